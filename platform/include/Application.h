@@ -1,0 +1,69 @@
+#ifndef _APPLICATION_H
+#define _APPLICATION_H
+
+#include <AppDefs.h>
+#include <Looper.h>
+#include <Messenger.h>
+
+class BResources;
+class BWindow;
+
+// Launch flags, as in the "BEOS:APP_FLAGS" resource
+#define B_SINGLE_LAUNCH (0x0)
+#define B_MULTIPLE_LAUNCH (0x1)
+#define B_EXCLUSIVE_LAUNCH (0x2)
+#define B_LAUNCH_MASK (0x3)
+#define B_BACKGROUND_APP (0x4)
+#define B_ARGV_ONLY (0x8)
+#define _B_APP_INFO_RESERVED1_ (0x10000000)
+
+class BApplication : public BLooper {
+public:
+	BApplication(const char* signature);
+	BApplication(const char* signature, status_t* error);
+	virtual ~BApplication();
+
+	// Hooks
+	virtual thread_id Run();
+	virtual void Quit();
+	virtual bool QuitRequested();
+	virtual void ReadyToRun();
+	virtual void ArgvReceived(int32 argc, char** argv);
+	virtual void AppActivated(bool active);
+	virtual void RefsReceived(BMessage* message);
+	virtual void AboutRequested();
+	virtual void Pulse();
+	virtual void MessageReceived(BMessage* message);
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
+
+	// Scripting
+	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+		int32 form, const char* property);
+	virtual status_t GetSupportedSuites(BMessage* data);
+
+	void SetPulseRate(bigtime_t rate);
+	status_t InitCheck() const;
+	const char* Signature() const;
+	uint32 LaunchFlags() const;
+	bool IsLaunching() const;
+
+	BWindow* WindowAt(int32 index) const;
+	int32 CountWindows() const;
+
+	// The running executable's resources, read once.
+	static BResources* AppResources();
+
+	class Private;
+
+private:
+	friend class Private;
+	friend class BWindow;
+
+	struct Data;
+	Data* fAppData;
+};
+
+extern BApplication* be_app;
+extern BMessenger be_app_messenger;
+
+#endif // _APPLICATION_H

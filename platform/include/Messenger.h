@@ -1,0 +1,55 @@
+#ifndef _MESSENGER_H
+#define _MESSENGER_H
+
+#include <SupportDefs.h>
+
+class BHandler;
+class BLooper;
+class BMessage;
+
+class BMessenger {
+public:
+	BMessenger();
+	BMessenger(const char* signature, team_id team = -1, status_t* result = NULL);
+	BMessenger(const BHandler* handler, const BLooper* looper = NULL, status_t* result = NULL);
+	BMessenger(const BMessenger& other);
+	~BMessenger();
+
+	BMessenger& operator=(const BMessenger& other);
+	bool operator==(const BMessenger& other) const;
+	bool operator!=(const BMessenger& other) const { return !(*this == other); }
+
+	bool IsTargetLocal() const;
+	BHandler* Target(BLooper** looper) const;
+	bool LockTarget() const;
+	status_t LockTargetWithTimeout(bigtime_t timeout) const;
+
+	status_t SendMessage(uint32 command, BHandler* replyTo = NULL) const;
+	status_t SendMessage(BMessage* message, BHandler* replyTo = NULL,
+		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+	status_t SendMessage(BMessage* message, BMessenger replyTo,
+		bigtime_t timeout = B_INFINITE_TIMEOUT) const;
+	status_t SendMessage(uint32 command, BMessage* reply) const;
+	status_t SendMessage(BMessage* message, BMessage* reply,
+		bigtime_t deliveryTimeout = B_INFINITE_TIMEOUT,
+		bigtime_t replyTimeout = B_INFINITE_TIMEOUT) const;
+
+	bool IsValid() const;
+	team_id Team() const;
+
+	class Private;
+
+private:
+	friend class Private;
+
+	// As on the wire: the target's team and port, and the handler token
+	// (-1 none, -2 the looper's preferred handler).
+	port_id fPort;
+	int32 fHandlerToken;
+	team_id fTeam;
+	bool fPreferredTarget;
+};
+
+bool operator<(const BMessenger& a, const BMessenger& b);
+
+#endif // _MESSENGER_H
