@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: a Debug build, the same build with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
+# bounded number of runs. Idempotent; build trees live in build-test*/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+
+bash scripts/setup.sh
+
+JOBS=$(nproc)
+CTEST_ARGS=(--output-on-failure -j "$JOBS" --timeout 600)
+FUZZ_RUNS=${KESTO_FUZZ_RUNS:-20000}
+
+# Children must not talk to a display the user happens to have.
+unset DISPLAY || true
+export BEAPI_BACKEND=headless
+
+status=0
+
+run_suite() {
+	local name=$1
+	shift
+	echo "=== $name: configure and build"
+	cmake -S "$ROOT" -B "$ROOT/build-test-$name" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+	cmake --build "$ROOT/build-test-$name" -j "$JOBS"
+	echo "=== $name: tests"
+	if ! (cd "$ROOT/build-test-$name" && ctest "${CTEST_ARGS[@]}"); then
+		status=1
+	fi
+}
+
+run_suite debug -DKESTO_SANITIZE=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	run_suite sanitize -DKESTO_SANITIZE=ON -DKESTO_BENCH=OFF
+
+echo "=== fuzz: configure and build (clang, libFuzzer)"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-test-fuzz" -DCMAKE_BUILD_TYPE=Debug \
+	-DKESTO_FUZZ=ON >/dev/null
+cmake --build "$ROOT/build-test-fuzz" -j "$JOBS"
+fuzz_pass=0
+fuzz_fail=0
+for target in "$ROOT"/build-test-fuzz/bin/fuzz_*; do
+	[ -x "$target" ] || continue
+	name=$(basename "$target")
+	corpus="$ROOT/build-test-fuzz/corpus/$name"
+	mkdir -p "$corpus"
+	seeds="$ROOT/build-test-fuzz/seeds/$name"
+	[ -d "$seeds" ] || seeds=""
+	echo "--- $name: $FUZZ_RUNS runs"
+	if "$target" -runs="$FUZZ_RUNS" -max_len=65536 -timeout=10 "$corpus" $seeds \
+		>"$ROOT/build-test-fuzz/$name.log" 2>&1; then
+		tail -n 2 "$ROOT/build-test-fuzz/$name.log"
+		fuzz_pass=$((fuzz_pass + 1))
+	else
+		tail -n 40 "$ROOT/build-test-fuzz/$name.log"
+		fuzz_fail=$((fuzz_fail + 1))
+		status=1
+	fi
+done
+echo "fuzz: $fuzz_pass passed, $fuzz_fail failed"
+
+exit $status
