@@ -1,0 +1,31 @@
+#ifndef _WINDOW_PRIVATE_H
+#define _WINDOW_PRIVATE_H
+
+#include <Window.h>
+
+namespace BPrivate {
+
+// Writes the window's current picture (its framebuffer after the last
+// update) as a PNG file. The window need not be shown.
+status_t write_window_png(BWindow* window, const char* path);
+
+// Draws whatever is pending in the window and waits until it is done; handy
+// for tests that read pixels.
+status_t update_window_now(BWindow* window);
+
+// Reads one pixel of the window's framebuffer, in window coordinates.
+status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
+
+// Injects input as real messages through the window's queue. The point is in
+// window coordinates; buttons as in B_PRIMARY_MOUSE_BUTTON.
+status_t inject_mouse(BWindow* window, BPoint where, uint32 buttons, bool down);
+status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons);
+// key is a B_* key code or a character; modifiers as in B_SHIFT_KEY.
+status_t inject_key(BWindow* window, uint32 key, uint32 modifiers = 0);
+
+// Name of the display backend in use: "x11" or "headless".
+const char* display_backend_name();
+
+} // namespace BPrivate
+
+#endif // _WINDOW_PRIVATE_H
