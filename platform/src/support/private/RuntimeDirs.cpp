@@ -1,0 +1,154 @@
+#include "RuntimeDirs.h"
+
+#include <errno.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <set>
+
+namespace BPrivate {
+
+namespace {
+
+status_t errno_status(int error)
+{
+	switch (error) {
+		case EACCES:
+		case EPERM:
+			return B_PERMISSION_DENIED;
+		case ENOENT:
+			return B_ENTRY_NOT_FOUND;
+		case ENOTDIR:
+			return B_NOT_A_DIRECTORY;
+		case ENAMETOOLONG:
+			return B_NAME_TOO_LONG;
+		case ENOMEM:
+			return B_NO_MEMORY;
+		default:
+			return B_ERROR;
+	}
+}
+
+// Says why a directory is refused, once per path and reason, so that a
+// program that asks often does not flood its output.
+void complain(const std::string& path, const char* why)
+{
+	static std::mutex lock;
+	static std::set<std::string>* said = new std::set<std::string>;
+	std::lock_guard<std::mutex> guard(lock);
+	std::string key = path + '\n' + why;
+	if (!said->insert(key).second)
+		return;
+	fprintf(stderr, "beapi: refusing runtime directory %s: %s\n", path.c_str(), why);
+}
+
+const char* non_empty_env(const char* name)
+{
+	const char* value = getenv(name);
+	return value != NULL && value[0] != '\0' ? value : NULL;
+}
+
+} // namespace
+
+status_t make_directories(const std::string& path, mode_t mode)
+{
+	if (path.empty())
+		return B_BAD_VALUE;
+	std::string partial;
+	size_t start = 0;
+	while (start <= path.size()) {
+		size_t slash = path.find('/', start);
+		if (slash == std::string::npos)
+			slash = path.size();
+		partial = path.substr(0, slash);
+		start = slash + 1;
+		if (partial.empty())
+			continue;
+		if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
+			return errno_status(errno);
+	}
+	struct stat st;
+	if (stat(path.c_str(), &st) != 0)
+		return errno_status(errno);
+	return S_ISDIR(st.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
+}
+
+status_t runtime_dir(std::string* path)
+{
+	if (path == NULL)
+		return B_BAD_VALUE;
+	std::string dir;
+	if (const char* env = non_empty_env("BEAPI_RUNTIME_DIR"))
+		dir = env;
+	else if (const char* xdg = non_empty_env("XDG_RUNTIME_DIR"))
+		dir = std::string(xdg) + "/beapi";
+	else
+		dir = "/tmp/beapi-" + std::to_string((unsigned long)geteuid());
+	while (dir.size() > 1 && dir.back() == '/')
+		dir.pop_back();
+
+	struct stat st;
+	if (lstat(dir.c_str(), &st) != 0) {
+		if (errno != ENOENT)
+			return errno_status(errno);
+		status_t status = make_directories(dir, 0700);
+		if (status != B_OK) {
+			complain(dir, strerror(errno));
+			return status;
+		}
+		if (lstat(dir.c_str(), &st) != 0)
+			return errno_status(errno);
+	}
+	if (!S_ISDIR(st.st_mode)) {
+		complain(dir, "not a directory");
+		return B_NOT_ALLOWED;
+	}
+	if (st.st_uid != geteuid()) {
+		char why[96];
+		snprintf(why, sizeof(why), "owned by uid %lu, not by us (uid %lu)",
+			(unsigned long)st.st_uid, (unsigned long)geteuid());
+		complain(dir, why);
+		return B_NOT_ALLOWED;
+	}
+	if ((st.st_mode & 077) != 0) {
+		char why[96];
+		snprintf(why, sizeof(why), "mode %03o lets others in (it must be 0700)",
+			(unsigned)(st.st_mode & 0777));
+		complain(dir, why);
+		return B_NOT_ALLOWED;
+	}
+	*path = dir;
+	return B_OK;
+}
+
+std::string settings_dir()
+{
+	std::string dir;
+	if (const char* env = non_empty_env("BEAPI_SETTINGS_DIR"))
+		dir = env;
+	else if (const char* xdg = non_empty_env("XDG_CONFIG_HOME"))
+		dir = std::string(xdg) + "/beapi";
+	else {
+		const char* home = non_empty_env("HOME");
+		std::string homeDir;
+		if (home != NULL)
+			homeDir = home;
+		else if (struct passwd* pw = getpwuid(geteuid()))
+			homeDir = pw->pw_dir;
+		if (homeDir.empty())
+			return std::string();
+		dir = homeDir + "/.config/beapi";
+	}
+	while (dir.size() > 1 && dir.back() == '/')
+		dir.pop_back();
+	if (make_directories(dir, 0700) != B_OK)
+		return std::string();
+	return dir;
+}
+
+} // namespace BPrivate

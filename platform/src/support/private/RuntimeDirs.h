@@ -1,0 +1,27 @@
+#ifndef _RUNTIME_DIRS_H
+#define _RUNTIME_DIRS_H
+
+#include <SupportDefs.h>
+
+#include <string>
+
+namespace BPrivate {
+
+// The per-user runtime directory: $BEAPI_RUNTIME_DIR, else
+// $XDG_RUNTIME_DIR/beapi, else /tmp/beapi-<uid>. It is created with mode 0700
+// when missing. A directory that is not ours, is open to group or others, or
+// is not a directory is refused: the status is B_NOT_ALLOWED (or the error of
+// creating it) and one line saying why goes to standard error.
+status_t runtime_dir(std::string* path);
+
+// The per-user settings directory: $BEAPI_SETTINGS_DIR, else
+// $XDG_CONFIG_HOME/beapi, else ~/.config/beapi, created with mode 0700 when
+// missing. Empty when it cannot be made.
+std::string settings_dir();
+
+// Creates every missing component of path with the given mode.
+status_t make_directories(const std::string& path, mode_t mode);
+
+} // namespace BPrivate
+
+#endif // _RUNTIME_DIRS_H
