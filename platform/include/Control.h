@@ -11,7 +11,7 @@ enum { B_CONTROL_OFF = 0, B_CONTROL_ON = 1 };
 class BControl : public BView, public BInvoker {
 public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
-		uint32 resizingMode, uint32 flags);
+	         uint32 resizingMode, uint32 flags);
 	virtual ~BControl();
 
 	virtual void WindowActivated(bool active);
@@ -38,7 +38,7 @@ public:
 
 	virtual status_t Invoke(BMessage* message = NULL);
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 protected:

@@ -1,6 +1,7 @@
 #ifndef _LIST_ITEM_H
 #define _LIST_ITEM_H
 
+#include <Archivable.h>
 #include <Rect.h>
 #include <SupportDefs.h>
 
@@ -10,7 +11,7 @@ class BView;
 
 // One row of a BListView. The list asks the item for its size through
 // Update() and has it paint itself through DrawItem().
-class BListItem {
+class BListItem : public BArchivable {
 public:
 	BListItem(uint32 outlineLevel = 0, bool expanded = true);
 	BListItem(BMessage* data);

@@ -15,8 +15,8 @@ enum list_view_type { B_SINGLE_SELECTION_LIST, B_MULTIPLE_SELECTION_LIST };
 class BListView : public BView, public BInvoker {
 public:
 	BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
-		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	          uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	          uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
 	virtual ~BListView();
 
 	virtual void Draw(BRect updateRect);
@@ -83,7 +83,7 @@ public:
 	BRect ItemFrame(int32 index);
 
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	virtual void ResizeToPreferred();
@@ -103,7 +103,6 @@ private:
 	void _FixupScrollBar();
 	void _InvalidateFrom(int32 index);
 	void _ScrollToIndex(int32 index);
-	int32 _SelectedAfter(int32 start) const;
 	bool _Reserve(int32 count);
 	void _ScriptingReply(BMessage* message, BMessage* reply, status_t error);
 

@@ -15,7 +15,7 @@
 class BScrollBar : public BView {
 public:
 	BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
-		orientation direction);
+	           orientation direction);
 	virtual ~BScrollBar();
 
 	virtual void AttachedToWindow();
@@ -46,14 +46,14 @@ private:
 	BScrollBar(const BScrollBar&);
 	BScrollBar& operator=(const BScrollBar&);
 
-	friend class BView;
-
 	BRect _TroughFrame() const;
 	BRect _KnobFrame() const;
 	void _DrawArrow(BRect frame, bool decrement, bool pressed);
 	// Called by the target when it scrolls by itself, so the bar follows
 	// without scrolling the target again.
 	void _TargetScrolled(float value);
+	static void _FollowTarget(BScrollBar* bar, float value);
+	void _SetValue(float value, bool scrollTarget);
 
 	float fMin;
 	float fMax;
@@ -62,6 +62,7 @@ private:
 	float fSmallStep;
 	float fLargeStep;
 	BView* fTarget;
+	char* fTargetName;
 	orientation fOrientation;
 	// Mouse tracking: 0 none, 1 decrement arrow, 2 increment arrow,
 	// 3 knob, 4 page up/left, 5 page down/right.

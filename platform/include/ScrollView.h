@@ -8,9 +8,9 @@
 // A frame around a target view with optional scroll bars that control it.
 class BScrollView : public BView {
 public:
-	BScrollView(const char* name, BView* target,
-		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = 0,
-		bool horizontal = false, bool vertical = false, border_style border = B_FANCY_BORDER);
+	BScrollView(const char* name, BView* target, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	            uint32 flags = 0, bool horizontal = false, bool vertical = false,
+	            border_style border = B_FANCY_BORDER);
 	virtual ~BScrollView();
 
 	virtual void Draw(BRect updateRect);
@@ -36,7 +36,7 @@ private:
 	BScrollView& operator=(const BScrollView&);
 
 	static BRect _ComputeFrame(BRect targetFrame, bool horizontal, bool vertical,
-		border_style border);
+	                           border_style border);
 	static float _BorderSize(border_style border);
 
 	BView* fTarget;
