@@ -1,0 +1,419 @@
+#include "kestovarWindow.h"
+
+#include <typeinfo>
+
+#include <Application.h>
+#include <Bitmap.h>
+#include <Deskbar.h>
+#include <Entry.h>
+#include <List.h>
+#include <ListView.h>
+#include <Message.h>
+#include <MimeType.h>
+#include <NodeInfo.h>
+#include <Resources.h>
+#include <ScrollView.h>
+
+#include "Colors.h"
+#include "xButton.h"
+#include "xHeaderListItem.h"
+#include "xListItem.h"
+
+namespace {
+
+// The runner keeps a copy of the message it is given, so the tick message can
+// be a temporary that lives only while the runner is being built.
+const BMessage* temporary(const BMessage& message)
+{
+	return &message;
+}
+
+} // namespace
+
+kestovarWindow::kestovarWindow()
+    : BWindow(BRect(100, 50, 380, 300), "kestovar", B_TITLED_WINDOW,
+              B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
+      fListView(NULL), fDesktopCount(0), fDeskbarCount(0), fDesktopHeader(false),
+      fDeskbarHeader(false), fShelfMessenger(),
+      fTickRunner(BMessenger(this), temporary(BMessage(kTickMsg)), 1000000, -1), fDeleteButton(NULL)
+{
+	InitGUI();
+	UpdateList(true);
+}
+
+kestovarWindow::~kestovarWindow()
+{
+	// The list view does not own its rows; the window does.
+	EmptyLists();
+}
+
+void kestovarWindow::InitGUI()
+{
+	BRect bounds = Bounds();
+
+	BView* parent = new BView(bounds, "parent", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	parent->SetViewColor(216, 216, 216, 0);
+	AddChild(parent);
+
+	// Leave room on the right for the vertical scroll bar.
+	BRect frame = bounds;
+	frame.InsetBy(10, 10);
+	frame.right = bounds.right - 10 - B_V_SCROLL_BAR_WIDTH;
+	frame.bottom = frame.top + 80 + 3;
+
+	fListView = new BListView(frame, "rep_list", B_SINGLE_SELECTION_LIST, B_FOLLOW_NONE,
+	                          B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	fListView->SetSelectionMessage(new BMessage(kSelectionMsg));
+
+	BScrollView* scrollView = new BScrollView("rep_scroll_view", fListView, B_FOLLOW_NONE,
+	                                          B_WILL_DRAW, false, true, B_FANCY_BORDER);
+	parent->AddChild(scrollView);
+
+	// Only the left-top corner counts: the button sizes itself at once.
+	frame.top = frame.bottom + 10;
+	fDeleteButton = new xButton(frame, "del", "Delete", new BMessage(kDeleteMsg));
+	fDeleteButton->ResizeToPreferred();
+	fDeleteButton->SetEnabled(false);
+	parent->AddChild(fDeleteButton);
+
+	// Fit the window to the button, with the same margin below it.
+	ResizeTo(bounds.right, frame.bottom + 20 + fDeleteButton->Bounds().bottom);
+}
+
+void kestovarWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kTickMsg:
+		UpdateList(false);
+		break;
+
+	case kSelectionMsg:
+		fDeleteButton->SetEnabled(fListView->CurrentSelection(0) >= 0);
+		break;
+
+	case kDeleteMsg: {
+		// Header rows stand for no replicant. The row itself goes at the next
+		// refresh, once the shelf no longer answers for it.
+		xListItem* item =
+		    dynamic_cast<xListItem*>(fListView->ItemAt(fListView->CurrentSelection(0)));
+		if (item != NULL)
+			DeleteReplicant(item->fId, item->fTarget);
+		break;
+	}
+
+	default:
+		BWindow::MessageReceived(message);
+		break;
+	}
+}
+
+bool kestovarWindow::QuitRequested()
+{
+	// The window is the whole program.
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+BMessenger kestovarWindow::MessengerForTarget(uint32 target) const
+{
+	BMessage request(B_GET_PROPERTY);
+	BMessenger application;
+	BMessenger result;
+
+	request.AddSpecifier("Messenger");
+	request.AddSpecifier("Shelf");
+	if (target == (uint32)kDeskbarTarget) {
+		request.AddSpecifier("View", "Status");
+		request.AddSpecifier("Window", "Deskbar");
+		application = BMessenger("application/x-vnd.Be-TSKB", -1, NULL);
+	} else if (target == (uint32)kDesktopTarget) {
+		request.AddSpecifier("View", "PoseView");
+		request.AddSpecifier("Window", "/boot/home/Desktop");
+		application = BMessenger("application/x-vnd.Be-TRAK", -1, NULL);
+	}
+
+	BMessage reply;
+	if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK) {
+		reply.FindMessenger("result", &result);
+	} else if (target == (uint32)kDesktopTarget) {
+		// The Tracker may title its Desktop window just "Desktop".
+		request.PopSpecifier();
+		request.AddSpecifier("Window", "Desktop");
+		if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) ==
+		    B_OK)
+			reply.FindMessenger("result", &result);
+	}
+
+	return result;
+}
+
+int32 kestovarWindow::GetReplicantAt(int32 index) const
+{
+	BMessage request(B_GET_PROPERTY);
+	BMessage reply;
+
+	request.AddSpecifier("ID");
+	request.AddSpecifier("Replicant", index);
+
+	status_t status =
+	    fShelfMessenger.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
+	if (status != B_OK)
+		return status;
+
+	// A shelf answers an index past its end without a "result".
+	int32 id;
+	status = reply.FindInt32("result", &id);
+	if (status != B_OK)
+		return status;
+	return id;
+}
+
+status_t kestovarWindow::GetReplicantName(int32 id, BMessage* reply) const
+{
+	BMessage request(B_GET_PROPERTY);
+	BMessage specifier(B_ID_SPECIFIER);
+
+	request.AddSpecifier("Name");
+	specifier.AddInt32("id", id);
+	specifier.AddString("property", "Replicant");
+	request.AddSpecifier(&specifier);
+
+	status_t status =
+	    fShelfMessenger.SendMessage(&request, reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
+	if (status != B_OK)
+		return status;
+
+	// Only a shelf that says "no error" has answered for the replicant.
+	int32 error;
+	status = reply->FindInt32("error", &error);
+	if (status != B_OK)
+		return status;
+	return error;
+}
+
+bool kestovarWindow::IsReplicantLoaded(int32 id) const
+{
+	BMessage reply;
+	return GetReplicantName(id, &reply) == B_OK;
+}
+
+void kestovarWindow::UpdateList(bool force)
+{
+	if (force)
+		EmptyLists();
+
+	// The Deskbar's rows are placed after the Desktop's, so the Desktop goes first.
+	bool desktopChanged = UpdateQuasiList(kDesktopTarget, force);
+	bool deskbarChanged = UpdateQuasiList(kDeskbarTarget, force);
+
+	// Rows that went may have taken the selection with them.
+	if (desktopChanged || deskbarChanged || force)
+		PostMessage(kSelectionMsg);
+}
+
+bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
+{
+	bool desktop = target == kDesktopTarget;
+	int32& count = desktop ? fDesktopCount : fDeskbarCount;
+	bool& header = desktop ? fDesktopHeader : fDeskbarHeader;
+	bool removed = false;
+
+	// Asked anew each time, so that a restarted shelf host is found again.
+	fShelfMessenger = MessengerForTarget(target);
+	if (!fShelfMessenger.IsValid()) {
+		int32 rows = header ? count + 1 : 0;
+		int32 index = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+		header = false;
+		count = 0;
+		for (int32 i = 0; i < rows; i++)
+			delete fListView->RemoveItem(index);
+		return true;
+	}
+
+	if (!force) {
+		int32 sectionStart = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+		int32 first = desktop ? 1 : (fDeskbarHeader ? sectionStart + 1 : sectionStart);
+		int32 remaining = count;
+		int32 index = first;
+		while (index < first + remaining) {
+			xListItem* item = static_cast<xListItem*>(fListView->ItemAt(index));
+			if (IsReplicantLoaded(item->fId)) {
+				index++;
+				continue;
+			}
+			// The next row moves up into this place and is looked at next.
+			fListView->RemoveItem(item);
+			delete item;
+			removed = true;
+			count--;
+			remaining--;
+		}
+
+		if (count == 0 && header) {
+			delete fListView->RemoveItem(desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0));
+			header = false;
+		}
+	}
+
+	for (int32 i = 0;; i++) {
+		int32 id = GetReplicantAt(i);
+		if (id < 0)
+			break;
+
+		match_key key = {id, target, false};
+		fListView->DoForEach(match_id, &key);
+		if (key.found)
+			continue;
+
+		BMessage reply;
+		if (GetReplicantName(id, &reply) != B_OK)
+			continue;
+		const char* name;
+		if (reply.FindString("result", &name) != B_OK)
+			continue;
+
+		BBitmap* icon = GetReplicantIcon(id);
+
+		// Appended below a section that has its header; a section without one
+		// gets its rows at its top, and its header above them afterwards.
+		int32 sectionStart = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+		int32 index = header ? sectionStart + count + 1 : sectionStart;
+
+		xListItem* item = new xListItem(name, icon, id, target);
+		if (fListView->AddItem(item, index))
+			count++;
+		else
+			delete item;
+		delete icon;
+	}
+
+	if (!header && count != 0) {
+		xHeaderListItem* item = desktop ? new xHeaderListItem("Desktop", kFirstGreen)
+		                                : new xHeaderListItem("Deskbar", kSecondGreen);
+		fListView->AddItem(item, desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0));
+		header = true;
+	}
+
+	return removed;
+}
+
+void kestovarWindow::EmptyLists()
+{
+	// MakeEmpty() only lets go of the rows; they are ours to delete.
+	BList rows;
+	for (int32 i = 0; i < fListView->CountItems(); i++)
+		rows.AddItem(fListView->ItemAt(i));
+	fListView->MakeEmpty();
+	for (int32 i = 0; i < rows.CountItems(); i++)
+		delete static_cast<BListItem*>(rows.ItemAt(i));
+
+	fDeskbarHeader = false;
+	fDesktopHeader = false;
+	fDeskbarCount = 0;
+	fDesktopCount = 0;
+}
+
+BBitmap* kestovarWindow::GetReplicantIcon(int32 id)
+{
+	BMessage request(B_GET_PROPERTY);
+	BMessage specifier(B_ID_SPECIFIER);
+
+	// The replicant itself, not one of its properties: its archive names the
+	// application that provides it.
+	specifier.AddInt32("id", id);
+	specifier.AddString("property", "Replicant");
+	request.AddSpecifier(&specifier);
+
+	BMessage reply;
+	if (fShelfMessenger.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) !=
+	    B_OK)
+		return NULL;
+
+	int32 error;
+	if (reply.FindInt32("error", &error) != B_OK || error != B_OK)
+		return NULL;
+
+	BMessage archive;
+	reply.FindMessage("result", &archive);
+
+	BBitmap* icon = new BBitmap(BRect(0, 0, 15, 15), B_CMAP8, false, false);
+
+	const char* signature;
+	if (archive.FindString("add_on", &signature) != B_OK)
+		return icon;
+
+	BMimeType type(signature);
+	entry_ref ref;
+	type.GetAppHint(&ref);
+	if (BNodeInfo::GetTrackerIcon(&ref, icon, B_MINI_ICON) == B_OK)
+		return icon;
+
+	// The provider cannot be found: show the placeholder from our own
+	// resources. Should even that be missing, the row gets the blank icon.
+	BResources* resources = BApplication::AppResources();
+	size_t size;
+	const void* data = resources != NULL ? resources->LoadResource('BBMP', "Zombie", &size) : NULL;
+	if (data == NULL)
+		return icon;
+
+	BMessage* bitmapArchive = new BMessage();
+	if (bitmapArchive->Unflatten(static_cast<const char*>(data)) != B_OK) {
+		delete bitmapArchive;
+		return icon;
+	}
+
+	delete icon;
+	BBitmap* zombie = new BBitmap(bitmapArchive);
+	delete bitmapArchive;
+	if (zombie->InitCheck() != B_OK) {
+		delete zombie;
+		zombie = new BBitmap(BRect(0, 0, 15, 15), B_CMAP8, false, false);
+	}
+	return zombie;
+}
+
+status_t kestovarWindow::DeleteReplicant(int32 id, int32 target)
+{
+	if (target == kDeskbarTarget) {
+		BDeskbar deskbar;
+		return deskbar.RemoveItem(id);
+	}
+
+	BMessage request(B_DELETE_PROPERTY);
+	BMessage specifier(B_ID_SPECIFIER);
+	BMessage reply;
+
+	// Whatever the last refresh left here may be the Deskbar's shelf.
+	fShelfMessenger = MessengerForTarget(kDesktopTarget);
+
+	// The replicant itself is deleted, so it is the only specifier.
+	specifier.AddInt32("id", id);
+	specifier.AddString("property", "Replicant");
+	request.AddSpecifier(&specifier);
+
+	status_t status =
+	    fShelfMessenger.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
+	if (status != B_OK)
+		return status;
+
+	int32 error;
+	status = reply.FindInt32("error", &error);
+	if (status != B_OK)
+		return status;
+	return error;
+}
+
+bool match_id(BListItem* item, void* key)
+{
+	// Header rows, and anything derived from a replicant row, never match.
+	if (typeid(*item) != typeid(xListItem))
+		return false;
+
+	xListItem* row = static_cast<xListItem*>(item);
+	match_key* sought = static_cast<match_key*>(key);
+	if (row->fId == sought->id && row->fTarget == sought->target) {
+		sought->found = true;
+		return true;
+	}
+	return false;
+}
