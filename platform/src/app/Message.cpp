@@ -1,0 +1,1395 @@
+#include <Message.h>
+
+#include <String.h>
+
+#include <ctype.h>
+#include <string.h>
+
+#include <new>
+
+#include "private/MessageFormat.h"
+#include "private/MessagePrivate.h"
+#include "support/private/BufferRegistry.h"
+
+using BPrivate::MessageField;
+namespace Format = BPrivate::MessageFormat;
+
+namespace {
+
+const char kSpecifiersField[] = "specifiers";
+const char kPropertyField[] = "property";
+
+status_t check_name(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	if (strnlen(name, B_FIELD_NAME_LENGTH + 1) > B_FIELD_NAME_LENGTH)
+		return B_BAD_VALUE;
+	return B_OK;
+}
+
+} // namespace
+
+// #pragma mark - MessageField
+
+MessageField::MessageField(const MessageField& other)
+    : name(other.name), type(other.type), fixedSize(other.fixedSize), itemSize(other.itemSize),
+      fixedData(other.fixedData)
+{
+	items.reserve(other.items.size());
+	for (const Item& item : other.items) {
+		Item copy;
+		copy.bytes.reset(new uint8[item.size > 0 ? item.size : 1]);
+		copy.size = item.size;
+		if (item.size > 0)
+			memcpy(copy.bytes.get(), item.bytes.get(), item.size);
+		items.push_back(std::move(copy));
+	}
+}
+
+const uint8* MessageField::ItemAt(int32 index, size_t* size) const
+{
+	if (index < 0 || index >= CountItems())
+		return NULL;
+	if (fixedSize) {
+		*size = itemSize;
+		return fixedData.data() + (size_t)index * itemSize;
+	}
+	*size = items[index].size;
+	return items[index].bytes.get();
+}
+
+uint8* MessageField::MutableItemAt(int32 index, size_t* size)
+{
+	return const_cast<uint8*>(ItemAt(index, size));
+}
+
+size_t MessageField::FlatDataSize() const
+{
+	if (fixedSize)
+		return fixedData.size();
+	size_t size = 0;
+	for (const Item& item : items)
+		size += (4 + item.size + 7) & ~(size_t)7;
+	return size;
+}
+
+// #pragma mark - messengers
+
+void BPrivate::flatten_messenger(const BMessenger& messenger, uint8 out[kFlatMessengerSize])
+{
+	BMessenger::Private address(const_cast<BMessenger&>(messenger));
+	int32 values[5] = {address.Port(), address.Token(), address.Team(), 0, 0};
+	memset(out, 0, kFlatMessengerSize);
+	memcpy(out, values, sizeof(values));
+	out[20] = address.IsPreferredTarget() ? 1 : 0;
+}
+
+void BPrivate::unflatten_messenger(const uint8 in[kFlatMessengerSize], BMessenger* messenger)
+{
+	int32 values[3];
+	memcpy(values, in, sizeof(values));
+	BMessenger::Private(messenger).SetTo(values[2], values[0], values[1], in[20] != 0);
+}
+
+// #pragma mark - BMessage::Data
+
+BMessage::Data::Data(const Data& other)
+    : fields(other.fields), hasTarget(other.hasTarget), target(other.target),
+      preferredTarget(other.preferredTarget), hasReply(other.hasReply), replyPort(other.replyPort),
+      replyTarget(other.replyTarget), replyTeam(other.replyTeam),
+      replyPreferred(other.replyPreferred), replyRequired(other.replyRequired),
+      replySent(other.replySent), isReply(other.isReply), currentSpecifier(other.currentSpecifier)
+{
+}
+
+BMessage::Data::~Data()
+{
+	ReleaseReplyContext();
+}
+
+void BMessage::Data::ReleaseReplyContext()
+{
+	void* context = replyContext;
+	reply_context_release release = releaseReplyContext;
+	replyContext = NULL;
+	releaseReplyContext = NULL;
+	if (context != NULL && release != NULL)
+		release(context);
+}
+
+MessageField* BMessage::Data::FindField(const char* name)
+{
+	if (name == NULL)
+		return NULL;
+	for (MessageField& field : fields) {
+		if (field.name == name)
+			return &field;
+	}
+	return NULL;
+}
+
+const MessageField* BMessage::Data::FindField(const char* name) const
+{
+	return const_cast<Data*>(this)->FindField(name);
+}
+
+// #pragma mark - BMessage::Private
+
+void BMessage::Private::SetTarget(int32 token, bool preferred)
+{
+	Data* data = fMessage->fData;
+	data->hasTarget = true;
+	data->preferredTarget = preferred;
+	data->target = preferred ? B_PREFERRED_TOKEN : token;
+}
+
+void BMessage::Private::ClearTarget()
+{
+	Data* data = fMessage->fData;
+	data->hasTarget = false;
+	data->target = B_NULL_TOKEN;
+	data->preferredTarget = false;
+}
+
+void BMessage::Private::SetReply(port_id port, int32 token, team_id team, bool preferred)
+{
+	Data* data = fMessage->fData;
+	data->hasReply = true;
+	data->replyPort = port;
+	data->replyTarget = preferred ? B_PREFERRED_TOKEN : token;
+	data->replyTeam = team;
+	data->replyPreferred = preferred;
+}
+
+void BMessage::Private::SetReplyRequired(bool required)
+{
+	fMessage->fData->hasReply = true;
+	fMessage->fData->replyRequired = required;
+}
+
+void BMessage::Private::SetReplySent(bool sent)
+{
+	fMessage->fData->hasReply = true;
+	fMessage->fData->replySent = sent;
+}
+
+void BMessage::Private::SetIsReply(bool isReply)
+{
+	fMessage->fData->hasReply = true;
+	fMessage->fData->isReply = isReply;
+}
+
+void BMessage::Private::ClearReply()
+{
+	Data* data = fMessage->fData;
+	data->hasReply = false;
+	data->replyPort = -1;
+	data->replyTarget = B_NULL_TOKEN;
+	data->replyTeam = -1;
+	data->replyPreferred = false;
+	data->replyRequired = false;
+	data->replySent = false;
+	data->isReply = false;
+}
+
+void BMessage::Private::SetReplyContext(void* context, reply_context_release release)
+{
+	Data* data = fMessage->fData;
+	data->ReleaseReplyContext();
+	data->replyContext = context;
+	data->releaseReplyContext = release;
+}
+
+void* BMessage::Private::TakeReplyContext()
+{
+	Data* data = fMessage->fData;
+	void* context = data->replyContext;
+	data->replyContext = NULL;
+	data->releaseReplyContext = NULL;
+	return context;
+}
+
+ssize_t BMessage::Private::FlattenedSize(bool withDelivery) const
+{
+	return Format::flattened_size(*fMessage->fData, withDelivery);
+}
+
+status_t BMessage::Private::Flatten(char* buffer, ssize_t size, bool withDelivery) const
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	return Format::flatten(*fMessage->fData, fMessage->what, withDelivery, (uint8*)buffer,
+	                       (size_t)size);
+}
+
+status_t BMessage::Private::Unflatten(const char* buffer, ssize_t size, ssize_t* used)
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	uint32 what = 0;
+	size_t consumed = 0;
+	Data* data = fMessage->fData;
+	// Keep the old fields until the new ones are read: a failure leaves the
+	// message as it was.
+	std::vector<MessageField> old;
+	old.swap(data->fields);
+	status_t status = Format::unflatten((const uint8*)buffer, (size_t)size, &what, data, &consumed);
+	if (status != B_OK) {
+		data->fields.swap(old);
+		return status;
+	}
+	fMessage->what = what;
+	data->wasDelivered = false;
+	data->ReleaseReplyContext();
+	if (used != NULL)
+		*used = (ssize_t)consumed;
+	return B_OK;
+}
+
+// #pragma mark - BMessage
+
+BMessage::BMessage() : what(0), fData(new Data) {}
+
+BMessage::BMessage(uint32 command) : what(command), fData(new Data) {}
+
+BMessage::BMessage(const BMessage& message) : what(message.what), fData(new Data(*message.fData)) {}
+
+BMessage::~BMessage()
+{
+	delete fData;
+}
+
+BMessage& BMessage::operator=(const BMessage& message)
+{
+	if (this == &message)
+		return *this;
+	Data* copy = new Data(*message.fData);
+	// The reply context belongs to the message that was delivered; assigning
+	// over it is the end of that message.
+	delete fData;
+	fData = copy;
+	what = message.what;
+	return *this;
+}
+
+// #pragma mark - Statistics and information
+
+status_t BMessage::GetInfo(type_code typeRequested, int32 which, char** name,
+                           type_code* typeReturned, int32* count) const
+{
+	bool anyOfType = false;
+	int32 index = 0;
+	for (MessageField& field : fData->fields) {
+		if (typeRequested != B_ANY_TYPE && field.type != typeRequested)
+			continue;
+		anyOfType = true;
+		if (index++ != which)
+			continue;
+		if (name != NULL)
+			*name = const_cast<char*>(field.name.c_str());
+		if (typeReturned != NULL)
+			*typeReturned = field.type;
+		if (count != NULL)
+			*count = field.CountItems();
+		return B_OK;
+	}
+	if (name != NULL)
+		*name = NULL;
+	if (count != NULL)
+		*count = 0;
+	return anyOfType ? B_BAD_INDEX : B_BAD_TYPE;
+}
+
+status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	const MessageField* field = fData->FindField(name);
+	if (field == NULL) {
+		if (count != NULL)
+			*count = 0;
+		return B_NAME_NOT_FOUND;
+	}
+	if (type != NULL)
+		*type = field->type;
+	if (count != NULL)
+		*count = field->CountItems();
+	return B_OK;
+}
+
+status_t BMessage::GetInfo(const char* name, type_code* type, bool* fixedSize) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	const MessageField* field = fData->FindField(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (type != NULL)
+		*type = field->type;
+	if (fixedSize != NULL)
+		*fixedSize = field->fixedSize;
+	return B_OK;
+}
+
+int32 BMessage::CountNames(type_code type) const
+{
+	int32 count = 0;
+	for (const MessageField& field : fData->fields) {
+		if (type == B_ANY_TYPE || field.type == type)
+			count++;
+	}
+	return count;
+}
+
+bool BMessage::IsEmpty() const
+{
+	return fData->fields.empty();
+}
+
+bool BMessage::IsSystem() const
+{
+	// System codes are '_' followed by three capital letters.
+	char a = (char)(what >> 24);
+	char b = (char)(what >> 16);
+	char c = (char)(what >> 8);
+	char d = (char)what;
+	return a == '_' && isupper((unsigned char)b) && isupper((unsigned char)c) &&
+	       isupper((unsigned char)d);
+}
+
+bool BMessage::IsReply() const
+{
+	return what == B_REPLY || fData->isReply;
+}
+
+void BMessage::PrintToStream() const
+{
+	BPrivate::print_message(*this, stdout, 0);
+	fflush(stdout);
+}
+
+status_t BMessage::Rename(const char* oldEntry, const char* newEntry)
+{
+	if (oldEntry == NULL || check_name(newEntry) != B_OK)
+		return B_BAD_VALUE;
+	MessageField* field = fData->FindField(oldEntry);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (strcmp(oldEntry, newEntry) == 0)
+		return B_OK;
+	if (fData->FindField(newEntry) != NULL)
+		return B_NAME_IN_USE;
+	try {
+		field->name = newEntry;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+// #pragma mark - Delivery information (no drag and drop in this layer)
+
+const BMessage* BMessage::Previous() const
+{
+	return NULL;
+}
+
+bool BMessage::WasDropped() const
+{
+	return false;
+}
+
+BPoint BMessage::DropPoint(BPoint* offset) const
+{
+	if (offset != NULL)
+		*offset = BPoint(0, 0);
+	return BPoint(0, 0);
+}
+
+// #pragma mark - Flattening
+
+ssize_t BMessage::FlattenedSize() const
+{
+	return Format::flattened_size(*fData, false);
+}
+
+status_t BMessage::Flatten(char* buffer, ssize_t size) const
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	return Format::flatten(*fData, what, false, (uint8*)buffer, (size_t)size);
+}
+
+status_t BMessage::Unflatten(const char* flatBuffer)
+{
+	if (flatBuffer == NULL)
+		return B_BAD_VALUE;
+	size_t available = 0;
+	if (!BPrivate::buffer_bounds(flatBuffer, &available)) {
+		// Nothing tells us how large the buffer is: trust the header's
+		// size, read only once the header itself proved plausible.
+		size_t size = 0;
+		status_t status =
+		    Format::peek_header((const uint8*)flatBuffer, Format::kHeaderSize, &size, NULL);
+		if (status != B_OK)
+			return status;
+		if (size > Format::kMaxTrustedSize)
+			return B_BAD_DATA;
+		available = size;
+	}
+	if (available > (size_t)SSIZE_MAX)
+		available = (size_t)SSIZE_MAX;
+	return Unflatten(flatBuffer, (ssize_t)available);
+}
+
+status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
+{
+	return Private(this).Unflatten(flatBuffer, size, NULL);
+}
+
+// #pragma mark - Specifiers
+
+status_t BMessage::AddSpecifier(const char* property)
+{
+	if (property == NULL)
+		return B_BAD_VALUE;
+	BMessage specifier(B_DIRECT_SPECIFIER);
+	status_t status = specifier.AddString(kPropertyField, property);
+	if (status != B_OK)
+		return status;
+	return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const char* property, int32 index)
+{
+	if (property == NULL)
+		return B_BAD_VALUE;
+	BMessage specifier(B_INDEX_SPECIFIER);
+	status_t status = specifier.AddString(kPropertyField, property);
+	if (status == B_OK)
+		status = specifier.AddInt32("index", index);
+	if (status != B_OK)
+		return status;
+	return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const char* property, int32 index, int32 range)
+{
+	if (property == NULL || range < 0)
+		return B_BAD_VALUE;
+	BMessage specifier(B_RANGE_SPECIFIER);
+	status_t status = specifier.AddString(kPropertyField, property);
+	if (status == B_OK)
+		status = specifier.AddInt32("index", index);
+	if (status == B_OK)
+		status = specifier.AddInt32("range", range);
+	if (status != B_OK)
+		return status;
+	return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const char* property, const char* name)
+{
+	if (property == NULL || name == NULL)
+		return B_BAD_VALUE;
+	BMessage specifier(B_NAME_SPECIFIER);
+	status_t status = specifier.AddString(kPropertyField, property);
+	if (status == B_OK)
+		status = specifier.AddString("name", name);
+	if (status != B_OK)
+		return status;
+	return AddSpecifier(&specifier);
+}
+
+status_t BMessage::AddSpecifier(const BMessage* specifier)
+{
+	if (specifier == NULL)
+		return B_BAD_VALUE;
+	status_t status = AddMessage(kSpecifiersField, specifier);
+	if (status != B_OK)
+		return status;
+	fData->currentSpecifier++;
+	return B_OK;
+}
+
+status_t BMessage::SetCurrentSpecifier(int32 index)
+{
+	const MessageField* field = fData->FindField(kSpecifiersField);
+	if (field == NULL || field->type != B_MESSAGE_TYPE)
+		return B_BAD_SCRIPT_SYNTAX;
+	if (index < 0 || index >= field->CountItems())
+		return B_BAD_INDEX;
+	fData->currentSpecifier = index;
+	return B_OK;
+}
+
+status_t BMessage::GetCurrentSpecifier(int32* index, BMessage* specifier, int32* form,
+                                       const char** property) const
+{
+	if (index != NULL)
+		*index = fData->currentSpecifier;
+	const MessageField* field = fData->FindField(kSpecifiersField);
+	int32 current = fData->currentSpecifier;
+	if (field == NULL || field->type != B_MESSAGE_TYPE || current < 0 ||
+	    current >= field->CountItems())
+		return B_BAD_SCRIPT_SYNTAX;
+
+	size_t size = 0;
+	const uint8* bytes = field->ItemAt(current, &size);
+	BMessage local;
+	BMessage* target = specifier != NULL ? specifier : &local;
+	if (target->Unflatten((const char*)bytes, (ssize_t)size) != B_OK)
+		return B_BAD_SCRIPT_SYNTAX;
+	if (form != NULL)
+		*form = (int32)target->what;
+	if (property != NULL) {
+		const char* name = NULL;
+		if (target->FindString(kPropertyField, &name) != B_OK)
+			return B_BAD_SCRIPT_SYNTAX;
+		if (target == &local) {
+			// Point into this message's own copy of the specifier, which
+			// lives as long as its specifiers do.
+			size_t itemSize = 0;
+			const uint8* item =
+			    Format::find_first_item(bytes, size, kPropertyField, B_STRING_TYPE, &itemSize);
+			if (item == NULL || itemSize == 0 || memchr(item, '\0', itemSize) == NULL)
+				return B_BAD_SCRIPT_SYNTAX;
+			name = (const char*)item;
+		}
+		*property = name;
+	}
+	return B_OK;
+}
+
+bool BMessage::HasSpecifiers() const
+{
+	const MessageField* field = fData->FindField(kSpecifiersField);
+	return field != NULL && field->type == B_MESSAGE_TYPE && field->CountItems() > 0;
+}
+
+status_t BMessage::PopSpecifier()
+{
+	if (fData->currentSpecifier < 0 || !HasSpecifiers())
+		return B_BAD_VALUE;
+	fData->currentSpecifier--;
+	return B_OK;
+}
+
+// #pragma mark - Adding data
+
+status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
+                           bool isFixedSize, int32 count)
+{
+	status_t status = check_name(name);
+	if (status != B_OK)
+		return status;
+	if (type == B_ANY_TYPE || numBytes < 0 || (data == NULL && numBytes > 0) ||
+	    (isFixedSize && numBytes == 0) || numBytes > 0x7FFFFF00)
+		return B_BAD_VALUE;
+
+	MessageField* field = fData->FindField(name);
+	if (field != NULL) {
+		if (field->type != type)
+			return B_BAD_TYPE;
+		if (field->fixedSize != isFixedSize)
+			return B_BAD_VALUE;
+		if (isFixedSize && (size_t)numBytes != field->itemSize)
+			return B_BAD_VALUE;
+		if (field->CountItems() == INT32_MAX)
+			return B_NO_MEMORY;
+	}
+
+	try {
+		if (field == NULL) {
+			MessageField created;
+			created.name = name;
+			created.type = type;
+			created.fixedSize = isFixedSize;
+			created.itemSize = isFixedSize ? (size_t)numBytes : 0;
+			if (count > 1 && count < 1024) {
+				if (isFixedSize)
+					created.fixedData.reserve((size_t)numBytes * count);
+				else
+					created.items.reserve(count);
+			}
+			fData->fields.push_back(std::move(created));
+			field = &fData->fields.back();
+		}
+		if (isFixedSize) {
+			const uint8* bytes = (const uint8*)data;
+			field->fixedData.insert(field->fixedData.end(), bytes, bytes + numBytes);
+		} else {
+			MessageField::Item item;
+			item.bytes.reset(new uint8[numBytes > 0 ? numBytes : 1]);
+			item.size = (size_t)numBytes;
+			if (numBytes > 0)
+				memcpy(item.bytes.get(), data, (size_t)numBytes);
+			field->items.push_back(std::move(item));
+		}
+	} catch (const std::bad_alloc&) {
+		// A field just created holds no item: take it away again.
+		if (field != NULL && field->CountItems() == 0 && !fData->fields.empty() &&
+		    &fData->fields.back() == field)
+			fData->fields.pop_back();
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+status_t BMessage::AddRect(const char* name, BRect rect)
+{
+	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
+	return AddData(name, B_RECT_TYPE, values, sizeof(values), true);
+}
+
+status_t BMessage::AddPoint(const char* name, BPoint point)
+{
+	float values[2] = {point.x, point.y};
+	return AddData(name, B_POINT_TYPE, values, sizeof(values), true);
+}
+
+status_t BMessage::AddString(const char* name, const char* string)
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	return AddData(name, B_STRING_TYPE, string, (ssize_t)strlen(string) + 1, false);
+}
+
+status_t BMessage::AddString(const char* name, const BString& string)
+{
+	return AddData(name, B_STRING_TYPE, string.String(), string.Length() + 1, false);
+}
+
+status_t BMessage::AddInt8(const char* name, int8 value)
+{
+	return AddData(name, B_INT8_TYPE, &value, sizeof(value), true);
+}
+
+status_t BMessage::AddInt16(const char* name, int16 value)
+{
+	return AddData(name, B_INT16_TYPE, &value, sizeof(value), true);
+}
+
+status_t BMessage::AddInt32(const char* name, int32 value)
+{
+	return AddData(name, B_INT32_TYPE, &value, sizeof(value), true);
+}
+
+status_t BMessage::AddInt64(const char* name, int64 value)
+{
+	return AddData(name, B_INT64_TYPE, &value, sizeof(value), true);
+}
+
+status_t BMessage::AddBool(const char* name, bool value)
+{
+	uint8 byte = value ? 1 : 0;
+	return AddData(name, B_BOOL_TYPE, &byte, 1, true);
+}
+
+status_t BMessage::AddFloat(const char* name, float value)
+{
+	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value), true);
+}
+
+status_t BMessage::AddDouble(const char* name, double value)
+{
+	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value), true);
+}
+
+status_t BMessage::AddPointer(const char* name, const void* pointer)
+{
+	// Meaningful in this process only: another one gets the bare address.
+	return AddData(name, B_POINTER_TYPE, &pointer, sizeof(pointer), true);
+}
+
+status_t BMessage::AddMessenger(const char* name, BMessenger messenger)
+{
+	uint8 flat[BPrivate::kFlatMessengerSize];
+	BPrivate::flatten_messenger(messenger, flat);
+	return AddData(name, B_MESSENGER_TYPE, flat, sizeof(flat), true);
+}
+
+status_t BMessage::AddRef(const char* name, const entry_ref* ref)
+{
+	(void)name;
+	(void)ref;
+	return B_UNSUPPORTED;
+}
+
+status_t BMessage::AddMessage(const char* name, const BMessage* message)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> flat;
+	status_t status = Format::flatten(*message->fData, message->what, false, &flat);
+	if (status != B_OK)
+		return status;
+	return AddData(name, B_MESSAGE_TYPE, flat.data(), (ssize_t)flat.size(), false);
+}
+
+// #pragma mark - Removing data
+
+status_t BMessage::RemoveData(const char* name, int32 index)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	MessageField* field = fData->FindField(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (index < 0 || index >= field->CountItems())
+		return B_BAD_INDEX;
+	if (field->CountItems() == 1)
+		return RemoveName(name);
+	if (field->fixedSize) {
+		auto start = field->fixedData.begin() + (size_t)index * field->itemSize;
+		field->fixedData.erase(start, start + field->itemSize);
+	} else
+		field->items.erase(field->items.begin() + index);
+	if (field->name == kSpecifiersField && fData->currentSpecifier >= field->CountItems())
+		fData->currentSpecifier = field->CountItems() - 1;
+	return B_OK;
+}
+
+status_t BMessage::RemoveName(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	for (auto it = fData->fields.begin(); it != fData->fields.end(); ++it) {
+		if (it->name == name) {
+			if (it->name == kSpecifiersField)
+				fData->currentSpecifier = -1;
+			fData->fields.erase(it);
+			return B_OK;
+		}
+	}
+	return B_NAME_NOT_FOUND;
+}
+
+status_t BMessage::MakeEmpty()
+{
+	fData->fields.clear();
+	fData->currentSpecifier = -1;
+	return B_OK;
+}
+
+// #pragma mark - Finding data
+
+status_t BMessage::FindData(const char* name, type_code type, const void** data,
+                            ssize_t* numBytes) const
+{
+	return FindData(name, type, 0, data, numBytes);
+}
+
+status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
+                            ssize_t* numBytes) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	const MessageField* field = fData->FindField(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (type != B_ANY_TYPE && field->type != type)
+		return B_BAD_TYPE;
+	size_t size = 0;
+	const uint8* bytes = field->ItemAt(index, &size);
+	if (bytes == NULL)
+		return B_BAD_INDEX;
+	if (data != NULL)
+		*data = bytes;
+	if (numBytes != NULL)
+		*numBytes = (ssize_t)size;
+	return B_OK;
+}
+
+namespace {
+
+// A fixed-size item copied out, its size checked: a field read from
+// somewhere else may hold items of the wrong size.
+status_t find_fixed(const BMessage* message, const char* name, type_code type, int32 index,
+                    void* out, size_t size)
+{
+	const void* data = NULL;
+	ssize_t numBytes = 0;
+	status_t status = message->FindData(name, type, index, &data, &numBytes);
+	if (status != B_OK)
+		return status;
+	if ((size_t)numBytes != size)
+		return B_BAD_DATA;
+	memcpy(out, data, size);
+	return B_OK;
+}
+
+} // namespace
+
+status_t BMessage::FindRect(const char* name, BRect* rect) const
+{
+	return FindRect(name, 0, rect);
+}
+
+status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
+{
+	if (rect == NULL)
+		return B_BAD_VALUE;
+	float values[4];
+	status_t status = find_fixed(this, name, B_RECT_TYPE, index, values, sizeof(values));
+	if (status == B_OK)
+		rect->Set(values[0], values[1], values[2], values[3]);
+	return status;
+}
+
+status_t BMessage::FindPoint(const char* name, BPoint* point) const
+{
+	return FindPoint(name, 0, point);
+}
+
+status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
+{
+	if (point == NULL)
+		return B_BAD_VALUE;
+	float values[2];
+	status_t status = find_fixed(this, name, B_POINT_TYPE, index, values, sizeof(values));
+	if (status == B_OK)
+		point->Set(values[0], values[1]);
+	return status;
+}
+
+status_t BMessage::FindString(const char* name, const char** string) const
+{
+	return FindString(name, 0, string);
+}
+
+status_t BMessage::FindString(const char* name, int32 index, const char** string) const
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	const void* data = NULL;
+	ssize_t numBytes = 0;
+	status_t status = FindData(name, B_STRING_TYPE, index, &data, &numBytes);
+	if (status != B_OK)
+		return status;
+	// A string read from elsewhere must end inside its item.
+	if (numBytes <= 0 || memchr(data, '\0', (size_t)numBytes) == NULL)
+		return B_BAD_DATA;
+	*string = (const char*)data;
+	return B_OK;
+}
+
+status_t BMessage::FindString(const char* name, BString* string) const
+{
+	return FindString(name, 0, string);
+}
+
+status_t BMessage::FindString(const char* name, int32 index, BString* string) const
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	const char* value = NULL;
+	status_t status = FindString(name, index, &value);
+	if (status != B_OK)
+		return status;
+	string->SetTo(value);
+	return B_OK;
+}
+
+status_t BMessage::FindInt8(const char* name, int8* value) const
+{
+	return FindInt8(name, 0, value);
+}
+
+status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_INT8_TYPE, index, value, sizeof(*value));
+}
+
+status_t BMessage::FindInt16(const char* name, int16* value) const
+{
+	return FindInt16(name, 0, value);
+}
+
+status_t BMessage::FindInt16(const char* name, int32 index, int16* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_INT16_TYPE, index, value, sizeof(*value));
+}
+
+status_t BMessage::FindInt32(const char* name, int32* value) const
+{
+	return FindInt32(name, 0, value);
+}
+
+status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_INT32_TYPE, index, value, sizeof(*value));
+}
+
+status_t BMessage::FindInt64(const char* name, int64* value) const
+{
+	return FindInt64(name, 0, value);
+}
+
+status_t BMessage::FindInt64(const char* name, int32 index, int64* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_INT64_TYPE, index, value, sizeof(*value));
+}
+
+status_t BMessage::FindBool(const char* name, bool* value) const
+{
+	return FindBool(name, 0, value);
+}
+
+status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	uint8 byte = 0;
+	status_t status = find_fixed(this, name, B_BOOL_TYPE, index, &byte, 1);
+	if (status == B_OK)
+		*value = byte != 0;
+	return status;
+}
+
+status_t BMessage::FindFloat(const char* name, float* value) const
+{
+	return FindFloat(name, 0, value);
+}
+
+status_t BMessage::FindFloat(const char* name, int32 index, float* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_FLOAT_TYPE, index, value, sizeof(*value));
+}
+
+status_t BMessage::FindDouble(const char* name, double* value) const
+{
+	return FindDouble(name, 0, value);
+}
+
+status_t BMessage::FindDouble(const char* name, int32 index, double* value) const
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_DOUBLE_TYPE, index, value, sizeof(*value));
+}
+
+status_t BMessage::FindPointer(const char* name, void** pointer) const
+{
+	return FindPointer(name, 0, pointer);
+}
+
+status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) const
+{
+	if (pointer == NULL)
+		return B_BAD_VALUE;
+	return find_fixed(this, name, B_POINTER_TYPE, index, pointer, sizeof(*pointer));
+}
+
+status_t BMessage::FindMessenger(const char* name, BMessenger* messenger) const
+{
+	return FindMessenger(name, 0, messenger);
+}
+
+status_t BMessage::FindMessenger(const char* name, int32 index, BMessenger* messenger) const
+{
+	if (messenger == NULL)
+		return B_BAD_VALUE;
+	uint8 flat[BPrivate::kFlatMessengerSize];
+	status_t status = find_fixed(this, name, B_MESSENGER_TYPE, index, flat, sizeof(flat));
+	if (status == B_OK)
+		BPrivate::unflatten_messenger(flat, messenger);
+	return status;
+}
+
+status_t BMessage::FindRef(const char* name, entry_ref* ref) const
+{
+	return FindRef(name, 0, ref);
+}
+
+status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
+{
+	(void)name;
+	(void)index;
+	(void)ref;
+	return B_UNSUPPORTED;
+}
+
+status_t BMessage::FindMessage(const char* name, BMessage* message) const
+{
+	return FindMessage(name, 0, message);
+}
+
+status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	const void* data = NULL;
+	ssize_t numBytes = 0;
+	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &numBytes);
+	if (status != B_OK)
+		return status;
+	if (message == this) {
+		// Read it into a copy first: the bytes belong to this message.
+		BMessage nested;
+		status = nested.Unflatten((const char*)data, numBytes);
+		if (status == B_OK)
+			*message = nested;
+		return status;
+	}
+	return message->Unflatten((const char*)data, numBytes);
+}
+
+// #pragma mark - Replacing data
+
+status_t BMessage::ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes)
+{
+	return ReplaceData(name, type, 0, data, numBytes);
+}
+
+status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, const void* data,
+                               ssize_t numBytes)
+{
+	if (name == NULL || numBytes < 0 || (data == NULL && numBytes > 0) || type == B_ANY_TYPE)
+		return B_BAD_VALUE;
+	MessageField* field = fData->FindField(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (field->type != type)
+		return B_BAD_TYPE;
+	if (index < 0 || index >= field->CountItems())
+		return B_BAD_INDEX;
+	if (field->fixedSize) {
+		if ((size_t)numBytes != field->itemSize)
+			return B_BAD_VALUE;
+		memcpy(field->fixedData.data() + (size_t)index * field->itemSize, data, (size_t)numBytes);
+		return B_OK;
+	}
+	uint8* bytes = new (std::nothrow) uint8[numBytes > 0 ? numBytes : 1];
+	if (bytes == NULL)
+		return B_NO_MEMORY;
+	if (numBytes > 0)
+		memcpy(bytes, data, (size_t)numBytes);
+	field->items[index].bytes.reset(bytes);
+	field->items[index].size = (size_t)numBytes;
+	return B_OK;
+}
+
+status_t BMessage::ReplaceRect(const char* name, BRect rect)
+{
+	return ReplaceRect(name, 0, rect);
+}
+
+status_t BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
+{
+	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
+	return ReplaceData(name, B_RECT_TYPE, index, values, sizeof(values));
+}
+
+status_t BMessage::ReplacePoint(const char* name, BPoint point)
+{
+	return ReplacePoint(name, 0, point);
+}
+
+status_t BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
+{
+	float values[2] = {point.x, point.y};
+	return ReplaceData(name, B_POINT_TYPE, index, values, sizeof(values));
+}
+
+status_t BMessage::ReplaceString(const char* name, const char* string)
+{
+	return ReplaceString(name, 0, string);
+}
+
+status_t BMessage::ReplaceString(const char* name, int32 index, const char* string)
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	return ReplaceData(name, B_STRING_TYPE, index, string, (ssize_t)strlen(string) + 1);
+}
+
+status_t BMessage::ReplaceString(const char* name, const BString& string)
+{
+	return ReplaceString(name, 0, string);
+}
+
+status_t BMessage::ReplaceString(const char* name, int32 index, const BString& string)
+{
+	return ReplaceData(name, B_STRING_TYPE, index, string.String(), string.Length() + 1);
+}
+
+status_t BMessage::ReplaceInt8(const char* name, int8 value)
+{
+	return ReplaceInt8(name, 0, value);
+}
+
+status_t BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
+{
+	return ReplaceData(name, B_INT8_TYPE, index, &value, sizeof(value));
+}
+
+status_t BMessage::ReplaceInt16(const char* name, int16 value)
+{
+	return ReplaceInt16(name, 0, value);
+}
+
+status_t BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
+{
+	return ReplaceData(name, B_INT16_TYPE, index, &value, sizeof(value));
+}
+
+status_t BMessage::ReplaceInt32(const char* name, int32 value)
+{
+	return ReplaceInt32(name, 0, value);
+}
+
+status_t BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
+{
+	return ReplaceData(name, B_INT32_TYPE, index, &value, sizeof(value));
+}
+
+status_t BMessage::ReplaceInt64(const char* name, int64 value)
+{
+	return ReplaceInt64(name, 0, value);
+}
+
+status_t BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
+{
+	return ReplaceData(name, B_INT64_TYPE, index, &value, sizeof(value));
+}
+
+status_t BMessage::ReplaceBool(const char* name, bool value)
+{
+	return ReplaceBool(name, 0, value);
+}
+
+status_t BMessage::ReplaceBool(const char* name, int32 index, bool value)
+{
+	uint8 byte = value ? 1 : 0;
+	return ReplaceData(name, B_BOOL_TYPE, index, &byte, 1);
+}
+
+status_t BMessage::ReplaceFloat(const char* name, float value)
+{
+	return ReplaceFloat(name, 0, value);
+}
+
+status_t BMessage::ReplaceFloat(const char* name, int32 index, float value)
+{
+	return ReplaceData(name, B_FLOAT_TYPE, index, &value, sizeof(value));
+}
+
+status_t BMessage::ReplaceDouble(const char* name, double value)
+{
+	return ReplaceDouble(name, 0, value);
+}
+
+status_t BMessage::ReplaceDouble(const char* name, int32 index, double value)
+{
+	return ReplaceData(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
+}
+
+status_t BMessage::ReplacePointer(const char* name, const void* pointer)
+{
+	return ReplacePointer(name, 0, pointer);
+}
+
+status_t BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
+{
+	return ReplaceData(name, B_POINTER_TYPE, index, &pointer, sizeof(pointer));
+}
+
+status_t BMessage::ReplaceMessenger(const char* name, BMessenger messenger)
+{
+	uint8 flat[BPrivate::kFlatMessengerSize];
+	BPrivate::flatten_messenger(messenger, flat);
+	return ReplaceData(name, B_MESSENGER_TYPE, 0, flat, sizeof(flat));
+}
+
+status_t BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
+{
+	uint8 flat[BPrivate::kFlatMessengerSize];
+	BPrivate::flatten_messenger(messenger, flat);
+	return ReplaceData(name, B_MESSENGER_TYPE, index, flat, sizeof(flat));
+}
+
+status_t BMessage::ReplaceRef(const char* name, const entry_ref* ref)
+{
+	return ReplaceRef(name, 0, ref);
+}
+
+status_t BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
+{
+	(void)name;
+	(void)index;
+	(void)ref;
+	return B_UNSUPPORTED;
+}
+
+status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
+{
+	return ReplaceMessage(name, 0, message);
+}
+
+status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> flat;
+	status_t status = Format::flatten(*message->fData, message->what, false, &flat);
+	if (status != B_OK)
+		return status;
+	return ReplaceData(name, B_MESSAGE_TYPE, index, flat.data(), (ssize_t)flat.size());
+}
+
+// #pragma mark - Presence
+
+bool BMessage::HasData(const char* name, type_code type, int32 index) const
+{
+	return FindData(name, type, index, NULL, NULL) == B_OK;
+}
+
+bool BMessage::HasRect(const char* name, int32 index) const
+{
+	return HasData(name, B_RECT_TYPE, index);
+}
+
+bool BMessage::HasPoint(const char* name, int32 index) const
+{
+	return HasData(name, B_POINT_TYPE, index);
+}
+
+bool BMessage::HasString(const char* name, int32 index) const
+{
+	return HasData(name, B_STRING_TYPE, index);
+}
+
+bool BMessage::HasInt8(const char* name, int32 index) const
+{
+	return HasData(name, B_INT8_TYPE, index);
+}
+
+bool BMessage::HasInt16(const char* name, int32 index) const
+{
+	return HasData(name, B_INT16_TYPE, index);
+}
+
+bool BMessage::HasInt32(const char* name, int32 index) const
+{
+	return HasData(name, B_INT32_TYPE, index);
+}
+
+bool BMessage::HasInt64(const char* name, int32 index) const
+{
+	return HasData(name, B_INT64_TYPE, index);
+}
+
+bool BMessage::HasBool(const char* name, int32 index) const
+{
+	return HasData(name, B_BOOL_TYPE, index);
+}
+
+bool BMessage::HasFloat(const char* name, int32 index) const
+{
+	return HasData(name, B_FLOAT_TYPE, index);
+}
+
+bool BMessage::HasDouble(const char* name, int32 index) const
+{
+	return HasData(name, B_DOUBLE_TYPE, index);
+}
+
+bool BMessage::HasPointer(const char* name, int32 index) const
+{
+	return HasData(name, B_POINTER_TYPE, index);
+}
+
+bool BMessage::HasMessenger(const char* name, int32 index) const
+{
+	return HasData(name, B_MESSENGER_TYPE, index);
+}
+
+bool BMessage::HasRef(const char* name, int32 index) const
+{
+	return HasData(name, B_REF_TYPE, index);
+}
+
+bool BMessage::HasMessage(const char* name, int32 index) const
+{
+	return HasData(name, B_MESSAGE_TYPE, index);
+}
+
+// #pragma mark - Convenience look-ups
+
+BRect BMessage::FindRect(const char* name, int32 index) const
+{
+	BRect rect;
+	if (FindRect(name, index, &rect) != B_OK)
+		return BRect();
+	return rect;
+}
+
+BPoint BMessage::FindPoint(const char* name, int32 index) const
+{
+	BPoint point;
+	if (FindPoint(name, index, &point) != B_OK)
+		return BPoint(0, 0);
+	return point;
+}
+
+const char* BMessage::FindString(const char* name, int32 index) const
+{
+	const char* string = NULL;
+	if (FindString(name, index, &string) != B_OK)
+		return NULL;
+	return string;
+}
+
+int8 BMessage::FindInt8(const char* name, int32 index) const
+{
+	int8 value = 0;
+	return FindInt8(name, index, &value) == B_OK ? value : 0;
+}
+
+int16 BMessage::FindInt16(const char* name, int32 index) const
+{
+	int16 value = 0;
+	return FindInt16(name, index, &value) == B_OK ? value : 0;
+}
+
+int32 BMessage::FindInt32(const char* name, int32 index) const
+{
+	int32 value = 0;
+	return FindInt32(name, index, &value) == B_OK ? value : 0;
+}
+
+int64 BMessage::FindInt64(const char* name, int32 index) const
+{
+	int64 value = 0;
+	return FindInt64(name, index, &value) == B_OK ? value : 0;
+}
+
+bool BMessage::FindBool(const char* name, int32 index) const
+{
+	bool value = false;
+	return FindBool(name, index, &value) == B_OK ? value : false;
+}
+
+float BMessage::FindFloat(const char* name, int32 index) const
+{
+	float value = 0;
+	return FindFloat(name, index, &value) == B_OK ? value : 0;
+}
+
+double BMessage::FindDouble(const char* name, int32 index) const
+{
+	double value = 0;
+	return FindDouble(name, index, &value) == B_OK ? value : 0;
+}

@@ -1,0 +1,215 @@
+// BMessage::PrintToStream's output, shared with the message dump tool.
+
+#include <Message.h>
+
+#include <ctype.h>
+#include <inttypes.h>
+#include <string.h>
+
+#include "private/MessageFormat.h"
+#include "private/MessagePrivate.h"
+
+namespace {
+
+void indent_line(FILE* out, int indent)
+{
+	for (int i = 0; i < indent; i++)
+		fputs("    ", out);
+}
+
+// The four characters of a code, when all of them can be shown.
+bool code_chars(uint32 code, char chars[5])
+{
+	for (int i = 0; i < 4; i++) {
+		char c = (char)(code >> (24 - 8 * i));
+		if (!isprint((unsigned char)c))
+			return false;
+		chars[i] = c;
+	}
+	chars[4] = '\0';
+	return true;
+}
+
+void print_string(FILE* out, const uint8* bytes, size_t size)
+{
+	const void* end = memchr(bytes, '\0', size);
+	if (end == NULL) {
+		fputs("<no terminating NUL>", out);
+		return;
+	}
+	fputc('"', out);
+	for (const uint8* p = bytes; p < (const uint8*)end; p++) {
+		if (*p == '"' || *p == '\\')
+			fprintf(out, "\\%c", *p);
+		else if (*p < 0x20 || *p == 0x7F)
+			fprintf(out, "\\x%02x", *p);
+		else
+			fputc(*p, out);
+	}
+	fputc('"', out);
+}
+
+void print_hex(FILE* out, const uint8* bytes, size_t size)
+{
+	const size_t kShown = 32;
+	for (size_t i = 0; i < size && i < kShown; i++)
+		fprintf(out, "%s%02x", i == 0 ? "" : " ", bytes[i]);
+	if (size > kShown)
+		fprintf(out, " ... (%zu bytes)", size);
+}
+
+template <typename T> bool read_item(const uint8* bytes, size_t size, T* value)
+{
+	if (size != sizeof(T))
+		return false;
+	memcpy(value, bytes, sizeof(T));
+	return true;
+}
+
+// Prints one item's value; returns whether the output ended its line (a
+// nested message prints its own lines).
+bool print_item(FILE* out, type_code type, const uint8* bytes, size_t size, int indent)
+{
+	switch (type) {
+	case B_STRING_TYPE:
+		print_string(out, bytes, size);
+		return false;
+	case B_INT8_TYPE: {
+		int8 v;
+		if (read_item(bytes, size, &v)) {
+			fprintf(out, "0x%x (%d, '%c')", (uint8)v, v, isprint((uint8)v) ? v : '.');
+			return false;
+		}
+		break;
+	}
+	case B_INT16_TYPE: {
+		int16 v;
+		if (read_item(bytes, size, &v)) {
+			fprintf(out, "0x%x (%d)", (uint16)v, v);
+			return false;
+		}
+		break;
+	}
+	case B_INT32_TYPE: {
+		int32 v;
+		if (read_item(bytes, size, &v)) {
+			char chars[5];
+			if (code_chars((uint32)v, chars))
+				fprintf(out, "0x%" PRIx32 " (%" PRId32 ", '%s')", (uint32)v, v, chars);
+			else
+				fprintf(out, "0x%" PRIx32 " (%" PRId32 ")", (uint32)v, v);
+			return false;
+		}
+		break;
+	}
+	case B_INT64_TYPE: {
+		int64 v;
+		if (read_item(bytes, size, &v)) {
+			fprintf(out, "0x%" PRIx64 " (%" PRId64 ")", (uint64)v, v);
+			return false;
+		}
+		break;
+	}
+	case B_BOOL_TYPE:
+		if (size == 1) {
+			fputs(bytes[0] ? "TRUE" : "FALSE", out);
+			return false;
+		}
+		break;
+	case B_FLOAT_TYPE: {
+		float v;
+		if (read_item(bytes, size, &v)) {
+			fprintf(out, "%.4f", v);
+			return false;
+		}
+		break;
+	}
+	case B_DOUBLE_TYPE: {
+		double v;
+		if (read_item(bytes, size, &v)) {
+			fprintf(out, "%.8f", v);
+			return false;
+		}
+		break;
+	}
+	case B_POINT_TYPE:
+		if (size == 8) {
+			float v[2];
+			memcpy(v, bytes, 8);
+			fprintf(out, "BPoint(x:%.1f, y:%.1f)", v[0], v[1]);
+			return false;
+		}
+		break;
+	case B_RECT_TYPE:
+		if (size == 16) {
+			float v[4];
+			memcpy(v, bytes, 16);
+			fprintf(out, "BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)", v[0], v[1], v[2], v[3]);
+			return false;
+		}
+		break;
+	case B_POINTER_TYPE:
+		if (size == sizeof(void*)) {
+			void* v;
+			memcpy(&v, bytes, sizeof(v));
+			fprintf(out, "%p", v);
+			return false;
+		}
+		break;
+	case B_MESSENGER_TYPE:
+		if (size == BPrivate::kFlatMessengerSize) {
+			int32 v[3];
+			memcpy(v, bytes, sizeof(v));
+			fprintf(out, "BMessenger(team=%" PRId32 ", port=%" PRId32 ", token=%" PRId32 "%s)",
+			        v[2], v[0], v[1], bytes[20] ? ", preferred" : "");
+			return false;
+		}
+		break;
+	case B_MESSAGE_TYPE: {
+		BMessage nested;
+		status_t status = nested.Unflatten((const char*)bytes, (ssize_t)size);
+		if (status == B_OK) {
+			fputc('\n', out);
+			BPrivate::print_message(nested, out, indent + 1);
+			return true;
+		}
+		fprintf(out, "<unreadable message: 0x%" PRIx32 "> ", (uint32)status);
+		break;
+	}
+	default:
+		break;
+	}
+	print_hex(out, bytes, size);
+	return false;
+}
+
+} // namespace
+
+void BPrivate::print_message(const BMessage& message, FILE* out, int indent)
+{
+	char chars[5];
+	indent_line(out, indent);
+	if (code_chars(message.what, chars))
+		fprintf(out, "BMessage: what = %s", chars);
+	else
+		fputs("BMessage: what = ", out);
+	fprintf(out, " (0x%" PRIx32 ", or %" PRIu32 ")\n", message.what, message.what);
+
+	BMessage::Private access(const_cast<BMessage&>(message));
+	const BPrivate::MessageData* data = access.GetData();
+	for (const MessageField& field : data->fields) {
+		char type[5];
+		if (!code_chars(field.type, type))
+			snprintf(type, sizeof(type), "????");
+		int32 count = field.CountItems();
+		for (int32 i = 0; i < count; i++) {
+			size_t size = 0;
+			const uint8* bytes = field.ItemAt(i, &size);
+			indent_line(out, indent + 1);
+			fprintf(out, "entry %14s, type='%s', c=%" PRId32 ", size=%2zu, data[%" PRId32 "]: ",
+			        field.name.c_str(), type, count, size, i);
+			if (!print_item(out, field.type, bytes, size, indent + 1))
+				fputc('\n', out);
+		}
+	}
+}
