@@ -1,0 +1,761 @@
+#include "ResourceFormat.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <new>
+
+namespace BPrivate {
+namespace ResourceFormat {
+
+namespace {
+
+// The words every unused slot of a block is written with, as if the block
+// had first been filled with them from offset 0.
+const uint32 kPattern[3] = {0xFFFFFFFF, 0x000003E9, 0x00000000};
+const uint32 kSeparator = 0xFFFFFFFF;
+
+// Index header words
+enum {
+	kIndexOffsetWord = 0,
+	kIndexSizeWord = 1,
+	kUnknownOffsetWord = 3,
+	kUnknownSizeWord = 4,
+	kInfoOffsetWord = 30,
+	kInfoSizeWord = 31,
+	kIndexHeaderWords = 33,
+};
+
+void set_why(std::string* why, const std::string& text)
+{
+	if (why != NULL)
+		*why = text;
+}
+
+status_t fail(std::string* why, status_t status, const std::string& text)
+{
+	set_why(why, text);
+	return status;
+}
+
+std::string number(uint64 value)
+{
+	char buffer[32];
+	snprintf(buffer, sizeof(buffer), "%llu", (unsigned long long)value);
+	return buffer;
+}
+
+uint16 read16(const uint8* p)
+{
+	return (uint16)(p[0] | (p[1] << 8));
+}
+
+uint32 read32(const uint8* p)
+{
+	return (uint32)p[0] | ((uint32)p[1] << 8) | ((uint32)p[2] << 16) | ((uint32)p[3] << 24);
+}
+
+uint64 read64(const uint8* p)
+{
+	return (uint64)read32(p) | ((uint64)read32(p + 4) << 32);
+}
+
+void write16(uint8* p, uint16 value)
+{
+	p[0] = (uint8)value;
+	p[1] = (uint8)(value >> 8);
+}
+
+void write32(uint8* p, uint32 value)
+{
+	p[0] = (uint8)value;
+	p[1] = (uint8)(value >> 8);
+	p[2] = (uint8)(value >> 16);
+	p[3] = (uint8)(value >> 24);
+}
+
+uint64 round_up(uint64 value, uint64 alignment)
+{
+	if (alignment <= 1)
+		return value;
+	return (value + alignment - 1) / alignment * alignment;
+}
+
+// A bounds-checked view of the block being read.
+class Bytes {
+public:
+	Bytes(const uint8* bytes, size_t length) : fBytes(bytes), fLength(length) {}
+
+	size_t Length() const { return fLength; }
+	bool Has(uint64 offset, uint64 length) const
+	{
+		return offset <= fLength && length <= fLength - offset;
+	}
+	const uint8* At(uint64 offset) const { return fBytes + offset; }
+	uint32 Word(uint64 offset) const { return read32(fBytes + offset); }
+
+private:
+	const uint8* fBytes;
+	size_t fLength;
+};
+
+std::string type_text(type_code type)
+{
+	char text[16];
+	bool printable = true;
+	for (int shift = 24; shift >= 0; shift -= 8) {
+		const uint8 c = (uint8)(type >> shift);
+		if (c < 0x20 || c > 0x7e)
+			printable = false;
+	}
+	if (printable) {
+		snprintf(text, sizeof(text), "'%c%c%c%c'", (char)(type >> 24), (char)(type >> 16),
+			(char)(type >> 8), (char)type);
+	} else
+		snprintf(text, sizeof(text), "0x%08x", type);
+	return text;
+}
+
+} // namespace
+
+const char* container_name(Container container)
+{
+	switch (container) {
+		case kEmptyFile:
+			return "empty file";
+		case kResourceFile:
+			return "resource file";
+		case kElfFile:
+			return "ELF file";
+		case kBareBlock:
+			return "resource block";
+	}
+	return "file";
+}
+
+// #pragma mark - Sources
+
+FdSource::FdSource(int fd) : fFd(fd), fSize(0), fStatus(B_OK)
+{
+	struct stat st;
+	if (fd < 0 || fstat(fd, &st) != 0)
+		fStatus = B_FILE_ERROR;
+	else if (!S_ISREG(st.st_mode))
+		fStatus = S_ISDIR(st.st_mode) ? (status_t)B_IS_A_DIRECTORY : (status_t)B_BAD_TYPE;
+	else
+		fSize = (uint64)st.st_size;
+}
+
+bool FdSource::ReadAt(uint64 offset, void* buffer, size_t length) const
+{
+	if (fStatus != B_OK || offset > fSize || length > fSize - offset)
+		return false;
+	uint8* out = (uint8*)buffer;
+	while (length > 0) {
+		const ssize_t done = pread(fFd, out, length, (off_t)offset);
+		if (done < 0 && errno == EINTR)
+			continue;
+		if (done <= 0)
+			return false;
+		out += done;
+		offset += (uint64)done;
+		length -= (size_t)done;
+	}
+	return true;
+}
+
+bool MemorySource::ReadAt(uint64 offset, void* buffer, size_t length) const
+{
+	if (offset > fSize || length > fSize - offset)
+		return false;
+	if (length > 0)
+		memcpy(buffer, fBytes + offset, length);
+	return true;
+}
+
+// #pragma mark - ELF
+
+// The end of an ELF image is the largest of: the end of the ELF header, of
+// the program header table, of every non-NULL segment's file bytes, of the
+// section header table, and of every section that has file bytes (neither
+// NULL nor NOBITS). A block after an ELF32 image starts at that end rounded
+// up to the largest segment alignment, at least 32; after an ELF64 image
+// (ours), rounded up to 8.
+status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std::string* why)
+{
+	uint8 ident[64];
+	const uint64 fileSize = source.Size();
+	if (fileSize < 16 || !source.ReadAt(0, ident, 16) || memcmp(ident, "\177ELF", 4) != 0)
+		return fail(why, B_BAD_TYPE, "not an ELF file");
+	const bool is64 = ident[4] == 2;
+	if (ident[4] != 1 && ident[4] != 2)
+		return fail(why, B_BAD_DATA, "unknown ELF class " + number(ident[4]));
+	if (ident[5] == 2)
+		return fail(why, B_UNSUPPORTED, "big-endian ELF files are not supported");
+	if (ident[5] != 1)
+		return fail(why, B_BAD_DATA, "unknown ELF data encoding " + number(ident[5]));
+
+	const size_t headerSize = is64 ? 64 : 52;
+	if (!source.ReadAt(0, ident, headerSize))
+		return fail(why, B_BAD_DATA, "truncated ELF header");
+
+	uint64 phoff, shoff;
+	uint32 phentsize, phnum, shentsize, shnum;
+	if (is64) {
+		phoff = read64(ident + 32);
+		shoff = read64(ident + 40);
+		phentsize = read16(ident + 54);
+		phnum = read16(ident + 56);
+		shentsize = read16(ident + 58);
+		shnum = read16(ident + 60);
+	} else {
+		phoff = read32(ident + 28);
+		shoff = read32(ident + 32);
+		phentsize = read16(ident + 42);
+		phnum = read16(ident + 44);
+		shentsize = read16(ident + 46);
+		shnum = read16(ident + 48);
+	}
+	const uint32 phMin = is64 ? 56 : 32;
+	const uint32 shMin = is64 ? 64 : 40;
+
+	// Section 0 carries the real counts when they do not fit the header.
+	if (shoff != 0 && (shnum == 0 || phnum == 0xFFFF)) {
+		uint8 section0[64];
+		if (shentsize < shMin || !source.ReadAt(shoff, section0, shMin))
+			return fail(why, B_BAD_DATA, "ELF section header table out of the file");
+		if (shnum == 0)
+			shnum = is64 ? (uint32)std::min<uint64>(read64(section0 + 32), 0xFFFFFFFF)
+						 : read32(section0 + 20);
+		if (phnum == 0xFFFF)
+			phnum = read32(section0 + (is64 ? 44 : 28));
+	}
+
+	uint64 imageEnd = headerSize;
+	uint64 largestAlignment = 0;
+
+	if (phnum > 0) {
+		if (phentsize < phMin)
+			return fail(why, B_BAD_DATA, "ELF program header entries too small");
+		const uint64 tableSize = (uint64)phnum * phentsize;
+		if (phoff > fileSize || tableSize > fileSize - phoff)
+			return fail(why, B_BAD_DATA, "ELF program header table runs past the file");
+		imageEnd = std::max(imageEnd, phoff + tableSize);
+		std::vector<uint8> table;
+		try {
+			table.resize(tableSize);
+		} catch (const std::bad_alloc&) {
+			return fail(why, B_NO_MEMORY, "out of memory");
+		}
+		if (!source.ReadAt(phoff, table.data(), table.size()))
+			return fail(why, B_IO_ERROR, "cannot read the ELF program headers");
+		for (uint32 i = 0; i < phnum; i++) {
+			const uint8* p = table.data() + (uint64)i * phentsize;
+			const uint32 type = read32(p);
+			if (type == 0)
+				continue;
+			const uint64 offset = is64 ? read64(p + 8) : read32(p + 4);
+			const uint64 size = is64 ? read64(p + 32) : read32(p + 16);
+			const uint64 align = is64 ? read64(p + 48) : read32(p + 28);
+			if (offset > fileSize || size > fileSize - offset)
+				return fail(why, B_BAD_DATA, "ELF segment " + number(i) + " runs past the file");
+			imageEnd = std::max(imageEnd, offset + size);
+			largestAlignment = std::max(largestAlignment, align);
+		}
+	}
+
+	if (shoff != 0 && shnum > 0) {
+		if (shentsize < shMin)
+			return fail(why, B_BAD_DATA, "ELF section header entries too small");
+		const uint64 tableSize = (uint64)shnum * shentsize;
+		if (shoff > fileSize || tableSize > fileSize - shoff)
+			return fail(why, B_BAD_DATA, "ELF section header table runs past the file");
+		imageEnd = std::max(imageEnd, shoff + tableSize);
+		std::vector<uint8> table;
+		try {
+			table.resize(tableSize);
+		} catch (const std::bad_alloc&) {
+			return fail(why, B_NO_MEMORY, "out of memory");
+		}
+		if (!source.ReadAt(shoff, table.data(), table.size()))
+			return fail(why, B_IO_ERROR, "cannot read the ELF section headers");
+		for (uint32 i = 0; i < shnum; i++) {
+			const uint8* p = table.data() + (uint64)i * shentsize;
+			const uint32 type = read32(p + 4);
+			if (type == 0 || type == 8) // SHT_NULL, SHT_NOBITS
+				continue;
+			const uint64 offset = is64 ? read64(p + 24) : read32(p + 16);
+			const uint64 size = is64 ? read64(p + 32) : read32(p + 20);
+			if (offset > fileSize || size > fileSize - offset)
+				return fail(why, B_BAD_DATA, "ELF section " + number(i) + " runs past the file");
+			imageEnd = std::max(imageEnd, offset + size);
+		}
+	}
+
+	if (imageEnd > fileSize)
+		return fail(why, B_BAD_DATA, "ELF header runs past the file");
+
+	uint64 align = is64 ? 8 : std::max<uint64>(32, largestAlignment);
+	// An alignment that is no power of two, or absurd, is a damaged header.
+	if ((align & (align - 1)) != 0 || align > (1ULL << 30))
+		return fail(why, B_BAD_DATA, "ELF segment alignment " + number(align) + " is not usable");
+	*end = imageEnd;
+	*alignment = align;
+	return B_OK;
+}
+
+// #pragma mark - Locating
+
+status_t locate_block(const Source& source, Location* location, std::string* why)
+{
+	Location result;
+	const uint64 size = source.Size();
+	if (size == 0) {
+		*location = result;
+		return B_OK;
+	}
+	uint8 magic[4];
+	if (size < 4 || !source.ReadAt(0, magic, 4))
+		return fail(why, B_BAD_TYPE, "too short to be a resource file");
+
+	if (memcmp(magic, "\177ELF", 4) == 0) {
+		uint64 end = 0, alignment = 0;
+		status_t status = elf_image_end(source, &end, &alignment, why);
+		if (status != B_OK)
+			return status;
+		result.container = kElfFile;
+		result.imageEnd = end;
+		result.blockOffset = round_up(end, alignment);
+		result.hasBlock = result.blockOffset < size;
+	} else if (magic[0] == 'R' && magic[1] == 'S') {
+		// The platform's files start "RS\0\0", but files from older tools
+		// have other bytes after "RS" (one sample has "RSy!"): the two
+		// letters decide, the block's own magic confirms.
+		result.container = kResourceFile;
+		result.blockOffset = kResourceFileMagicSize;
+		result.hasBlock = true;
+	} else if (read32(magic) == kBlockMagic) {
+		result.container = kBareBlock;
+		result.blockOffset = 0;
+		result.hasBlock = true;
+	} else if (read32(magic) == kSwappedBlockMagic)
+		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
+	else
+		return fail(why, B_BAD_TYPE, "neither a resource file nor an ELF file");
+
+	*location = result;
+	return B_OK;
+}
+
+// #pragma mark - Reading
+
+uint32 info_table_checksum(const uint8* bytes, size_t length)
+{
+	uint32 sum = 0;
+	size_t i = 0;
+	for (; i + 4 <= length; i += 4) {
+		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16)
+			| ((uint32)bytes[i + 2] << 8) | (uint32)bytes[i + 3];
+	}
+	uint32 rest = 0;
+	for (; i < length; i++)
+		rest = (rest << 8) | bytes[i];
+	return sum + rest;
+}
+
+status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem>* items,
+	std::string* why)
+{
+	if (block == NULL || items == NULL)
+		return fail(why, B_BAD_VALUE, "no block");
+	const Bytes bytes(block, length);
+	if (!bytes.Has(0, kHeaderSize))
+		return fail(why, B_BAD_DATA, "block shorter than its header");
+
+	const uint32 magic = bytes.Word(0);
+	if (magic == kSwappedBlockMagic)
+		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
+	if (magic != kBlockMagic)
+		return fail(why, B_BAD_TYPE, "wrong resource block magic");
+	if (bytes.Word(8) != kIndexSectionOffset)
+		return fail(why, B_BAD_DATA, "index section not at 0x44");
+	const uint32 adminSize = bytes.Word(12);
+	if (adminSize < kIndexSectionOffset + kIndexSectionAlignment
+		|| (adminSize - kIndexSectionOffset) % kIndexSectionAlignment != 0)
+		return fail(why, B_BAD_DATA, "admin section size " + number(adminSize) + " is not valid");
+	const uint32 indexSize = adminSize - kIndexSectionOffset;
+	if (!bytes.Has(kIndexSectionOffset, indexSize))
+		return fail(why, B_BAD_DATA, "index section runs past the block");
+
+	// The index header names itself and the unknown section after it.
+	uint32 indexHeader[kIndexHeaderWords];
+	for (int i = 0; i < kIndexHeaderWords; i++)
+		indexHeader[i] = bytes.Word(kIndexSectionOffset + 4 * i);
+	if (indexHeader[kIndexOffsetWord] != kIndexSectionOffset
+		|| indexHeader[kIndexSizeWord] != indexSize)
+		return fail(why, B_BAD_DATA, "index header does not match the block header");
+	if (indexHeader[kUnknownOffsetWord] != adminSize
+		|| indexHeader[kUnknownSizeWord] != kUnknownSectionSize)
+		return fail(why, B_BAD_DATA, "unknown section not where the index header says");
+	if (!bytes.Has(adminSize, kUnknownSectionSize))
+		return fail(why, B_BAD_DATA, "unknown section runs past the block");
+
+	const uint32 infoOffset = indexHeader[kInfoOffsetWord];
+	const uint32 infoSize = indexHeader[kInfoSizeWord];
+	if (!bytes.Has(infoOffset, infoSize) || infoOffset < adminSize + kUnknownSectionSize)
+		return fail(why, B_BAD_DATA,
+			"info table (offset " + number(infoOffset) + ", size " + number(infoSize)
+				+ ") is not inside the block");
+
+	// Index entries: the header's count is only a hint, some files
+	// under-count; read until the first empty slot or the section's end.
+	struct Slot {
+		uint32 offset;
+		uint32 size;
+	};
+	std::vector<Slot> slots;
+	const uint32 firstSlot = kIndexSectionOffset + kIndexHeaderSize;
+	const uint32 slotCapacity = (indexSize - kIndexHeaderSize) / kIndexEntrySize;
+	try {
+		for (uint32 i = 0; i < slotCapacity; i++) {
+			const uint32 at = firstSlot + i * kIndexEntrySize;
+			const Slot slot = {bytes.Word(at), bytes.Word(at + 4)};
+			// Data never starts at offset 0: such a slot (the filler pattern
+			// reads 0, 0xFFFFFFFF, 0x3E9 here) is empty.
+			if (slot.offset == 0 || slot.size == 0xFFFFFFFF)
+				break;
+			slots.push_back(slot);
+		}
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
+
+	// The info table: type blocks, each a type code and infos up to a
+	// separator, then an end marker (checksum, 0) that old files lack.
+	struct Info {
+		type_code type;
+		int32 id;
+		std::string name;
+		bool used = false;
+	};
+	std::map<uint32, Info> infos; // by 1-based index
+	const uint64 tableEnd = (uint64)infoOffset + infoSize;
+	uint64 at = infoOffset;
+	auto isSeparator = [&](uint64 offset) {
+		return bytes.Has(offset, 8) && offset + 8 <= tableEnd && bytes.Word(offset) == kSeparator
+			&& bytes.Word(offset + 4) == kSeparator;
+	};
+	// The empty table is a lone separator.
+	if (isSeparator(at))
+		at += 8;
+	try {
+		while (true) {
+			if (at == tableEnd)
+				break; // no end marker
+			if (at + 8 == tableEnd && bytes.Word(at + 4) == 0) {
+				const uint32 stored = bytes.Word(at);
+				const uint32 computed =
+					info_table_checksum(bytes.At(infoOffset), (size_t)(at - infoOffset));
+				if (stored != computed) {
+					char text[96];
+					snprintf(text, sizeof(text),
+						"info table checksum 0x%08x does not match its bytes (0x%08x)", stored,
+						computed);
+					return fail(why, B_BAD_DATA, text);
+				}
+				break;
+			}
+			if (at + 4 > tableEnd)
+				return fail(why, B_BAD_DATA, "info table ends inside a type block");
+			const type_code type = bytes.Word(at);
+			at += 4;
+			while (true) {
+				if (at + 10 > tableEnd)
+					return fail(why, B_BAD_DATA, "info entry runs past the info table");
+				const int32 id = (int32)bytes.Word(at);
+				const uint32 index = bytes.Word(at + 4);
+				const uint16 nameLength = read16(bytes.At(at + 8));
+				at += 10;
+				if (at + nameLength > tableEnd)
+					return fail(why, B_BAD_DATA,
+						"name of resource " + type_text(type) + " " + number((uint32)id)
+							+ " runs past the info table");
+				std::string name;
+				if (nameLength > 0) {
+					const char* text = (const char*)bytes.At(at);
+					name.assign(text, strnlen(text, nameLength));
+				}
+				at += nameLength;
+				// Infos naming no index entry are ignored; of two naming
+				// the same one, the first counts.
+				if (index >= 1 && index <= slots.size() && infos.find(index) == infos.end())
+					infos[index] = Info{type, id, name};
+				if (isSeparator(at)) {
+					at += 8;
+					break;
+				}
+			}
+		}
+
+		std::vector<ResourceItem> result;
+		for (uint32 i = 0; i < slots.size(); i++) {
+			auto found = infos.find(i + 1);
+			if (found == infos.end())
+				continue; // left behind by an edit
+			const Slot& slot = slots[i];
+			if (!bytes.Has(slot.offset, slot.size))
+				return fail(why, B_BAD_DATA,
+					"data of resource " + type_text(found->second.type) + " "
+						+ number((uint32)found->second.id) + " lies outside the block");
+			ResourceItem item;
+			item.type = found->second.type;
+			item.id = found->second.id;
+			item.name = found->second.name;
+			item.data.assign(bytes.At(slot.offset), bytes.At(slot.offset) + slot.size);
+			result.push_back(std::move(item));
+		}
+		items->swap(result);
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
+	return B_OK;
+}
+
+status_t read_resources(const Source& source, Location* location,
+	std::vector<ResourceItem>* items, std::string* why)
+{
+	Location found;
+	status_t status = locate_block(source, &found, why);
+	if (status != B_OK)
+		return status;
+	if (location != NULL)
+		*location = found;
+	if (!found.hasBlock) {
+		items->clear();
+		return B_OK;
+	}
+
+	// The block ends with its info table; its headers say where that is.
+	const uint64 available = source.Size() - found.blockOffset;
+	uint8 head[kIndexSectionOffset + kIndexHeaderSize];
+	if (available < sizeof(head) || !source.ReadAt(found.blockOffset, head, sizeof(head))) {
+		if (found.container == kElfFile)
+			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
+		return fail(why, B_BAD_DATA, "resource block shorter than its headers");
+	}
+	const uint32 magic = read32(head);
+	if (magic == kSwappedBlockMagic)
+		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
+	if (magic != kBlockMagic) {
+		if (found.container == kElfFile)
+			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
+		return fail(why, B_BAD_TYPE, "wrong resource block magic");
+	}
+	const uint64 tableEnd =
+		(uint64)read32(head + kIndexSectionOffset + 4 * kInfoOffsetWord)
+		+ read32(head + kIndexSectionOffset + 4 * kInfoSizeWord);
+	if (tableEnd > available)
+		return fail(why, B_BAD_DATA,
+			"resource block runs past the end of the file (" + number(tableEnd) + " bytes, "
+				+ number(available) + " there)");
+	if (tableEnd > kMaxBlockSize)
+		return fail(why, B_NO_MEMORY, "resource block too large");
+	// A table that ends inside the headers is caught by parse_block.
+	const uint64 blockLength = std::max<uint64>(tableEnd, sizeof(head));
+
+	std::vector<uint8> block;
+	try {
+		block.resize(blockLength);
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
+	if (!source.ReadAt(found.blockOffset, block.data(), block.size()))
+		return fail(why, B_IO_ERROR, "cannot read the resource block");
+	return parse_block(block.data(), block.size(), items, why);
+}
+
+// #pragma mark - Writing
+
+status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* out)
+{
+	const uint64 count = items.size();
+	const uint64 indexSize =
+		round_up(kIndexHeaderSize + kIndexEntrySize * count, kIndexSectionAlignment);
+	const uint64 adminSize = kIndexSectionOffset + indexSize;
+	const uint64 dataStart = adminSize + kUnknownSectionSize;
+
+	uint64 dataSize = 0;
+	uint64 infoSize = 8 + 8; // the last separator, the end marker
+	type_code previousType = 0;
+	for (size_t i = 0; i < items.size(); i++) {
+		const ResourceItem& item = items[i];
+		if (item.name.size() + 1 > 0xFFFF || item.name.find('\0') != std::string::npos)
+			return B_BAD_VALUE;
+		dataSize += item.data.size();
+		if (i == 0 || item.type != previousType) {
+			if (i != 0)
+				infoSize += 8; // separator ending the previous type block
+			infoSize += 4;
+		}
+		previousType = item.type;
+		infoSize += 10 + (item.name.empty() ? 0 : item.name.size() + 1);
+	}
+	const uint64 infoOffset = dataStart + dataSize;
+	const uint64 total = infoOffset + infoSize;
+	if (total > kMaxBlockSize)
+		return B_BAD_VALUE;
+
+	std::vector<uint8> block;
+	try {
+		block.resize(total);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	uint8* p = block.data();
+	// Everything unused reads as the pattern, counted from the block's start.
+	for (uint64 o = 0; o + 4 <= dataStart; o += 4)
+		write32(p + o, kPattern[(o / 4) % 3]);
+
+	// Header; its 13 unused words are written as 0.
+	memset(p, 0, kHeaderSize);
+	write32(p + 0, kBlockMagic);
+	write32(p + 4, (uint32)count);
+	write32(p + 8, kIndexSectionOffset);
+	write32(p + 12, (uint32)adminSize);
+
+	uint8* index = p + kIndexSectionOffset;
+	write32(index + 4 * kIndexOffsetWord, kIndexSectionOffset);
+	write32(index + 4 * kIndexSizeWord, (uint32)indexSize);
+	write32(index + 4 * kUnknownOffsetWord, (uint32)adminSize);
+	write32(index + 4 * kUnknownSizeWord, kUnknownSectionSize);
+	write32(index + 4 * kInfoOffsetWord, (uint32)infoOffset);
+	write32(index + 4 * kInfoSizeWord, (uint32)infoSize);
+
+	uint64 dataAt = dataStart;
+	for (size_t i = 0; i < items.size(); i++) {
+		uint8* entry = index + kIndexHeaderSize + kIndexEntrySize * i;
+		write32(entry, (uint32)dataAt);
+		write32(entry + 4, (uint32)items[i].data.size());
+		write32(entry + 8, 0);
+		if (!items[i].data.empty())
+			memcpy(p + dataAt, items[i].data.data(), items[i].data.size());
+		dataAt += items[i].data.size();
+	}
+
+	uint8* info = p + infoOffset;
+	for (size_t i = 0; i < items.size(); i++) {
+		const ResourceItem& item = items[i];
+		if (i == 0 || item.type != items[i - 1].type) {
+			if (i != 0) {
+				write32(info, kSeparator);
+				write32(info + 4, kSeparator);
+				info += 8;
+			}
+			write32(info, item.type);
+			info += 4;
+		}
+		write32(info, (uint32)item.id);
+		write32(info + 4, (uint32)(i + 1));
+		const uint16 nameLength = item.name.empty() ? 0 : (uint16)(item.name.size() + 1);
+		write16(info + 8, nameLength);
+		info += 10;
+		if (nameLength > 0) {
+			memcpy(info, item.name.c_str(), nameLength);
+			info += nameLength;
+		}
+	}
+	write32(info, kSeparator);
+	write32(info + 4, kSeparator);
+	info += 8;
+	write32(info, info_table_checksum(p + infoOffset, (size_t)(info - (p + infoOffset))));
+	write32(info + 4, 0);
+
+	out->swap(block);
+	return B_OK;
+}
+
+status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file)
+{
+	std::vector<uint8> block;
+	status_t status = build_block(items, &block);
+	if (status != B_OK)
+		return status;
+	try {
+		std::vector<uint8> result(kResourceFileMagicSize + block.size());
+		memcpy(result.data(), "RS\0\0", kResourceFileMagicSize);
+		memcpy(result.data() + kResourceFileMagicSize, block.data(), block.size());
+		file->swap(result);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+namespace {
+
+status_t write_all(int fd, uint64 offset, const uint8* bytes, size_t length)
+{
+	while (length > 0) {
+		const ssize_t done = pwrite(fd, bytes, length, (off_t)offset);
+		if (done < 0 && errno == EINTR)
+			continue;
+		if (done <= 0)
+			return errno == ENOSPC ? (status_t)B_DEVICE_FULL : (status_t)B_IO_ERROR;
+		bytes += done;
+		offset += (uint64)done;
+		length -= (size_t)done;
+	}
+	return B_OK;
+}
+
+} // namespace
+
+status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::string* why)
+{
+	FdSource source(fd);
+	if (source.InitCheck() != B_OK)
+		return fail(why, source.InitCheck(), "cannot look at the file");
+	Location location;
+	status_t status = locate_block(source, &location, why);
+	if (status != B_OK)
+		return status;
+
+	std::vector<uint8> block;
+	status = build_block(items, &block);
+	if (status != B_OK)
+		return fail(why, status, "resources too large to write");
+
+	uint64 at = 0;
+	switch (location.container) {
+		case kEmptyFile:
+		case kResourceFile:
+			status = write_all(fd, 0, (const uint8*)"RS\0\0", kResourceFileMagicSize);
+			at = kResourceFileMagicSize;
+			break;
+		case kElfFile: {
+			// The gap between the image and the block reads as zeros.
+			std::vector<uint8> gap(location.blockOffset - location.imageEnd, 0);
+			status = write_all(fd, location.imageEnd, gap.data(), gap.size());
+			at = location.blockOffset;
+			break;
+		}
+		case kBareBlock:
+			at = 0;
+			break;
+	}
+	if (status == B_OK)
+		status = write_all(fd, at, block.data(), block.size());
+	if (status == B_OK && ftruncate(fd, (off_t)(at + block.size())) != 0)
+		status = B_IO_ERROR;
+	if (status != B_OK)
+		return fail(why, status, std::string("cannot write the resources: ") + strerror(errno));
+	return B_OK;
+}
+
+} // namespace ResourceFormat
+} // namespace BPrivate

@@ -1,0 +1,140 @@
+#ifndef _RESOURCE_FORMAT_H
+#define _RESOURCE_FORMAT_H
+
+#include <SupportDefs.h>
+
+#include <string>
+#include <vector>
+
+// The platform's resource format, little-endian: where a file keeps its
+// resource block and the block's layout, read and written. This is the one
+// place that knows the bytes; BResources and the resource tools use it.
+//
+// Every function that can fail on a file's contents returns a status and,
+// when why is not NULL, one line saying what is wrong, for people.
+namespace BPrivate {
+namespace ResourceFormat {
+
+enum : uint32 {
+	kBlockMagic = 0x444F1000,
+	kSwappedBlockMagic = 0x00104F44,
+	kHeaderSize = 68,
+	kIndexSectionOffset = 0x44,
+	kIndexHeaderSize = 132,
+	kIndexEntrySize = 12,
+	kIndexSectionAlignment = 0x600,
+	kUnknownSectionSize = 0x168,
+	// Data starts here in a block written with up to 117 resources.
+	kFirstDataOffset = kIndexSectionOffset + kIndexSectionAlignment + kUnknownSectionSize,
+	kResourceFileMagicSize = 4,
+};
+
+// Blocks larger than this are refused rather than read.
+const uint64 kMaxBlockSize = 256ULL * 1024 * 1024;
+
+struct ResourceItem {
+	type_code type = 0;
+	int32 id = 0;
+	std::string name; // empty: unnamed
+	std::vector<uint8> data;
+};
+
+enum Container {
+	kEmptyFile,    // no bytes at all: a valid file without resources
+	kResourceFile, // "RS" and two more bytes, then the block
+	kElfFile,      // an ELF image, then (maybe) the block
+	kBareBlock,    // the block itself, starting at offset 0
+};
+
+const char* container_name(Container container);
+
+// Random access to a file's bytes.
+class Source {
+public:
+	virtual ~Source() {}
+	virtual uint64 Size() const = 0;
+	// Reads exactly length bytes at offset; false when it cannot.
+	virtual bool ReadAt(uint64 offset, void* buffer, size_t length) const = 0;
+};
+
+// A Source over a file descriptor (pread).
+class FdSource : public Source {
+public:
+	explicit FdSource(int fd);
+	status_t InitCheck() const { return fStatus; }
+	uint64 Size() const override { return fSize; }
+	bool ReadAt(uint64 offset, void* buffer, size_t length) const override;
+
+private:
+	int fFd;
+	uint64 fSize;
+	status_t fStatus;
+};
+
+// A Source over bytes in memory (the caller keeps them alive).
+class MemorySource : public Source {
+public:
+	MemorySource(const void* bytes, size_t size) : fBytes((const uint8*)bytes), fSize(size) {}
+	uint64 Size() const override { return fSize; }
+	bool ReadAt(uint64 offset, void* buffer, size_t length) const override;
+
+private:
+	const uint8* fBytes;
+	size_t fSize;
+};
+
+struct Location {
+	Container container = kEmptyFile;
+	// Where the block starts, or would start when the file gets one: for an
+	// ELF file the end of its image rounded up.
+	uint64 blockOffset = 0;
+	// For ELF files: the end of the image before rounding.
+	uint64 imageEnd = 0;
+	bool hasBlock = false;
+};
+
+// End of an ELF image (see the layout notes in the .cpp) and the alignment a
+// block after it takes. B_BAD_TYPE when not ELF, B_UNSUPPORTED for a
+// big-endian ELF, B_BAD_DATA when the headers are inconsistent.
+status_t elf_image_end(const Source& source, uint64* end, uint64* alignment,
+	std::string* why = NULL);
+
+// Finds the container and where its block is. B_BAD_TYPE for a file that is
+// none of the containers.
+status_t locate_block(const Source& source, Location* location, std::string* why = NULL);
+
+// Reads a whole block, length bytes at block. On success items holds the
+// resources in index order.
+//   B_BAD_TYPE     the block magic is wrong
+//   B_UNSUPPORTED  a big-endian block
+//   B_BAD_DATA     any inconsistency (sizes, offsets, names, checksum)
+//   B_NO_MEMORY    allocation failed
+status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem>* items,
+	std::string* why = NULL);
+
+// Reads the block of a file: locate_block, then the block's extent from its
+// own headers, then parse_block. A file without a block gives B_OK and no
+// items.
+status_t read_resources(const Source& source, Location* location,
+	std::vector<ResourceItem>* items, std::string* why = NULL);
+
+// Lays out a block for items in the order given, the way the platform's own
+// writers do. B_BAD_VALUE when a name or the whole block is too large.
+status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* block);
+
+// The bytes of a plain resource file holding items ("RS\0\0" then the block).
+status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file);
+
+// Checksum of an info table's bytes before its end marker.
+uint32 info_table_checksum(const uint8* bytes, size_t length);
+
+// Writes items into the file open for reading and writing at fd, in place:
+// a resource file or an empty file becomes a resource file, an ELF file
+// keeps its image and gets the block after it (replacing the one there), a
+// bare block stays one. The file is cut after the new block.
+status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::string* why = NULL);
+
+} // namespace ResourceFormat
+} // namespace BPrivate
+
+#endif // _RESOURCE_FORMAT_H

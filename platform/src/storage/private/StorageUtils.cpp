@@ -1,0 +1,246 @@
+#include "StorageUtils.h"
+
+#include <Entry.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace BPrivate {
+
+status_t status_for_errno(int error)
+{
+	switch (error) {
+		case 0:
+			return B_OK;
+		case ENOENT:
+		case ENODATA:
+			return B_ENTRY_NOT_FOUND;
+		case EACCES:
+		case EPERM:
+			return B_PERMISSION_DENIED;
+		case EEXIST:
+			return B_FILE_EXISTS;
+		case ENOTDIR:
+			return B_NOT_A_DIRECTORY;
+		case EISDIR:
+			return B_IS_A_DIRECTORY;
+		case ENAMETOOLONG:
+			return B_NAME_TOO_LONG;
+		case ENOSPC:
+			return B_DEVICE_FULL;
+		case EROFS:
+			return B_READ_ONLY_DEVICE;
+		case ENOMEM:
+			return B_NO_MEMORY;
+		case EMFILE:
+		case ENFILE:
+			return B_NO_MORE_FDS;
+		case ELOOP:
+			return B_LINK_LIMIT;
+		case EXDEV:
+			return B_CROSS_DEVICE_LINK;
+		case ENOTEMPTY:
+			return B_DIRECTORY_NOT_EMPTY;
+		case ENOTSUP:
+			return B_UNSUPPORTED;
+		case EINVAL:
+			return B_BAD_VALUE;
+		case EIO:
+			return B_IO_ERROR;
+		case EBUSY:
+			return B_BUSY;
+		default:
+			return B_ERROR;
+	}
+}
+
+std::string normalize_path(const std::string& path)
+{
+	std::string full = path;
+	if (full.empty() || full[0] != '/') {
+		char cwd[PATH_MAX];
+		if (getcwd(cwd, sizeof(cwd)) != NULL)
+			full = std::string(cwd) + "/" + full;
+		else
+			full = "/" + full;
+	}
+	std::vector<std::string> parts;
+	size_t at = 0;
+	while (at <= full.size()) {
+		size_t slash = full.find('/', at);
+		if (slash == std::string::npos)
+			slash = full.size();
+		const std::string part = full.substr(at, slash - at);
+		if (part == "..") {
+			if (!parts.empty())
+				parts.pop_back();
+		} else if (!part.empty() && part != ".")
+			parts.push_back(part);
+		at = slash + 1;
+	}
+	std::string result;
+	for (const std::string& part : parts)
+		result += "/" + part;
+	return result.empty() ? "/" : result;
+}
+
+namespace {
+
+struct DirectoryRegistry {
+	std::mutex lock;
+	std::map<std::pair<dev_t, ino_t>, std::string> paths;
+};
+
+DirectoryRegistry& directories()
+{
+	// Never destroyed: refs may be resolved from static destructors.
+	static DirectoryRegistry* sRegistry = new DirectoryRegistry;
+	return *sRegistry;
+}
+
+} // namespace
+
+void remember_directory(dev_t device, ino_t inode, const std::string& path)
+{
+	DirectoryRegistry& registry = directories();
+	std::lock_guard<std::mutex> guard(registry.lock);
+	registry.paths[std::make_pair(device, inode)] = path;
+}
+
+status_t path_for_ref(const entry_ref& ref, std::string* path)
+{
+	if (ref.name == NULL || ref.name[0] == '\0' || strchr(ref.name, '/') != NULL)
+		return B_BAD_VALUE;
+	std::string directory;
+	{
+		DirectoryRegistry& registry = directories();
+		std::lock_guard<std::mutex> guard(registry.lock);
+		auto found = registry.paths.find(std::make_pair(ref.device, ref.directory));
+		if (found == registry.paths.end())
+			return B_ENTRY_NOT_FOUND;
+		directory = found->second;
+	}
+	// The directory may have moved or gone since: the path must still be it.
+	struct stat st;
+	if (stat(directory.c_str(), &st) != 0 || st.st_dev != ref.device
+		|| st.st_ino != ref.directory)
+		return B_ENTRY_NOT_FOUND;
+	if (strcmp(ref.name, ".") == 0)
+		*path = directory;
+	else if (strcmp(ref.name, "..") == 0)
+		*path = normalize_path(directory + "/..");
+	else
+		*path = directory == "/" ? "/" + std::string(ref.name) : directory + "/" + ref.name;
+	return B_OK;
+}
+
+status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedPath)
+{
+	if (path == NULL || path[0] == '\0' || ref == NULL)
+		return B_BAD_VALUE;
+	const std::string full = normalize_path(path);
+	std::string directory, leaf;
+	if (full == "/") {
+		directory = "/";
+		leaf = ".";
+	} else {
+		const size_t slash = full.rfind('/');
+		directory = slash == 0 ? "/" : full.substr(0, slash);
+		leaf = full.substr(slash + 1);
+	}
+	if (leaf.size() >= B_FILE_NAME_LENGTH)
+		return B_NAME_TOO_LONG;
+
+	// The directory is named by what it really is, symbolic links resolved.
+	char resolved[PATH_MAX];
+	if (realpath(directory.c_str(), resolved) == NULL)
+		return status_for_errno(errno);
+	struct stat st;
+	if (stat(resolved, &st) != 0)
+		return status_for_errno(errno);
+	if (!S_ISDIR(st.st_mode))
+		return B_NOT_A_DIRECTORY;
+	remember_directory(st.st_dev, st.st_ino, resolved);
+
+	status_t status = ref->set_name(leaf.c_str());
+	if (status != B_OK)
+		return status;
+	ref->device = st.st_dev;
+	ref->directory = st.st_ino;
+	if (normalizedPath != NULL) {
+		const std::string dir = resolved;
+		*normalizedPath = leaf == "." ? dir : (dir == "/" ? "/" + leaf : dir + "/" + leaf);
+	}
+	return B_OK;
+}
+
+status_t write_file_atomically(const std::string& path, const void* bytes, size_t length,
+	mode_t mode)
+{
+	const size_t slash = path.rfind('/');
+	if (slash == std::string::npos || slash + 1 == path.size())
+		return B_BAD_VALUE;
+	const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+
+	// Create the missing parents, one component at a time.
+	for (size_t at = 1; at <= directory.size(); at++) {
+		if (at == directory.size() || directory[at] == '/') {
+			const std::string prefix = directory.substr(0, at);
+			if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+				return status_for_errno(errno);
+		}
+	}
+
+	std::string temporary = path + ".XXXXXX";
+	std::vector<char> name(temporary.begin(), temporary.end());
+	name.push_back('\0');
+	const int fd = mkstemp(name.data());
+	if (fd < 0)
+		return status_for_errno(errno);
+	temporary = name.data();
+
+	status_t status = B_OK;
+	const uint8* at = (const uint8*)bytes;
+	size_t left = length;
+	while (left > 0) {
+		const ssize_t done = write(fd, at, left);
+		if (done < 0 && errno == EINTR)
+			continue;
+		if (done <= 0) {
+			status = status_for_errno(errno);
+			break;
+		}
+		at += done;
+		left -= (size_t)done;
+	}
+	if (status == B_OK && fchmod(fd, mode) != 0)
+		status = status_for_errno(errno);
+	if (status == B_OK && fsync(fd) != 0)
+		status = status_for_errno(errno);
+	if (close(fd) != 0 && status == B_OK)
+		status = status_for_errno(errno);
+	if (status == B_OK && rename(temporary.c_str(), path.c_str()) != 0)
+		status = status_for_errno(errno);
+	if (status != B_OK) {
+		unlink(temporary.c_str());
+		return status;
+	}
+	const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (dirFd >= 0) {
+		fsync(dirFd);
+		close(dirFd);
+	}
+	return B_OK;
+}
+
+} // namespace BPrivate

@@ -1,0 +1,41 @@
+#ifndef _STORAGE_UTILS_H
+#define _STORAGE_UTILS_H
+
+#include <SupportDefs.h>
+
+#include <string>
+#include <sys/types.h>
+
+struct entry_ref;
+
+namespace BPrivate {
+
+// The platform's status for an errno value.
+status_t status_for_errno(int error);
+
+// Makes path absolute (against the working directory) and collapses ".",
+// ".." and repeated slashes without looking at the file system.
+std::string normalize_path(const std::string& path);
+
+// Remembers that (device, inode) is the directory at path, so that refs
+// naming it resolve in this process.
+void remember_directory(dev_t device, ino_t inode, const std::string& path);
+
+// The path of the entry a ref names: its directory's remembered path (still
+// that directory) and its leaf name. B_BAD_VALUE for a ref without a name or
+// with a slash in it, B_ENTRY_NOT_FOUND for a directory this process does
+// not know (or that has moved).
+status_t path_for_ref(const entry_ref& ref, std::string* path);
+
+// Fills ref for path; the directory must exist, the leaf need not.
+status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedPath = NULL);
+
+// Writes bytes to path atomically: a temporary file in the same directory,
+// fsync, rename over path, then fsync of the directory. Missing parent
+// directories are created with mode 0700.
+status_t write_file_atomically(const std::string& path, const void* bytes, size_t length,
+	mode_t mode = 0600);
+
+} // namespace BPrivate
+
+#endif // _STORAGE_UTILS_H
