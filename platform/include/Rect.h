@@ -108,6 +108,17 @@ public:
 		r.OffsetTo(x, y);
 		return r;
 	}
+	BRect OffsetByCopy(BPoint p) const { return OffsetByCopy(p.x, p.y); }
+	BRect& OffsetBySelf(BPoint p) { return OffsetBySelf(p.x, p.y); }
+	BRect OffsetToCopy(BPoint p) const { return OffsetToCopy(p.x, p.y); }
+	BRect& OffsetToSelf(float x, float y)
+	{
+		OffsetTo(x, y);
+		return *this;
+	}
+	BRect& OffsetToSelf(BPoint p) { return OffsetToSelf(p.x, p.y); }
+	BRect InsetByCopy(BPoint p) const { return InsetByCopy(p.x, p.y); }
+	BRect& InsetBySelf(BPoint p) { return InsetBySelf(p.x, p.y); }
 
 	// Comparison
 	bool operator==(BRect r) const

@@ -216,6 +216,19 @@ private:
 	friend class Private;
 	friend class BWindow;
 
+	void _Attach(BWindow* window);
+	void _AllAttached();
+	void _Detach();
+	void _AllDetached();
+	void _ParentResized(float dw, float dh);
+	void _FrameChanged(BRect oldFrame);
+	bool _PrepareDraw();
+	void _Drawn(BRect windowRect);
+	BPoint _WindowOrigin() const;
+	BRect _VisibleInWindow() const;
+	void _InvalidateInWindow(BRect windowRect);
+	BView* _FindInSubtree(const char* name) const;
+
 	struct Data;
 	Data* fData;
 };

@@ -171,6 +171,19 @@ private:
 	friend class Private;
 	friend class BView;
 
+	void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+		uint32 workspace);
+	void _AddDirty(BRect windowRect);
+	void _DrawPending();
+	void _DrawView(BView* view, const void* region);
+	void _PresentPending();
+	void _Resized(float width, float height);
+	void _DispatchMouse(BMessage* message);
+	void _DispatchKey(BMessage* message);
+	void _SetFocus(BView* view);
+	void _ViewRemoved(BView* view);
+	bool _HandleScripting(BMessage* message);
+
 	struct Data;
 	Data* fWindowData;
 };

@@ -23,6 +23,12 @@ status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons);
 // key is a B_* key code or a character; modifiers as in B_SHIFT_KEY.
 status_t inject_key(BWindow* window, uint32 key, uint32 modifiers = 0);
 
+// For display backends: the pointer as the display last saw it, in window
+// coordinates; BView::GetMouse() answers it.
+void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);
+// Counts clicks (double clicks) for a button press at the given time and place.
+int32 count_clicks(BWindow* window, BPoint where, bigtime_t when);
+
 // Name of the display backend in use: "x11" or "headless".
 const char* display_backend_name();
 

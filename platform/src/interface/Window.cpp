@@ -1,0 +1,964 @@
+#include <Window.h>
+
+#include <Application.h>
+#include <Button.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <OS.h>
+#include <View.h>
+
+#include "private/Display.h"
+#include "private/ViewData.h"
+#include "private/WindowData.h"
+#include "private/WindowPrivate.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <algorithm>
+
+using BPrivate::Display;
+using BPrivate::IntRect;
+using BPrivate::pixel_rect;
+
+namespace {
+
+// The root of a window's view tree; its frame is the window's bounds.
+class TopView : public BView {
+public:
+	explicit TopView(BRect frame) : BView(frame, "top view", B_FOLLOW_ALL_SIDES, B_WILL_DRAW) {}
+};
+
+window_look look_for_type(window_type type)
+{
+	switch (type) {
+		case B_TITLED_WINDOW:
+			return B_TITLED_WINDOW_LOOK;
+		case B_MODAL_WINDOW:
+			return B_MODAL_WINDOW_LOOK;
+		case B_DOCUMENT_WINDOW:
+			return B_DOCUMENT_WINDOW_LOOK;
+		case B_BORDERED_WINDOW:
+			return B_BORDERED_WINDOW_LOOK;
+		case B_FLOATING_WINDOW:
+			return B_FLOATING_WINDOW_LOOK;
+		default:
+			return B_TITLED_WINDOW_LOOK;
+	}
+}
+
+window_feel feel_for_type(window_type type)
+{
+	switch (type) {
+		case B_MODAL_WINDOW:
+			return B_MODAL_APP_WINDOW_FEEL;
+		case B_FLOATING_WINDOW:
+			return B_FLOATING_APP_WINDOW_FEEL;
+		default:
+			return B_NORMAL_WINDOW_FEEL;
+	}
+}
+
+} // namespace
+
+// #pragma mark - construction
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+	uint32 workspace)
+	: BLooper(title, 15), fWindowData(new Data)
+{
+	fWindowData->type = type;
+	_Init(frame, title, look_for_type(type), feel_for_type(type), flags, workspace);
+}
+
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
+	uint32 flags, uint32 workspace)
+	: BLooper(title, 15), fWindowData(new Data)
+{
+	fWindowData->type = B_UNTYPED_WINDOW;
+	_Init(frame, title, look, feel, flags, workspace);
+}
+
+void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
+	uint32 flags, uint32 workspace)
+{
+	Data* d = fWindowData;
+	d->title = title != NULL ? title : "";
+	frame = BRect(roundf(frame.left), roundf(frame.top), roundf(frame.right),
+		roundf(frame.bottom));
+	if (frame.Width() < 0)
+		frame.right = frame.left;
+	if (frame.Height() < 0)
+		frame.bottom = frame.top;
+	d->frame = frame;
+	d->look = look;
+	d->feel = feel;
+	d->flags = flags;
+	d->workspaces = workspace;
+	d->canvas.Resize((int32)frame.Width() + 1, (int32)frame.Height() + 1);
+
+	d->topView = new TopView(Bounds());
+	d->topView->fData->window = this;
+	AddHandler(d->topView);
+	d->topView->SetNextHandler(this);
+
+	BPrivate::WindowConfig config;
+	config.frame = frame;
+	config.title = d->title.c_str();
+	config.look = look;
+	config.feel = feel;
+	config.flags = flags;
+	d->display = Display::Default()->CreateWindow(this, config);
+
+	_AddDirty(Bounds());
+}
+
+BWindow::~BWindow()
+{
+	Data* d = fWindowData;
+	// The display stops sending events before anything goes.
+	d->display.reset();
+	BView* top = d->topView;
+	while (top->CountChildren() > 0) {
+		BView* child = top->ChildAt(top->CountChildren() - 1);
+		top->RemoveChild(child);
+		delete child;
+	}
+	RemoveHandler(top);
+	top->fData->window = NULL;
+	delete top;
+	d->topView = NULL;
+	delete d;
+	fWindowData = NULL;
+}
+
+void BWindow::Quit()
+{
+	Data* d = fWindowData;
+	d->quitting = true;
+	if (d->display != NULL)
+		d->display->Hide();
+	BLooper::Quit();
+}
+
+void BWindow::Close()
+{
+	Quit();
+}
+
+thread_id BWindow::Run()
+{
+	fWindowData->running = true;
+	return BLooper::Run();
+}
+
+bool BWindow::QuitRequested()
+{
+	return BLooper::QuitRequested();
+}
+
+// #pragma mark - views
+
+void BWindow::AddChild(BView* child, BView* before)
+{
+	fWindowData->topView->AddChild(child, before);
+}
+
+bool BWindow::RemoveChild(BView* child)
+{
+	return fWindowData->topView->RemoveChild(child);
+}
+
+int32 BWindow::CountChildren() const
+{
+	return fWindowData->topView->CountChildren();
+}
+
+BView* BWindow::ChildAt(int32 index) const
+{
+	return fWindowData->topView->ChildAt(index);
+}
+
+BView* BWindow::FindView(const char* viewName) const
+{
+	return fWindowData->topView->_FindInSubtree(viewName);
+}
+
+BView* BWindow::FindView(BPoint point) const
+{
+	// The deepest visible view under the point; later siblings are on top.
+	BView* view = fWindowData->topView;
+	for (;;) {
+		BView* hit = NULL;
+		for (int32 i = view->CountChildren() - 1; i >= 0; i--) {
+			BView* child = view->ChildAt(i);
+			if (child->fData->hideLevel > 0)
+				continue;
+			if (child->_VisibleInWindow().Contains(point)) {
+				hit = child;
+				break;
+			}
+		}
+		if (hit == NULL)
+			break;
+		view = hit;
+	}
+	return view == fWindowData->topView ? NULL : view;
+}
+
+BView* BWindow::CurrentFocus() const
+{
+	return fWindowData->focus;
+}
+
+BView* BWindow::LastMouseMovedView() const
+{
+	return fWindowData->lastMouseMoved;
+}
+
+void BWindow::_SetFocus(BView* view)
+{
+	Data* d = fWindowData;
+	BView* old = d->focus;
+	if (old == view)
+		return;
+	d->focus = view;
+	SetPreferredHandler(view);
+	if (old != NULL)
+		old->MakeFocus(false);
+}
+
+void BWindow::_ViewRemoved(BView* view)
+{
+	Data* d = fWindowData;
+	if (d->focus == view) {
+		d->focus = NULL;
+		SetPreferredHandler(NULL);
+	}
+	if (d->lastMouseMoved == view)
+		d->lastMouseMoved = NULL;
+	if (d->mouseGrab == view)
+		d->mouseGrab = NULL;
+	if (d->clipView == view)
+		d->clipView = NULL;
+	if ((BView*)d->defaultButton == view)
+		d->defaultButton = NULL;
+	d->generation++;
+}
+
+void BWindow::SetDefaultButton(BButton* button)
+{
+	fWindowData->defaultButton = button;
+}
+
+BButton* BWindow::DefaultButton() const
+{
+	return fWindowData->defaultButton;
+}
+
+// #pragma mark - the update cycle
+
+void BWindow::_AddDirty(BRect windowRect)
+{
+	Data* d = fWindowData;
+	IntRect r = pixel_rect(windowRect) & IntRect(0, 0, d->canvas.Width() - 1,
+											   d->canvas.Height() - 1);
+	if (!r.IsValid())
+		return;
+	auto& dirty = d->dirty;
+	for (const IntRect& existing : dirty) {
+		if (r.left >= existing.left && r.right <= existing.right && r.top >= existing.top
+			&& r.bottom <= existing.bottom)
+			return;
+	}
+	dirty.erase(std::remove_if(dirty.begin(), dirty.end(),
+					[&](const IntRect& e) {
+						return e.left >= r.left && e.right <= r.right && e.top >= r.top
+							&& e.bottom <= r.bottom;
+					}),
+		dirty.end());
+	dirty.push_back(r);
+	if (dirty.size() > 16) {
+		IntRect all;
+		for (const IntRect& e : dirty)
+			all = all | e;
+		dirty.assign(1, all);
+	}
+	if (!d->updatePosted && !d->quitting) {
+		d->updatePosted = true;
+		PostMessage(_UPDATE_, this);
+	}
+}
+
+bool BWindow::NeedsUpdate() const
+{
+	return !fWindowData->dirty.empty();
+}
+
+void BWindow::UpdateIfNeeded()
+{
+	_DrawPending();
+}
+
+void BWindow::_DrawView(BView* view, const void* regionPointer)
+{
+	const std::vector<IntRect>& region = *(const std::vector<IntRect>*)regionPointer;
+	Data* d = fWindowData;
+	if (view->fData->hideLevel > 0)
+		return;
+	IntRect visible = pixel_rect(view->_VisibleInWindow());
+	std::vector<IntRect> mine;
+	IntRect bounding;
+	for (const IntRect& r : region) {
+		IntRect c = r & visible;
+		if (c.IsValid()) {
+			mine.push_back(c);
+			bounding = bounding | c;
+		}
+	}
+	if (mine.empty())
+		return;
+	d->updateRegion = mine;
+	d->clipView = NULL;
+	if (view->_PrepareDraw()) {
+		rgb_color color = view->fData->viewColor;
+		if (color != B_TRANSPARENT_COLOR && view != d->topView) {
+			BPrivate::DrawState state;
+			state.high = color;
+			state.high.alpha = 255;
+			for (const IntRect& r : mine)
+				d->canvas.FillRect(r, B_SOLID_HIGH, state);
+		} else if (view == d->topView) {
+			BPrivate::DrawState state;
+			state.high = view->fData->viewColor;
+			for (const IntRect& r : mine)
+				d->canvas.FillRect(r, B_SOLID_HIGH, state);
+		}
+		if ((view->fData->flags & B_WILL_DRAW) != 0) {
+			BPoint o = view->_WindowOrigin();
+			BRect update(bounding.left - o.x, bounding.top - o.y, bounding.right - o.x,
+				bounding.bottom - o.y);
+			view->Draw(update);
+		}
+	}
+	std::vector<BView*> children = view->fData->children;
+	for (BView* child : children) {
+		if (child->fData->parent == view)
+			_DrawView(child, &mine);
+	}
+}
+
+void BWindow::_DrawPending()
+{
+	Data* d = fWindowData;
+	if (d->dirty.empty() || d->updatesDisabled > 0)
+		return;
+	std::vector<IntRect> region;
+	region.swap(d->dirty);
+	d->inUpdate = true;
+	d->generation++;
+	_DrawView(d->topView, &region);
+	d->inUpdate = false;
+	d->updateRegion.clear();
+	d->generation++;
+	d->clipView = NULL;
+	for (const IntRect& r : region)
+		d->presentArea = d->presentArea | r;
+	_PresentPending();
+}
+
+void BWindow::_PresentPending()
+{
+	Data* d = fWindowData;
+	if (!d->presentArea.IsValid() || d->updatesDisabled > 0)
+		return;
+	IntRect area = d->presentArea;
+	d->presentArea = IntRect();
+	if (d->display != NULL && d->hideLevel <= 0)
+		d->display->Present(d->canvas, area);
+}
+
+void BWindow::DisableUpdates()
+{
+	fWindowData->updatesDisabled++;
+}
+
+void BWindow::EnableUpdates()
+{
+	if (fWindowData->updatesDisabled > 0 && --fWindowData->updatesDisabled == 0) {
+		_DrawPending();
+		_PresentPending();
+	}
+}
+
+void BWindow::BeginViewTransaction()
+{
+	DisableUpdates();
+}
+
+void BWindow::EndViewTransaction()
+{
+	EnableUpdates();
+}
+
+void BWindow::Flush() const
+{
+	const_cast<BWindow*>(this)->_PresentPending();
+}
+
+void BWindow::Sync() const
+{
+	const_cast<BWindow*>(this)->_PresentPending();
+	if (fWindowData->display != NULL)
+		fWindowData->display->Sync();
+}
+
+// #pragma mark - geometry
+
+BRect BWindow::Bounds() const
+{
+	return BRect(0, 0, fWindowData->frame.Width(), fWindowData->frame.Height());
+}
+
+BRect BWindow::Frame() const
+{
+	return fWindowData->frame;
+}
+
+void BWindow::ConvertToScreen(BPoint* point) const
+{
+	*point += fWindowData->frame.LeftTop();
+}
+
+BPoint BWindow::ConvertToScreen(BPoint point) const
+{
+	return point + fWindowData->frame.LeftTop();
+}
+
+void BWindow::ConvertFromScreen(BPoint* point) const
+{
+	*point -= fWindowData->frame.LeftTop();
+}
+
+BPoint BWindow::ConvertFromScreen(BPoint point) const
+{
+	return point - fWindowData->frame.LeftTop();
+}
+
+void BWindow::ConvertToScreen(BRect* rect) const
+{
+	rect->OffsetBy(fWindowData->frame.LeftTop());
+}
+
+BRect BWindow::ConvertToScreen(BRect rect) const
+{
+	return rect.OffsetByCopy(fWindowData->frame.left, fWindowData->frame.top);
+}
+
+void BWindow::ConvertFromScreen(BRect* rect) const
+{
+	rect->OffsetBy(-fWindowData->frame.left, -fWindowData->frame.top);
+}
+
+BRect BWindow::ConvertFromScreen(BRect rect) const
+{
+	return rect.OffsetByCopy(-fWindowData->frame.left, -fWindowData->frame.top);
+}
+
+void BWindow::MoveBy(float dx, float dy)
+{
+	MoveTo(fWindowData->frame.left + dx, fWindowData->frame.top + dy);
+}
+
+void BWindow::MoveTo(BPoint point)
+{
+	MoveTo(point.x, point.y);
+}
+
+void BWindow::MoveTo(float x, float y)
+{
+	Data* d = fWindowData;
+	x = roundf(x);
+	y = roundf(y);
+	if (x == d->frame.left && y == d->frame.top)
+		return;
+	d->frame.OffsetTo(x, y);
+	if (d->display != NULL)
+		d->display->SetFrame(d->frame);
+}
+
+void BWindow::ResizeBy(float dx, float dy)
+{
+	ResizeTo(fWindowData->frame.Width() + dx, fWindowData->frame.Height() + dy);
+}
+
+void BWindow::ResizeTo(float width, float height)
+{
+	Data* d = fWindowData;
+	width = roundf(std::min(std::max(width, d->minWidth), d->maxWidth));
+	height = roundf(std::min(std::max(height, d->minHeight), d->maxHeight));
+	if (width == d->frame.Width() && height == d->frame.Height())
+		return;
+	_Resized(width, height);
+	if (d->display != NULL)
+		d->display->SetFrame(d->frame);
+}
+
+// The content area became width x height (in coordinate units).
+void BWindow::_Resized(float width, float height)
+{
+	Data* d = fWindowData;
+	d->frame.right = d->frame.left + width;
+	d->frame.bottom = d->frame.top + height;
+	d->canvas.Resize((int32)width + 1, (int32)height + 1);
+	d->generation++;
+	d->clipView = NULL;
+	d->dirty.clear();
+	d->topView->ResizeTo(width, height);
+	_AddDirty(Bounds());
+}
+
+void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight)
+{
+	Data* d = fWindowData;
+	d->minWidth = minWidth;
+	d->maxWidth = std::max(minWidth, maxWidth);
+	d->minHeight = minHeight;
+	d->maxHeight = std::max(minHeight, maxHeight);
+}
+
+void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight)
+{
+	Data* d = fWindowData;
+	if (minWidth != NULL)
+		*minWidth = d->minWidth;
+	if (maxWidth != NULL)
+		*maxWidth = d->maxWidth;
+	if (minHeight != NULL)
+		*minHeight = d->minHeight;
+	if (maxHeight != NULL)
+		*maxHeight = d->maxHeight;
+}
+
+void BWindow::SetZoomLimits(float, float) {}
+
+void BWindow::Zoom() {}
+
+void BWindow::Zoom(BPoint, float, float) {}
+
+void BWindow::Minimize(bool minimize)
+{
+	if (minimize)
+		Hide();
+	else
+		Show();
+}
+
+bool BWindow::IsMinimized() const
+{
+	return false;
+}
+
+void BWindow::FrameMoved(BPoint) {}
+void BWindow::FrameResized(float, float) {}
+void BWindow::WorkspacesChanged(uint32, uint32) {}
+void BWindow::WorkspaceActivated(int32, bool) {}
+void BWindow::ScreenChanged(BRect, color_space) {}
+void BWindow::WindowActivated(bool) {}
+
+void BWindow::Activate(bool) {}
+
+bool BWindow::IsFront() const
+{
+	return IsActive();
+}
+
+bool BWindow::IsActive() const
+{
+	return !IsHidden();
+}
+
+// #pragma mark - show and hide
+
+void BWindow::Show()
+{
+	Data* d = fWindowData;
+	d->hideLevel--;
+	if (d->hideLevel == 0) {
+		if (d->display != NULL)
+			d->display->Show();
+		_AddDirty(Bounds());
+	}
+	if (!d->running)
+		Run();
+}
+
+void BWindow::Hide()
+{
+	Data* d = fWindowData;
+	if (d->hideLevel++ == 0 && d->display != NULL)
+		d->display->Hide();
+}
+
+bool BWindow::IsHidden() const
+{
+	return fWindowData->hideLevel > 0;
+}
+
+// #pragma mark - attributes
+
+const char* BWindow::Title() const
+{
+	return fWindowData->title.c_str();
+}
+
+void BWindow::SetTitle(const char* title)
+{
+	fWindowData->title = title != NULL ? title : "";
+	if (fWindowData->display != NULL)
+		fWindowData->display->SetTitle(fWindowData->title.c_str());
+}
+
+uint32 BWindow::Workspaces() const
+{
+	return fWindowData->workspaces;
+}
+
+void BWindow::SetWorkspaces(uint32 workspaces)
+{
+	fWindowData->workspaces = workspaces;
+}
+
+void BWindow::SetPulseRate(bigtime_t rate)
+{
+	fWindowData->pulseRate = rate;
+}
+
+bigtime_t BWindow::PulseRate() const
+{
+	return fWindowData->pulseRate;
+}
+
+status_t BWindow::SetLook(window_look look)
+{
+	fWindowData->look = look;
+	return B_OK;
+}
+
+window_look BWindow::Look() const
+{
+	return fWindowData->look;
+}
+
+status_t BWindow::SetFeel(window_feel feel)
+{
+	fWindowData->feel = feel;
+	return B_OK;
+}
+
+window_feel BWindow::Feel() const
+{
+	return fWindowData->feel;
+}
+
+status_t BWindow::SetFlags(uint32 flags)
+{
+	fWindowData->flags = flags;
+	if (fWindowData->display != NULL)
+		fWindowData->display->SetFlags(flags);
+	return B_OK;
+}
+
+uint32 BWindow::Flags() const
+{
+	return fWindowData->flags;
+}
+
+bool BWindow::IsModal() const
+{
+	window_feel f = fWindowData->feel;
+	return f == B_MODAL_SUBSET_WINDOW_FEEL || f == B_MODAL_APP_WINDOW_FEEL
+		|| f == B_MODAL_ALL_WINDOW_FEEL;
+}
+
+bool BWindow::IsFloating() const
+{
+	window_feel f = fWindowData->feel;
+	return f == B_FLOATING_SUBSET_WINDOW_FEEL || f == B_FLOATING_APP_WINDOW_FEEL
+		|| f == B_FLOATING_ALL_WINDOW_FEEL;
+}
+
+status_t BWindow::SetType(window_type type)
+{
+	fWindowData->type = type;
+	fWindowData->look = look_for_type(type);
+	fWindowData->feel = feel_for_type(type);
+	return B_OK;
+}
+
+window_type BWindow::Type() const
+{
+	return fWindowData->type;
+}
+
+// #pragma mark - messages
+
+void BWindow::_DispatchMouse(BMessage* message)
+{
+	Data* d = fWindowData;
+	BPoint where;
+	if (message->FindPoint("where", &where) != B_OK)
+		return;
+	int32 buttons = 0;
+	message->FindInt32("buttons", &buttons);
+
+	BView* target;
+	if (d->mouseGrab != NULL && message->what != B_MOUSE_DOWN)
+		target = d->mouseGrab;
+	else
+		target = FindView(where);
+	if (message->what == B_MOUSE_DOWN)
+		d->mouseGrab = NULL;
+
+	if (message->what == B_MOUSE_MOVED && target != d->lastMouseMoved) {
+		BView* old = d->lastMouseMoved;
+		d->lastMouseMoved = target;
+		if (old != NULL && old->Window() == this)
+			old->MouseMoved(where - old->_WindowOrigin(), B_EXITED_VIEW, NULL);
+		if (target != NULL)
+			target->MouseMoved(where - target->_WindowOrigin(), B_ENTERED_VIEW, NULL);
+		return;
+	}
+	if (target == NULL)
+		return;
+	BPoint local = where - target->_WindowOrigin();
+	message->AddPoint("be:view_where", local);
+	message->ReplacePoint("where", local);
+	switch (message->what) {
+		case B_MOUSE_DOWN:
+			target->MouseDown(local);
+			break;
+		case B_MOUSE_UP:
+			if (d->mouseGrab == target)
+				d->mouseGrab = NULL;
+			target->MouseUp(local);
+			break;
+		case B_MOUSE_MOVED: {
+			uint32 transit = target->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW;
+			target->MouseMoved(local, transit, NULL);
+			break;
+		}
+	}
+}
+
+void BWindow::_DispatchKey(BMessage* message)
+{
+	Data* d = fWindowData;
+	const char* bytes = NULL;
+	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
+		return;
+	int32 length = (int32)strlen(bytes);
+	BView* target = d->focus;
+	if (target == NULL && message->what == B_KEY_DOWN && bytes[0] == B_ENTER
+		&& d->defaultButton != NULL)
+		target = d->defaultButton;
+	if (target == NULL)
+		return;
+	if (message->what == B_KEY_DOWN)
+		target->KeyDown(bytes, length);
+	else
+		target->KeyUp(bytes, length);
+}
+
+void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (message == NULL)
+		return;
+	Data* d = fWindowData;
+	switch (message->what) {
+		case _UPDATE_:
+			d->updatePosted = false;
+			_DrawPending();
+			break;
+		case B_MOUSE_DOWN:
+		case B_MOUSE_UP:
+		case B_MOUSE_MOVED:
+			if (handler == this || handler == NULL || handler == d->focus)
+				_DispatchMouse(message);
+			else
+				BLooper::DispatchMessage(message, handler);
+			break;
+		case B_KEY_DOWN:
+		case B_KEY_UP:
+			if (handler == this || handler == NULL || handler == d->focus)
+				_DispatchKey(message);
+			else
+				BLooper::DispatchMessage(message, handler);
+			break;
+		case B_WINDOW_RESIZED: {
+			float width, height;
+			if (message->FindFloat("width", &width) == B_OK
+				&& message->FindFloat("height", &height) == B_OK) {
+				if (width != d->frame.Width() || height != d->frame.Height())
+					_Resized(roundf(width), roundf(height));
+				FrameResized(width, height);
+			}
+			break;
+		}
+		case B_WINDOW_MOVED: {
+			BPoint where;
+			if (message->FindPoint("where", &where) == B_OK) {
+				d->frame.OffsetTo(where);
+				FrameMoved(where);
+			}
+			break;
+		}
+		case B_WINDOW_ACTIVATED: {
+			bool active;
+			if (message->FindBool("active", &active) == B_OK) {
+				WindowActivated(active);
+				std::vector<BView*> views = d->topView->fData->children;
+				for (BView* view : views)
+					view->WindowActivated(active);
+			}
+			break;
+		}
+		case B_QUIT_REQUESTED:
+			if (handler == this || handler == NULL) {
+				if (QuitRequested()) {
+					Quit();
+					return;
+				}
+			} else {
+				BLooper::DispatchMessage(message, handler);
+			}
+			break;
+		default:
+			BLooper::DispatchMessage(message, handler);
+			break;
+	}
+	// A window that quit is gone; otherwise show what was drawn.
+	if (fWindowData != NULL && !fWindowData->quitting)
+		_PresentPending();
+}
+
+void BWindow::MessageReceived(BMessage* message)
+{
+	if (!_HandleScripting(message))
+		BLooper::MessageReceived(message);
+}
+
+// #pragma mark - scripting
+
+bool BWindow::_HandleScripting(BMessage* message)
+{
+	if (!message->HasSpecifiers())
+		return false;
+	int32 index;
+	BMessage specifier;
+	int32 form;
+	const char* property;
+	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK
+		|| property == NULL || form != B_DIRECT_SPECIFIER)
+		return false;
+	bool get = message->what == B_GET_PROPERTY;
+	bool set = message->what == B_SET_PROPERTY;
+	if (!get && !set)
+		return false;
+	BMessage reply(B_REPLY);
+	status_t error = B_OK;
+	if (strcmp(property, "Title") == 0) {
+		const char* title;
+		if (get)
+			reply.AddString("result", Title());
+		else if (message->FindString("data", &title) == B_OK)
+			SetTitle(title);
+		else
+			error = B_BAD_VALUE;
+	} else if (strcmp(property, "Frame") == 0) {
+		BRect frame;
+		if (get) {
+			reply.AddRect("result", Frame());
+		} else if (message->FindRect("data", &frame) == B_OK) {
+			MoveTo(frame.LeftTop());
+			ResizeTo(frame.Width(), frame.Height());
+		} else {
+			error = B_BAD_VALUE;
+		}
+	} else if (strcmp(property, "Hidden") == 0) {
+		bool hidden;
+		if (get) {
+			reply.AddBool("result", IsHidden());
+		} else if (message->FindBool("data", &hidden) == B_OK) {
+			if (hidden && !IsHidden())
+				Hide();
+			else if (!hidden && IsHidden())
+				Show();
+		} else {
+			error = B_BAD_VALUE;
+		}
+	} else if (strcmp(property, "Flags") == 0) {
+		int32 flags;
+		if (get)
+			reply.AddInt32("result", (int32)Flags());
+		else if (message->FindInt32("data", &flags) == B_OK)
+			SetFlags((uint32)flags);
+		else
+			error = B_BAD_VALUE;
+	} else if (strcmp(property, "Look") == 0) {
+		int32 look;
+		if (get)
+			reply.AddInt32("result", (int32)Look());
+		else if (message->FindInt32("data", &look) == B_OK)
+			SetLook((window_look)look);
+		else
+			error = B_BAD_VALUE;
+	} else if (strcmp(property, "Feel") == 0) {
+		int32 feel;
+		if (get)
+			reply.AddInt32("result", (int32)Feel());
+		else if (message->FindInt32("data", &feel) == B_OK)
+			SetFeel((window_feel)feel);
+		else
+			error = B_BAD_VALUE;
+	} else if (strcmp(property, "Workspaces") == 0) {
+		int32 workspaces;
+		if (get)
+			reply.AddInt32("result", (int32)Workspaces());
+		else if (message->FindInt32("data", &workspaces) == B_OK)
+			SetWorkspaces((uint32)workspaces);
+		else
+			error = B_BAD_VALUE;
+	} else {
+		return false;
+	}
+	reply.AddInt32("error", error);
+	message->SendReply(&reply);
+	return true;
+}
+
+BHandler* BWindow::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+	int32 form, const char* property)
+{
+	if (property != NULL) {
+		static const char* const kOwn[]
+			= {"Title", "Frame", "Hidden", "Flags", "Look", "Feel", "Workspaces"};
+		for (const char* name : kOwn) {
+			if (strcmp(property, name) == 0 && form == B_DIRECT_SPECIFIER)
+				return this;
+		}
+		// The top view resolves "View" itself; the specifier stays.
+		if (strcmp(property, "View") == 0)
+			return fWindowData->topView;
+	}
+	return BLooper::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BWindow::GetSupportedSuites(BMessage* data)
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	data->AddString("suites", "suite/vnd.Be-window");
+	return BLooper::GetSupportedSuites(data);
+}

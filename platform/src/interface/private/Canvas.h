@@ -1,0 +1,114 @@
+#ifndef _CANVAS_H
+#define _CANVAS_H
+
+#include <GraphicsDefs.h>
+#include <Rect.h>
+
+#include <vector>
+
+class BBitmap;
+
+namespace BPrivate {
+
+// An integer rectangle, inclusive on all sides, in framebuffer pixels.
+struct IntRect {
+	int32 left = 0;
+	int32 top = 0;
+	int32 right = -1;
+	int32 bottom = -1;
+
+	IntRect() = default;
+	IntRect(int32 l, int32 t, int32 r, int32 b) : left(l), top(t), right(r), bottom(b) {}
+	bool IsValid() const { return left <= right && top <= bottom; }
+	IntRect operator&(const IntRect& o) const;
+	IntRect operator|(const IntRect& o) const;
+	int32 Width() const { return right - left + 1; }
+	int32 Height() const { return bottom - top + 1; }
+};
+
+// Maps a rectangle in window coordinates to the pixels it covers.
+IntRect pixel_rect(BRect rect);
+
+// The state drawing calls take from a view.
+struct DrawState {
+	rgb_color high = {0, 0, 0, 255};
+	rgb_color low = {255, 255, 255, 255};
+	drawing_mode mode = B_OP_COPY;
+	source_alpha srcAlpha = B_PIXEL_ALPHA;
+	alpha_function alphaFunc = B_ALPHA_OVERLAY;
+	// Device offset of the view's coordinate origin (pattern alignment is
+	// relative to it).
+	int32 originX = 0;
+	int32 originY = 0;
+};
+
+// A 32-bit framebuffer (0xAARRGGBB words, B_RGB32 in memory) and the
+// primitives drawn into it. Every primitive is clipped to the current clip
+// rectangles.
+class Canvas {
+public:
+	Canvas() = default;
+	Canvas(int32 width, int32 height);
+
+	void Resize(int32 width, int32 height);
+	int32 Width() const { return fWidth; }
+	int32 Height() const { return fHeight; }
+	uint32* Bits() { return fPixels.data(); }
+	const uint32* Bits() const { return fPixels.data(); }
+	int32 BytesPerRow() const { return fWidth * 4; }
+	uint32 PixelAt(int32 x, int32 y) const;
+
+	// Clipping: a union of rectangles; an empty list clips everything.
+	void SetClip(const std::vector<IntRect>& rects);
+	void SetClip(const IntRect& rect);
+	void ClearClip();
+
+	void FillRect(const IntRect& rect, const pattern& p, const DrawState& state);
+	void StrokeRect(const IntRect& rect, const pattern& p, const DrawState& state);
+	void StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& p,
+		const DrawState& state);
+	void LineColor(int32 x0, int32 y0, int32 x1, int32 y1, rgb_color color,
+		const DrawState& state);
+	void FillEllipse(BRect rect, const pattern& p, const DrawState& state);
+	// Only the points inside limit are drawn, when one is given.
+	void StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
+		const IntRect* limit = NULL);
+	void FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const DrawState& state);
+	void InvertRect(const IntRect& rect);
+
+	// Draws src (in the bitmap's coordinates) scaled onto dst (device pixels).
+	void DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawState& state);
+
+	// Blends a coverage mask (one byte per pixel) with its top-left corner at
+	// (x, y) in the high colour; text is antialiased over the low colour in
+	// B_OP_COPY and over the destination otherwise.
+	void DrawMask(const uint8* mask, int32 width, int32 height, int32 pitch, int32 x, int32 y,
+		const DrawState& state);
+
+private:
+	void _Span(int32 y, int32 x0, int32 x1, const pattern& p, const DrawState& state);
+	void _Plot(int32 x, int32 y, const pattern& p, const DrawState& state);
+	void _Blend(uint32* dst, rgb_color color, bool isHigh, const DrawState& state);
+	bool _Visible(int32 x, int32 y) const;
+
+	int32 fWidth = 0;
+	int32 fHeight = 0;
+	std::vector<uint32> fPixels;
+	std::vector<IntRect> fClip;
+	bool fClipAll = true;
+};
+
+inline uint32 pack_color(rgb_color c)
+{
+	return (uint32(c.alpha) << 24) | (uint32(c.red) << 16) | (uint32(c.green) << 8) | c.blue;
+}
+
+inline rgb_color unpack_color(uint32 v)
+{
+	rgb_color c = {uint8(v >> 16), uint8(v >> 8), uint8(v), uint8(v >> 24)};
+	return c;
+}
+
+} // namespace BPrivate
+
+#endif // _CANVAS_H

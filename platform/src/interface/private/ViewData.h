@@ -1,0 +1,51 @@
+#ifndef _VIEW_DATA_H
+#define _VIEW_DATA_H
+
+#include <View.h>
+
+#include "Canvas.h"
+
+#include <string>
+#include <vector>
+
+class BScrollBar;
+
+// What a view keeps; see View.cpp.
+struct BView::Data {
+	struct State {
+		BPrivate::DrawState draw;
+		BPoint pen;
+		float penSize = 1;
+		BFont font;
+	};
+
+	struct Line {
+		BPoint start;
+		BPoint end;
+		rgb_color color;
+	};
+
+	BRect frame;		// in the parent's coordinates
+	BPoint origin;		// left-top of the bounds (scrolling)
+	uint32 resizingMode = 0;
+	uint32 flags = 0;
+
+	BView* parent = NULL;
+	std::vector<BView*> children;
+	BWindow* window = NULL;
+
+	rgb_color viewColor = {255, 255, 255, 255};
+	State state;
+	std::vector<State> savedStates;
+	std::vector<Line> lines;
+	bool inLineArray = false;
+
+	int32 hideLevel = 0;
+	uint32 eventMask = 0;
+	uint32 eventOptions = 0;
+
+	BHandler* shelf = NULL;
+	BScrollBar* scrollBars[2] = {NULL, NULL};
+};
+
+#endif // _VIEW_DATA_H

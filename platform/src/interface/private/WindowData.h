@@ -1,0 +1,64 @@
+#ifndef _WINDOW_DATA_H
+#define _WINDOW_DATA_H
+
+#include <Window.h>
+
+#include "Canvas.h"
+#include "Display.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// What a window keeps; see Window.cpp.
+struct BWindow::Data {
+	std::string title;
+	BRect frame;		// content area in screen coordinates
+	window_type type = B_TITLED_WINDOW;
+	window_look look = B_TITLED_WINDOW_LOOK;
+	window_feel feel = B_NORMAL_WINDOW_FEEL;
+	uint32 flags = 0;
+	uint32 workspaces = B_CURRENT_WORKSPACE;
+
+	BView* topView = NULL;
+	BPrivate::Canvas canvas;
+	std::unique_ptr<BPrivate::DisplayWindow> display;
+
+	// Areas waiting for the next update, in window pixels.
+	std::vector<BPrivate::IntRect> dirty;
+	bool updatePosted = false;
+	// While the update runs: the area being drawn.
+	bool inUpdate = false;
+	std::vector<BPrivate::IntRect> updateRegion;
+	// Pixels drawn since the last present.
+	BPrivate::IntRect presentArea;
+
+	// The clip of the canvas belongs to this view, as of this geometry generation.
+	BView* clipView = NULL;
+	uint32 clipGeneration = 0;
+	uint32 generation = 1;
+
+	BView* focus = NULL;
+	BView* lastMouseMoved = NULL;
+	BView* mouseGrab = NULL;
+
+	std::mutex pointerLock;
+	BPoint pointer;
+	uint32 buttons = 0;
+	bigtime_t lastClickTime = 0;
+	BPoint lastClickWhere;
+	int32 clicks = 0;
+
+	int32 hideLevel = 1;
+	bool running = false;
+	bool quitting = false;
+	int32 updatesDisabled = 0;
+
+	BButton* defaultButton = NULL;
+	bigtime_t pulseRate = 500000;
+	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
+};
+
+#endif // _WINDOW_DATA_H

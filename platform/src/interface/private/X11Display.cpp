@@ -1,0 +1,10 @@
+#include "Display.h"
+
+namespace BPrivate {
+
+Display* create_x11_display()
+{
+	return NULL;
+}
+
+} // namespace BPrivate
