@@ -33,6 +33,18 @@ const StandardFont sPlainFont(kPlainFamily, kPlainStyle, 10);
 const StandardFont sBoldFont(kPlainFamily, kBoldStyle, 12);
 const StandardFont sFixedFont(kFixedFamily, kPlainStyle, 12);
 
+// Metrics that every font made by BFont() starts with, set by tests through
+// set_default_font_metrics_override(); constant-initialised, so fonts built
+// during static initialisation see it clear.
+struct DefaultMetricsOverride {
+	bool set;
+	float ascent;
+	float descent;
+	float leading;
+	float spaceWidth;
+};
+DefaultMetricsOverride sDefaultOverride = {false, 0, 0, 0, -1};
+
 void copy_name(char* to, const char* from)
 {
 	strncpy(to, from != NULL ? from : "", B_FONT_FAMILY_LENGTH);
@@ -63,6 +75,13 @@ BFont::BFont()
 	// the standard ones (static objects elsewhere) are still right.
 	copy_name(fFamily, kPlainFamily);
 	copy_name(fStyle, kPlainStyle);
+	if (sDefaultOverride.set) {
+		fHasMetricsOverride = true;
+		fOverrideAscent = sDefaultOverride.ascent;
+		fOverrideDescent = sDefaultOverride.descent;
+		fOverrideLeading = sDefaultOverride.leading;
+		fOverrideSpaceWidth = sDefaultOverride.spaceWidth;
+	}
 }
 
 BFont::BFont(const BFont& font)
@@ -428,6 +447,17 @@ void clear_font_metrics_override(BFont* font)
 {
 	if (font != NULL)
 		BFont::Private::ClearOverride(font);
+}
+
+void set_default_font_metrics_override(float ascent, float descent, float leading,
+	float spaceWidth)
+{
+	sDefaultOverride = {true, ascent, descent, leading, spaceWidth};
+}
+
+void clear_default_font_metrics_override()
+{
+	sDefaultOverride.set = false;
 }
 
 const char* font_file_path(const BFont* font)

@@ -12,6 +12,14 @@ void set_font_metrics_override(BFont* font, float ascent, float descent, float l
 	float spaceWidth = -1);
 void clear_font_metrics_override(BFont* font);
 
+// The same for every font made by BFont() from now on, among them the font a
+// new view starts with: a test can so set what a view measures inside its
+// constructor. Not thread-safe; meant for tests that set it around one
+// construction.
+void set_default_font_metrics_override(float ascent, float descent, float leading,
+	float spaceWidth = -1);
+void clear_default_font_metrics_override();
+
 // The file the font's face is read from, or NULL when none was found.
 const char* font_file_path(const BFont* font);
 
