@@ -1,0 +1,235 @@
+// The main window as its user meets it: where it opens, how it is laid out,
+// the Delete button following the selection, and the commands it takes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <Application.h>
+#include <ListView.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <ScrollView.h>
+#include <Window.h>
+
+#include "Colors.h"
+#include "UiTestEnvironment.h"
+#include "interface/private/WindowPrivate.h"
+#include "kestovarWindow.h"
+#include "xButton.h"
+#include "xHeaderListItem.h"
+#include "xListItem.h"
+
+namespace {
+
+::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(
+	new UiTestEnvironment("application/x-vnd.kesto-test-window"));
+
+// Polls until the condition holds, with a deadline generous enough for a
+// loaded machine running sanitizers.
+bool eventually(const std::function<bool()>& condition,
+	std::chrono::milliseconds deadline = std::chrono::seconds(20))
+{
+	auto end = std::chrono::steady_clock::now() + deadline;
+	while (true) {
+		if (condition())
+			return true;
+		if (std::chrono::steady_clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	}
+}
+
+// The window with no shelf reachable: no host runs in this test's runtime
+// directory, so every refresh leaves the list as the test made it.
+class MainWindowTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = new kestovarWindow();
+		fWindow->Lock();
+		fList = dynamic_cast<BListView*>(fWindow->FindView("rep_list"));
+		fButton = dynamic_cast<xButton*>(fWindow->FindView("del"));
+		fWindow->Unlock();
+		ASSERT_NE(fList, nullptr);
+		ASSERT_NE(fButton, nullptr);
+	}
+
+	void TearDown() override
+	{
+		if (fWindow != nullptr && fWindow->Lock())
+			fWindow->Quit();
+	}
+
+	bool ButtonEnabled()
+	{
+		fWindow->Lock();
+		bool enabled = fButton->IsEnabled();
+		fWindow->Unlock();
+		return enabled;
+	}
+
+	kestovarWindow* fWindow = nullptr;
+	BListView* fList = nullptr;
+	xButton* fButton = nullptr;
+};
+
+TEST_F(MainWindowTest, OpensAtItsPlaceWithBoundsFromTheButtonHeight)
+{
+	fWindow->Lock();
+	BRect frame = fWindow->Frame();
+	BRect bounds = fWindow->Bounds();
+	float h = fButton->Bounds().bottom;
+	EXPECT_STREQ(fWindow->Title(), "kestovar");
+	EXPECT_EQ(fWindow->Type(), B_TITLED_WINDOW);
+	EXPECT_EQ(fWindow->Flags() & (B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+		(uint32)(B_NOT_RESIZABLE | B_NOT_ZOOMABLE));
+	fWindow->Unlock();
+
+	EXPECT_FLOAT_EQ(frame.left, 100);
+	EXPECT_FLOAT_EQ(frame.top, 50);
+	EXPECT_EQ(bounds, BRect(0, 0, 280, 113 + h));
+	EXPECT_GE(h, 20);
+}
+
+TEST_F(MainWindowTest, LaysOutTheListTheScrollViewAndTheButton)
+{
+	fWindow->Lock();
+	BView* parent = fWindow->FindView("parent");
+	ASSERT_NE(parent, nullptr);
+	EXPECT_EQ(parent->Parent(), nullptr);
+	EXPECT_EQ(parent->Frame(), fWindow->Bounds());
+	EXPECT_EQ(parent->ResizingMode(), (uint32)B_FOLLOW_ALL_SIDES);
+	rgb_color background = parent->ViewColor();
+	EXPECT_TRUE(same_color(background, rgb_color{216, 216, 216, 0})) << describe(background);
+	EXPECT_EQ(background.alpha, 0);
+
+	BScrollView* scroll = dynamic_cast<BScrollView*>(fWindow->FindView("rep_scroll_view"));
+	ASSERT_NE(scroll, nullptr);
+	ASSERT_EQ(parent->CountChildren(), 2);
+	EXPECT_EQ(parent->ChildAt(0), scroll);
+	EXPECT_EQ(parent->ChildAt(1), fButton);
+	EXPECT_EQ(fList->Parent(), scroll);
+	EXPECT_EQ(scroll->ScrollBar(B_VERTICAL) != NULL, true);
+	EXPECT_EQ(scroll->ScrollBar(B_HORIZONTAL), nullptr);
+
+	// The list keeps its place on screen inside the scroll view.
+	EXPECT_FLOAT_EQ(fList->Bounds().Width(), 246);
+	BRect listInWindow = fList->Bounds();
+	fList->ConvertToScreen(&listInWindow);
+	fWindow->ConvertFromScreen(&listInWindow);
+	EXPECT_EQ(listInWindow, BRect(10, 10, 256, 93));
+	EXPECT_EQ(fList->ListType(), B_SINGLE_SELECTION_LIST);
+	EXPECT_EQ(fList->SelectionCommand(), kSelectionMsg);
+
+	BRect buttonFrame = fButton->Frame();
+	EXPECT_FLOAT_EQ(buttonFrame.left, 10);
+	EXPECT_FLOAT_EQ(buttonFrame.top, 103);
+	EXPECT_EQ(fButton->Command(), kDeleteMsg);
+	EXPECT_FALSE(fButton->IsEnabled());
+	std::string label = fButton->Label();
+	ASSERT_GE(label.size(), 6u);
+	EXPECT_EQ(label.substr(label.size() - 6), "Delete");
+	EXPECT_EQ(label.find_first_not_of(' '), label.size() - 6);
+	fWindow->Unlock();
+}
+
+TEST_F(MainWindowTest, DeleteIsEnabledExactlyWhileARowIsSelected)
+{
+	fWindow->Lock();
+	fList->AddItem(new xHeaderListItem("Desktop", kFirstGreen));
+	fList->AddItem(new xListItem("Clock", NULL, 1, kDesktopTarget));
+	fList->AddItem(new xListItem("Meter", NULL, 2, kDesktopTarget));
+	fWindow->Unlock();
+	fWindow->Show();
+	EXPECT_FALSE(ButtonEnabled());
+
+	fWindow->Lock();
+	fList->Select(1);
+	fWindow->Unlock();
+	EXPECT_TRUE(eventually([&] { return ButtonEnabled(); }));
+
+	fWindow->Lock();
+	fList->Select(2);
+	fWindow->Unlock();
+	// Still enabled, and it stays so across the once-a-second refreshes.
+	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	EXPECT_TRUE(ButtonEnabled());
+
+	fWindow->Lock();
+	fList->DeselectAll();
+	fWindow->Unlock();
+	EXPECT_TRUE(eventually([&] { return !ButtonEnabled(); }));
+
+	// A header row cannot become the selection, so it leaves Delete disabled.
+	fWindow->Lock();
+	fList->Select(0);
+	int32 selection = fList->CurrentSelection(0);
+	fWindow->Unlock();
+	EXPECT_LT(selection, 0);
+	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	EXPECT_FALSE(ButtonEnabled());
+}
+
+TEST_F(MainWindowTest, ClickingARowEnablesDelete)
+{
+	fWindow->Lock();
+	fList->AddItem(new xHeaderListItem("Deskbar", kSecondGreen));
+	fList->AddItem(new xListItem("Note", NULL, 4, kDeskbarTarget));
+	BRect rowFrame = fList->ItemFrame(1);
+	fList->ConvertToScreen(&rowFrame);
+	fWindow->ConvertFromScreen(&rowFrame);
+	fWindow->Unlock();
+	fWindow->Show();
+
+	BPoint where(rowFrame.left + 40, (rowFrame.top + rowFrame.bottom) / 2);
+	ASSERT_EQ(BPrivate::inject_mouse(fWindow, where, B_PRIMARY_MOUSE_BUTTON, true), B_OK);
+	ASSERT_EQ(BPrivate::inject_mouse(fWindow, where, 0, false), B_OK);
+	EXPECT_TRUE(eventually([&] { return ButtonEnabled(); }));
+}
+
+TEST_F(MainWindowTest, OtherMessagesReachTheWindowsDefaultHandling)
+{
+	fWindow->Show();
+	BMessenger window(fWindow);
+	ASSERT_TRUE(window.IsValid());
+
+	// The window's scripting suite answers through BWindow::MessageReceived.
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Title");
+	BMessage reply;
+	ASSERT_EQ(window.SendMessage(&request, &reply, 10000000, 10000000), B_OK);
+	const char* title = NULL;
+	ASSERT_EQ(reply.FindString("result", &title), B_OK);
+	EXPECT_STREQ(title, "kestovar");
+
+	// And a code nobody knows gets the default answer.
+	BMessage unknown('zzzz');
+	BMessage unknownReply;
+	ASSERT_EQ(window.SendMessage(&unknown, &unknownReply, 10000000, 10000000), B_OK);
+	EXPECT_EQ(unknownReply.what, (uint32)B_MESSAGE_NOT_UNDERSTOOD);
+}
+
+TEST_F(MainWindowTest, DeleteWithNothingSelectedLeavesEverythingAsItWas)
+{
+	fWindow->Lock();
+	fList->AddItem(new xHeaderListItem("Desktop", kFirstGreen));
+	fList->AddItem(new xListItem("Clock", NULL, 1, kDesktopTarget));
+	fWindow->Unlock();
+	fWindow->Show();
+
+	fWindow->PostMessage(kDeleteMsg);
+	// The window keeps working: a scripting request after it is answered.
+	BMessenger window(fWindow);
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Title");
+	BMessage reply;
+	ASSERT_EQ(window.SendMessage(&request, &reply, 10000000, 10000000), B_OK);
+	fWindow->Lock();
+	EXPECT_EQ(fList->CountItems(), 2);
+	fWindow->Unlock();
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+#ifndef UI_TEST_ENVIRONMENT_H
+#define UI_TEST_ENVIRONMENT_H
+
+#include <gtest/gtest.h>
+
+#include <GraphicsDefs.h>
+#include <SupportDefs.h>
+
+#include <string>
+
+class BApplication;
+class BWindow;
+
+// One application object for a test binary, on the headless display, with
+// runtime and settings directories of its own so that binaries run side by side.
+class UiTestEnvironment : public ::testing::Environment {
+public:
+	explicit UiTestEnvironment(const char* signature);
+
+	void SetUp() override;
+	void TearDown() override;
+
+	static const std::string& RuntimeDir();
+	static const std::string& SettingsDir();
+
+private:
+	std::string fSignature;
+	BApplication* fApplication = nullptr;
+};
+
+// Draws whatever is pending in the window and reads one of its pixels.
+rgb_color pixel_at(BWindow* window, int32 x, int32 y);
+
+inline bool same_color(rgb_color a, rgb_color b)
+{
+	return a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+inline bool near_color(rgb_color a, rgb_color b, int tolerance)
+{
+	return abs(a.red - b.red) <= tolerance && abs(a.green - b.green) <= tolerance
+		&& abs(a.blue - b.blue) <= tolerance;
+}
+
+std::string describe(rgb_color color);
+
+// Removes a directory tree made by a test.
+void remove_tree(const std::string& path);
+
+#endif // UI_TEST_ENVIRONMENT_H
