@@ -77,8 +77,10 @@ void BListView::DetachedFromWindow()
 
 void BListView::Draw(BRect updateRect)
 {
-	if (Bounds().Width() != fWidth)
+	if (Bounds().Width() != fWidth) {
 		_UpdateAllItems();
+		_FixupScrollBar();
+	}
 
 	float top = 0;
 	for (int32 i = 0; i < fCount; i++) {
@@ -179,7 +181,11 @@ void BListView::KeyDown(const char* bytes, int32 numBytes)
 
 	bool extend =
 	    fListType == B_MULTIPLE_SELECTION_LIST && (current_modifiers(this) & B_SHIFT_KEY) != 0;
-	int32 current = fAnchorIndex >= 0 && fAnchorIndex < fCount ? fAnchorIndex : CurrentSelection(0);
+	// A single-selection list moves from its selection, a multiple one from
+	// where the last extension ended.
+	int32 current = CurrentSelection(0);
+	if (fListType == B_MULTIPLE_SELECTION_LIST && fAnchorIndex >= 0 && fAnchorIndex < fCount)
+		current = fAnchorIndex;
 	int32 target = -1;
 
 	switch (bytes[0]) {

@@ -1,0 +1,191 @@
+// Buttons and lists on a real X server with a window manager: the pointer
+// and the keyboard are driven with xdotool, as a user would.
+
+#include <Button.h>
+#include <ListItem.h>
+#include <ListView.h>
+#include <Message.h>
+#include <ScrollView.h>
+#include <Window.h>
+
+#include "interface/private/WindowPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WidgetTestSupport.h"
+#include "XvfbSession.h"
+
+using namespace widget_test;
+
+namespace {
+
+const uint32 kPressed = 'prss';
+const uint32 kSelected = 'rslc';
+
+std::unique_ptr<XvfbSession> sSession;
+std::string sUnavailable;
+
+class Environment : public ::testing::Environment {
+public:
+	void SetUp() override
+	{
+		sUnavailable = XvfbSession::Unavailable();
+		if (sUnavailable.empty()) {
+			sSession = std::make_unique<XvfbSession>();
+			std::string error;
+			if (sSession->Start(&error)) {
+				setenv("DISPLAY", sSession->Display().c_str(), 1);
+				unsetenv("BEAPI_BACKEND");
+			} else {
+				sUnavailable = error;
+				sSession.reset();
+			}
+		}
+		set_up_process(!sUnavailable.empty());
+	}
+	void TearDown() override
+	{
+		tear_down_process();
+		sSession.reset();
+	}
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class Row : public BListItem {
+public:
+	void DrawItem(BView* owner, BRect frame, bool) override
+	{
+		owner->SetHighColor(IsSelected() ? rgb_color{0, 0, 0, 255} : rgb_color{255, 255, 255, 255});
+		owner->FillRect(frame);
+	}
+	void Update(BView*, const BFont*) override { SetHeight(19); }
+};
+
+class XvfbWidgetTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!sUnavailable.empty())
+			GTEST_SKIP() << "no X server for this test: " << sUnavailable;
+		ASSERT_STREQ("x11", BPrivate::display_backend_name());
+	}
+
+	void TearDown() override { close_window(fWindow); }
+
+	// Shows the window and finds it on the X server.
+	unsigned long Show(const char* title)
+	{
+		fWindow->Show();
+		EXPECT_TRUE(fWindow->Sync());
+		unsigned long id = sSession->FindWindow(title);
+		EXPECT_NE(0u, id) << "window \"" << title << "\" not found on " << sSession->Display();
+		if (id != 0) {
+			// Input goes to the focused window; a new window normally gets the
+			// focus, but nothing must depend on it.
+			sSession->Run({"xdotool", "windowactivate", "--sync", std::to_string(id)});
+		}
+		return id;
+	}
+
+	void ClickAt(unsigned long window, int x, int y)
+	{
+		ASSERT_EQ(0, sSession->Run({"xdotool", "mousemove", "--window", std::to_string(window),
+		                            std::to_string(x), std::to_string(y), "click", "1"}));
+	}
+
+	void Key(const char* name)
+	{
+		ASSERT_EQ(0, sSession->Run({"xdotool", "key", "--clearmodifiers", name}));
+	}
+
+	RecordingWindow* fWindow = nullptr;
+};
+
+TEST_F(XvfbWidgetTest, ClickOnAButtonInvokesIt)
+{
+	const char* title = "widgets-xvfb-button";
+	fWindow = new RecordingWindow(BRect(100, 50, 380, 300), title);
+	BButton* button =
+	    new BButton(BRect(10, 10, 109, 40), "button", "Press", new BMessage(kPressed));
+	fWindow->Lock();
+	fWindow->AddChild(button);
+	BRect frame = button->Frame();
+	fWindow->Unlock();
+	unsigned long id = Show(title);
+	ASSERT_NE(0u, id);
+
+	ClickAt(id, (int)(frame.left + frame.right) / 2, (int)(frame.top + frame.bottom) / 2);
+	ASSERT_TRUE(fWindow->Received().WaitFor(kPressed, 1));
+
+	// A click beside the button invokes nothing.
+	ClickAt(id, 200, 150);
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_EQ(1u, fWindow->Received().Count(kPressed));
+}
+
+TEST_F(XvfbWidgetTest, ClickAndArrowKeysMoveTheListSelection)
+{
+	const char* title = "widgets-xvfb-list";
+	fWindow = new RecordingWindow(BRect(100, 50, 380, 300), title);
+	BListView* list = new BListView(BRect(10, 10, 256, 93), "rep_list", B_SINGLE_SELECTION_LIST,
+	                                B_FOLLOW_NONE, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	list->SetSelectionMessage(new BMessage(kSelected));
+	std::vector<Row*> rows;
+	for (int i = 0; i < 4; i++) {
+		rows.push_back(new Row);
+		list->AddItem(rows.back());
+	}
+	fWindow->Lock();
+	fWindow->AddChild(
+	    new BScrollView("rep_scroll_view", list, B_FOLLOW_NONE, B_WILL_DRAW, false, true));
+	fWindow->Unlock();
+	unsigned long id = Show(title);
+	ASSERT_NE(0u, id);
+
+	auto selection = [&] {
+		fWindow->Lock();
+		int32 index = list->CurrentSelection();
+		fWindow->Unlock();
+		return index;
+	};
+	auto lastIndex = [&] {
+		std::vector<BMessage> messages = fWindow->Received().Messages(kSelected);
+		return messages.empty() ? -2 : messages.back().FindInt32("index");
+	};
+
+	// Rows of 20 pixels from window y 10: the second row is at 30-49.
+	ClickAt(id, 60, 40);
+	ASSERT_TRUE(fWindow->Received().WaitFor(kSelected, 1));
+	EXPECT_EQ(1, selection());
+	EXPECT_EQ(1, lastIndex());
+
+	struct Step {
+		const char* key;
+		int32 index;
+	} steps[] = {{"Down", 2}, {"Down", 3}, {"Up", 2}, {"Home", 0}, {"End", 3}};
+	size_t expected = 1;
+	for (const Step& step : steps) {
+		Key(step.key);
+		expected++;
+		ASSERT_TRUE(fWindow->Received().WaitFor(kSelected, expected)) << step.key;
+		EXPECT_EQ(step.index, selection()) << step.key;
+		EXPECT_EQ(step.index, lastIndex()) << step.key;
+	}
+
+	fWindow->Lock();
+	for (Row* row : rows) {
+		list->RemoveItem(row);
+		delete row;
+	}
+	fWindow->Unlock();
+}
+
+} // namespace
