@@ -59,6 +59,8 @@ private:
 	friend class Private;
 	friend class BWindow;
 
+	status_t _InitData(const char* signature);
+
 	struct Data;
 	Data* fAppData;
 };

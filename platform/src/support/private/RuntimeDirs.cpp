@@ -75,7 +75,7 @@ status_t make_directories(const std::string& path, mode_t mode)
 	struct stat st;
 	if (stat(path.c_str(), &st) != 0)
 		return errno_status(errno);
-	return S_ISDIR(st.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
+	return S_ISDIR(st.st_mode) ? (status_t)B_OK : (status_t)B_NOT_A_DIRECTORY;
 }
 
 status_t runtime_dir(std::string* path)

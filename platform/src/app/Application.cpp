@@ -1,0 +1,558 @@
+#include <Application.h>
+
+#include <MessageRunner.h>
+#include <PropertyInfo.h>
+#include <Resources.h>
+#include <Window.h>
+
+#include "private/AppRoster.h"
+#include "private/Delivery.h"
+#include "private/HandlerPrivate.h"
+#include "private/LooperList.h"
+#include "private/LooperPrivate.h"
+#include "private/MessagePrivate.h"
+#include "private/Port.h"
+#include "private/TeamLink.h"
+#include "storage/private/AppHint.h"
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+BApplication* be_app = NULL;
+BMessenger be_app_messenger;
+
+using BPrivate::MessageAddress;
+
+struct BApplication::Data {
+	std::string signature;
+	status_t initStatus = B_NO_INIT;
+	uint32 flags = B_MULTIPLE_LAUNCH;
+	std::vector<std::string> argv;
+	std::string path;
+	bool readyToRunCalled = false;
+	bigtime_t pulseRate = 0;
+	std::unique_ptr<BMessageRunner> pulseRunner;
+	bool registered = false;
+};
+
+namespace {
+
+const int32 kMimeTypeLength = 240;
+// How long a second instance looks for the running one's roster entry (it
+// may have taken its launch lock a moment ago and not yet written it).
+const bigtime_t kHandOffWait = 5000000;
+
+property_info sApplicationProperties[] = {
+	{"Window", {0}, {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, 0},
+		"The window at that index, or with that title.", 0, {}, {}, {}},
+	{"Window", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0}, "The number of windows.", 0,
+		{B_INT32_TYPE}, {}, {}},
+	{"Name", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, "The application's name.", 0,
+		{B_STRING_TYPE}, {}, {}},
+	{}};
+
+std::vector<std::string> read_arguments()
+{
+	std::vector<std::string> arguments;
+	FILE* file = fopen("/proc/self/cmdline", "re");
+	if (file == NULL)
+		return arguments;
+	std::string current;
+	int c;
+	while ((c = fgetc(file)) != EOF) {
+		if (c == '\0') {
+			arguments.push_back(current);
+			current.clear();
+		} else
+			current += (char)c;
+	}
+	if (!current.empty())
+		arguments.push_back(current);
+	fclose(file);
+	return arguments;
+}
+
+std::string executable_path()
+{
+	char buffer[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+	if (length <= 0)
+		return std::string();
+	buffer[length] = '\0';
+	return buffer;
+}
+
+bool valid_signature(const char* signature)
+{
+	return signature != NULL && strncasecmp(signature, "application/", 12) == 0
+		&& strlen(signature) > 12 && strlen(signature) < (size_t)kMimeTypeLength
+		&& strchr(signature, '\n') == NULL;
+}
+
+uint32 read_launch_flags()
+{
+	BResources* resources = BApplication::AppResources();
+	if (resources == NULL)
+		return B_MULTIPLE_LAUNCH;
+	size_t size = 0;
+	const void* data = resources->LoadResource('APPF', "BEOS:APP_FLAGS", &size);
+	if (data == NULL || size < sizeof(uint32))
+		return B_MULTIPLE_LAUNCH;
+	uint32 flags;
+	memcpy(&flags, data, sizeof(flags));
+	return flags;
+}
+
+BMessage argv_message(const std::vector<std::string>& argv)
+{
+	BMessage message(B_ARGV_RECEIVED);
+	message.AddInt32("argc", (int32)argv.size());
+	for (const std::string& argument : argv)
+		message.AddString("argv", argument.c_str());
+	char cwd[PATH_MAX];
+	if (getcwd(cwd, sizeof(cwd)) != NULL)
+		message.AddString("cwd", cwd);
+	return message;
+}
+
+// A second start of a single or exclusive launch application: the running
+// instance gets our arguments (or is asked to show itself) and we end.
+void hand_off_and_exit(const std::string& key, const std::vector<std::string>& argv)
+{
+	bigtime_t deadline = system_time() + kHandOffWait;
+	do {
+		for (const BPrivate::RosterEntry& entry : BPrivate::roster_entries()) {
+			if (entry.lockKey != key || entry.team == current_team())
+				continue;
+			MessageAddress target;
+			target.team = entry.team;
+			target.port = entry.port;
+			target.token = -2;
+			target.preferred = true;
+			BMessage message = argv.size() > 1 ? argv_message(argv) : BMessage(B_SILENT_RELAUNCH);
+			BPrivate::send_message(target, message, NULL, B_INFINITE_TIMEOUT);
+			exit(0);
+		}
+		snooze(20000);
+	} while (system_time() < deadline);
+	fprintf(stderr, "beapi: another instance is starting but could not be reached\n");
+	exit(0);
+}
+
+void leave_roster_at_exit()
+{
+	BPrivate::unregister_app();
+	BPrivate::stop_listener();
+}
+
+void reply_not_understood(BMessage* message, status_t error, const std::string& text)
+{
+	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
+	reply.AddInt32("error", error);
+	reply.AddString("message", text.c_str());
+	message->SendReply(&reply);
+}
+
+} // namespace
+
+BApplication::BApplication(const char* signature)
+	:
+	BLooper(signature != NULL ? signature : "application"),
+	fAppData(new Data)
+{
+	status_t status = _InitData(signature);
+	if (status != B_OK)
+		fprintf(stderr, "BApplication: cannot start (error 0x%08x)\n", (unsigned)status);
+}
+
+BApplication::BApplication(const char* signature, status_t* error)
+	:
+	BLooper(signature != NULL ? signature : "application"),
+	fAppData(new Data)
+{
+	status_t status = _InitData(signature);
+	if (error != NULL)
+		*error = status;
+}
+
+status_t BApplication::_InitData(const char* signature)
+{
+	Data* d = fAppData;
+	if (be_app != NULL) {
+		fprintf(stderr, "BApplication: there is already an application object in this team\n");
+		return d->initStatus = B_ERROR;
+	}
+	be_app = this;
+	be_app_messenger = BMessenger(this);
+
+	// The thread that makes the application runs it.
+	fData->deleteOnQuit = false;
+	fData->thread = BPrivate::current_thread();
+	fData->port->SetReaderThread(fData->thread);
+	BPrivate::set_looper_thread(this, fData->thread);
+
+	if (!valid_signature(signature)) {
+		fprintf(stderr, "BApplication: bad signature \"%s\": it must begin with "
+			"\"application/\"\n", signature != NULL ? signature : "(null)");
+		return d->initStatus = B_BAD_VALUE;
+	}
+	d->signature = signature;
+	d->argv = read_arguments();
+	d->path = executable_path();
+	d->flags = read_launch_flags();
+
+	std::string key;
+	status_t status = BPrivate::acquire_launch_lock(d->flags, signature, d->path, &key);
+	if (status == B_ALREADY_RUNNING)
+		hand_off_and_exit(key, d->argv);
+	if (status != B_OK)
+		return d->initStatus = status;
+
+	status = BPrivate::start_listener();
+	if (status != B_OK)
+		return d->initStatus = status;
+
+	BPrivate::RosterEntry entry;
+	entry.team = current_team();
+	entry.startTime = BPrivate::process_start_time(entry.team);
+	entry.signature = d->signature;
+	entry.flags = d->flags;
+	entry.path = d->path;
+	entry.port = fData->port->Id();
+	entry.lockKey = key;
+	status = BPrivate::register_app(entry);
+	if (status != B_OK)
+		return d->initStatus = status;
+	d->registered = true;
+	static bool sAtExit = false;
+	if (!sAtExit) {
+		atexit(leave_roster_at_exit);
+		sAtExit = true;
+	}
+
+	// Our executable becomes the signature's app hint when it has none (or a
+	// stale one).
+	// Enable once the storage kit defines it (declared in storage/private/AppHint.h):
+	// BPrivate::update_app_hint(d->signature.c_str(), d->path.c_str());
+
+	return d->initStatus = B_OK;
+}
+
+BApplication::~BApplication()
+{
+	// Windows still open are closed now.
+	for (const BPrivate::WindowEntry& entry : BPrivate::windows()) {
+		BLooper* window = entry.looper;
+		if (window->Lock())
+			window->Quit();
+	}
+	fAppData->pulseRunner.reset();
+	if (be_app == this) {
+		if (fAppData->registered) {
+			BPrivate::unregister_app();
+			BPrivate::release_launch_lock();
+			BPrivate::stop_listener();
+		}
+		be_app = NULL;
+		be_app_messenger = BMessenger();
+	}
+	delete fAppData;
+	fAppData = NULL;
+}
+
+thread_id BApplication::Run()
+{
+	if (fData->runCalled) {
+		fprintf(stderr, "BApplication::Run(): already running\n");
+		return fData->thread;
+	}
+	fData->runCalled = true;
+	fData->thread = BPrivate::current_thread();
+	fData->port->SetReaderThread(fData->thread);
+	BPrivate::set_looper_thread(this, fData->thread);
+
+	// The lock held since construction is let go: the loop takes it for each
+	// message, and other threads may take it in between.
+	fData->lock->ReleaseAll();
+
+	if (fAppData->argv.size() > 1) {
+		BMessage arguments = argv_message(fAppData->argv);
+		PostMessage(&arguments);
+	}
+	PostMessage(B_READY_TO_RUN);
+	Loop();
+	return fData->thread;
+}
+
+void BApplication::Quit()
+{
+	if (!fData->runCalled || BPrivate::current_thread() == fData->thread) {
+		// The loop ends after the message being handled (Run returns at
+		// once when it has not begun).
+		fData->terminating = true;
+		return;
+	}
+	BMessage* quit = new BMessage(_QUIT_);
+	if (fData->port->Write(quit) != B_OK)
+		delete quit;
+}
+
+bool BApplication::QuitRequested()
+{
+	// Every window is asked first; only when all agree do they quit.
+	std::vector<BPrivate::WindowEntry> windows = BPrivate::windows();
+	for (const BPrivate::WindowEntry& entry : windows) {
+		BLooper* window = entry.looper;
+		if (!window->Lock())
+			continue;
+		bool agrees = window->QuitRequested();
+		window->Unlock();
+		if (!agrees)
+			return false;
+	}
+	for (const BPrivate::WindowEntry& entry : windows) {
+		BLooper* window = entry.looper;
+		if (window->Lock())
+			window->Quit();
+	}
+	return true;
+}
+
+void BApplication::ReadyToRun()
+{
+}
+
+void BApplication::ArgvReceived(int32 /*argc*/, char** /*argv*/)
+{
+}
+
+void BApplication::AppActivated(bool /*active*/)
+{
+}
+
+void BApplication::RefsReceived(BMessage* /*message*/)
+{
+}
+
+void BApplication::AboutRequested()
+{
+}
+
+void BApplication::Pulse()
+{
+}
+
+void BApplication::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case B_COUNT_PROPERTIES:
+		case B_GET_PROPERTY: {
+			int32 index;
+			BMessage specifier;
+			int32 form;
+			const char* property;
+			if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK
+				|| form != B_DIRECT_SPECIFIER)
+				break;
+			BMessage reply(B_REPLY);
+			if (message->what == B_COUNT_PROPERTIES && strcmp(property, "Window") == 0) {
+				reply.AddInt32("result", CountWindows());
+				reply.AddInt32("error", B_OK);
+				message->SendReply(&reply);
+				return;
+			}
+			if (message->what == B_GET_PROPERTY && strcmp(property, "Name") == 0) {
+				reply.AddString("result", Name());
+				reply.AddInt32("error", B_OK);
+				message->SendReply(&reply);
+				return;
+			}
+			break;
+		}
+	}
+	BLooper::MessageReceived(message);
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (handler != this) {
+		BLooper::DispatchMessage(message, handler);
+		return;
+	}
+	switch (message->what) {
+		case B_ARGV_RECEIVED: {
+			int32 argc = 0;
+			type_code type;
+			if (message->GetInfo("argv", &type, &argc) != B_OK || argc <= 0)
+				break;
+			std::vector<char*> argv;
+			for (int32 i = 0; i < argc; i++) {
+				const char* argument = NULL;
+				if (message->FindString("argv", i, &argument) != B_OK)
+					break;
+				argv.push_back(strdup(argument));
+			}
+			argv.push_back(NULL);
+			ArgvReceived((int32)argv.size() - 1, argv.data());
+			for (char* argument : argv)
+				free(argument);
+			break;
+		}
+		case B_READY_TO_RUN:
+			if (!fAppData->readyToRunCalled) {
+				fAppData->readyToRunCalled = true;
+				ReadyToRun();
+			}
+			break;
+		case B_REFS_RECEIVED:
+			RefsReceived(message);
+			break;
+		case B_ABOUT_REQUESTED:
+			AboutRequested();
+			break;
+		case B_PULSE:
+			Pulse();
+			break;
+		case B_APP_ACTIVATED: {
+			bool active = true;
+			message->FindBool("active", &active);
+			AppActivated(active);
+			break;
+		}
+		case B_SILENT_RELAUNCH:
+			// Someone started us again: we are already here.
+			AppActivated(true);
+			break;
+		case B_QUIT_REQUESTED: {
+			bool quit = QuitRequested();
+			if (message->IsSourceWaiting()) {
+				BMessage reply(B_REPLY);
+				reply.AddBool("result", quit);
+				message->SendReply(&reply);
+			}
+			if (quit)
+				Quit();
+			break;
+		}
+		default:
+			BLooper::DispatchMessage(message, handler);
+			break;
+	}
+}
+
+BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+	int32 form, const char* property)
+{
+	BPropertyInfo info(sApplicationProperties);
+	int32 match = info.FindMatch(message, index, specifier, form, property);
+	if (match == 0) {
+		// A window: the request goes on to it, with the duty to answer.
+		BLooper* window = NULL;
+		std::vector<BPrivate::WindowEntry> windows = BPrivate::windows();
+		if (form == B_NAME_SPECIFIER) {
+			const char* name = NULL;
+			specifier->FindString("name", &name);
+			for (const BPrivate::WindowEntry& entry : windows) {
+				const char* title = BPrivate::window_title(entry.window);
+				if (name != NULL && title != NULL && strcmp(title, name) == 0) {
+					window = entry.looper;
+					break;
+				}
+			}
+			if (window == NULL) {
+				reply_not_understood(message, B_NAME_NOT_FOUND,
+					std::string("No window titled \"") + (name != NULL ? name : "") + "\"");
+				return NULL;
+			}
+		} else {
+			int32 at = -1;
+			specifier->FindInt32("index", &at);
+			if (form == B_REVERSE_INDEX_SPECIFIER)
+				at = (int32)windows.size() - at;
+			if (at < 0 || at >= (int32)windows.size()) {
+				reply_not_understood(message, B_BAD_INDEX, "Window index out of range");
+				return NULL;
+			}
+			window = windows[at].looper;
+		}
+		message->PopSpecifier();
+		MessageAddress target;
+		target.team = current_team();
+		target.port = BLooper::Private(window).PortId();
+		target.token = BHandler::Private(window).Token();
+		target.preferred = false;
+		status_t status = BPrivate::forward_message(message, target);
+		if (status != B_OK)
+			reply_not_understood(message, status, "The window is gone");
+		return NULL;
+	}
+	if (match > 0)
+		return this;
+	return BLooper::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BApplication::GetSupportedSuites(BMessage* data)
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	status_t status = data->AddString("suites", "suite/vnd.Be-application");
+	if (status != B_OK)
+		return status;
+	BPropertyInfo info(sApplicationProperties);
+	ssize_t size = info.FlattenedSize();
+	std::vector<char> buffer(size);
+	status = info.Flatten(buffer.data(), size);
+	if (status == B_OK)
+		status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
+	if (status != B_OK)
+		return status;
+	return BLooper::GetSupportedSuites(data);
+}
+
+void BApplication::SetPulseRate(bigtime_t rate)
+{
+	fAppData->pulseRate = rate;
+	fAppData->pulseRunner.reset();
+	if (rate > 0) {
+		BMessage pulse(B_PULSE);
+		fAppData->pulseRunner.reset(new BMessageRunner(be_app_messenger, &pulse, rate));
+	}
+}
+
+status_t BApplication::InitCheck() const
+{
+	return fAppData->initStatus;
+}
+
+const char* BApplication::Signature() const
+{
+	return fAppData->signature.c_str();
+}
+
+uint32 BApplication::LaunchFlags() const
+{
+	return fAppData->flags;
+}
+
+bool BApplication::IsLaunching() const
+{
+	return !fAppData->readyToRunCalled;
+}
+
+BWindow* BApplication::WindowAt(int32 index) const
+{
+	return BPrivate::window_at(index);
+}
+
+int32 BApplication::CountWindows() const
+{
+	return BPrivate::count_windows();
+}

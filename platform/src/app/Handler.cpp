@@ -1,0 +1,211 @@
+#include <Handler.h>
+
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <PropertyInfo.h>
+
+#include "private/TokenSpace.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+property_info sHandlerProperties[] = {
+	{"Suites", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
+		"Returns the suites this handler supports.", 0, {}, {}, {}},
+	{"Messenger", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
+		"Returns a BMessenger to this handler.", 0, {B_MESSENGER_TYPE}, {}, {}},
+	{"InternalName", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
+		"Returns the handler's name.", 0, {B_STRING_TYPE}, {}, {}},
+	{}};
+
+const char* kNotUnderstood = "Didn't understand the specifier(s)";
+
+void reply_not_understood(BMessage* message, status_t error, const char* text)
+{
+	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
+	reply.AddInt32("error", error);
+	reply.AddString("message", text);
+	message->SendReply(&reply);
+}
+
+} // namespace
+
+BHandler::BHandler(const char* name)
+	:
+	fToken(BPrivate::new_handler_token(this)),
+	fName(strdup(name != NULL ? name : "")),
+	fLooper(NULL),
+	fNextHandler(NULL)
+{
+}
+
+BHandler::BHandler(BMessage* archive)
+	:
+	fToken(BPrivate::new_handler_token(this)),
+	fName(NULL),
+	fLooper(NULL),
+	fNextHandler(NULL)
+{
+	const char* name = NULL;
+	if (archive != NULL)
+		archive->FindString("_name", &name);
+	fName = strdup(name != NULL ? name : "");
+}
+
+BHandler::~BHandler()
+{
+	if (fLooper != NULL && fLooper != this)
+		fLooper->RemoveHandler(this);
+	BPrivate::remove_handler_token(fToken);
+	free(fName);
+}
+
+status_t BHandler::Archive(BMessage* data, bool /*deep*/) const
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	status_t status = data->AddString("class", "BHandler");
+	if (status == B_OK && fName != NULL && fName[0] != '\0')
+		status = data->AddString("_name", fName);
+	return status;
+}
+
+void BHandler::MessageReceived(BMessage* message)
+{
+	BMessage reply(B_REPLY);
+	switch (message->what) {
+		case B_GET_PROPERTY: {
+			int32 index;
+			BMessage specifier;
+			int32 form;
+			const char* property;
+			if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK)
+				break;
+			if (form != B_DIRECT_SPECIFIER)
+				break;
+			if (strcmp(property, "Suites") == 0) {
+				status_t status = GetSupportedSuites(&reply);
+				reply.AddInt32("error", status);
+			} else if (strcmp(property, "Messenger") == 0) {
+				reply.AddMessenger("result", BMessenger(this));
+				reply.AddInt32("error", B_OK);
+			} else if (strcmp(property, "InternalName") == 0) {
+				reply.AddString("result", Name());
+				reply.AddInt32("error", B_OK);
+			} else
+				break;
+			message->SendReply(&reply);
+			return;
+		}
+		case B_GET_SUPPORTED_SUITES: {
+			status_t status = GetSupportedSuites(&reply);
+			reply.AddInt32("error", status);
+			message->SendReply(&reply);
+			return;
+		}
+	}
+
+	if (fNextHandler != NULL) {
+		fNextHandler->MessageReceived(message);
+		return;
+	}
+	// A scripting request nobody took is answered; anything else is simply
+	// dropped (a waiting sender then hears B_NO_REPLY).
+	if (message->what != B_MESSAGE_NOT_UNDERSTOOD
+		&& (message->HasSpecifiers() || message->WasDropped())) {
+		reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
+	}
+}
+
+BLooper* BHandler::Looper() const
+{
+	return fLooper;
+}
+
+void BHandler::SetName(const char* name)
+{
+	free(fName);
+	fName = strdup(name != NULL ? name : "");
+}
+
+const char* BHandler::Name() const
+{
+	return fName;
+}
+
+void BHandler::SetNextHandler(BHandler* handler)
+{
+	if (handler == this)
+		return;
+	fNextHandler = handler;
+}
+
+BHandler* BHandler::NextHandler() const
+{
+	return fNextHandler;
+}
+
+bool BHandler::LockLooper()
+{
+	BLooper* looper = fLooper;
+	if (looper == NULL || !looper->Lock())
+		return false;
+	if (fLooper != looper) {
+		looper->Unlock();
+		return false;
+	}
+	return true;
+}
+
+status_t BHandler::LockLooperWithTimeout(bigtime_t timeout)
+{
+	BLooper* looper = fLooper;
+	if (looper == NULL)
+		return B_BAD_VALUE;
+	status_t status = looper->LockWithTimeout(timeout);
+	if (status != B_OK)
+		return status;
+	if (fLooper != looper) {
+		looper->Unlock();
+		return B_MISMATCHED_VALUES;
+	}
+	return B_OK;
+}
+
+void BHandler::UnlockLooper()
+{
+	if (fLooper != NULL)
+		fLooper->Unlock();
+}
+
+BHandler* BHandler::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+	int32 form, const char* property)
+{
+	if (message->what == B_GET_SUPPORTED_SUITES)
+		return this;
+	BPropertyInfo info(sHandlerProperties);
+	if (info.FindMatch(message, index, specifier, form, property) >= 0)
+		return this;
+	reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
+	return NULL;
+}
+
+status_t BHandler::GetSupportedSuites(BMessage* data)
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	status_t status = data->AddString("suites", "suite/vnd.Be-handler");
+	if (status != B_OK)
+		return status;
+	BPropertyInfo info(sHandlerProperties);
+	ssize_t size = info.FlattenedSize();
+	char* buffer = new char[size];
+	status = info.Flatten(buffer, size);
+	if (status == B_OK)
+		status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer, size, false);
+	delete[] buffer;
+	return status;
+}

@@ -1,0 +1,98 @@
+// BMessage's delivery information and replies: the parts of BMessage that
+// belong to the delivery machinery rather than to the message's contents.
+#include <Message.h>
+
+#include <Application.h>
+#include <Handler.h>
+
+#include "private/Delivery.h"
+#include "private/MessagePrivate.h"
+
+using BPrivate::MessageAddress;
+
+namespace {
+
+bool reply_address_for(BHandler* replyTo, MessageAddress* address)
+{
+	if (replyTo != NULL) {
+		BMessenger messenger(replyTo);
+		if (!messenger.IsValid())
+			return false;
+		*address = BPrivate::address_of(messenger);
+		return true;
+	}
+	if (be_app_messenger.IsValid()) {
+		*address = BPrivate::address_of(be_app_messenger);
+		return true;
+	}
+	return false;
+}
+
+} // namespace
+
+bool BMessage::WasDelivered() const
+{
+	return Private(const_cast<BMessage*>(this)).WasDelivered();
+}
+
+bool BMessage::IsSourceWaiting() const
+{
+	Private priv(const_cast<BMessage*>(this));
+	return priv.WasDelivered() && priv.IsReplyRequired() && !priv.IsReplySent();
+}
+
+bool BMessage::IsSourceRemote() const
+{
+	Private priv(const_cast<BMessage*>(this));
+	return priv.WasDelivered() && priv.HasReplySection() && priv.GetReplyTeam() != current_team();
+}
+
+BMessenger BMessage::ReturnAddress() const
+{
+	Private priv(const_cast<BMessage*>(this));
+	if (!priv.WasDelivered() || !priv.HasReplySection())
+		return BMessenger();
+	MessageAddress address;
+	address.team = priv.GetReplyTeam();
+	address.port = priv.GetReplyPort();
+	address.token = priv.GetReplyTarget();
+	address.preferred = priv.IsReplyPreferred();
+	return BPrivate::messenger_for(address);
+}
+
+// Previous(), WasDropped() and DropPoint() live with the message itself.
+
+status_t BMessage::SendReply(uint32 command, BHandler* replyTo)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyTo);
+}
+
+status_t BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
+{
+	MessageAddress address;
+	bool hasAddress = reply_address_for(replyTo, &address);
+	return BPrivate::send_reply(this, reply, hasAddress ? &address : NULL, NULL, timeout,
+		B_INFINITE_TIMEOUT);
+}
+
+status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout)
+{
+	MessageAddress address = BPrivate::address_of(replyTo);
+	return BPrivate::send_reply(this, reply, address.IsValid() ? &address : NULL, NULL, timeout,
+		B_INFINITE_TIMEOUT);
+}
+
+status_t BMessage::SendReply(uint32 command, BMessage* replyToReply)
+{
+	BMessage reply(command);
+	return SendReply(&reply, replyToReply);
+}
+
+status_t BMessage::SendReply(BMessage* reply, BMessage* replyToReply, bigtime_t sendTimeout,
+	bigtime_t replyTimeout)
+{
+	if (replyToReply == NULL)
+		return B_BAD_VALUE;
+	return BPrivate::send_reply(this, reply, NULL, replyToReply, sendTimeout, replyTimeout);
+}

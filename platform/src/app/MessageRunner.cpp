@@ -1,0 +1,222 @@
+#include <MessageRunner.h>
+
+#include <Application.h>
+#include <Message.h>
+
+#include "private/Delivery.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using BPrivate::MessageAddress;
+
+namespace {
+
+// One thread sends for every runner of the team, each at its own times.
+// Sends happen outside the lock, so a slow target delays only the ticks due
+// behind it, and deleting a runner never waits for more than the send in
+// progress.
+class RunnerThread {
+public:
+	struct Entry {
+		MessageAddress target;
+		MessageAddress replyTo;
+		std::unique_ptr<BMessage> message;
+		bigtime_t interval;
+		int32 count;
+		bigtime_t next;
+	};
+
+	int32 Add(std::unique_ptr<Entry> entry)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		int32 token = fNextToken++;
+		fEntries[token] = std::move(entry);
+		if (!fStarted) {
+			fStarted = true;
+			std::thread([this] { _Run(); }).detach();
+		}
+		fCondition.notify_all();
+		return token;
+	}
+
+	void Remove(int32 token)
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		fEntries.erase(token);
+		// A send for this runner may be under way: wait for it, so nothing
+		// arrives from a runner once it is deleted.
+		fCondition.wait(guard, [this, token] { return fSending != token; });
+	}
+
+	status_t SetInterval(int32 token, bigtime_t interval)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fEntries.find(token);
+		if (found == fEntries.end())
+			return B_BAD_VALUE;
+		found->second->interval = interval;
+		found->second->next = system_time() + interval;
+		fCondition.notify_all();
+		return B_OK;
+	}
+
+	status_t SetCount(int32 token, int32 count)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fEntries.find(token);
+		if (found == fEntries.end())
+			return B_BAD_VALUE;
+		found->second->count = count;
+		if (count == 0)
+			fEntries.erase(found);
+		fCondition.notify_all();
+		return B_OK;
+	}
+
+	status_t GetInfo(int32 token, bigtime_t* interval, int32* count)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		auto found = fEntries.find(token);
+		if (found == fEntries.end())
+			return B_BAD_VALUE;
+		if (interval != NULL)
+			*interval = found->second->interval;
+		if (count != NULL)
+			*count = found->second->count;
+		return B_OK;
+	}
+
+private:
+	void _Run()
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		for (;;) {
+			bigtime_t now = system_time();
+			int32 due = -1;
+			bigtime_t soonest = B_INFINITE_TIMEOUT;
+			for (auto& item : fEntries) {
+				if (item.second->next < soonest) {
+					soonest = item.second->next;
+					due = item.first;
+				}
+			}
+			if (due < 0) {
+				fCondition.wait(guard);
+				continue;
+			}
+			if (soonest > now) {
+				fCondition.wait_for(guard, std::chrono::microseconds(soonest - now));
+				continue;
+			}
+
+			Entry& entry = *fEntries[due];
+			BMessage copy(*entry.message);
+			MessageAddress target = entry.target;
+			MessageAddress replyTo = entry.replyTo;
+			if (entry.count > 0)
+				entry.count--;
+			bool last = entry.count == 0;
+			// The next tick keeps to the schedule, unless the sender fell
+			// more than a whole interval behind.
+			entry.next += entry.interval;
+			if (entry.next < now)
+				entry.next = now + entry.interval;
+			if (last)
+				fEntries.erase(due);
+
+			fSending = due;
+			guard.unlock();
+			status_t status = BPrivate::send_message(target, copy,
+				replyTo.IsValid() ? &replyTo : NULL, B_INFINITE_TIMEOUT);
+			guard.lock();
+			fSending = -1;
+			// A target that is gone ends its runner, silently.
+			if (status == B_BAD_PORT_ID)
+				fEntries.erase(due);
+			fCondition.notify_all();
+		}
+	}
+
+	std::mutex fLock;
+	std::condition_variable fCondition;
+	std::map<int32, std::unique_ptr<Entry>> fEntries;
+	int32 fNextToken = 1;
+	int32 fSending = -1;
+	bool fStarted = false;
+};
+
+RunnerThread& runner_thread()
+{
+	static RunnerThread* sThread = new RunnerThread;
+	return *sThread;
+}
+
+int32 start_runner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
+	BMessenger replyTo)
+{
+	if (message == NULL || interval <= 0 || count == 0 || !target.IsValid())
+		return -1;
+	std::unique_ptr<RunnerThread::Entry> entry(new RunnerThread::Entry);
+	entry->target = BPrivate::address_of(target);
+	entry->replyTo = BPrivate::address_of(replyTo);
+	entry->message.reset(new BMessage(*message));
+	entry->interval = interval;
+	entry->count = count < 0 ? -1 : count;
+	entry->next = system_time() + interval;
+	return runner_thread().Add(std::move(entry));
+}
+
+} // namespace
+
+BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval,
+	int32 count)
+	:
+	fToken(start_runner(target, message, interval, count, be_app_messenger))
+{
+}
+
+BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval,
+	int32 count, BMessenger replyTo)
+	:
+	fToken(start_runner(target, message, interval, count, replyTo))
+{
+}
+
+BMessageRunner::~BMessageRunner()
+{
+	if (fToken >= 0)
+		runner_thread().Remove(fToken);
+}
+
+status_t BMessageRunner::InitCheck() const
+{
+	return fToken >= 0 ? B_OK : B_BAD_VALUE;
+}
+
+status_t BMessageRunner::SetInterval(bigtime_t interval)
+{
+	if (fToken < 0)
+		return B_NO_INIT;
+	if (interval <= 0)
+		return B_BAD_VALUE;
+	return runner_thread().SetInterval(fToken, interval);
+}
+
+status_t BMessageRunner::SetCount(int32 count)
+{
+	if (fToken < 0)
+		return B_NO_INIT;
+	return runner_thread().SetCount(fToken, count < 0 ? -1 : count);
+}
+
+status_t BMessageRunner::GetInfo(bigtime_t* interval, int32* count) const
+{
+	if (fToken < 0)
+		return B_NO_INIT;
+	return runner_thread().GetInfo(fToken, interval, count);
+}

@@ -1,0 +1,427 @@
+#include <PropertyInfo.h>
+
+#include <Message.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+// Flattened form, in the writer's byte order:
+//   int32 property count, int32 flags (0x1: value table follows)
+//   per property: name, usage (NUL-terminated), uint32 extra_data,
+//     then commands, specifiers and types each as int32 count + uint32s,
+//     then int32 compound count, each as int32 pair count + (name, type)
+//   values: int32 count, per value: name, uint32 value, uint32 kind, usage,
+//     uint32 extra_data
+namespace {
+
+const int32 kHasValues = 0x1;
+
+int32 count_list(const uint32* list, int32 max)
+{
+	int32 count = 0;
+	while (count < max && list[count] != 0)
+		count++;
+	return count;
+}
+
+int32 count_pairs(const compound_type& type)
+{
+	int32 count = 0;
+	while (count < 5 && type.pairs[count].name != NULL)
+		count++;
+	return count;
+}
+
+int32 count_compounds(const property_info& info)
+{
+	int32 count = 0;
+	while (count < 3 && info.ctypes[count].pairs[0].name != NULL)
+		count++;
+	return count;
+}
+
+class Writer {
+public:
+	explicit Writer(char* buffer, size_t size) : fBuffer(buffer), fSize(size) {}
+	void Int(uint32 value) { Bytes(&value, 4); }
+	void String(const char* string)
+	{
+		const char* s = string != NULL ? string : "";
+		Bytes(s, strlen(s) + 1);
+	}
+	void Bytes(const void* data, size_t size)
+	{
+		if (fBuffer != NULL && fUsed + size <= fSize)
+			memcpy(fBuffer + fUsed, data, size);
+		fUsed += size;
+	}
+	size_t Used() const { return fUsed; }
+
+private:
+	char* fBuffer;
+	size_t fSize;
+	size_t fUsed = 0;
+};
+
+class Reader {
+public:
+	Reader(const char* data, size_t size) : fData(data), fSize(size) {}
+	bool Int(uint32* value)
+	{
+		if (fSize - fUsed < 4)
+			return false;
+		memcpy(value, fData + fUsed, 4);
+		fUsed += 4;
+		return true;
+	}
+	bool Count(int32* count, int32 max)
+	{
+		uint32 value;
+		if (!Int(&value) || value > (uint32)max)
+			return false;
+		*count = (int32)value;
+		return true;
+	}
+	bool String(char** string)
+	{
+		const void* end = memchr(fData + fUsed, '\0', fSize - fUsed);
+		if (end == NULL)
+			return false;
+		size_t length = (const char*)end - (fData + fUsed);
+		*string = strdup(fData + fUsed);
+		fUsed += length + 1;
+		return *string != NULL;
+	}
+	size_t Left() const { return fSize - fUsed; }
+
+private:
+	const char* fData;
+	size_t fSize;
+	size_t fUsed = 0;
+};
+
+size_t write_info(Writer& out, const property_info* properties, int32 propCount,
+	const value_info* values, int32 valueCount)
+{
+	out.Int((uint32)propCount);
+	out.Int(valueCount > 0 ? kHasValues : 0);
+	for (int32 i = 0; i < propCount; i++) {
+		const property_info& p = properties[i];
+		out.String(p.name);
+		out.String(p.usage);
+		out.Int(p.extra_data);
+		int32 n = count_list(p.commands, 10);
+		out.Int(n);
+		for (int32 j = 0; j < n; j++)
+			out.Int(p.commands[j]);
+		n = count_list(p.specifiers, 10);
+		out.Int(n);
+		for (int32 j = 0; j < n; j++)
+			out.Int(p.specifiers[j]);
+		n = count_list(p.types, 10);
+		out.Int(n);
+		for (int32 j = 0; j < n; j++)
+			out.Int(p.types[j]);
+		int32 compounds = count_compounds(p);
+		out.Int(compounds);
+		for (int32 c = 0; c < compounds; c++) {
+			int32 pairs = count_pairs(p.ctypes[c]);
+			out.Int(pairs);
+			for (int32 k = 0; k < pairs; k++) {
+				out.String(p.ctypes[c].pairs[k].name);
+				out.Int(p.ctypes[c].pairs[k].type);
+			}
+		}
+	}
+	if (valueCount > 0) {
+		out.Int((uint32)valueCount);
+		for (int32 i = 0; i < valueCount; i++) {
+			out.String(values[i].name);
+			out.Int(values[i].value);
+			out.Int((uint32)values[i].kind);
+			out.String(values[i].usage);
+			out.Int(values[i].extra_data);
+		}
+	}
+	return out.Used();
+}
+
+} // namespace
+
+BPropertyInfo::BPropertyInfo(property_info* properties, value_info* values, bool freeOnDelete)
+	:
+	fPropInfo(properties),
+	fValueInfo(values),
+	fPropCount(0),
+	fValueCount(0),
+	fFreeOnDelete(freeOnDelete)
+{
+	if (fPropInfo != NULL) {
+		while (fPropInfo[fPropCount].name != NULL)
+			fPropCount++;
+	}
+	if (fValueInfo != NULL) {
+		while (fValueInfo[fValueCount].name != NULL)
+			fValueCount++;
+	}
+}
+
+BPropertyInfo::~BPropertyInfo()
+{
+	_FreeInfo();
+}
+
+void BPropertyInfo::_FreeInfo()
+{
+	if (fFreeOnDelete) {
+		for (int32 i = 0; fPropInfo != NULL && i < fPropCount; i++) {
+			free((char*)fPropInfo[i].name);
+			free((char*)fPropInfo[i].usage);
+			for (int c = 0; c < 3; c++) {
+				for (int k = 0; k < 5; k++)
+					free((char*)fPropInfo[i].ctypes[c].pairs[k].name);
+			}
+		}
+		for (int32 i = 0; fValueInfo != NULL && i < fValueCount; i++) {
+			free((char*)fValueInfo[i].name);
+			free((char*)fValueInfo[i].usage);
+		}
+		delete[] fPropInfo;
+		delete[] fValueInfo;
+	}
+	fPropInfo = NULL;
+	fValueInfo = NULL;
+	fPropCount = 0;
+	fValueCount = 0;
+}
+
+int32 BPropertyInfo::FindMatch(BMessage* message, int32 index, BMessage* /*specifier*/,
+	int32 form, const char* property, void* data) const
+{
+	if (message == NULL || property == NULL)
+		return -1;
+	for (int32 i = 0; i < fPropCount; i++) {
+		const property_info& p = fPropInfo[i];
+		if (p.name == NULL || strcmp(p.name, property) != 0)
+			continue;
+
+		bool command;
+		if (p.commands[0] == 0)
+			command = index != 0;
+		else {
+			command = false;
+			if (index == 0) {
+				for (int j = 0; j < 10 && p.commands[j] != 0; j++) {
+					if (p.commands[j] == message->what) {
+						command = true;
+						break;
+					}
+				}
+			}
+		}
+		if (!command)
+			continue;
+
+		bool specifierMatches = p.specifiers[0] == 0;
+		for (int j = 0; j < 10 && p.specifiers[j] != 0; j++) {
+			if ((int32)p.specifiers[j] == form) {
+				specifierMatches = true;
+				break;
+			}
+		}
+		if (!specifierMatches)
+			continue;
+
+		if (data != NULL)
+			*(uint32*)data = p.extra_data;
+		return i;
+	}
+	return -1;
+}
+
+bool BPropertyInfo::IsFixedSize() const
+{
+	return false;
+}
+
+type_code BPropertyInfo::TypeCode() const
+{
+	return B_PROPERTY_INFO_TYPE;
+}
+
+ssize_t BPropertyInfo::FlattenedSize() const
+{
+	Writer sizer(NULL, 0);
+	return (ssize_t)write_info(sizer, fPropInfo, fPropCount, fValueInfo, fValueCount);
+}
+
+status_t BPropertyInfo::Flatten(void* buffer, ssize_t size) const
+{
+	if (buffer == NULL)
+		return B_BAD_VALUE;
+	ssize_t needed = FlattenedSize();
+	if (size < needed)
+		return B_NO_MEMORY;
+	Writer out((char*)buffer, (size_t)size);
+	write_info(out, fPropInfo, fPropCount, fValueInfo, fValueCount);
+	return B_OK;
+}
+
+bool BPropertyInfo::AllowsTypeCode(type_code code) const
+{
+	return code == B_PROPERTY_INFO_TYPE;
+}
+
+status_t BPropertyInfo::Unflatten(type_code code, const void* buffer, ssize_t size)
+{
+	if (code != B_PROPERTY_INFO_TYPE)
+		return B_BAD_TYPE;
+	if (buffer == NULL || size < 8)
+		return B_BAD_VALUE;
+	_FreeInfo();
+	fFreeOnDelete = true;
+
+	Reader in((const char*)buffer, (size_t)size);
+	int32 propCount;
+	uint32 flags;
+	// Every entry takes at least a few bytes: the count cannot exceed that.
+	if (!in.Count(&propCount, (int32)(size / 20)) || !in.Int(&flags))
+		return B_BAD_DATA;
+	fPropInfo = new property_info[propCount + 1]();
+	fPropCount = propCount;
+	for (int32 i = 0; i < propCount; i++) {
+		property_info& p = fPropInfo[i];
+		char* name;
+		char* usage;
+		if (!in.String(&name))
+			goto bad;
+		p.name = name;
+		if (!in.String(&usage))
+			goto bad;
+		p.usage = usage;
+		int32 n;
+		if (!in.Int(&p.extra_data) || !in.Count(&n, 10))
+			goto bad;
+		for (int32 j = 0; j < n; j++) {
+			if (!in.Int(&p.commands[j]))
+				goto bad;
+		}
+		if (!in.Count(&n, 10))
+			goto bad;
+		for (int32 j = 0; j < n; j++) {
+			if (!in.Int(&p.specifiers[j]))
+				goto bad;
+		}
+		if (!in.Count(&n, 10))
+			goto bad;
+		for (int32 j = 0; j < n; j++) {
+			if (!in.Int(&p.types[j]))
+				goto bad;
+		}
+		int32 compounds;
+		if (!in.Count(&compounds, 3))
+			goto bad;
+		for (int32 c = 0; c < compounds; c++) {
+			int32 pairs;
+			if (!in.Count(&pairs, 5))
+				goto bad;
+			for (int32 k = 0; k < pairs; k++) {
+				char* pairName;
+				if (!in.String(&pairName))
+					goto bad;
+				p.ctypes[c].pairs[k].name = pairName;
+				if (!in.Int(&p.ctypes[c].pairs[k].type))
+					goto bad;
+			}
+		}
+	}
+	if ((flags & kHasValues) != 0) {
+		int32 valueCount;
+		if (!in.Count(&valueCount, (int32)(in.Left() / 14)))
+			goto bad;
+		fValueInfo = new value_info[valueCount + 1]();
+		fValueCount = valueCount;
+		for (int32 i = 0; i < valueCount; i++) {
+			value_info& v = fValueInfo[i];
+			char* text;
+			uint32 kind;
+			if (!in.String(&text))
+				goto bad;
+			v.name = text;
+			if (!in.Int(&v.value) || !in.Int(&kind))
+				goto bad;
+			v.kind = (value_kind)kind;
+			if (!in.String(&text))
+				goto bad;
+			v.usage = text;
+			if (!in.Int(&v.extra_data))
+				goto bad;
+		}
+	}
+	return B_OK;
+
+bad:
+	_FreeInfo();
+	return B_BAD_DATA;
+}
+
+const property_info* BPropertyInfo::Properties() const
+{
+	return fPropInfo;
+}
+
+const value_info* BPropertyInfo::Values() const
+{
+	return fValueInfo;
+}
+
+int32 BPropertyInfo::CountProperties() const
+{
+	return fPropCount;
+}
+
+int32 BPropertyInfo::CountValues() const
+{
+	return fValueCount;
+}
+
+namespace {
+
+std::string code_string(uint32 code)
+{
+	char text[16];
+	char chars[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8), (char)code};
+	bool printable = true;
+	for (char c : chars)
+		printable = printable && c >= 32 && c < 127;
+	if (printable)
+		snprintf(text, sizeof(text), "'%c%c%c%c'", chars[0], chars[1], chars[2], chars[3]);
+	else
+		snprintf(text, sizeof(text), "0x%08x", code);
+	return text;
+}
+
+} // namespace
+
+void BPropertyInfo::PrintToStream() const
+{
+	printf("      property   commands                       specifiers\n");
+	printf("--------------------------------------------------------------------------------\n");
+	for (int32 i = 0; i < fPropCount; i++) {
+		const property_info& p = fPropInfo[i];
+		std::string commands;
+		for (int j = 0; j < 10 && p.commands[j] != 0; j++)
+			commands += code_string(p.commands[j]) + " ";
+		std::string specifiers;
+		for (int j = 0; j < 10 && p.specifiers[j] != 0; j++)
+			specifiers += std::to_string(p.specifiers[j]) + " ";
+		printf("%14s   %-30s %s\n", p.name != NULL ? p.name : "", commands.c_str(),
+			specifiers.c_str());
+		if (p.usage != NULL && p.usage[0] != '\0')
+			printf("                 Usage: %s\n", p.usage);
+	}
+}

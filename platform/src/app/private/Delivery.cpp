@@ -1,0 +1,604 @@
+#include "Delivery.h"
+
+#include "MessagePrivate.h"
+#include "MessengerPrivate.h"
+#include "Port.h"
+#include "LooperList.h"
+#include "TeamLink.h"
+
+#include <Message.h>
+
+#include <errno.h>
+#include <utility>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+// The wire's rules, as both ends apply them:
+// - A frame that comes in on a connection a peer opened to us is
+//   acknowledged with a status frame once it is in its port's queue, unless
+//   it is a reply (nobody waits for a reply to arrive) or it asks for a reply
+//   the peer itself waits for (the reply, or B_NO_REPLY, is the answer).
+// - A frame that cannot be delivered is answered with the failing status,
+//   unless it is a reply.
+// - Nothing that comes back on a connection we opened is acknowledged: it is
+//   an answer for the thread that opened it.
+
+namespace BPrivate {
+
+namespace {
+
+// Waits for an acknowledgement at least this long, even for a send with a
+// shorter (or zero) timeout: the peer's reader answers at once unless the
+// whole team is stuck.
+const bigtime_t kMinimumAckWait = 2000000;
+
+struct ReplyContext {
+	std::shared_ptr<Connection> arrival; // NULL for a message sent in this team
+	team_id replyTeam;
+	port_id replyPort;
+	bool replied = false;
+};
+
+status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t timeout);
+
+void release_reply_context(void* pointer)
+{
+	ReplyContext* context = (ReplyContext*)pointer;
+	if (!context->replied) {
+		// Destroyed unanswered while its sender waits.
+		BMessage noReply(B_NO_REPLY);
+		BMessage::Private(noReply).SetIsReply(true);
+		deliver_reply(context, noReply, B_INFINITE_TIMEOUT);
+	}
+	delete context;
+}
+
+void attach_reply_context(BMessage* message, const std::shared_ptr<Connection>& arrival)
+{
+	BMessage::Private priv(message);
+	ReplyContext* context = new ReplyContext;
+	context->arrival = arrival;
+	context->replyTeam = priv.GetReplyTeam();
+	context->replyPort = priv.GetReplyPort();
+	priv.SetReplyContext(context, release_reply_context);
+}
+
+// Drops a context without answering (the message never got delivered).
+void discard_reply_context(BMessage* message)
+{
+	ReplyContext* context = (ReplyContext*)BMessage::Private(message).TakeReplyContext();
+	delete context;
+}
+
+// Changes a caller's message header for the time of one send and puts it
+// back afterwards: the sections we write belong to this delivery only.
+class HeaderOverride {
+public:
+	explicit HeaderOverride(const BMessage& message)
+		:
+		fData(BMessage::Private(const_cast<BMessage*>(&message)).GetData()),
+		fHasTarget(fData->hasTarget),
+		fTarget(fData->target),
+		fPreferredTarget(fData->preferredTarget),
+		fHasReply(fData->hasReply),
+		fReplyPort(fData->replyPort),
+		fReplyTarget(fData->replyTarget),
+		fReplyTeam(fData->replyTeam),
+		fReplyPreferred(fData->replyPreferred),
+		fReplyRequired(fData->replyRequired),
+		fReplySent(fData->replySent),
+		fIsReply(fData->isReply)
+	{
+	}
+
+	~HeaderOverride()
+	{
+		fData->hasTarget = fHasTarget;
+		fData->target = fTarget;
+		fData->preferredTarget = fPreferredTarget;
+		fData->hasReply = fHasReply;
+		fData->replyPort = fReplyPort;
+		fData->replyTarget = fReplyTarget;
+		fData->replyTeam = fReplyTeam;
+		fData->replyPreferred = fReplyPreferred;
+		fData->replyRequired = fReplyRequired;
+		fData->replySent = fReplySent;
+		fData->isReply = fIsReply;
+	}
+
+private:
+	decltype(std::declval<BMessage::Private>().GetData()) fData;
+	bool fHasTarget;
+	int32 fTarget;
+	bool fPreferredTarget;
+	bool fHasReply;
+	port_id fReplyPort;
+	int32 fReplyTarget;
+	team_id fReplyTeam;
+	bool fReplyPreferred;
+	bool fReplyRequired;
+	bool fReplySent;
+	bool fIsReply;
+};
+
+void set_reply_section(BMessage::Private& priv, const MessageAddress* replyTo)
+{
+	if (replyTo != NULL && replyTo->IsValid())
+		priv.SetReply(replyTo->port, replyTo->token, replyTo->team, replyTo->preferred);
+	else
+		priv.ClearReply();
+	priv.SetReplyRequired(false);
+	priv.SetReplySent(false);
+}
+
+int32 count_specifiers(const BMessage& message)
+{
+	type_code type;
+	int32 count = 0;
+	if (message.GetInfo("specifiers", &type, &count) != B_OK || type != B_MESSAGE_TYPE)
+		return 0;
+	return count;
+}
+
+// The thread's eventfd, on which a reply port rings when a reply reaches it
+// by another way than the connection the thread waits on.
+class ThreadEvent {
+public:
+	ThreadEvent() : fFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+	~ThreadEvent()
+	{
+		if (fFd >= 0)
+			close(fFd);
+	}
+	int Fd() const { return fFd; }
+	void Drain()
+	{
+		uint64_t value;
+		while (read(fFd, &value, sizeof(value)) > 0) {
+		}
+	}
+
+private:
+	int fFd;
+};
+
+ThreadEvent& thread_event()
+{
+	static thread_local ThreadEvent sEvent;
+	return sEvent;
+}
+
+struct ReplyPortScope {
+	std::shared_ptr<Port> port;
+	explicit ReplyPortScope(std::shared_ptr<Port> p) : port(std::move(p)) {}
+	~ReplyPortScope() { delete_port(port->Id()); }
+};
+
+// Whether the receiver acknowledges this frame (see the rules above).
+bool expects_ack(const BMessage& message)
+{
+	BMessage::Private priv(const_cast<BMessage*>(&message));
+	if (priv.IsReplyFlagSet())
+		return false;
+	return !(priv.IsReplyRequired() && priv.GetReplyTeam() == current_team());
+}
+
+status_t read_status(const Frame& frame)
+{
+	BMessage status;
+	if (BMessage::Private(status).Unflatten(frame.data, (ssize_t)frame.size) != B_OK)
+		return B_BAD_DATA;
+	int32 value;
+	if (status.FindInt32("status", &value) != B_OK)
+		return B_BAD_DATA;
+	return value;
+}
+
+// Writes a frame whose header is already set up to a remote team's port and,
+// when the receiver acknowledges it, waits for that.
+status_t remote_send(team_id team, port_id port, const BMessage& message, bigtime_t timeout)
+{
+	std::shared_ptr<Connection> connection;
+	status_t status = B_BAD_PORT_ID;
+	for (int attempt = 0; attempt < 2; attempt++) {
+		connection = connection_to(team, &status);
+		if (connection == NULL)
+			return B_BAD_PORT_ID;
+		status = connection->WriteFrame(port, message, timeout);
+		if (status == B_OK)
+			break;
+		drop_connection(team);
+		// A kept connection may have gone stale; a fresh one is tried once.
+		if (status != B_BAD_PORT_ID)
+			return status;
+	}
+	if (status != B_OK)
+		return status;
+	if (!expects_ack(message))
+		return B_OK;
+
+	bigtime_t deadline = B_INFINITE_TIMEOUT;
+	if (timeout != B_INFINITE_TIMEOUT)
+		deadline = system_time() + std::max(timeout, kMinimumAckWait);
+	for (;;) {
+		Frame frame;
+		status = connection->ReadFrame(&frame, deadline);
+		if (status != B_OK) {
+			drop_connection(team);
+			return status == B_TIMED_OUT ? (status_t)B_TIMED_OUT : (status_t)B_BAD_PORT_ID;
+		}
+		if (frame.port == kStatusPort)
+			return read_status(frame);
+		handle_incoming_frame(connection, frame);
+	}
+}
+
+status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t timeout)
+{
+	if (context->replyTeam == current_team()) {
+		std::shared_ptr<Port> port = find_port(context->replyPort);
+		if (port == NULL)
+			return B_BAD_PORT_ID;
+		BMessage* copy = new BMessage(reply);
+		BMessage::Private(copy).SetWasDelivered(true);
+		status_t status = port->Write(copy);
+		if (status != B_OK)
+			delete copy;
+		return status;
+	}
+	if (context->arrival != NULL && context->arrival->Peer() == context->replyTeam
+		&& !context->arrival->IsBroken()) {
+		return context->arrival->WriteFrame(context->replyPort, reply, timeout);
+	}
+	return remote_send(context->replyTeam, context->replyPort, reply, timeout);
+}
+
+// Keeps only the specifiers not yet resolved: a message read in another team
+// starts at its last specifier.
+void drop_resolved_specifiers(BMessage* message)
+{
+	BMessage::Private priv(message);
+	int32 current = priv.CurrentSpecifierIndex();
+	int32 count = count_specifiers(*message);
+	if (current < 0 || current >= count - 1)
+		return;
+	for (int32 i = count - 1; i > current; i--)
+		message->RemoveData("specifiers", i);
+	priv.SetCurrentSpecifierIndex(current);
+}
+
+} // namespace
+
+MessageAddress address_of(const BMessenger& messenger)
+{
+	BMessenger::Private priv(const_cast<BMessenger*>(&messenger));
+	MessageAddress address;
+	address.team = priv.Team();
+	address.port = priv.Port();
+	address.token = priv.Token();
+	address.preferred = priv.IsPreferredTarget();
+	return address;
+}
+
+BMessenger messenger_for(const MessageAddress& address)
+{
+	BMessenger messenger;
+	BMessenger::Private(messenger).SetTo(address.team, address.port, address.token,
+		address.preferred);
+	return messenger;
+}
+
+void prepare_local_delivery(BMessage* copy, const MessageAddress& target)
+{
+	BMessage::Private priv(copy);
+	priv.SetTarget(target.token, target.preferred);
+	priv.SetCurrentSpecifierIndex(count_specifiers(*copy) - 1);
+	priv.SetWasDelivered(true);
+}
+
+status_t send_message(const MessageAddress& target, const BMessage& message,
+	const MessageAddress* replyTo, bigtime_t timeout)
+{
+	if (!target.IsValid())
+		return B_BAD_PORT_ID;
+
+	if (target.team == current_team()) {
+		std::shared_ptr<Port> port = find_port(target.port);
+		if (port == NULL || port->IsClosed())
+			return B_BAD_PORT_ID;
+		BMessage* copy = new BMessage(message);
+		BMessage::Private priv(copy);
+		set_reply_section(priv, replyTo);
+		prepare_local_delivery(copy, target);
+		status_t status = port->Write(copy);
+		if (status != B_OK)
+			delete copy;
+		return status;
+	}
+
+	// A reply to one of our loopers must find us listening.
+	if (replyTo != NULL && replyTo->team == current_team())
+		start_listener();
+
+	HeaderOverride restore(message);
+	BMessage::Private priv(const_cast<BMessage*>(&message));
+	priv.SetTarget(target.token, target.preferred);
+	set_reply_section(priv, replyTo);
+	return remote_send(target.team, target.port, message, timeout);
+}
+
+status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
+	BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
+{
+	if (reply == NULL)
+		return B_BAD_VALUE;
+	if (!target.IsValid())
+		return B_BAD_PORT_ID;
+
+	if (target.team == current_team()) {
+		std::shared_ptr<Port> port = find_port(target.port);
+		if (port == NULL || port->IsClosed())
+			return B_BAD_PORT_ID;
+		// The looper that would answer is the one waiting: that never ends.
+		if (port->ReaderThread() == current_thread())
+			return B_MESSAGE_TO_SELF;
+
+		ReplyPortScope replyPort(create_port(NULL));
+		BMessage* copy = new BMessage(message);
+		BMessage::Private priv(copy);
+		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, current_team(), false);
+		priv.SetReplyRequired(true);
+		priv.SetReplySent(false);
+		prepare_local_delivery(copy, target);
+		attach_reply_context(copy, NULL);
+		if (port->Write(copy) != B_OK) {
+			discard_reply_context(copy);
+			delete copy;
+			return B_BAD_PORT_ID;
+		}
+		status_t status;
+		BMessage* answer = replyPort.port->Read(replyTimeout, &status);
+		if (answer == NULL)
+			return status;
+		*reply = *answer;
+		delete answer;
+		BMessage::Private(reply).SetWasDelivered(true);
+		return B_OK;
+	}
+
+	ThreadEvent& event = thread_event();
+	ReplyPortScope replyPort(create_port(NULL));
+	replyPort.port->SetNotifyFd(event.Fd());
+	event.Drain();
+
+	std::shared_ptr<Connection> connection;
+	status_t status = B_BAD_PORT_ID;
+	{
+		HeaderOverride restore(message);
+		BMessage::Private priv(const_cast<BMessage*>(&message));
+		priv.SetTarget(target.token, target.preferred);
+		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, current_team(), false);
+		priv.SetReplyRequired(true);
+		priv.SetReplySent(false);
+		for (int attempt = 0; attempt < 2; attempt++) {
+			connection = connection_to(target.team, &status);
+			if (connection == NULL)
+				return B_BAD_PORT_ID;
+			status = connection->WriteFrame(target.port, message, deliveryTimeout);
+			if (status == B_OK)
+				break;
+			drop_connection(target.team);
+			if (status != B_BAD_PORT_ID)
+				return status;
+		}
+		if (status != B_OK)
+			return status;
+	}
+
+	bigtime_t deadline = B_INFINITE_TIMEOUT;
+	if (replyTimeout != B_INFINITE_TIMEOUT)
+		deadline = system_time() + std::max<bigtime_t>(replyTimeout, 0);
+	for (;;) {
+		// A reply that came by another way (a message forwarded elsewhere).
+		if (BMessage* answer = replyPort.port->Read(0, NULL)) {
+			*reply = *answer;
+			delete answer;
+			BMessage::Private(reply).SetWasDelivered(true);
+			return B_OK;
+		}
+		if (!connection->HasBufferedFrame()) {
+			struct pollfd fds[2] = {{connection->Fd(), POLLIN, 0}, {event.Fd(), POLLIN, 0}};
+			int timeoutMs = -1;
+			if (deadline != B_INFINITE_TIMEOUT) {
+				bigtime_t left = deadline - system_time();
+				timeoutMs = left <= 0 ? 0 : (int)std::min<bigtime_t>((left + 999) / 1000, 1 << 30);
+			}
+			int ready = poll(fds, 2, timeoutMs);
+			if (ready < 0 && errno == EINTR)
+				continue;
+			if (ready == 0) {
+				// Whatever comes later on this connection is no longer
+				// wanted: start afresh next time.
+				drop_connection(target.team);
+				return B_TIMED_OUT;
+			}
+			if (ready < 0) {
+				drop_connection(target.team);
+				return B_BAD_PORT_ID;
+			}
+			if ((fds[1].revents & POLLIN) != 0)
+				event.Drain();
+			if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+				continue;
+		}
+		Frame frame;
+		status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
+		if (status != B_OK) {
+			// The team is gone (or spoke nonsense): nobody will answer.
+			drop_connection(target.team);
+			return B_BAD_PORT_ID;
+		}
+		if (frame.port == replyPort.port->Id()) {
+			BMessage::Private priv(reply);
+			status = priv.Unflatten(frame.data, (ssize_t)frame.size);
+			if (status != B_OK) {
+				drop_connection(target.team);
+				return B_BAD_PORT_ID;
+			}
+			priv.SetWasDelivered(true);
+			if (priv.IsReplyRequired() && !priv.IsReplySent())
+				attach_reply_context(reply, connection);
+			return B_OK;
+		}
+		if (frame.port == kStatusPort) {
+			status = read_status(frame);
+			if (status != B_OK)
+				return status;
+			continue;
+		}
+		handle_incoming_frame(connection, frame);
+	}
+}
+
+status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* replyTo,
+	BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout)
+{
+	if (original == NULL || reply == NULL)
+		return B_BAD_VALUE;
+	BMessage::Private priv(original);
+	if (!priv.WasDelivered())
+		return B_BAD_REPLY;
+	if (priv.IsReplySent())
+		return B_DUPLICATE_REPLY;
+
+	HeaderOverride restore(*reply);
+	BMessage::Private replyPriv(reply);
+	replyPriv.SetIsReply(true);
+
+	status_t status;
+	if (priv.IsReplyRequired()) {
+		ReplyContext* context = (ReplyContext*)priv.ReplyContext();
+		ReplyContext fallback;
+		if (context == NULL) {
+			fallback.replyTeam = priv.GetReplyTeam();
+			fallback.replyPort = priv.GetReplyPort();
+			context = &fallback;
+		}
+		replyPriv.SetTarget(B_NULL_TOKEN, false);
+		if (replyToReply != NULL) {
+			MessageAddress address;
+			address.team = context->replyTeam;
+			address.port = context->replyPort;
+			status = send_message_and_wait(address, *reply, replyToReply, sendTimeout,
+				replyTimeout);
+		} else {
+			set_reply_section(replyPriv, replyTo);
+			status = deliver_reply(context, *reply, sendTimeout);
+		}
+		if (status == B_OK)
+			context->replied = true;
+	} else {
+		if (!priv.HasReplySection() || priv.GetReplyPort() < 0)
+			return B_BAD_REPLY;
+		MessageAddress address;
+		address.team = priv.GetReplyTeam();
+		address.port = priv.GetReplyPort();
+		address.token = priv.GetReplyTarget();
+		address.preferred = priv.IsReplyPreferred();
+		if (replyToReply != NULL) {
+			status = send_message_and_wait(address, *reply, replyToReply, sendTimeout,
+				replyTimeout);
+		} else
+			status = send_message(address, *reply, replyTo, sendTimeout);
+	}
+	if (status == B_OK)
+		priv.SetReplySent(true);
+	return status;
+}
+
+status_t forward_message(BMessage* message, const MessageAddress& target)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	if (!target.IsValid())
+		return B_BAD_PORT_ID;
+	BMessage::Private priv(message);
+
+	if (target.team == current_team()) {
+		std::shared_ptr<Port> port = find_port(target.port);
+		if (port == NULL || port->IsClosed())
+			return B_BAD_PORT_ID;
+		BMessage* copy = new BMessage(*message);
+		BMessage::Private copyPriv(copy);
+		copyPriv.SetTarget(target.token, target.preferred);
+		copyPriv.SetWasDelivered(true);
+		// The copy keeps the current specifier: what was resolved stays so.
+		copyPriv.SetCurrentSpecifierIndex(priv.CurrentSpecifierIndex());
+		void* context = priv.TakeReplyContext();
+		if (context != NULL)
+			copyPriv.SetReplyContext(context, release_reply_context);
+		if (port->Write(copy) != B_OK) {
+			if (context != NULL)
+				priv.SetReplyContext(copyPriv.TakeReplyContext(), release_reply_context);
+			delete copy;
+			return B_BAD_PORT_ID;
+		}
+		return B_OK;
+	}
+
+	BMessage copy(*message);
+	drop_resolved_specifiers(&copy);
+	BMessage::Private copyPriv(copy);
+	copyPriv.SetTarget(target.token, target.preferred);
+	status_t status = remote_send(target.team, target.port, copy, B_INFINITE_TIMEOUT);
+	if (status == B_OK) {
+		// The other team answers now (or says B_NO_REPLY).
+		ReplyContext* context = (ReplyContext*)priv.ReplyContext();
+		if (context != NULL)
+			context->replied = true;
+	}
+	return status;
+}
+
+void handle_incoming_frame(const std::shared_ptr<Connection>& connection, const Frame& frame)
+{
+	if (frame.port == kStatusPort)
+		return;
+
+	BMessage* message = new BMessage;
+	BMessage::Private priv(message);
+	if (priv.Unflatten(frame.data, (ssize_t)frame.size) != B_OK) {
+		// Not a message: nothing that follows can be trusted either.
+		delete message;
+		connection->Shutdown();
+		return;
+	}
+	bool isReply = priv.IsReplyFlagSet();
+	bool peerWaits = priv.IsReplyRequired() && priv.GetReplyTeam() == connection->Peer();
+	bool report = connection->IsIncoming() && !isReply;
+	bool acknowledge = report && !peerWaits;
+
+	std::shared_ptr<Port> port = find_port(frame.port);
+	if (port == NULL) {
+		delete message;
+		if (report)
+			connection->WriteStatus(B_BAD_PORT_ID);
+		return;
+	}
+	priv.SetWasDelivered(true);
+	priv.SetCurrentSpecifierIndex(count_specifiers(*message) - 1);
+	if (priv.IsReplyRequired() && !priv.IsReplySent())
+		attach_reply_context(message, connection);
+	if (port->Write(message) != B_OK) {
+		discard_reply_context(message);
+		delete message;
+		if (report)
+			connection->WriteStatus(B_BAD_PORT_ID);
+		return;
+	}
+	if (acknowledge)
+		connection->WriteStatus(B_OK);
+}
+
+} // namespace BPrivate

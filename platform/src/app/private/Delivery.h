@@ -1,0 +1,60 @@
+#ifndef _DELIVERY_H
+#define _DELIVERY_H
+
+#include <Messenger.h>
+#include <OS.h>
+
+#include <memory>
+
+class BLooper;
+class BMessage;
+
+// Getting a message to its target, in this team or another, and its reply
+// back: the one place that knows the rules (who waits, who answers, what a
+// sender hears when nobody does).
+namespace BPrivate {
+
+class Connection;
+struct Frame;
+
+struct MessageAddress {
+	team_id team = -1;
+	port_id port = -1;
+	int32 token = -1;
+	bool preferred = false;
+
+	bool IsValid() const { return team > 0 && port > 0; }
+};
+
+MessageAddress address_of(const BMessenger& messenger);
+BMessenger messenger_for(const MessageAddress& address);
+
+// Sends a copy of message to target; replyTo (may be NULL) goes into its
+// reply section. Returns once the message is in the target's queue.
+status_t send_message(const MessageAddress& target, const BMessage& message,
+	const MessageAddress* replyTo, bigtime_t timeout);
+
+// Sends a copy of message and waits for the reply, which replaces *reply.
+status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
+	BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout);
+
+// Answers a delivered message (the work of BMessage::SendReply).
+status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* replyTo,
+	BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout);
+
+// Hands a delivered message on to another looper of this team or another
+// team, with the obligation to answer it: the original no longer answers
+// (nor says B_NO_REPLY) when it is destroyed.
+status_t forward_message(BMessage* message, const MessageAddress& target);
+
+// A frame read from a connection: delivered to its port, acknowledged as
+// the wire's rules say.
+void handle_incoming_frame(const std::shared_ptr<Connection>& connection, const Frame& frame);
+
+// Prepares a message for a looper of this team: target, current specifier,
+// delivered. The caller writes it to the port.
+void prepare_local_delivery(BMessage* copy, const MessageAddress& target);
+
+} // namespace BPrivate
+
+#endif // _DELIVERY_H
