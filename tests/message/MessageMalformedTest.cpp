@@ -221,7 +221,7 @@ TEST_P(MessageMalformed, IsAnsweredWithStatusAndLeavesMessageAlone)
 	Bytes bytes = c.build();
 	// An exact-size heap copy, so that any read past the end is caught by
 	// the sanitizers.
-	std::unique_ptr<char[]> exact(new char[bytes.size() + 1]);
+	std::unique_ptr<char[]> exact(new char[bytes.size()]);
 	if (!bytes.empty())
 		memcpy(exact.get(), bytes.data(), bytes.size());
 

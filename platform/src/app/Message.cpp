@@ -1,5 +1,6 @@
 #include <Message.h>
 
+#include <Entry.h>
 #include <String.h>
 
 #include <ctype.h>
@@ -25,6 +26,48 @@ status_t check_name(const char* name)
 		return B_BAD_VALUE;
 	if (strnlen(name, B_FIELD_NAME_LENGTH + 1) > B_FIELD_NAME_LENGTH)
 		return B_BAD_VALUE;
+	return B_OK;
+}
+
+// An entry_ref as the platform flattens it: device (int32), directory
+// (int64), then the name with its NUL; a ref without a name has no name
+// bytes at all.
+status_t flatten_ref(const entry_ref& ref, std::vector<uint8>* out)
+{
+	int32 device = (int32)ref.device;
+	int64 directory = (int64)ref.directory;
+	size_t nameLength = ref.name != NULL ? strlen(ref.name) + 1 : 0;
+	try {
+		out->resize(12 + nameLength);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	memcpy(out->data(), &device, 4);
+	memcpy(out->data() + 4, &directory, 8);
+	if (nameLength > 0)
+		memcpy(out->data() + 12, ref.name, nameLength);
+	return B_OK;
+}
+
+status_t unflatten_ref(const uint8* bytes, size_t size, entry_ref* ref)
+{
+	if (size < 12)
+		return B_BAD_DATA;
+	const char* name = NULL;
+	if (size > 12) {
+		name = (const char*)bytes + 12;
+		if (memchr(name, '\0', size - 12) == NULL)
+			return B_BAD_DATA;
+	}
+	int32 device;
+	int64 directory;
+	memcpy(&device, bytes, 4);
+	memcpy(&directory, bytes + 4, 8);
+	status_t status = ref->set_name(name);
+	if (status != B_OK)
+		return status;
+	ref->device = (dev_t)device;
+	ref->directory = (ino_t)directory;
 	return B_OK;
 }
 
@@ -712,9 +755,13 @@ status_t BMessage::AddMessenger(const char* name, BMessenger messenger)
 
 status_t BMessage::AddRef(const char* name, const entry_ref* ref)
 {
-	(void)name;
-	(void)ref;
-	return B_UNSUPPORTED;
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> flat;
+	status_t status = flatten_ref(*ref, &flat);
+	if (status != B_OK)
+		return status;
+	return AddData(name, B_REF_TYPE, flat.data(), (ssize_t)flat.size(), false);
 }
 
 status_t BMessage::AddMessage(const char* name, const BMessage* message)
@@ -1015,10 +1062,14 @@ status_t BMessage::FindRef(const char* name, entry_ref* ref) const
 
 status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
-	(void)name;
-	(void)index;
-	(void)ref;
-	return B_UNSUPPORTED;
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	const void* data = NULL;
+	ssize_t numBytes = 0;
+	status_t status = FindData(name, B_REF_TYPE, index, &data, &numBytes);
+	if (status != B_OK)
+		return status;
+	return unflatten_ref((const uint8*)data, (size_t)numBytes, ref);
 }
 
 status_t BMessage::FindMessage(const char* name, BMessage* message) const
@@ -1227,10 +1278,13 @@ status_t BMessage::ReplaceRef(const char* name, const entry_ref* ref)
 
 status_t BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
 {
-	(void)name;
-	(void)index;
-	(void)ref;
-	return B_UNSUPPORTED;
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> flat;
+	status_t status = flatten_ref(*ref, &flat);
+	if (status != B_OK)
+		return status;
+	return ReplaceData(name, B_REF_TYPE, index, flat.data(), (ssize_t)flat.size());
 }
 
 status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
