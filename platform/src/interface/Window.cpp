@@ -7,6 +7,7 @@
 #include <OS.h>
 #include <View.h>
 
+#include "app/private/LooperList.h"
 #include "private/Display.h"
 #include "private/ViewData.h"
 #include "private/WindowData.h"
@@ -16,6 +17,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
 
 using BPrivate::Display;
 using BPrivate::IntRect;
@@ -111,10 +113,17 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 	d->display = Display::Default()->CreateWindow(this, config);
 
 	_AddDirty(Bounds());
+
+	static std::once_flag titleHook;
+	std::call_once(titleHook, [] {
+		BPrivate::set_window_title_hook([](BWindow* window) { return window->Title(); });
+	});
+	BPrivate::register_window(this, this);
 }
 
 BWindow::~BWindow()
 {
+	BPrivate::unregister_window(this);
 	Data* d = fWindowData;
 	// The display stops sending events before anything goes.
 	d->display.reset();
@@ -825,8 +834,14 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			break;
 		}
 		case B_QUIT_REQUESTED:
-			if (handler == this || handler == NULL) {
-				if (QuitRequested()) {
+			if (handler == this || handler == NULL || handler == d->focus) {
+				bool quit = QuitRequested();
+				if (message->IsSourceWaiting()) {
+					BMessage reply(B_REPLY);
+					reply.AddBool("result", quit);
+					message->SendReply(&reply);
+				}
+				if (quit) {
 					Quit();
 					return;
 				}

@@ -1,10 +1,680 @@
 #include "Display.h"
 
+#include <AppDefs.h>
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <OS.h>
+#include <Resources.h>
+
+#include "Canvas.h"
+#include "WindowPrivate.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <errno.h>
+#include <poll.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace BPrivate {
+
+namespace {
+
+class X11Window;
+
+// Motif window manager hints, as the window managers read them.
+struct MotifHints {
+	unsigned long flags;
+	unsigned long functions;
+	unsigned long decorations;
+	long inputMode;
+	unsigned long status;
+};
+
+enum {
+	kMwmHintsFunctions = 1 << 0,
+	kMwmHintsDecorations = 1 << 1,
+	kMwmFuncResize = 1 << 1,
+	kMwmFuncMove = 1 << 2,
+	kMwmFuncMinimize = 1 << 3,
+	kMwmFuncMaximize = 1 << 4,
+	kMwmFuncClose = 1 << 5,
+	kMwmDecorBorder = 1 << 1,
+	kMwmDecorResizeH = 1 << 2,
+	kMwmDecorTitle = 1 << 3,
+	kMwmDecorMenu = 1 << 4,
+	kMwmDecorMinimize = 1 << 5,
+	kMwmDecorMaximize = 1 << 6
+};
+
+class X11Display : public Display {
+public:
+	X11Display(::Display* display);
+
+	const char* Name() const override { return "x11"; }
+	std::unique_ptr<DisplayWindow> CreateWindow(BWindow* owner,
+		const WindowConfig& config) override;
+	BRect ScreenFrame() const override;
+
+	::Display* XDisplay() const { return fDisplay; }
+	Visual* XVisual() const { return fVisual; }
+	int Depth() const { return fDepth; }
+	::Window Root() const { return fRoot; }
+
+	void Register(::Window id, X11Window* window);
+	void Unregister(::Window id);
+
+	Atom wmProtocols, wmDeleteWindow, motifHints, netWmName, utf8String, netWmIcon, netWmPid;
+
+private:
+	void _EventLoop();
+	void _Handle(XEvent& event);
+
+	::Display* fDisplay;
+	int fScreen;
+	Visual* fVisual;
+	int fDepth;
+	::Window fRoot;
+	std::mutex fLock;
+	std::map<::Window, X11Window*> fWindows;
+};
+
+class X11Window : public DisplayWindow {
+public:
+	X11Window(X11Display* display, BWindow* owner, const WindowConfig& config);
+	~X11Window() override;
+
+	void SetTitle(const char* title) override;
+	void SetFrame(BRect frame) override;
+	void SetFlags(uint32 flags) override;
+	void Show() override;
+	void Hide() override;
+	void Present(const Canvas& canvas, const IntRect& area) override;
+	void Sync() override;
+
+	// Called on the event thread, with the display's window table locked.
+	void HandleEvent(XEvent& event);
+
+private:
+	void _SetSizeHints();
+	void _SetMotifHints();
+	void _SetIcon();
+	void _PutImage(int x, int y, int width, int height);
+	void _PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state);
+
+	X11Display* fDisplay;
+	BWindow* fOwner;
+	::Window fWindow;
+	GC fGC;
+	uint32 fFlags;
+	window_look fLook;
+
+	std::mutex fFrontLock;
+	BRect fFrame;
+	int fWidth;
+	int fHeight;
+	std::vector<uint32> fFront;
+	uint32 fButtons = 0;
+};
+
+uint32 modifiers_for(unsigned int state)
+{
+	uint32 m = 0;
+	if (state & ShiftMask)
+		m |= B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
+	if (state & ControlMask)
+		m |= B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+	if (state & Mod1Mask)
+		m |= B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+	if (state & LockMask)
+		m |= B_CAPS_LOCK;
+	if (state & Mod2Mask)
+		m |= B_NUM_LOCK;
+	return m;
+}
+
+uint32 buttons_for(unsigned int state)
+{
+	uint32 b = 0;
+	if (state & Button1Mask)
+		b |= B_PRIMARY_MOUSE_BUTTON;
+	if (state & Button3Mask)
+		b |= B_SECONDARY_MOUSE_BUTTON;
+	if (state & Button2Mask)
+		b |= B_TERTIARY_MOUSE_BUTTON;
+	return b;
+}
+
+uint32 button_bit(unsigned int button)
+{
+	switch (button) {
+		case Button1:
+			return B_PRIMARY_MOUSE_BUTTON;
+		case Button3:
+			return B_SECONDARY_MOUSE_BUTTON;
+		case Button2:
+			return B_TERTIARY_MOUSE_BUTTON;
+		default:
+			return 0;
+	}
+}
+
+// The key's character in the platform's terms: B_* codes for the keys
+// without one of their own, otherwise its UTF-8 text.
+std::string key_bytes(KeySym sym, const char* text, int length)
+{
+	switch (sym) {
+		case XK_Up:
+		case XK_KP_Up:
+			return std::string(1, (char)B_UP_ARROW);
+		case XK_Down:
+		case XK_KP_Down:
+			return std::string(1, (char)B_DOWN_ARROW);
+		case XK_Left:
+		case XK_KP_Left:
+			return std::string(1, (char)B_LEFT_ARROW);
+		case XK_Right:
+		case XK_KP_Right:
+			return std::string(1, (char)B_RIGHT_ARROW);
+		case XK_Home:
+		case XK_KP_Home:
+			return std::string(1, (char)B_HOME);
+		case XK_End:
+		case XK_KP_End:
+			return std::string(1, (char)B_END);
+		case XK_Page_Up:
+			return std::string(1, (char)B_PAGE_UP);
+		case XK_Page_Down:
+			return std::string(1, (char)B_PAGE_DOWN);
+		case XK_Return:
+		case XK_KP_Enter:
+			return std::string(1, (char)B_ENTER);
+		case XK_Tab:
+		case XK_ISO_Left_Tab:
+			return std::string(1, (char)B_TAB);
+		case XK_Escape:
+			return std::string(1, (char)B_ESCAPE);
+		case XK_BackSpace:
+			return std::string(1, (char)B_BACKSPACE);
+		case XK_Delete:
+		case XK_KP_Delete:
+			return std::string(1, (char)B_DELETE);
+		case XK_Insert:
+			return std::string(1, (char)B_INSERT);
+		default:
+			break;
+	}
+	if (sym >= XK_F1 && sym <= XK_F12)
+		return std::string(1, (char)B_FUNCTION_KEY);
+	std::string out;
+	for (int i = 0; i < length; i++) {
+		uint8 c = (uint8)text[i];
+		// XLookupString gives Latin-1.
+		if (c < 0x80) {
+			out += (char)c;
+		} else {
+			out += (char)(0xc0 | (c >> 6));
+			out += (char)(0x80 | (c & 0x3f));
+		}
+	}
+	return out;
+}
+
+X11Display::X11Display(::Display* display) : fDisplay(display)
+{
+	fScreen = DefaultScreen(display);
+	fVisual = DefaultVisual(display, fScreen);
+	fDepth = DefaultDepth(display, fScreen);
+	fRoot = RootWindow(display, fScreen);
+	wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
+	wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+	motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+	netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+	utf8String = XInternAtom(display, "UTF8_STRING", False);
+	netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+	netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+	std::thread(&X11Display::_EventLoop, this).detach();
+}
+
+std::unique_ptr<DisplayWindow> X11Display::CreateWindow(BWindow* owner,
+	const WindowConfig& config)
+{
+	return std::unique_ptr<DisplayWindow>(new X11Window(this, owner, config));
+}
+
+BRect X11Display::ScreenFrame() const
+{
+	return BRect(0, 0, DisplayWidth(fDisplay, fScreen) - 1, DisplayHeight(fDisplay, fScreen) - 1);
+}
+
+void X11Display::Register(::Window id, X11Window* window)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows[id] = window;
+}
+
+void X11Display::Unregister(::Window id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWindows.erase(id);
+}
+
+void X11Display::_EventLoop()
+{
+	int fd = ConnectionNumber(fDisplay);
+	for (;;) {
+		while (XPending(fDisplay) > 0) {
+			XEvent event;
+			XNextEvent(fDisplay, &event);
+			_Handle(event);
+		}
+		struct pollfd pfd = {fd, POLLIN, 0};
+		if (poll(&pfd, 1, 100) < 0 && errno != EINTR)
+			return;
+		if (pfd.revents & (POLLHUP | POLLERR))
+			return;
+	}
+}
+
+void X11Display::_Handle(XEvent& event)
+{
+	if (event.type == MotionNotify) {
+		// Only the latest position matters.
+		XEvent next;
+		while (XCheckTypedWindowEvent(fDisplay, event.xmotion.window, MotionNotify, &next))
+			event = next;
+	}
+	std::lock_guard<std::mutex> guard(fLock);
+	auto it = fWindows.find(event.xany.window);
+	if (it != fWindows.end())
+		it->second->HandleEvent(event);
+}
+
+X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& config)
+	: fDisplay(display),
+	  fOwner(owner),
+	  fFlags(config.flags),
+	  fLook(config.look),
+	  fFrame(config.frame)
+{
+	::Display* x = display->XDisplay();
+	fWidth = (int)config.frame.Width() + 1;
+	fHeight = (int)config.frame.Height() + 1;
+	fFront.assign(size_t(fWidth) * fHeight, 0xffffffff);
+
+	XSetWindowAttributes attributes;
+	attributes.background_pixel = WhitePixel(x, DefaultScreen(x));
+	attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask
+		| PointerMotionMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask
+		| FocusChangeMask | EnterWindowMask | LeaveWindowMask;
+	attributes.bit_gravity = NorthWestGravity;
+	fWindow = XCreateWindow(x, display->Root(), (int)config.frame.left, (int)config.frame.top,
+		fWidth, fHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+		CWBackPixel | CWEventMask | CWBitGravity, &attributes);
+	fGC = XCreateGC(x, fWindow, 0, NULL);
+
+	SetTitle(config.title);
+
+	// WM_CLASS: the program's file name and its signature.
+	char path[4096];
+	ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	std::string program = "beapp";
+	if (n > 0) {
+		path[n] = '\0';
+		const char* slash = strrchr(path, '/');
+		program = slash != NULL ? slash + 1 : path;
+	}
+	std::string className = program;
+	if (be_app != NULL && be_app->Signature() != NULL && be_app->Signature()[0] != '\0')
+		className = be_app->Signature();
+	XClassHint classHint;
+	classHint.res_name = (char*)program.c_str();
+	classHint.res_class = (char*)className.c_str();
+	XSetClassHint(x, fWindow, &classHint);
+
+	Atom protocols[] = {display->wmDeleteWindow};
+	XSetWMProtocols(x, fWindow, protocols, 1);
+	long pid = getpid();
+	XChangeProperty(x, fWindow, display->netWmPid, XA_CARDINAL, 32, PropModeReplace,
+		(unsigned char*)&pid, 1);
+
+	_SetSizeHints();
+	_SetMotifHints();
+	_SetIcon();
+	display->Register(fWindow, this);
+	XFlush(x);
+}
+
+X11Window::~X11Window()
+{
+	fDisplay->Unregister(fWindow);
+	::Display* x = fDisplay->XDisplay();
+	XFreeGC(x, fGC);
+	XDestroyWindow(x, fWindow);
+	XFlush(x);
+}
+
+void X11Window::SetTitle(const char* title)
+{
+	::Display* x = fDisplay->XDisplay();
+	const char* t = title != NULL ? title : "";
+	XStoreName(x, fWindow, t);
+	XChangeProperty(x, fWindow, fDisplay->netWmName, fDisplay->utf8String, 8, PropModeReplace,
+		(const unsigned char*)t, (int)strlen(t));
+	XFlush(x);
+}
+
+void X11Window::_SetSizeHints()
+{
+	XSizeHints* hints = XAllocSizeHints();
+	hints->flags = PPosition | USPosition | PSize | PWinGravity;
+	hints->x = (int)fFrame.left;
+	hints->y = (int)fFrame.top;
+	hints->width = fWidth;
+	hints->height = fHeight;
+	// The frame names the content area, so the decorations go around it.
+	hints->win_gravity = StaticGravity;
+	if (fFlags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) {
+		hints->flags |= PMinSize | PMaxSize;
+		bool fixedW = fFlags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE);
+		bool fixedH = fFlags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE);
+		hints->min_width = fixedW ? fWidth : 1;
+		hints->max_width = fixedW ? fWidth : 32767;
+		hints->min_height = fixedH ? fHeight : 1;
+		hints->max_height = fixedH ? fHeight : 32767;
+	}
+	XSetWMNormalHints(fDisplay->XDisplay(), fWindow, hints);
+	XFree(hints);
+}
+
+void X11Window::_SetMotifHints()
+{
+	MotifHints hints = {};
+	hints.flags = kMwmHintsFunctions | kMwmHintsDecorations;
+	bool resizable = (fFlags & B_NOT_RESIZABLE) == 0;
+	bool zoomable = (fFlags & B_NOT_ZOOMABLE) == 0 && resizable;
+	hints.functions = 0;
+	if ((fFlags & B_NOT_MOVABLE) == 0)
+		hints.functions |= kMwmFuncMove;
+	if ((fFlags & B_NOT_MINIMIZABLE) == 0)
+		hints.functions |= kMwmFuncMinimize;
+	if ((fFlags & B_NOT_CLOSABLE) == 0)
+		hints.functions |= kMwmFuncClose;
+	if (resizable)
+		hints.functions |= kMwmFuncResize;
+	if (zoomable)
+		hints.functions |= kMwmFuncMaximize;
+	switch (fLook) {
+		case B_NO_BORDER_WINDOW_LOOK:
+			hints.decorations = 0;
+			break;
+		case B_BORDERED_WINDOW_LOOK:
+			hints.decorations = kMwmDecorBorder;
+			break;
+		default:
+			hints.decorations = kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu;
+			if ((fFlags & B_NOT_MINIMIZABLE) == 0)
+				hints.decorations |= kMwmDecorMinimize;
+			if (resizable)
+				hints.decorations |= kMwmDecorResizeH;
+			if (zoomable)
+				hints.decorations |= kMwmDecorMaximize;
+			break;
+	}
+	XChangeProperty(fDisplay->XDisplay(), fWindow, fDisplay->motifHints, fDisplay->motifHints,
+		32, PropModeReplace, (unsigned char*)&hints, 5);
+}
+
+void X11Window::_SetIcon()
+{
+	// The application's large icon: 32x32 colour-map indices, 255 transparent.
+	BResources* resources = BApplication::AppResources();
+	if (resources == NULL)
+		return;
+	size_t size = 0;
+	const void* data = resources->LoadResource('ICON', "BEOS:L:STD_ICON", &size);
+	const color_map* map = system_colors();
+	if (data == NULL || size != 32 * 32 || map == NULL)
+		return;
+	std::vector<unsigned long> icon(2 + 32 * 32);
+	icon[0] = 32;
+	icon[1] = 32;
+	const uint8* indices = (const uint8*)data;
+	for (int i = 0; i < 32 * 32; i++) {
+		uint8 index = indices[i];
+		rgb_color c = map->color_list[index];
+		unsigned long alpha = index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
+		icon[2 + i] = (alpha << 24) | (unsigned long)(c.red << 16) | (c.green << 8) | c.blue;
+	}
+	XChangeProperty(fDisplay->XDisplay(), fWindow, fDisplay->netWmIcon, XA_CARDINAL, 32,
+		PropModeReplace, (unsigned char*)icon.data(), (int)icon.size());
+}
+
+void X11Window::SetFrame(BRect frame)
+{
+	int width = (int)frame.Width() + 1, height = (int)frame.Height() + 1;
+	{
+		std::lock_guard<std::mutex> guard(fFrontLock);
+		fFrame = frame;
+		if (width != fWidth || height != fHeight) {
+			std::vector<uint32> front(size_t(width) * height, 0xffffffff);
+			for (int y = 0; y < std::min(height, fHeight); y++)
+				memcpy(front.data() + size_t(y) * width, fFront.data() + size_t(y) * fWidth,
+					sizeof(uint32) * std::min(width, fWidth));
+			fFront.swap(front);
+			fWidth = width;
+			fHeight = height;
+		}
+	}
+	_SetSizeHints();
+	XMoveResizeWindow(fDisplay->XDisplay(), fWindow, (int)frame.left, (int)frame.top, width,
+		height);
+	XFlush(fDisplay->XDisplay());
+}
+
+void X11Window::SetFlags(uint32 flags)
+{
+	fFlags = flags;
+	_SetSizeHints();
+	_SetMotifHints();
+	XFlush(fDisplay->XDisplay());
+}
+
+void X11Window::Show()
+{
+	XMapRaised(fDisplay->XDisplay(), fWindow);
+	XFlush(fDisplay->XDisplay());
+}
+
+void X11Window::Hide()
+{
+	XWithdrawWindow(fDisplay->XDisplay(), fWindow, DefaultScreen(fDisplay->XDisplay()));
+	XFlush(fDisplay->XDisplay());
+}
+
+// Puts part of the front buffer on the screen; fFrontLock must be held.
+void X11Window::_PutImage(int x, int y, int width, int height)
+{
+	if (width <= 0 || height <= 0)
+		return;
+	::Display* display = fDisplay->XDisplay();
+	if (fDisplay->Depth() < 24)
+		return;
+	XImage* image = XCreateImage(display, fDisplay->XVisual(), fDisplay->Depth(), ZPixmap, 0,
+		(char*)(fFront.data() + size_t(y) * fWidth + x), width, height, 32, fWidth * 4);
+	if (image == NULL)
+		return;
+	XPutImage(display, fWindow, fGC, image, 0, 0, x, y, width, height);
+	image->data = NULL;
+	XDestroyImage(image);
+}
+
+void X11Window::Present(const Canvas& canvas, const IntRect& area)
+{
+	std::lock_guard<std::mutex> guard(fFrontLock);
+	IntRect a = area & IntRect(0, 0, std::min(fWidth, canvas.Width()) - 1,
+						   std::min(fHeight, canvas.Height()) - 1);
+	if (!a.IsValid())
+		return;
+	for (int32 y = a.top; y <= a.bottom; y++)
+		memcpy(fFront.data() + size_t(y) * fWidth + a.left,
+			canvas.Bits() + size_t(y) * canvas.Width() + a.left, sizeof(uint32) * a.Width());
+	_PutImage(a.left, a.top, a.Width(), a.Height());
+	XFlush(fDisplay->XDisplay());
+}
+
+void X11Window::Sync()
+{
+	XSync(fDisplay->XDisplay(), False);
+}
+
+void X11Window::_PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state)
+{
+	BPoint where(x, y);
+	BMessage message(what);
+	bigtime_t now = system_time();
+	message.AddInt64("when", now);
+	message.AddPoint("where", where);
+	message.AddPoint("screen_where", BPoint(rootX, rootY));
+	message.AddInt32("buttons", (int32)fButtons);
+	message.AddInt32("modifiers", (int32)modifiers_for(state));
+	if (what == B_MOUSE_DOWN)
+		message.AddInt32("clicks", count_clicks(fOwner, where, now));
+	set_pointer_state(fOwner, where, fButtons);
+	fOwner->PostMessage(&message, fOwner);
+}
+
+void X11Window::HandleEvent(XEvent& event)
+{
+	switch (event.type) {
+		case Expose: {
+			std::lock_guard<std::mutex> guard(fFrontLock);
+			IntRect area(event.xexpose.x, event.xexpose.y,
+				event.xexpose.x + event.xexpose.width - 1,
+				event.xexpose.y + event.xexpose.height - 1);
+			area = area & IntRect(0, 0, fWidth - 1, fHeight - 1);
+			if (area.IsValid())
+				_PutImage(area.left, area.top, area.Width(), area.Height());
+			if (event.xexpose.count == 0)
+				XFlush(fDisplay->XDisplay());
+			break;
+		}
+		case ButtonPress: {
+			unsigned int b = event.xbutton.button;
+			if (b == Button4 || b == Button5) {
+				BMessage message(B_MOUSE_WHEEL_CHANGED);
+				message.AddInt64("when", system_time());
+				message.AddFloat("be:wheel_delta_x", 0);
+				message.AddFloat("be:wheel_delta_y", b == Button4 ? -1 : 1);
+				fOwner->PostMessage(&message, fOwner);
+				break;
+			}
+			fButtons = buttons_for(event.xbutton.state) | button_bit(b);
+			_PostMouse(B_MOUSE_DOWN, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
+				event.xbutton.y_root, event.xbutton.state);
+			break;
+		}
+		case ButtonRelease: {
+			unsigned int b = event.xbutton.button;
+			if (b == Button4 || b == Button5)
+				break;
+			fButtons = buttons_for(event.xbutton.state) & ~button_bit(b);
+			_PostMouse(B_MOUSE_UP, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
+				event.xbutton.y_root, event.xbutton.state);
+			break;
+		}
+		case MotionNotify:
+			fButtons = buttons_for(event.xmotion.state);
+			_PostMouse(B_MOUSE_MOVED, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
+				event.xmotion.y_root, event.xmotion.state);
+			break;
+		case KeyPress:
+		case KeyRelease: {
+			char text[32];
+			KeySym sym = NoSymbol;
+			int length = XLookupString(&event.xkey, text, sizeof(text), &sym, NULL);
+			std::string bytes = key_bytes(sym, text, length);
+			if (bytes.empty())
+				break;
+			BMessage message(event.type == KeyPress ? B_KEY_DOWN : B_KEY_UP);
+			message.AddInt64("when", system_time());
+			message.AddInt32("modifiers", (int32)modifiers_for(event.xkey.state));
+			message.AddInt32("key", (int32)event.xkey.keycode);
+			message.AddInt32("raw_char", (int32)(uint8)bytes[0]);
+			for (char c : bytes)
+				message.AddInt8("byte", (int8)c);
+			message.AddString("bytes", bytes.c_str());
+			fOwner->PostMessage(&message, fOwner);
+			break;
+		}
+		case ClientMessage:
+			if ((Atom)event.xclient.message_type == fDisplay->wmProtocols
+				&& (Atom)event.xclient.data.l[0] == fDisplay->wmDeleteWindow)
+				fOwner->PostMessage(B_QUIT_REQUESTED, fOwner);
+			break;
+		case ConfigureNotify: {
+			int rootX = 0, rootY = 0;
+			::Window child;
+			XTranslateCoordinates(fDisplay->XDisplay(), fWindow, fDisplay->Root(), 0, 0, &rootX,
+				&rootY, &child);
+			int width = event.xconfigure.width, height = event.xconfigure.height;
+			bool moved, resized;
+			{
+				std::lock_guard<std::mutex> guard(fFrontLock);
+				moved = rootX != (int)fFrame.left || rootY != (int)fFrame.top;
+				// A window of fixed size follows only its own requests.
+				resized = (width != fWidth || height != fHeight)
+					&& (fFlags & B_NOT_RESIZABLE) == 0;
+				if (moved)
+					fFrame.OffsetTo(rootX, rootY);
+			}
+			if (moved) {
+				BMessage message(B_WINDOW_MOVED);
+				message.AddInt64("when", system_time());
+				message.AddPoint("where", BPoint(rootX, rootY));
+				fOwner->PostMessage(&message, fOwner);
+			}
+			if (resized) {
+				BMessage message(B_WINDOW_RESIZED);
+				message.AddInt64("when", system_time());
+				message.AddFloat("width", width - 1);
+				message.AddFloat("height", height - 1);
+				fOwner->PostMessage(&message, fOwner);
+			}
+			break;
+		}
+		case FocusIn:
+		case FocusOut: {
+			BMessage message(B_WINDOW_ACTIVATED);
+			message.AddInt64("when", system_time());
+			message.AddBool("active", event.type == FocusIn);
+			fOwner->PostMessage(&message, fOwner);
+			break;
+		}
+		default:
+			break;
+	}
+}
+
+} // namespace
 
 Display* create_x11_display()
 {
-	return NULL;
+	XInitThreads();
+	::Display* display = XOpenDisplay(NULL);
+	if (display == NULL)
+		return NULL;
+	return new X11Display(display);
 }
 
 } // namespace BPrivate

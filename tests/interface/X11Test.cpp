@@ -1,0 +1,372 @@
+// A real window on Xvfb with openbox: placement, title, fixed size, input,
+// the close box, and the picture compared with the headless one.
+#include <Message.h>
+#include <OS.h>
+#include <View.h>
+#include <Window.h>
+
+#include "interface/private/WindowPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 30000000)
+{
+	bigtime_t end = system_time() + timeout;
+	while (!condition()) {
+		if (system_time() > end)
+			return false;
+		snooze(20000);
+	}
+	return true;
+}
+
+std::string run(const std::string& command)
+{
+	std::string output;
+	FILE* pipe = popen(command.c_str(), "r");
+	if (pipe == NULL)
+		return output;
+	char buffer[4096];
+	size_t n;
+	while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+		output.append(buffer, n);
+	pclose(pipe);
+	return output;
+}
+
+bool have(const char* tool)
+{
+	return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int keepFd = -1)
+{
+	pid_t pid = fork();
+	if (pid == 0) {
+		int null = open("/dev/null", O_RDWR);
+		dup2(null, 0);
+		dup2(null, 1);
+		if (keepFd < 0)
+			dup2(null, 2);
+		std::vector<char*> args;
+		for (const std::string& a : argv)
+			args.push_back((char*)a.c_str());
+		args.push_back(NULL);
+		execvp(args[0], args.data());
+		_exit(127);
+	}
+	return pid;
+}
+
+// One Xvfb and one openbox for the whole binary.
+class XServer : public ::testing::Environment {
+public:
+	void SetUp() override
+	{
+		if (getenv("KESTO_SCENE_OUT") != NULL)
+			return;
+		if (!have("Xvfb") || !have("openbox")) {
+			reason = "Xvfb or openbox is not installed";
+			return;
+		}
+		int fds[2];
+		if (pipe(fds) != 0)
+			return;
+		xvfb = fork();
+		if (xvfb == 0) {
+			close(fds[0]);
+			int null = open("/dev/null", O_RDWR);
+			dup2(null, 0);
+			dup2(null, 1);
+			dup2(null, 2);
+			std::string fd = std::to_string(fds[1]);
+			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+				"1024x768x24", (char*)NULL);
+			_exit(127);
+		}
+		close(fds[1]);
+		char number[32] = {0};
+		ssize_t n = 0, got;
+		while (n < (ssize_t)sizeof(number) - 1 && (got = read(fds[0], number + n, 1)) == 1
+			&& number[n] != '\n')
+			n++;
+		close(fds[0]);
+		if (n == 0) {
+			reason = "Xvfb did not start";
+			return;
+		}
+		display = std::string(":") + std::string(number, n);
+		setenv("DISPLAY", display.c_str(), 1);
+		unsetenv("BEAPI_BACKEND");
+		openbox = spawn({"openbox", "--sm-disable"});
+		// The window manager is up once it owns the screen's selection.
+		bool managed = wait_for([] {
+			return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
+				!= std::string::npos;
+		});
+		if (!managed)
+			reason = "openbox did not start";
+		else
+			ready = true;
+	}
+	void TearDown() override
+	{
+		if (openbox > 0) {
+			kill(openbox, SIGTERM);
+			waitpid(openbox, NULL, 0);
+		}
+		if (xvfb > 0) {
+			kill(xvfb, SIGTERM);
+			waitpid(xvfb, NULL, 0);
+		}
+	}
+
+	bool ready = false;
+	std::string reason = "no X server";
+	std::string display;
+	pid_t xvfb = -1;
+	pid_t openbox = -1;
+};
+
+XServer* sServer = static_cast<XServer*>(::testing::AddGlobalTestEnvironment(new XServer));
+
+class SceneView : public BView {
+public:
+	SceneView(BRect frame)
+		: BView(frame, "scene", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE)
+	{
+		SetViewColor(216, 216, 216, 0);
+	}
+	void Draw(BRect) override
+	{
+		SetHighColor(0, 130, 0);
+		FillRect(BRect(10, 10, 109, 29));
+		SetHighColor(255, 255, 255);
+		SetLowColor(0, 130, 0);
+		DrawString("Deskbar", BPoint(14, 25));
+		SetHighColor(0, 0, 0);
+		StrokeRect(BRect(10, 40, 140, 90));
+		FillRect(BRect(20, 50, 60, 80), B_MIXED_COLORS);
+	}
+	void MouseDown(BPoint where) override
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		clicks.push_back(where);
+	}
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		keys.append(bytes, numBytes);
+	}
+	std::mutex lock;
+	std::vector<BPoint> clicks;
+	std::string keys;
+};
+
+class SceneWindow : public BWindow {
+public:
+	SceneWindow(const char* title)
+		: BWindow(BRect(100, 50, 380, 300), title, B_TITLED_WINDOW,
+			  B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE)
+	{
+		view = new SceneView(Bounds());
+		AddChild(view);
+	}
+	bool QuitRequested() override
+	{
+		asked++;
+		return false;
+	}
+	SceneView* view;
+	std::atomic<int> asked{0};
+};
+
+class X11Test : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		if (!sServer->ready)
+			GTEST_SKIP() << sServer->reason;
+		ASSERT_STREQ("x11", BPrivate::display_backend_name());
+		fTitle = std::string("scene-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+		fWindow = new SceneWindow(fTitle.c_str());
+		fWindow->Show();
+		ASSERT_TRUE(wait_for([&] { return !WindowId().empty(); })) << "window never mapped";
+		// Mapped and drawn.
+		ASSERT_TRUE(wait_for([&] { return Info().find("IsViewable") != std::string::npos; }));
+		BPrivate::update_window_now(fWindow);
+	}
+	void TearDown() override
+	{
+		if (fWindow != NULL && fWindow->Lock())
+			fWindow->Quit();
+	}
+
+	std::string WindowId()
+	{
+		std::string out = run("xdotool search --name '^" + fTitle + "$' 2>/dev/null");
+		size_t end = out.find('\n');
+		return end == std::string::npos ? out : out.substr(0, end);
+	}
+	std::string Info() { return run("xwininfo -name '" + fTitle + "' 2>/dev/null"); }
+	int Field(const std::string& info, const char* name)
+	{
+		size_t at = info.find(name);
+		return at == std::string::npos ? -1 : atoi(info.c_str() + at + strlen(name));
+	}
+
+	std::string fTitle;
+	SceneWindow* fWindow = NULL;
+};
+
+TEST_F(X11Test, WindowAppearsAtItsFrameWithItsTitle)
+{
+	ASSERT_TRUE(wait_for([&] {
+		std::string info = Info();
+		return Field(info, "Absolute upper-left X:") == 100
+			&& Field(info, "Absolute upper-left Y:") == 50;
+	})) << Info();
+	std::string info = Info();
+	EXPECT_EQ(281, Field(info, "Width:"));
+	EXPECT_EQ(251, Field(info, "Height:"));
+	std::string props = run("xprop -id " + WindowId() + " _NET_WM_NAME WM_CLASS");
+	EXPECT_NE(std::string::npos, props.find("\"" + fTitle + "\"")) << props;
+	EXPECT_NE(std::string::npos, props.find("WM_CLASS")) << props;
+}
+
+TEST_F(X11Test, FixedSizeWindowCannotBeResized)
+{
+	std::string hints = run("xprop -id " + WindowId() + " WM_NORMAL_HINTS");
+	EXPECT_NE(std::string::npos, hints.find("minimum size: 281 by 251")) << hints;
+	EXPECT_NE(std::string::npos, hints.find("maximum size: 281 by 251")) << hints;
+	run("xdotool windowsize " + WindowId() + " 400 400");
+	snooze(300000);
+	std::string info = Info();
+	EXPECT_EQ(281, Field(info, "Width:"));
+	EXPECT_EQ(251, Field(info, "Height:"));
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(BRect(0, 0, 280, 250), fWindow->Bounds());
+	fWindow->Unlock();
+}
+
+TEST_F(X11Test, CloseBoxAsksTheWindowToQuit)
+{
+	if (!have("wmctrl"))
+		GTEST_SKIP() << "wmctrl is not installed";
+	run("wmctrl -c '" + fTitle + "'");
+	EXPECT_TRUE(wait_for([&] { return fWindow->asked > 0; }));
+	// It refused, so it is still there.
+	EXPECT_FALSE(WindowId().empty());
+}
+
+TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
+{
+	ASSERT_TRUE(wait_for([&] {
+		return Field(Info(), "Absolute upper-left X:") == 100;
+	}));
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->view->MakeFocus(true);
+	fWindow->Unlock();
+	run("xdotool mousemove 150 100 click 1");
+	ASSERT_TRUE(wait_for([&] {
+		std::lock_guard<std::mutex> guard(fWindow->view->lock);
+		return !fWindow->view->clicks.empty();
+	}));
+	{
+		std::lock_guard<std::mutex> guard(fWindow->view->lock);
+		EXPECT_EQ(BPoint(50, 50), fWindow->view->clicks[0]);
+	}
+	run("xdotool windowfocus --sync " + WindowId() + " key Down Up a");
+	ASSERT_TRUE(wait_for([&] {
+		std::lock_guard<std::mutex> guard(fWindow->view->lock);
+		return fWindow->view->keys.size() >= 3;
+	}));
+	std::lock_guard<std::mutex> guard(fWindow->view->lock);
+	EXPECT_EQ(std::string("\x1f\x1e") + "a", fWindow->view->keys);
+}
+
+// Reads a binary PPM (P6) as converted by ImageMagick.
+bool read_ppm(const std::string& path, int* width, int* height, std::vector<uint8>* rgb)
+{
+	FILE* file = fopen(path.c_str(), "rb");
+	if (file == NULL)
+		return false;
+	int maxValue = 0;
+	bool ok = fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && maxValue == 255;
+	if (ok) {
+		fgetc(file);
+		rgb->resize(size_t(*width) * *height * 3);
+		ok = fread(rgb->data(), 1, rgb->size(), file) == rgb->size();
+	}
+	fclose(file);
+	return ok;
+}
+
+// Run as a child with BEAPI_BACKEND=headless: writes the scene's PNG.
+TEST(SceneWriter, WritesTheHeadlessScene)
+{
+	const char* out = getenv("KESTO_SCENE_OUT");
+	if (out == NULL)
+		GTEST_SKIP() << "only run as a child of the screenshot test";
+	ASSERT_STREQ("headless", BPrivate::display_backend_name());
+	SceneWindow* window = new SceneWindow("scene");
+	ASSERT_EQ(B_OK, BPrivate::write_window_png(window, out));
+	window->Lock();
+	window->Quit();
+}
+
+TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
+{
+	if (!have("xwd") || !have("convert"))
+		GTEST_SKIP() << "xwd or ImageMagick is not installed";
+	char dir[] = "/tmp/gfx-shot-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	std::string base = dir;
+	// The headless picture, from a child process of this binary.
+	std::string png = base + "/headless.png";
+	std::string self = run("readlink /proc/" + std::to_string(getpid()) + "/exe");
+	self.erase(self.find_last_not_of("\n") + 1);
+	std::string command = "env -u DISPLAY BEAPI_BACKEND=headless KESTO_SCENE_OUT=" + png + " '"
+		+ self + "' --gtest_filter=SceneWriter.* >/dev/null 2>&1";
+	ASSERT_EQ(0, system(command.c_str()));
+	// The X picture of the window's content.
+	std::string xwd = base + "/window.xwd";
+	ASSERT_TRUE(wait_for([&] {
+		return Field(Info(), "Absolute upper-left X:") == 100;
+	}));
+	snooze(200000);
+	ASSERT_EQ(0, system(("xwd -silent -id " + WindowId() + " -out " + xwd).c_str()));
+	ASSERT_EQ(0, system(("convert xwd:" + xwd + " " + base + "/x.ppm").c_str()));
+	ASSERT_EQ(0, system(("convert " + png + " " + base + "/h.ppm").c_str()));
+	int xw, xh, hw, hh;
+	std::vector<uint8> x, h;
+	ASSERT_TRUE(read_ppm(base + "/x.ppm", &xw, &xh, &x));
+	ASSERT_TRUE(read_ppm(base + "/h.ppm", &hw, &hh, &h));
+	ASSERT_EQ(281, hw);
+	ASSERT_EQ(251, hh);
+	ASSERT_EQ(hw, xw);
+	ASSERT_EQ(hh, xh);
+	size_t differing = 0;
+	for (size_t i = 0; i < x.size(); i++)
+		differing += x[i] != h[i];
+	EXPECT_EQ(0u, differing);
+	system(("rm -rf " + base).c_str());
+}
+
+} // namespace
