@@ -8,6 +8,7 @@
 #include "interface/private/WindowPrivate.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -301,20 +302,64 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
 	EXPECT_EQ(std::string("\x1f\x1e") + "a", fWindow->view->keys);
 }
 
-// Reads a binary PPM (P6) as converted by ImageMagick.
-bool read_ppm(const std::string& path, int* width, int* height, std::vector<uint8>* rgb)
+uint32 be32(const uint8* p)
+{
+	return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
+}
+
+// Reads an X window dump of a TrueColor window of 24 or 32 bits per pixel
+// into RGB triples.
+bool read_xwd(const std::string& path, int* width, int* height, std::vector<uint8>* rgb)
 {
 	FILE* file = fopen(path.c_str(), "rb");
 	if (file == NULL)
 		return false;
-	int maxValue = 0;
-	bool ok = fscanf(file, "P6 %d %d %d", width, height, &maxValue) == 3 && maxValue == 255;
-	if (ok) {
-		fgetc(file);
-		rgb->resize(size_t(*width) * *height * 3);
-		ok = fread(rgb->data(), 1, rgb->size(), file) == rgb->size();
-	}
+	std::vector<uint8> data;
+	uint8 buffer[65536];
+	size_t n;
+	while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+		data.insert(data.end(), buffer, buffer + n);
 	fclose(file);
+	if (data.size() < 100)
+		return false;
+	uint32 field[25];
+	for (int i = 0; i < 25; i++)
+		field[i] = be32(data.data() + i * 4);
+	uint32 headerSize = field[0], byteOrder = field[7], bitsPerPixel = field[11];
+	uint32 bytesPerLine = field[12], ncolors = field[19];
+	*width = (int)field[4];
+	*height = (int)field[5];
+	size_t offset = headerSize + size_t(ncolors) * 12;
+	if (bitsPerPixel != 32 || data.size() < offset + size_t(bytesPerLine) * *height)
+		return false;
+	rgb->clear();
+	for (int y = 0; y < *height; y++) {
+		const uint8* row = data.data() + offset + size_t(y) * bytesPerLine;
+		for (int x = 0; x < *width; x++) {
+			const uint8* p = row + x * 4;
+			uint32 v = byteOrder == 0 ? uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16
+									  : be32(p);
+			rgb->push_back(uint8(v >> 16));
+			rgb->push_back(uint8(v >> 8));
+			rgb->push_back(uint8(v));
+		}
+	}
+	return true;
+}
+
+bool read_png(const std::string& path, int* width, int* height, std::vector<uint8>* rgb)
+{
+	png_image image;
+	memset(&image, 0, sizeof(image));
+	image.version = PNG_IMAGE_VERSION;
+	if (!png_image_begin_read_from_file(&image, path.c_str()))
+		return false;
+	image.format = PNG_FORMAT_RGB;
+	rgb->resize(PNG_IMAGE_SIZE(image));
+	bool ok = png_image_finish_read(&image, NULL, rgb->data(), 0, NULL) != 0;
+	*width = (int)image.width;
+	*height = (int)image.height;
+	png_image_free(&image);
 	return ok;
 }
 
@@ -333,8 +378,8 @@ TEST(SceneWriter, WritesTheHeadlessScene)
 
 TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 {
-	if (!have("xwd") || !have("convert"))
-		GTEST_SKIP() << "xwd or ImageMagick is not installed";
+	if (!have("xwd"))
+		GTEST_SKIP() << "xwd is not installed";
 	char dir[] = "/tmp/gfx-shot-XXXXXX";
 	ASSERT_NE(nullptr, mkdtemp(dir));
 	std::string base = dir;
@@ -352,12 +397,10 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	}));
 	snooze(200000);
 	ASSERT_EQ(0, system(("xwd -silent -id " + WindowId() + " -out " + xwd).c_str()));
-	ASSERT_EQ(0, system(("convert xwd:" + xwd + " " + base + "/x.ppm").c_str()));
-	ASSERT_EQ(0, system(("convert " + png + " " + base + "/h.ppm").c_str()));
 	int xw, xh, hw, hh;
 	std::vector<uint8> x, h;
-	ASSERT_TRUE(read_ppm(base + "/x.ppm", &xw, &xh, &x));
-	ASSERT_TRUE(read_ppm(base + "/h.ppm", &hw, &hh, &h));
+	ASSERT_TRUE(read_xwd(xwd, &xw, &xh, &x));
+	ASSERT_TRUE(read_png(png, &hw, &hh, &h));
 	ASSERT_EQ(281, hw);
 	ASSERT_EQ(251, hh);
 	ASSERT_EQ(hw, xw);
