@@ -108,7 +108,8 @@ bool BString::_Splice(int32 offset, int32 length, const char* insert, int32 inse
 	}
 	memmove(fPrivateData + offset + insertLength, fPrivateData + offset + length,
 	        (size_t)(fLength - offset - length));
-	if (insertLength > 0)
+	// A NULL insert only makes room: the caller fills it (Insert(char, ...)).
+	if (insertLength > 0 && insert != NULL)
 		memcpy(fPrivateData + offset, insert, (size_t)insertLength);
 	fLength = newLength;
 	fPrivateData[fLength] = '\0';
