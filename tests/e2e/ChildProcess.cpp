@@ -30,7 +30,7 @@ ChildProcess::~ChildProcess()
 }
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string& logPath,
-	const std::vector<std::string>& extraEnv, int keepFd, std::string* error)
+                         const std::vector<std::string>& extraEnv, int keepFd, std::string* error)
 {
 	if (argv.empty()) {
 		if (error != nullptr)
@@ -47,7 +47,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
 	}
 
 	int log = open(logPath.empty() ? "/dev/null" : logPath.c_str(),
-		O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+	               O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 	if (log < 0) {
 		if (error != nullptr)
 			*error = "cannot open log " + logPath + ": " + strerror(errno);
@@ -157,7 +157,7 @@ void ChildProcess::Stop()
 }
 
 int run_command(const std::vector<std::string>& argv, std::string* output,
-	std::chrono::milliseconds timeout, const std::string& logPath)
+                std::chrono::milliseconds timeout, const std::string& logPath)
 {
 	if (argv.empty())
 		return -1;

@@ -20,8 +20,8 @@ public:
 	// "NAME=value" entries set for the child only. keepFd, when not -1, is
 	// left open in the child. Returns false with a reason when it could not start.
 	bool Start(const std::vector<std::string>& argv, const std::string& logPath,
-		const std::vector<std::string>& extraEnv = {}, int keepFd = -1,
-		std::string* error = nullptr);
+	           const std::vector<std::string>& extraEnv = {}, int keepFd = -1,
+	           std::string* error = nullptr);
 
 	pid_t Pid() const { return fPid; }
 	bool Started() const { return fPid > 0; }
@@ -51,7 +51,7 @@ private:
 // goes to the log). Returns the exit code, or -1 when it could not run or
 // overran the timeout (it is then killed).
 int run_command(const std::vector<std::string>& argv, std::string* output,
-	std::chrono::milliseconds timeout, const std::string& logPath = "/dev/null");
+                std::chrono::milliseconds timeout, const std::string& logPath = "/dev/null");
 
 // Finds a program in PATH; empty when it is not there.
 std::string find_program(const std::string& name);

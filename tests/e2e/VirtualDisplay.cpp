@@ -39,8 +39,8 @@ std::string window_title(Display* display, Window window)
 	unsigned char* data = nullptr;
 	std::string title;
 	if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count,
-			&after, &data) == Success
-		&& data != nullptr && type == utf8) {
+	                       &after, &data) == Success &&
+	    data != nullptr && type == utf8) {
 		title.assign(reinterpret_cast<char*>(data), count);
 	}
 	if (data != nullptr)
@@ -69,8 +69,8 @@ Window find_titled(Display* display, Window window, const std::string& title, in
 	Window found = 0;
 	for (unsigned int i = 0; i < count && found == 0; i++) {
 		XWindowAttributes attributes;
-		if (XGetWindowAttributes(display, children[i], &attributes)
-			&& attributes.map_state == IsViewable)
+		if (XGetWindowAttributes(display, children[i], &attributes) &&
+		    attributes.map_state == IsViewable)
 			found = find_titled(display, children[i], title, depth + 1);
 	}
 	if (children != nullptr)
@@ -94,7 +94,7 @@ bool Picture::WritePng(const std::string& path) const
 	}
 	png_init_io(png, file);
 	png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_write_info(png, info);
 	std::vector<png_byte> row(size_t(width) * 3);
 	for (int y = 0; y < height; y++) {
@@ -135,9 +135,9 @@ bool VirtualDisplay::Start(const std::string& logDir, std::string* error)
 		*error = "pipe failed";
 		return false;
 	}
-	if (!fServer.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-						   "-screen", "0", "1024x768x24", "-nocursor"},
-			logDir + "/xvfb.log", {}, fds[1], error)) {
+	if (!fServer.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen",
+	                    "0", "1024x768x24", "-nocursor"},
+	                   logDir + "/xvfb.log", {}, fds[1], error)) {
 		close(fds[0]);
 		close(fds[1]);
 		return false;
@@ -174,8 +174,7 @@ bool VirtualDisplay::Start(const std::string& logDir, std::string* error)
 		return false;
 	}
 
-	if (!fWindowManager.Start({"openbox", "--sm-disable"}, logDir + "/openbox.log", {}, -1,
-			error))
+	if (!fWindowManager.Start({"openbox", "--sm-disable"}, logDir + "/openbox.log", {}, -1, error))
 		return false;
 	// The window manager is up once it has announced itself on the root window.
 	Atom check = XInternAtom(fX->display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -185,10 +184,10 @@ bool VirtualDisplay::Start(const std::string& logDir, std::string* error)
 		int format;
 		unsigned long count, after;
 		unsigned char* data = nullptr;
-		bool up = XGetWindowProperty(fX->display, DefaultRootWindow(fX->display), check, 0, 1,
-					  False, XA_WINDOW, &type, &format, &count, &after, &data)
-				== Success
-			&& count == 1;
+		bool up =
+		    XGetWindowProperty(fX->display, DefaultRootWindow(fX->display), check, 0, 1, False,
+		                       XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+		    count == 1;
 		if (data != nullptr)
 			XFree(data);
 		if (up)
@@ -227,7 +226,7 @@ bool VirtualDisplay::WindowGeometry(unsigned long window, int* x, int* y, int* w
 		return false;
 	Window child;
 	if (!XTranslateCoordinates(fX->display, window, DefaultRootWindow(fX->display), 0, 0, x, y,
-			&child))
+	                           &child))
 		return false;
 	*width = attributes.width;
 	*height = attributes.height;
@@ -248,7 +247,7 @@ bool VirtualDisplay::GrabArea(int x, int y, int width, int height, Picture* pict
 		return false;
 	XSync(fX->display, False);
 	XImage* image = XGetImage(fX->display, DefaultRootWindow(fX->display), x, y, width, height,
-		AllPlanes, ZPixmap);
+	                          AllPlanes, ZPixmap);
 	if (image == nullptr)
 		return false;
 	picture->width = width;

@@ -21,7 +21,7 @@
 namespace {
 
 ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(
-	new UiTestEnvironment("application/x-vnd.kesto-test-button"));
+    new UiTestEnvironment("application/x-vnd.kesto-test-button"));
 
 const uint32 kDeleteMsg = 'delr';
 
@@ -45,7 +45,8 @@ Picture load_picture(const char* name)
 	if (archive.Unflatten(static_cast<const char*>(data), size) != B_OK)
 		return picture;
 	BBitmap bitmap(&archive);
-	if (!bitmap.IsValid() || bitmap.ColorSpace() != B_CMAP8 || bitmap.Bounds() != BRect(0, 0, 15, 15))
+	if (!bitmap.IsValid() || bitmap.ColorSpace() != B_CMAP8 ||
+	    bitmap.Bounds() != BRect(0, 0, 15, 15))
 		return picture;
 	for (int32 y = 0; y < 16; y++) {
 		const uint8* row = static_cast<const uint8*>(bitmap.Bits()) + y * bitmap.BytesPerRow();
@@ -95,14 +96,15 @@ TEST_P(ButtonLabelTest, PadsTheLabelWithTwentyPixelsWorthOfSpaces)
 		button = new xButton(BRect(10, 103, 256, 93), "del", "Delete", new BMessage(kDeleteMsg));
 	}
 	EXPECT_EQ(std::string(button->Label()), std::string(GetParam().spaces, ' ') + "Delete")
-		<< "space width " << GetParam().spaceWidth;
+	    << "space width " << GetParam().spaceWidth;
 	delete button;
 }
 
 INSTANTIATE_TEST_SUITE_P(SpaceWidths, ButtonLabelTest,
-	::testing::Values(SpacesCase{3, 6}, SpacesCase{2.5f, 8}, SpacesCase{4, 5},
-		SpacesCase{6.5f, 3}, SpacesCase{20, 1}, SpacesCase{20.5f, 0}, SpacesCase{32, 0},
-		SpacesCase{0, 0}));
+                         ::testing::Values(SpacesCase{3, 6}, SpacesCase{2.5f, 8}, SpacesCase{4, 5},
+                                           SpacesCase{6.5f, 3}, SpacesCase{20, 1},
+                                           SpacesCase{20.5f, 0}, SpacesCase{32, 0},
+                                           SpacesCase{0, 0}));
 
 TEST(ButtonTest, KeepsMessageResizingModeAndFlags)
 {
@@ -133,7 +135,7 @@ protected:
 		fDelete = load_picture("Delete");
 		ASSERT_TRUE(fDelete.loaded) << "the test binary carries kestovar's resources";
 		fWindow = new BWindow(BRect(0, 0, 299, 159), "button", B_TITLED_WINDOW,
-			B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+		                      B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 		fBackground = new BView(fWindow->Bounds(), "parent", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
 		fBackground->SetViewColor(216, 216, 216, 0);
 		fWindow->AddChild(fBackground);
@@ -157,7 +159,7 @@ protected:
 		fButton->ResizeToPreferred();
 
 		fPlain = new BButton(BRect(10, 80, 100, 100), "plain", fButton->Label(),
-			new BMessage(kDeleteMsg));
+		                     new BMessage(kDeleteMsg));
 		fBackground->AddChild(fPlain);
 		if (font != NULL)
 			fPlain->SetFont(font);
@@ -198,7 +200,7 @@ protected:
 				if (!near_color(shown, expected, 1)) {
 					if (mismatches++ < 5)
 						ADD_FAILURE() << "picture pixel " << x << ", " << y << ": "
-									  << describe(shown) << ", expected " << describe(expected);
+						              << describe(shown) << ", expected " << describe(expected);
 				}
 			}
 		}
@@ -213,7 +215,7 @@ protected:
 };
 
 class ButtonHeightTest : public ButtonDrawingTest,
-						 public ::testing::WithParamInterface<HeightCase> {};
+                         public ::testing::WithParamInterface<HeightCase> {};
 
 TEST_P(ButtonHeightTest, ResizesToPreferredWidthAndAtLeastTwentySixAndCentresThePicture)
 {
@@ -242,19 +244,21 @@ TEST_P(ButtonHeightTest, ResizesToPreferredWidthAndAtLeastTwentySixAndCentresThe
 	if (c.pictureTop + firstRow > 0) {
 		for (int32 x = 0; x < 16; x++) {
 			EXPECT_TRUE(same_color(pixel_at(fWindow, 18 + x, 10 + c.pictureTop + firstRow - 1),
-				pixel_at(fWindow, 18 + x, 80 + c.pictureTop + firstRow - 1)))
-				<< "column " << x;
+			                       pixel_at(fWindow, 18 + x, 80 + c.pictureTop + firstRow - 1)))
+			    << "column " << x;
 		}
 	}
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferredHeights, ButtonHeightTest,
-	::testing::Values(
-		// 12 + 10 = 22, raised to 26: the picture's top at 26 / 2 - 8 = 5.
-		HeightCase{"Preferred22", 8, 2, 26, 5},
-		// 12 + 18 = 30 stays: the top at 7.
-		HeightCase{"Preferred30", 14, 4, 30, 7}),
-	[](const ::testing::TestParamInfo<HeightCase>& info) { return info.param.name; });
+                         ::testing::Values(
+                             // 12 + 10 = 22, raised to 26: the picture's top at 26 / 2 - 8 = 5.
+                             HeightCase{"Preferred22", 8, 2, 26, 5},
+                             // 12 + 18 = 30 stays: the top at 7.
+                             HeightCase{"Preferred30", 14, 4, 30, 7}),
+                         [](const ::testing::TestParamInfo<HeightCase>& info) {
+	                         return info.param.name;
+                         });
 
 TEST_F(ButtonDrawingTest, EnabledButtonDrawsItsPictureWithAlphaAtXEight)
 {
@@ -295,7 +299,7 @@ TEST_F(ButtonDrawingTest, PictureIsTheResourceNamedByTheUnpaddedLabel)
 	// The label is padded, and the picture still is the one named "Zombie".
 	EXPECT_NE(std::string(fButton->Label()), "Zombie");
 	EXPECT_EQ(std::string(fButton->Label()).find_first_not_of(' '),
-		std::string(fButton->Label()).size() - 6);
+	          std::string(fButton->Label()).size() - 6);
 	fWindow->Unlock();
 	SetEnabled(true);
 	Render();

@@ -25,12 +25,12 @@
 namespace {
 
 ::testing::Environment* const sEnvironment = ::testing::AddGlobalTestEnvironment(
-	new UiTestEnvironment("application/x-vnd.kesto-test-window"));
+    new UiTestEnvironment("application/x-vnd.kesto-test-window"));
 
 // Polls until the condition holds, with a deadline generous enough for a
 // loaded machine running sanitizers.
 bool eventually(const std::function<bool()>& condition,
-	std::chrono::milliseconds deadline = std::chrono::seconds(20))
+                std::chrono::milliseconds deadline = std::chrono::seconds(20))
 {
 	auto end = std::chrono::steady_clock::now() + deadline;
 	while (true) {
@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, OpensAtItsPlaceWithBoundsFromTheButtonHeight)
 	EXPECT_STREQ(fWindow->Title(), "kestovar");
 	EXPECT_EQ(fWindow->Type(), B_TITLED_WINDOW);
 	EXPECT_EQ(fWindow->Flags() & (B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
-		(uint32)(B_NOT_RESIZABLE | B_NOT_ZOOMABLE));
+	          (uint32)(B_NOT_RESIZABLE | B_NOT_ZOOMABLE));
 	fWindow->Unlock();
 
 	EXPECT_FLOAT_EQ(frame.left, 100);

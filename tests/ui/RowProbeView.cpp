@@ -2,10 +2,7 @@
 
 #include <ListItem.h>
 
-RowProbeView::RowProbeView(BRect frame)
-	: BView(frame, "probe", B_FOLLOW_ALL_SIDES, B_WILL_DRAW)
-{
-}
+RowProbeView::RowProbeView(BRect frame) : BView(frame, "probe", B_FOLLOW_ALL_SIDES, B_WILL_DRAW) {}
 
 void RowProbeView::AddRow(BListItem* row, BRect frame)
 {

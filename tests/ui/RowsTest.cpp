@@ -20,8 +20,8 @@
 
 namespace {
 
-::testing::Environment* const sEnvironment
-	= ::testing::AddGlobalTestEnvironment(new UiTestEnvironment("application/x-vnd.kesto-test-rows"));
+::testing::Environment* const sEnvironment =
+    ::testing::AddGlobalTestEnvironment(new UiTestEnvironment("application/x-vnd.kesto-test-rows"));
 
 const int32 kDesktop = 'strk';
 const int32 kDeskbar = 'sdes';
@@ -92,19 +92,19 @@ TEST_P(RowMetricsTest, UpdateSetsHeightsAndOffsetsFromTheFont)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, RowMetricsTest,
-	::testing::Values(
-		// The 20-pixel floor; the header counts the leading and adds 2.
-		MetricsCase{9, 3, 1, 20, 5, 2, 15, 3},
-		// 21.5 rounds up to 22; half a pixel of descent rounds up too.
-		MetricsCase{16, 5.5f, 0, 22, 8, 3, 24, 6},
-		// (21 - 16) / 2 = 2.5 is truncated to 2.
-		MetricsCase{16, 5, 0, 21, 7, 2, 23, 5},
-		// Text taller than the icon sets the height itself.
-		MetricsCase{20, 6, 2, 26, 8, 5, 30, 6},
-		// 16.7f + 3.3f is a hair above 20 in double precision (20 in float).
-		MetricsCase{16.7f, 3.3f, 0, 21, 6, 2, 23, 4},
-		// No floor for the header: a tiny font gives a thin bar.
-		MetricsCase{4, 1, 0, 20, 3, 2, 7, 1}));
+                         ::testing::Values(
+                             // The 20-pixel floor; the header counts the leading and adds 2.
+                             MetricsCase{9, 3, 1, 20, 5, 2, 15, 3},
+                             // 21.5 rounds up to 22; half a pixel of descent rounds up too.
+                             MetricsCase{16, 5.5f, 0, 22, 8, 3, 24, 6},
+                             // (21 - 16) / 2 = 2.5 is truncated to 2.
+                             MetricsCase{16, 5, 0, 21, 7, 2, 23, 5},
+                             // Text taller than the icon sets the height itself.
+                             MetricsCase{20, 6, 2, 26, 8, 5, 30, 6},
+                             // 16.7f + 3.3f is a hair above 20 in double precision (20 in float).
+                             MetricsCase{16.7f, 3.3f, 0, 21, 6, 2, 23, 4},
+                             // No floor for the header: a tiny font gives a thin bar.
+                             MetricsCase{4, 1, 0, 20, 3, 2, 7, 1}));
 
 TEST(RowTest, ConstructorKeepsIdAndTargetAndCopiesTheText)
 {
@@ -142,12 +142,9 @@ TEST(RowTest, ColourConstantsHaveTheirValues)
 		rgb_color color;
 		rgb_color expected;
 	} table[] = {
-		{kBlack, {0, 0, 0, 255}},
-		{kMedGrey, {150, 150, 150, 255}},
-		{kHighlight, {206, 203, 255, 255}},
-		{kWhite, {255, 255, 255, 255}},
-		{kFirstGreen, {0, 200, 40, 255}},
-		{kSecondGreen, {0, 130, 0, 255}},
+	    {kBlack, {0, 0, 0, 255}},           {kMedGrey, {150, 150, 150, 255}},
+	    {kHighlight, {206, 203, 255, 255}}, {kWhite, {255, 255, 255, 255}},
+	    {kFirstGreen, {0, 200, 40, 255}},   {kSecondGreen, {0, 130, 0, 255}},
 	};
 	for (const auto& entry : table) {
 		EXPECT_TRUE(same_color(entry.color, entry.expected)) << describe(entry.color);
@@ -160,13 +157,13 @@ TEST(RowTest, ColourConstantsHaveTheirValues)
 
 class RowDrawingTest : public ::testing::Test {
 protected:
-	static const int32 kWidth = 640;
-	static const int32 kHeight = 200;
+	static constexpr int32 kWidth = 640;
+	static constexpr int32 kHeight = 200;
 
 	void SetUp() override
 	{
 		fWindow = new BWindow(BRect(0, 0, kWidth - 1, kHeight - 1), "rows", B_TITLED_WINDOW,
-			B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+		                      B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 		fProbe = new RowProbeView(fWindow->Bounds());
 		fProbe->SetViewColor(kProbeColor);
 		fWindow->AddChild(fProbe);
@@ -259,8 +256,8 @@ TEST_F(RowDrawingTest, ReplicantRowDrawsIconAtLeftPlusFourAndTextAtLeftPlusTwent
 		for (int32 x = 0; x < 16; x++) {
 			rgb_color expected = x == kTransparentColumn ? kProbeColor : cmap_color(kIconIndex);
 			ASSERT_TRUE(same_color(Pixel(iconLeft + x, iconTop + y), expected))
-				<< "icon pixel " << x << ", " << y << " is "
-				<< describe(Pixel(iconLeft + x, iconTop + y));
+			    << "icon pixel " << x << ", " << y << " is "
+			    << describe(Pixel(iconLeft + x, iconTop + y));
 		}
 		// Nothing of the icon left or right of its 16 columns.
 		EXPECT_TRUE(same_color(Pixel(iconLeft - 1, iconTop + y), kProbeColor));
@@ -289,7 +286,7 @@ struct BackgroundCase {
 };
 
 class RowBackgroundTest : public RowDrawingTest,
-						  public ::testing::WithParamInterface<BackgroundCase> {};
+                          public ::testing::WithParamInterface<BackgroundCase> {};
 
 TEST_P(RowBackgroundTest, FillsTheWholeFrameWithTheBackgroundOfItsState)
 {
@@ -302,26 +299,31 @@ TEST_P(RowBackgroundTest, FillsTheWholeFrameWithTheBackgroundOfItsState)
 	Render();
 
 	rgb_color expected = GetParam().useHighlight ? kHighlight : kProbeColor;
-	const BPoint corners[] = {frame.LeftTop(), frame.RightTop(), frame.LeftBottom(),
-		frame.RightBottom(), BPoint(frame.left + 24, frame.top + 1),
-		BPoint(frame.left + 2, frame.bottom - 1)};
+	const BPoint corners[] = {frame.LeftTop(),
+	                          frame.RightTop(),
+	                          frame.LeftBottom(),
+	                          frame.RightBottom(),
+	                          BPoint(frame.left + 24, frame.top + 1),
+	                          BPoint(frame.left + 2, frame.bottom - 1)};
 	for (BPoint p : corners) {
 		EXPECT_TRUE(same_color(Pixel((int32)p.x, (int32)p.y), expected))
-			<< "at " << p.x << ", " << p.y << ": " << describe(Pixel((int32)p.x, (int32)p.y));
+		    << "at " << p.x << ", " << p.y << ": " << describe(Pixel((int32)p.x, (int32)p.y));
 	}
 	// The transparent icon column shows the same background.
 	EXPECT_TRUE(same_color(
-		Pixel((int32)frame.left + 4 + kTransparentColumn, (int32)frame.top + row.fIconOffset + 3),
-		expected));
+	    Pixel((int32)frame.left + 4 + kTransparentColumn, (int32)frame.top + row.fIconOffset + 3),
+	    expected));
 	// Nothing outside the frame.
 	EXPECT_TRUE(same_color(Pixel((int32)frame.left + 5, (int32)frame.top - 1), kProbeColor));
 	EXPECT_TRUE(same_color(Pixel((int32)frame.left + 5, (int32)frame.bottom + 1), kProbeColor));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, RowBackgroundTest,
-	::testing::Values(BackgroundCase{"Selected", true, true},
-		BackgroundCase{"Unselected", false, false}),
-	[](const ::testing::TestParamInfo<BackgroundCase>& info) { return info.param.name; });
+                         ::testing::Values(BackgroundCase{"Selected", true, true},
+                                           BackgroundCase{"Unselected", false, false}),
+                         [](const ::testing::TestParamInfo<BackgroundCase>& info) {
+	                         return info.param.name;
+                         });
 
 struct TextColorCase {
 	const char* name;
@@ -330,7 +332,7 @@ struct TextColorCase {
 };
 
 class RowTextColorTest : public RowDrawingTest,
-						 public ::testing::WithParamInterface<TextColorCase> {};
+                         public ::testing::WithParamInterface<TextColorCase> {};
 
 TEST_P(RowTextColorTest, DrawsTheTextInTheColourOfItsState)
 {
@@ -345,26 +347,29 @@ TEST_P(RowTextColorTest, DrawsTheTextInTheColourOfItsState)
 
 	rgb_color darkest = {}, brightest = {};
 	Extremes(BRect(frame.left + 28, frame.top, frame.left + 120, frame.bottom), &darkest,
-		&brightest);
+	         &brightest);
 	EXPECT_TRUE(near_color(darkest, GetParam().color, 6)) << describe(darkest);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, RowTextColorTest,
-	::testing::Values(TextColorCase{"Enabled", true, kBlack},
-		TextColorCase{"Disabled", false, kMedGrey}),
-	[](const ::testing::TestParamInfo<TextColorCase>& info) { return info.param.name; });
+                         ::testing::Values(TextColorCase{"Enabled", true, kBlack},
+                                           TextColorCase{"Disabled", false, kMedGrey}),
+                         [](const ::testing::TestParamInfo<TextColorCase>& info) {
+	                         return info.param.name;
+                         });
 
 TEST_F(RowDrawingTest, HeaderRowFillsItsBarAndDrawsItsTitleInWhiteAtLeftPlusFour)
 {
 	SetProbeFontSize(20);
-	xHeaderListItem header("Desktop", kFirstGreen);
+	// A title without descenders, so that its ink ends on the baseline.
+	xHeaderListItem header("Deskbar", kFirstGreen);
 	BRect frame = Place(&header, 16, 20);
 	Render();
 
 	for (BPoint p : {frame.LeftTop(), frame.RightTop(), frame.LeftBottom(), frame.RightBottom(),
-			 BPoint(frame.left + 3, frame.top + 5)}) {
+	                 BPoint(frame.left + 3, frame.top + 5)}) {
 		EXPECT_TRUE(same_color(Pixel((int32)p.x, (int32)p.y), kFirstGreen))
-			<< "at " << p.x << ", " << p.y << ": " << describe(Pixel((int32)p.x, (int32)p.y));
+		    << "at " << p.x << ", " << p.y << ": " << describe(Pixel((int32)p.x, (int32)p.y));
 	}
 	BRect ink = Ink(frame, kFirstGreen);
 	ASSERT_TRUE(ink.IsValid()) << "no title drawn";
@@ -391,8 +396,8 @@ TEST_F(RowDrawingTest, HeaderRowLooksTheSameSelectedOrNot)
 	for (int32 y = 0; y <= (int32)a.Height(); y++) {
 		for (int32 x = 0; x <= (int32)a.Width(); x += 3) {
 			ASSERT_TRUE(same_color(Pixel((int32)a.left + x, (int32)a.top + y),
-				Pixel((int32)b.left + x, (int32)b.top + y)))
-				<< "differs at " << x << ", " << y;
+			                       Pixel((int32)b.left + x, (int32)b.top + y)))
+			    << "differs at " << x << ", " << y;
 		}
 	}
 }
@@ -444,13 +449,13 @@ TEST_F(RowDrawingTest, CallerMayFreeTextAndIconRightAfterConstruction)
 	for (int32 y = 0; y <= (int32)a.Height(); y++) {
 		for (int32 x = 0; x <= 120; x++) {
 			if (!same_color(Pixel((int32)a.left + x, (int32)a.top + y),
-					Pixel((int32)b.left + x, (int32)b.top + y)))
+			                Pixel((int32)b.left + x, (int32)b.top + y)))
 				differences++;
 		}
 	}
 	EXPECT_EQ(differences, 0);
 	EXPECT_TRUE(same_color(Pixel((int32)a.left + 4, (int32)a.top + row.fIconOffset),
-		cmap_color(kIconIndex)));
+	                       cmap_color(kIconIndex)));
 	EXPECT_TRUE(Ink(BRect(a.left + 28, a.top, a.left + 120, a.bottom), kProbeColor).IsValid());
 }
 
@@ -497,9 +502,9 @@ TEST_F(RowDrawingTest, LongNameIsDrawnWholeNeitherShortenedNorWrapped)
 	BRect ink = Ink(BRect(frame.left + 28, frame.top, frame.right, frame.bottom), kProbeColor);
 	ASSERT_TRUE(ink.IsValid());
 	EXPECT_GE(ink.right, kWidth - 8);
-	EXPECT_FALSE(Ink(BRect(frame.left, frame.bottom + 1, frame.right, frame.bottom + 30),
-		kProbeColor)
-					 .IsValid());
+	EXPECT_FALSE(
+	    Ink(BRect(frame.left, frame.bottom + 1, frame.right, frame.bottom + 30), kProbeColor)
+	        .IsValid());
 }
 
 } // namespace

@@ -18,8 +18,8 @@ std::string sSettingsDir;
 
 std::string make_temp_dir(const char* what)
 {
-	std::string pattern = std::filesystem::temp_directory_path().string() + "/kesto-ui-" + what
-		+ "-XXXXXX";
+	std::string pattern =
+	    std::filesystem::temp_directory_path().string() + "/kesto-ui-" + what + "-XXXXXX";
 	std::vector<char> buffer(pattern.begin(), pattern.end());
 	buffer.push_back('\0');
 	if (mkdtemp(buffer.data()) == nullptr)
@@ -77,7 +77,7 @@ std::string describe(rgb_color color)
 {
 	char text[64];
 	snprintf(text, sizeof(text), "(%d, %d, %d, %d)", color.red, color.green, color.blue,
-		color.alpha);
+	         color.alpha);
 	return text;
 }
 

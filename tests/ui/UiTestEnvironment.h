@@ -38,8 +38,8 @@ inline bool same_color(rgb_color a, rgb_color b)
 
 inline bool near_color(rgb_color a, rgb_color b, int tolerance)
 {
-	return abs(a.red - b.red) <= tolerance && abs(a.green - b.green) <= tolerance
-		&& abs(a.blue - b.blue) <= tolerance;
+	return abs(a.red - b.red) <= tolerance && abs(a.green - b.green) <= tolerance &&
+	       abs(a.blue - b.blue) <= tolerance;
 }
 
 std::string describe(rgb_color color);
