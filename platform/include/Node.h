@@ -54,6 +54,7 @@ protected:
 
 	friend class BResources;
 	friend class BNodeInfo;
+	friend class BMimeType;
 };
 
 #endif // _NODE_H

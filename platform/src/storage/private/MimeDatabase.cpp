@@ -1,0 +1,259 @@
+#include "MimeDatabase.h"
+
+#include <Mime.h>
+#include <TypeConstants.h>
+
+#include "StorageUtils.h"
+#include "support/private/RuntimeDirs.h"
+
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace BPrivate {
+namespace MimeDatabase {
+
+namespace {
+
+// Entries larger than this are damaged, not read.
+const off_t kMaxEntrySize = 16 * 1024 * 1024;
+const char* const kSupertypeFile = "@";
+
+bool is_token_char(char c)
+{
+	if (c <= 0x20 || c >= 0x7f)
+		return false;
+	return strchr("()<>@,;:\\\"/[]?=", c) == NULL;
+}
+
+std::string lower(const std::string& text)
+{
+	std::string result = text;
+	for (char& c : result)
+		c = (char)tolower((unsigned char)c);
+	return result;
+}
+
+std::string database_dir()
+{
+	const std::string settings = BPrivate::settings_dir();
+	if (settings.empty())
+		return std::string();
+	return settings + "/mime";
+}
+
+} // namespace
+
+bool is_valid_type(const char* type)
+{
+	if (type == NULL)
+		return false;
+	const size_t length = strlen(type);
+	if (length == 0 || length >= B_MIME_TYPE_LENGTH)
+		return false;
+	const char* slash = strchr(type, '/');
+	const std::string super = slash != NULL ? std::string(type, slash - type) : type;
+	const std::string sub = slash != NULL ? std::string(slash + 1) : std::string();
+	if (super.empty() || (slash != NULL && sub.empty()))
+		return false;
+	for (const std::string* part : {&super, &sub}) {
+		for (char c : *part) {
+			if (!is_token_char(c))
+				return false;
+		}
+		// The parts name folders and files: never the folder itself or its
+		// parent.
+		if (*part == "." || *part == "..")
+			return false;
+	}
+	return true;
+}
+
+status_t entry_path(const char* type, std::string* path)
+{
+	if (!is_valid_type(type))
+		return B_BAD_VALUE;
+	const std::string dir = database_dir();
+	if (dir.empty())
+		return B_ERROR;
+	const std::string name = lower(type);
+	const size_t slash = name.find('/');
+	if (slash == std::string::npos)
+		*path = dir + "/" + name + "/" + kSupertypeFile;
+	else
+		*path = dir + "/" + name.substr(0, slash) + "/" + name.substr(slash + 1);
+	return B_OK;
+}
+
+bool is_installed(const char* type)
+{
+	std::string path;
+	if (entry_path(type, &path) != B_OK)
+		return false;
+	struct stat st;
+	if (strchr(type, '/') == NULL) {
+		const std::string folder = path.substr(0, path.rfind('/'));
+		return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+	}
+	return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+status_t read_entry(const char* type, BMessage* entry)
+{
+	std::string path;
+	status_t status = entry_path(type, &path);
+	if (status != B_OK)
+		return status;
+	entry->MakeEmpty();
+	entry->what = 0;
+	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0) {
+		// A supertype that is installed but has no attributes of its own.
+		if (errno == ENOENT && strchr(type, '/') == NULL && is_installed(type))
+			return B_OK;
+		return errno == ENOENT ? (status_t)B_ENTRY_NOT_FOUND : status_for_errno(errno);
+	}
+	struct stat st;
+	std::vector<char> bytes;
+	status = B_OK;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+		status = B_BAD_DATA;
+	else if (st.st_size > kMaxEntrySize)
+		status = B_BAD_DATA;
+	else {
+		bytes.resize((size_t)st.st_size);
+		size_t done = 0;
+		while (done < bytes.size()) {
+			const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+			if (got < 0 && errno == EINTR)
+				continue;
+			if (got <= 0) {
+				status = B_IO_ERROR;
+				break;
+			}
+			done += (size_t)got;
+		}
+	}
+	close(fd);
+	if (status != B_OK)
+		return status;
+	if (bytes.empty())
+		return B_OK;
+	if (entry->Unflatten(bytes.data(), (ssize_t)bytes.size()) != B_OK) {
+		entry->MakeEmpty();
+		return B_BAD_DATA;
+	}
+	return B_OK;
+}
+
+namespace {
+
+status_t write_entry(const char* type, const BMessage& entry)
+{
+	std::string path;
+	status_t status = entry_path(type, &path);
+	if (status != B_OK)
+		return status;
+	const ssize_t size = entry.FlattenedSize();
+	if (size < 0)
+		return (status_t)size;
+	std::vector<char> bytes((size_t)size);
+	status = entry.Flatten(bytes.data(), size);
+	if (status != B_OK)
+		return status;
+	return write_file_atomically(path, bytes.data(), bytes.size(), 0600);
+}
+
+} // namespace
+
+status_t install(const char* type)
+{
+	if (!is_valid_type(type))
+		return B_BAD_VALUE;
+	if (is_installed(type))
+		return B_FILE_EXISTS;
+	BMessage entry;
+	status_t status = entry.AddString("META:TYPE", type);
+	if (status != B_OK)
+		return status;
+	return write_entry(type, entry);
+}
+
+status_t remove(const char* type)
+{
+	std::string path;
+	status_t status = entry_path(type, &path);
+	if (status != B_OK)
+		return status;
+	if (!is_installed(type))
+		return B_ENTRY_NOT_FOUND;
+	if (unlink(path.c_str()) != 0 && errno != ENOENT)
+		return status_for_errno(errno);
+	if (strchr(type, '/') == NULL) {
+		const std::string folder = path.substr(0, path.rfind('/'));
+		if (rmdir(folder.c_str()) != 0)
+			return status_for_errno(errno);
+	}
+	return B_OK;
+}
+
+status_t set_attribute(const char* type, const char* name, type_code valueType,
+	const void* value, size_t length)
+{
+	if (!is_valid_type(type) || name == NULL)
+		return B_BAD_VALUE;
+	BMessage entry;
+	status_t status = read_entry(type, &entry);
+	if (status == B_ENTRY_NOT_FOUND || status == B_BAD_DATA) {
+		// Not installed yet, or a damaged entry that this write repairs.
+		entry.MakeEmpty();
+		entry.AddString("META:TYPE", type);
+	} else if (status != B_OK)
+		return status;
+	entry.RemoveName(name);
+	if (value != NULL) {
+		if (valueType == B_STRING_TYPE)
+			status = entry.AddString(name, (const char*)value);
+		else
+			status = entry.AddData(name, valueType, value, (ssize_t)length);
+		if (status != B_OK)
+			return status;
+	}
+	return write_entry(type, entry);
+}
+
+status_t get_attribute(const char* type, const char* name, type_code valueType,
+	std::vector<uint8>* value)
+{
+	if (name == NULL || value == NULL)
+		return B_BAD_VALUE;
+	BMessage entry;
+	status_t status = read_entry(type, &entry);
+	if (status != B_OK)
+		return status;
+	const void* data = NULL;
+	ssize_t size = 0;
+	if (entry.FindData(name, valueType, &data, &size) != B_OK)
+		return B_ENTRY_NOT_FOUND;
+	value->assign((const uint8*)data, (const uint8*)data + size);
+	return B_OK;
+}
+
+status_t get_string(const char* type, const char* name, std::string* value)
+{
+	std::vector<uint8> bytes;
+	status_t status = get_attribute(type, name, B_STRING_TYPE, &bytes);
+	if (status != B_OK)
+		return status;
+	// Stored with its NUL; an entry whose string lacks one is damaged.
+	if (bytes.empty() || bytes.back() != 0)
+		return B_BAD_DATA;
+	value->assign((const char*)bytes.data(), bytes.size() - 1);
+	return B_OK;
+}
+
+} // namespace MimeDatabase
+} // namespace BPrivate
