@@ -254,6 +254,9 @@ void BView::_Attach(BWindow* window)
 				? static_cast<BHandler*>(window)
 				: static_cast<BHandler*>(fData->parent));
 	}
+	// A shelf answers in its view's window.
+	if (fData->shelf != NULL && fData->shelf->Looper() == NULL)
+		window->AddHandler(fData->shelf);
 	AttachedToWindow();
 	// Children may be removed by a hook; walk a copy.
 	std::vector<BView*> children = fData->children;
@@ -285,6 +288,8 @@ void BView::_Detach()
 	window->_ViewRemoved(this);
 	if (window->fWindowData->topView != this)
 		window->RemoveHandler(this);
+	if (fData->shelf != NULL && fData->shelf->Looper() == window)
+		window->RemoveHandler(fData->shelf);
 	fData->window = NULL;
 }
 
@@ -1244,6 +1249,16 @@ void reply_error(BMessage* message, status_t error, const char* text)
 
 void BView::MessageReceived(BMessage* message)
 {
+	// An archived view dropped or sent on a view that carries a shelf is
+	// the shelf's: it becomes a replicant there.
+	if (message->what == B_ARCHIVED_OBJECT && fData->shelf != NULL) {
+		int32 current = -1;
+		message->GetCurrentSpecifier(&current);
+		if (current < 0) {
+			fData->shelf->MessageReceived(message);
+			return;
+		}
+	}
 	if (!message->HasSpecifiers()) {
 		BHandler::MessageReceived(message);
 		return;

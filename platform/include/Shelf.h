@@ -1,0 +1,94 @@
+#ifndef _SHELF_H
+#define _SHELF_H
+
+#include <Handler.h>
+#include <Point.h>
+#include <SupportDefs.h>
+
+class BMessage;
+class BView;
+struct entry_ref;
+
+// A shelf attached to a view holds replicants: archived views that other
+// applications dropped or sent there. Our layer keeps each replicant as its
+// archive and never loads the provider's code into the shelf's process; the
+// view that carries the shelf draws what it wants for each one.
+//
+// Every replicant gets an id that is unique for the shelf's life: 1 for the
+// first, one more for each replicant added, never given out twice. A shelf
+// with a save location keeps its replicants and the id counter there, writes
+// the file again after every change and reads it back on construction, so the
+// ids survive a restart.
+//
+// The shelf joins the looper of its view's window and answers the scripting
+// suite "suite/vnd.Be-shelf" (property "Replicant") and, below a replicant,
+// "suite/vnd.Be-replicant" ("ID", "Name", "Signature").
+class BShelf : public BHandler {
+public:
+	BShelf(BView* view, bool allowDrags = true, const char* shelfType = NULL);
+	// Loads the replicants saved at ref and saves there from then on. A file
+	// that is missing gives an empty shelf; a damaged one is renamed aside
+	// (a line on standard error says where) and the shelf starts empty.
+	BShelf(const entry_ref* ref, BView* view, bool allowDrags = true,
+		const char* shelfType = NULL);
+	virtual ~BShelf();
+
+	virtual void MessageReceived(BMessage* message);
+
+	// Writes the replicants to the save location now. B_OK when there is no
+	// save location and nothing to do.
+	status_t Save();
+	virtual void SetDirty(bool state);
+	bool IsDirty() const;
+
+	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+		int32 form, const char* property);
+	virtual status_t GetSupportedSuites(BMessage* data);
+
+	bool AllowsDragging() const;
+	void SetAllowsDragging(bool state);
+	bool AllowsZombies() const;
+	void SetAllowsZombies(bool state);
+	bool DisplaysZombies() const;
+	void SetDisplaysZombies(bool state);
+	bool IsTypeEnforced() const;
+	void SetTypeEnforced(bool state);
+
+	status_t SetSaveLocation(const entry_ref* ref);
+
+	// Adds the replicant archived in data at location. The shelf takes the
+	// message whatever the outcome. B_BAD_VALUE when data is no replicant
+	// archive (it must name its "class"), B_NOT_ALLOWED when the shelf
+	// refuses it, or the error of saving; the shelf is unchanged then.
+	status_t AddReplicant(BMessage* data, BPoint location);
+	// Views are never instantiated here, so no view is ever a replicant.
+	status_t DeleteReplicant(BView* replicant);
+	status_t DeleteReplicant(BMessage* data);
+	status_t DeleteReplicant(int32 index);
+	int32 CountReplicants() const;
+	// The archive of the replicant at index (the shelf keeps it), or NULL.
+	// *view is always NULL; *uid gets the replicant's id; *perr B_OK, or
+	// B_BAD_INDEX when there is no such replicant.
+	BMessage* ReplicantAt(
+		int32 index, BView** view = NULL, uint32* uid = NULL, status_t* perr = NULL) const;
+	int32 IndexOf(const BView* replicantView) const;
+	int32 IndexOf(const BMessage* archive) const;
+	int32 IndexOf(uint32 id) const;
+
+	class Private;
+
+protected:
+	virtual bool CanAcceptReplicantMessage(BMessage* archive) const;
+	virtual void ReplicantDeleted(int32 index, const BMessage* archive, const BView* replicant);
+
+private:
+	friend class Private;
+
+	BShelf(const BShelf&);
+	BShelf& operator=(const BShelf&);
+
+	struct Data;
+	Data* fData;
+};
+
+#endif // _SHELF_H

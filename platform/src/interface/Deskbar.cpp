@@ -1,0 +1,160 @@
+#include <Deskbar.h>
+
+#include <AppDefs.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <View.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// What the Deskbar understands.
+enum {
+	kRemoveItem = 'remv',
+	kCountItems = 'cwnt',
+	kItemExists = 'exst',
+	kItemInfo = 'info',
+	kAddItem = 'icon'
+};
+
+} // namespace
+
+BDeskbar::BDeskbar() : fMessenger(new BMessenger(B_DESKBAR_SIGNATURE)) {}
+
+BDeskbar::~BDeskbar()
+{
+	delete fMessenger;
+}
+
+status_t BDeskbar::GetItemInfo(int32 id, const char** name) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	BMessage request(kItemInfo);
+	request.AddInt32("id", id);
+	BMessage reply;
+	status_t status = _Send(&request, &reply);
+	if (status != B_OK)
+		return status;
+	const char* found = NULL;
+	status = reply.FindString("name", &found);
+	if (status != B_OK)
+		return status;
+	char* copy = strdup(found);
+	if (copy == NULL)
+		return B_NO_MEMORY;
+	*name = copy;
+	return B_OK;
+}
+
+status_t BDeskbar::GetItemInfo(const char* name, int32* id) const
+{
+	if (name == NULL || id == NULL)
+		return B_BAD_VALUE;
+	BMessage request(kItemInfo);
+	request.AddString("name", name);
+	BMessage reply;
+	status_t status = _Send(&request, &reply);
+	if (status != B_OK)
+		return status;
+	return reply.FindInt32("id", id);
+}
+
+bool BDeskbar::HasItem(int32 id) const
+{
+	BMessage request(kItemExists);
+	request.AddInt32("id", id);
+	BMessage reply;
+	bool exists = false;
+	if (_Send(&request, &reply) != B_OK || reply.FindBool("exists", &exists) != B_OK)
+		return false;
+	return exists;
+}
+
+bool BDeskbar::HasItem(const char* name) const
+{
+	if (name == NULL)
+		return false;
+	BMessage request(kItemExists);
+	request.AddString("name", name);
+	BMessage reply;
+	bool exists = false;
+	if (_Send(&request, &reply) != B_OK || reply.FindBool("exists", &exists) != B_OK)
+		return false;
+	return exists;
+}
+
+uint32 BDeskbar::CountItems() const
+{
+	BMessage request(kCountItems);
+	BMessage reply;
+	int32 count = 0;
+	if (_Send(&request, &reply) != B_OK || reply.FindInt32("count", &count) != B_OK ||
+	    count < 0)
+		return 0;
+	return (uint32)count;
+}
+
+status_t BDeskbar::AddItem(BView* archivableView, int32* id)
+{
+	if (archivableView == NULL)
+		return B_BAD_VALUE;
+	BMessage archive(B_ARCHIVED_OBJECT);
+	status_t status = archivableView->Archive(&archive);
+	if (status != B_OK)
+		return status;
+	BMessage request(kAddItem);
+	request.AddMessage("view", &archive);
+	BMessage reply;
+	status = _Send(&request, &reply);
+	if (status != B_OK)
+		return status;
+	int32 error = B_OK;
+	if (reply.FindInt32("error", &error) == B_OK && error != B_OK)
+		return error;
+	int32 newId = -1;
+	status = reply.FindInt32("id", &newId);
+	if (status != B_OK)
+		return status;
+	if (id != NULL)
+		*id = newId;
+	return B_OK;
+}
+
+status_t BDeskbar::RemoveItem(int32 id)
+{
+	BMessage request(kRemoveItem);
+	request.AddInt32("id", id);
+	return _Send(&request, NULL);
+}
+
+status_t BDeskbar::RemoveItem(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	BMessage request(kRemoveItem);
+	request.AddString("name", name);
+	return _Send(&request, NULL);
+}
+
+// Sends one request; with a reply, waits for it.
+status_t BDeskbar::_Send(BMessage* message, BMessage* reply) const
+{
+	// A Deskbar started, or started again, after this object was made is
+	// found all the same: a messenger that reaches nobody is made anew once.
+	status_t status = B_BAD_PORT_ID;
+	for (int attempt = 0; attempt < 2; attempt++) {
+		if (attempt > 0 || !fMessenger->IsValid())
+			*fMessenger = BMessenger(B_DESKBAR_SIGNATURE);
+		if (reply == NULL)
+			status = fMessenger->SendMessage(message);
+		else
+			status = fMessenger->SendMessage(message, reply, B_INFINITE_TIMEOUT,
+				B_INFINITE_TIMEOUT);
+		if (status != B_BAD_PORT_ID)
+			break;
+	}
+	return status;
+}
