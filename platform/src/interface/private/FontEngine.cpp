@@ -31,6 +31,8 @@ struct Face {
 	std::string path;
 	// Glyph images by (size in 1/64 px, antialiased, glyph index).
 	std::unordered_map<uint64, Glyph> glyphs;
+	// Unhinted advances by (size in 1/64 px, glyph index).
+	std::unordered_map<uint64, float> advances;
 	FT_F26Dot6 currentSize = -1;
 };
 
@@ -157,10 +159,16 @@ struct FontEngine::Impl {
 	// Unhinted advance of a glyph, in pixels, at the face's current size.
 	float Advance(Face* face, uint32 index)
 	{
+		uint64 key = (uint64(face->currentSize) << 32) | index;
+		auto it = face->advances.find(key);
+		if (it != face->advances.end())
+			return it->second;
 		FT_Fixed advance = 0;
 		if (FT_Load_Glyph(face->face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0)
 			advance = face->face->glyph->linearHoriAdvance;
-		return advance / 65536.0f;
+		float pixels = advance / 65536.0f;
+		face->advances[key] = pixels;
+		return pixels;
 	}
 };
 
