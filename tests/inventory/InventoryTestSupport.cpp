@@ -1,0 +1,522 @@
+#include "InventoryTestSupport.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Bitmap.h>
+#include <ListView.h>
+#include <Message.h>
+#include <Resources.h>
+#include <TypeConstants.h>
+
+#include "xHeaderListItem.h"
+#include "xListItem.h"
+
+const char* const kTrackerSignature = "application/x-vnd.Be-TRAK";
+const char* const kDeskbarSignature = "application/x-vnd.Be-TSKB";
+
+namespace {
+
+const uint32 kPingMsg = 'ping';
+
+std::string sRuntimeDir;
+std::string sSettingsDir;
+
+std::string make_temp_dir(const char* what)
+{
+	std::string pattern =
+	    std::filesystem::temp_directory_path().string() + "/kesto-inv-" + what + "-XXXXXX";
+	std::vector<char> buffer(pattern.begin(), pattern.end());
+	buffer.push_back('\0');
+	if (mkdtemp(buffer.data()) == nullptr)
+		return std::string();
+	return std::string(buffer.data());
+}
+
+} // namespace
+
+// #pragma mark - InventoryEnvironment
+
+InventoryEnvironment::InventoryEnvironment(const char* signature) : fSignature(signature) {}
+
+void InventoryEnvironment::SetUp()
+{
+	sRuntimeDir = make_temp_dir("run");
+	sSettingsDir = make_temp_dir("settings");
+	ASSERT_FALSE(sRuntimeDir.empty());
+	ASSERT_FALSE(sSettingsDir.empty());
+	// The hosts inherit these, so they and this binary share a roster that
+	// no other test binary sees.
+	setenv("BEAPI_RUNTIME_DIR", sRuntimeDir.c_str(), 1);
+	setenv("BEAPI_SETTINGS_DIR", sSettingsDir.c_str(), 1);
+	setenv("BEAPI_BACKEND", "headless", 1);
+	unsetenv("DISPLAY");
+
+	fApplication = new BApplication(fSignature.c_str());
+	ASSERT_EQ(fApplication->InitCheck(), B_OK);
+}
+
+void InventoryEnvironment::TearDown()
+{
+	delete fApplication;
+	fApplication = nullptr;
+	std::error_code ignored;
+	std::filesystem::remove_all(sRuntimeDir, ignored);
+	std::filesystem::remove_all(sSettingsDir, ignored);
+}
+
+const std::string& InventoryEnvironment::RuntimeDir()
+{
+	return sRuntimeDir;
+}
+
+const std::string& InventoryEnvironment::SettingsDir()
+{
+	return sSettingsDir;
+}
+
+// #pragma mark - HostProcess
+
+std::string built_program(const char* name)
+{
+	return std::string(KESTO_BUILD_DIR) + "/bin/" + name;
+}
+
+HostProcess::~HostProcess()
+{
+	Stop();
+}
+
+::testing::AssertionResult HostProcess::Start(const std::string& program,
+                                              const std::vector<std::string>& arguments,
+                                              const char* signature)
+{
+	if (access(program.c_str(), X_OK) != 0)
+		return ::testing::AssertionFailure() << program << " is not built";
+
+	std::vector<std::string> argv = {program};
+	argv.insert(argv.end(), arguments.begin(), arguments.end());
+	std::vector<char*> args;
+	for (std::string& argument : argv)
+		args.push_back(argument.data());
+	args.push_back(nullptr);
+
+	pid_t pid = fork();
+	if (pid < 0)
+		return ::testing::AssertionFailure() << "fork failed";
+	if (pid == 0) {
+		execv(program.c_str(), args.data());
+		_exit(127);
+	}
+	fPid = pid;
+	fSignature = signature;
+
+	bool answered = wait_until([&] {
+		if (!IsRunning())
+			return true;
+		return BMessenger(signature, fPid).IsValid();
+	});
+	if (!IsRunning())
+		return ::testing::AssertionFailure() << program << " ended at start";
+	if (!answered)
+		return ::testing::AssertionFailure() << program << " never registered " << signature;
+	return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult HostProcess::Stop()
+{
+	if (fPid <= 0)
+		return ::testing::AssertionSuccess();
+	kill(fPid, SIGTERM);
+	bool ended = wait_until([&] { return !IsRunning(); });
+	if (!ended) {
+		kill(fPid, SIGKILL);
+		waitpid(fPid, nullptr, 0);
+	}
+	fPid = -1;
+	// A dead team's roster entry is stale and not answered any more.
+	std::string signature = fSignature;
+	bool gone = wait_until([&] { return !BMessenger(signature.c_str()).IsValid(); });
+	if (!ended)
+		return ::testing::AssertionFailure() << "host ignored TERM";
+	if (!gone)
+		return ::testing::AssertionFailure() << signature << " still answers";
+	return ::testing::AssertionSuccess();
+}
+
+bool HostProcess::IsRunning()
+{
+	if (fPid <= 0)
+		return false;
+	int status;
+	pid_t result = waitpid(fPid, &status, WNOHANG);
+	if (result == fPid) {
+		fPid = -1;
+		return false;
+	}
+	return true;
+}
+
+// #pragma mark - ShelfClient
+
+BMessage replicant_archive(const char* name, const char* signature)
+{
+	BMessage archive(B_ARCHIVED_OBJECT);
+	archive.AddString("class", "TestReplicant");
+	archive.AddString("class", "BView");
+	if (signature != NULL)
+		archive.AddString("add_on", signature);
+	if (name != NULL)
+		archive.AddString("_name", name);
+	archive.AddRect("_frame", BRect(0, 0, 31, 31));
+	return archive;
+}
+
+BMessenger ShelfClient::Shelf() const
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Messenger");
+	request.AddSpecifier("Shelf");
+	const char* signature;
+	if (fTarget == kDesktopTarget) {
+		request.AddSpecifier("View", "PoseView");
+		request.AddSpecifier("Window", "/boot/home/Desktop");
+		signature = kTrackerSignature;
+	} else {
+		request.AddSpecifier("View", "Status");
+		request.AddSpecifier("Window", "Deskbar");
+		signature = kDeskbarSignature;
+	}
+	BMessage reply;
+	BMessenger shelf;
+	if (BMessenger(signature).SendMessage(&request, &reply) == B_OK)
+		reply.FindMessenger("result", &shelf);
+	return shelf;
+}
+
+int32 ShelfClient::Add(const char* name, const char* signature)
+{
+	return AddArchive(replicant_archive(name, signature));
+}
+
+int32 ShelfClient::AddArchive(const BMessage& archive)
+{
+	BMessage request(B_CREATE_PROPERTY);
+	request.AddSpecifier("Replicant");
+	request.AddMessage("data", &archive);
+	BMessage reply;
+	status_t status = Shelf().SendMessage(&request, &reply);
+	if (status != B_OK)
+		return status;
+	int32 error = B_ERROR;
+	if (reply.FindInt32("error", &error) != B_OK || error != B_OK)
+		return error < 0 ? error : B_ERROR;
+	// The newest replicant is the last one.
+	std::vector<int32> ids = Ids();
+	return ids.empty() ? B_ERROR : ids.back();
+}
+
+status_t ShelfClient::Remove(int32 id)
+{
+	BMessage request(B_DELETE_PROPERTY);
+	BMessage specifier(B_ID_SPECIFIER);
+	specifier.AddInt32("id", id);
+	specifier.AddString("property", "Replicant");
+	request.AddSpecifier(&specifier);
+	BMessage reply;
+	status_t status = Shelf().SendMessage(&request, &reply);
+	if (status != B_OK)
+		return status;
+	int32 error = B_ERROR;
+	reply.FindInt32("error", &error);
+	return error;
+}
+
+status_t ShelfClient::Clear()
+{
+	for (int32 id : Ids()) {
+		status_t status = Remove(id);
+		if (status != B_OK)
+			return status;
+	}
+	return B_OK;
+}
+
+std::vector<int32> ShelfClient::Ids() const
+{
+	std::vector<int32> ids;
+	BMessenger shelf = Shelf();
+	for (int32 index = 0;; index++) {
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("ID");
+		request.AddSpecifier("Replicant", index);
+		BMessage reply;
+		int32 id;
+		if (shelf.SendMessage(&request, &reply) != B_OK || reply.FindInt32("result", &id) != B_OK)
+			break;
+		ids.push_back(id);
+	}
+	return ids;
+}
+
+// #pragma mark - Bitmaps
+
+std::vector<uint8> bitmap_bytes(const BBitmap* bitmap)
+{
+	if (bitmap == NULL)
+		return {};
+	const uint8* bits = static_cast<const uint8*>(bitmap->Bits());
+	return std::vector<uint8>(bits, bits + bitmap->BitsLength());
+}
+
+std::vector<uint8> archived_bitmap_resource(const char* name)
+{
+	BResources* resources = BApplication::AppResources();
+	if (resources == NULL)
+		return {};
+	size_t size;
+	const void* data = resources->LoadResource('BBMP', name, &size);
+	if (data == NULL)
+		return {};
+	BMessage archive;
+	if (archive.Unflatten(static_cast<const char*>(data), size) != B_OK)
+		return {};
+	const void* bits;
+	ssize_t length;
+	if (archive.FindData("_data", B_RAW_TYPE, &bits, &length) != B_OK)
+		return {};
+	const uint8* bytes = static_cast<const uint8*>(bits);
+	return std::vector<uint8>(bytes, bytes + length);
+}
+
+std::vector<uint8> resource_bytes(const char* path, type_code type, int32 id)
+{
+	BResources resources(path);
+	if (resources.InitCheck() != B_OK)
+		return {};
+	size_t size;
+	const void* data = resources.LoadResource(type, id, &size);
+	if (data == NULL)
+		return {};
+	const uint8* bytes = static_cast<const uint8*>(data);
+	return std::vector<uint8>(bytes, bytes + size);
+}
+
+// #pragma mark - TestWindow
+
+TestWindow::TestWindow() {}
+
+void TestWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case kTickMsg:
+		break;
+	case kSelectionMsg:
+		fSelectionMessages++;
+		kestovarWindow::MessageReceived(message);
+		break;
+	case kPingMsg:
+		message->SendReply(kPingMsg);
+		break;
+	default:
+		kestovarWindow::MessageReceived(message);
+		break;
+	}
+}
+
+void TestWindow::Refresh(bool force)
+{
+	Lock();
+	UpdateList(force);
+	Unlock();
+}
+
+bool TestWindow::RefreshShelf(int32 target, bool force)
+{
+	Lock();
+	bool result = UpdateQuasiList(target, force);
+	Unlock();
+	return result;
+}
+
+std::vector<RowInfo> TestWindow::Rows()
+{
+	std::vector<RowInfo> rows;
+	Lock();
+	for (int32 i = 0; i < fListView->CountItems(); i++) {
+		BListItem* item = fListView->ItemAt(i);
+		if (xListItem* row = dynamic_cast<xListItem*>(item))
+			rows.push_back({false, row->fText, row->fId, row->fTarget, bitmap_bytes(row->fBitmap)});
+		else if (xHeaderListItem* header = dynamic_cast<xHeaderListItem*>(item))
+			rows.push_back({true, header->fText, -1, 0, {}});
+		else
+			rows.push_back({false, "?", -1, 0, {}});
+	}
+	Unlock();
+	return rows;
+}
+
+std::vector<std::string> TestWindow::Texts()
+{
+	std::vector<std::string> texts;
+	for (const RowInfo& row : Rows())
+		texts.push_back(row.text);
+	return texts;
+}
+
+int32 TestWindow::DesktopCount()
+{
+	Lock();
+	int32 count = fDesktopCount;
+	Unlock();
+	return count;
+}
+
+int32 TestWindow::DeskbarCount()
+{
+	Lock();
+	int32 count = fDeskbarCount;
+	Unlock();
+	return count;
+}
+
+bool TestWindow::DesktopHeader()
+{
+	Lock();
+	bool header = fDesktopHeader;
+	Unlock();
+	return header;
+}
+
+bool TestWindow::DeskbarHeader()
+{
+	Lock();
+	bool header = fDeskbarHeader;
+	Unlock();
+	return header;
+}
+
+BMessenger TestWindow::ShelfMessenger()
+{
+	Lock();
+	BMessenger messenger = fShelfMessenger;
+	Unlock();
+	return messenger;
+}
+
+void TestWindow::SetShelfMessenger(const BMessenger& messenger)
+{
+	Lock();
+	fShelfMessenger = messenger;
+	Unlock();
+}
+
+status_t TestWindow::Delete(int32 id, int32 target)
+{
+	Lock();
+	status_t status = DeleteReplicant(id, target);
+	Unlock();
+	return status;
+}
+
+void TestWindow::Select(int32 index)
+{
+	Lock();
+	if (index < 0)
+		fListView->DeselectAll();
+	else
+		fListView->Select(index);
+	Unlock();
+}
+
+BBitmap* TestWindow::Icon(int32 id)
+{
+	Lock();
+	BBitmap* icon = GetReplicantIcon(id);
+	Unlock();
+	return icon;
+}
+
+void TestWindow::Flush()
+{
+	BMessage reply;
+	BMessenger(this).SendMessage(kPingMsg, &reply);
+}
+
+int32 TestWindow::SelectionMessages()
+{
+	Flush();
+	Lock();
+	int32 count = fSelectionMessages;
+	Unlock();
+	return count;
+}
+
+TestWindow* TestWindow::Open()
+{
+	TestWindow* window = new TestWindow();
+	window->Show();
+	return window;
+}
+
+void TestWindow::Close()
+{
+	Lock();
+	Quit();
+}
+
+// #pragma mark - ShelfHostsTest
+
+HostProcess* ShelfHostsTest::sTracker = nullptr;
+HostProcess* ShelfHostsTest::sDeskbar = nullptr;
+std::string ShelfHostsTest::sStartError;
+
+void ShelfHostsTest::SetUpTestSuite()
+{
+	sTracker = new HostProcess();
+	sDeskbar = new HostProcess();
+	sStartError.clear();
+	::testing::AssertionResult tracker =
+	    sTracker->Start(built_program("kesto-tracker"), {}, kTrackerSignature);
+	if (!tracker) {
+		sStartError = tracker.message();
+		return;
+	}
+	::testing::AssertionResult deskbar =
+	    sDeskbar->Start(built_program("kesto-deskbar"), {}, kDeskbarSignature);
+	if (!deskbar)
+		sStartError = deskbar.message();
+}
+
+void ShelfHostsTest::TearDownTestSuite()
+{
+	delete sTracker;
+	delete sDeskbar;
+	sTracker = sDeskbar = nullptr;
+}
+
+void ShelfHostsTest::SetUp()
+{
+	ASSERT_TRUE(sStartError.empty()) << sStartError;
+	ASSERT_EQ(fDesktop.Clear(), B_OK);
+	ASSERT_EQ(fDeskbar.Clear(), B_OK);
+}
+
+void ShelfHostsTest::TearDown()
+{
+	if (fWindow != nullptr)
+		fWindow->Close();
+	fWindow = nullptr;
+}
+
+TestWindow* ShelfHostsTest::Open()
+{
+	fWindow = TestWindow::Open();
+	return fWindow;
+}
