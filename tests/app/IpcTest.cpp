@@ -1,0 +1,384 @@
+// Two real processes: requests and replies through the roster and the wire.
+#include <Application.h>
+#include <List.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Roster.h>
+
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "app/private/AppRoster.h"
+#include "app/private/MessengerPrivate.h"
+#include "app/private/TeamLink.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <memory>
+
+namespace {
+
+const bigtime_t kStartDeadline = 30000000;
+const char* kPeerSignature = "application/x-vnd.kesto-test-peer";
+const char* kSingleSignature = "application/x-vnd.kesto-test-single";
+
+// One runtime directory and one running peer for the whole suite.
+class IpcTest : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		sEnv = new kesto::TestEnv;
+		sPeer = new kesto::ChildProcess;
+		ASSERT_TRUE(sPeer->Start("ipc_peer", {kPeerSignature}));
+		ASSERT_TRUE(kesto::WaitForSignature(kPeerSignature, kStartDeadline))
+			<< sPeer->Output();
+	}
+
+	static void TearDownTestSuite()
+	{
+		delete sPeer;
+		sPeer = NULL;
+		delete sEnv;
+		sEnv = NULL;
+	}
+
+	// A private peer the test may kill.
+	std::unique_ptr<kesto::ChildProcess> StartPeer(const char* signature)
+	{
+		std::unique_ptr<kesto::ChildProcess> peer(new kesto::ChildProcess);
+		EXPECT_TRUE(peer->Start("ipc_peer", {signature}));
+		EXPECT_TRUE(kesto::WaitForSignature(signature, kStartDeadline)) << peer->Output();
+		return peer;
+	}
+
+	static kesto::TestEnv* sEnv;
+	static kesto::ChildProcess* sPeer;
+};
+
+kesto::TestEnv* IpcTest::sEnv = NULL;
+kesto::ChildProcess* IpcTest::sPeer = NULL;
+
+TEST_F(IpcTest, RequestWithReplyThroughMessengerMadeFromSignature)
+{
+	status_t status;
+	BMessenger messenger(kPeerSignature, -1, &status);
+	ASSERT_EQ(B_OK, status);
+	ASSERT_TRUE(messenger.IsValid());
+	EXPECT_FALSE(messenger.IsTargetLocal());
+	EXPECT_EQ(sPeer->Team(), messenger.Team());
+
+	BMessage request('ping');
+	request.AddString("text", "hello over there");
+	BMessage reply;
+	ASSERT_EQ(B_OK, messenger.SendMessage(&request, &reply));
+	EXPECT_EQ((uint32)B_REPLY, reply.what);
+	EXPECT_EQ((int32)sPeer->Pid(), reply.FindInt32("pid"));
+	EXPECT_STREQ("hello over there", reply.FindString("text"));
+	EXPECT_TRUE(reply.FindBool("remote"));
+	EXPECT_TRUE(reply.FindBool("waiting"));
+	// The request is ours still, unchanged.
+	EXPECT_STREQ("hello over there", request.FindString("text"));
+	EXPECT_FALSE(request.WasDelivered());
+}
+
+TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)
+{
+	BMessenger messenger(kPeerSignature);
+	for (int i = 0; i < 200; i++) {
+		BMessage request('ping');
+		request.AddString("text", std::to_string(i).c_str());
+		BMessage reply;
+		ASSERT_EQ(B_OK, messenger.SendMessage(&request, &reply));
+		ASSERT_STREQ(std::to_string(i).c_str(), reply.FindString("text"));
+	}
+}
+
+TEST_F(IpcTest, SpecifiersAreResolvedDownTwoLevels)
+{
+	BMessenger messenger(kPeerSignature);
+	struct {
+		const char* box;
+		int32 item;
+		uint32 what;
+		int32 error;
+		const char* result;
+	} cases[] = {
+		{"left", 0, B_REPLY, B_OK, "left/0"},
+		{"right", 2, B_REPLY, B_OK, "right/2"},
+		{"right", 3, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
+		{"middle", 0, B_MESSAGE_NOT_UNDERSTOOD, B_NAME_NOT_FOUND, NULL},
+	};
+	for (auto& c : cases) {
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Value");
+		request.AddSpecifier("Item", c.item);
+		request.AddSpecifier("Box", c.box);
+		BMessage reply;
+		ASSERT_EQ(B_OK, messenger.SendMessage(&request, &reply)) << c.box;
+		EXPECT_EQ(c.what, reply.what) << c.box << " " << c.item;
+		EXPECT_EQ(c.error, reply.FindInt32("error")) << c.box << " " << c.item;
+		if (c.result != NULL)
+			EXPECT_STREQ(c.result, reply.FindString("result"));
+		else {
+			EXPECT_FALSE(reply.HasString("result"));
+			EXPECT_TRUE(reply.HasString("message"));
+		}
+	}
+}
+
+TEST_F(IpcTest, MessengerPropertyReachesTheObjectItNames)
+{
+	BMessenger app(kPeerSignature);
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Messenger");
+	request.AddSpecifier("Item", 1);
+	request.AddSpecifier("Box", "left");
+	BMessage reply;
+	ASSERT_EQ(B_OK, app.SendMessage(&request, &reply));
+	BMessenger item;
+	ASSERT_EQ(B_OK, reply.FindMessenger("result", &item));
+	EXPECT_TRUE(item.IsValid());
+	EXPECT_EQ(sPeer->Team(), item.Team());
+	EXPECT_FALSE(item == app);
+
+	BMessage name(B_GET_PROPERTY);
+	name.AddSpecifier("InternalName");
+	BMessage answer;
+	ASSERT_EQ(B_OK, item.SendMessage(&name, &answer));
+	EXPECT_STREQ("left/1", answer.FindString("result"));
+}
+
+TEST_F(IpcTest, UnknownPropertyIsNotUnderstoodWithErrorAndMessage)
+{
+	BMessenger messenger(kPeerSignature);
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Colour");
+	BMessage reply;
+	ASSERT_EQ(B_OK, messenger.SendMessage(&request, &reply));
+	EXPECT_EQ((uint32)B_MESSAGE_NOT_UNDERSTOOD, reply.what);
+	EXPECT_EQ(B_BAD_SCRIPT_SYNTAX, reply.FindInt32("error"));
+	EXPECT_TRUE(reply.HasString("message"));
+}
+
+TEST_F(IpcTest, MessageDroppedByTheReceiverAnswersNoReply)
+{
+	BMessage reply;
+	ASSERT_EQ(B_OK, BMessenger(kPeerSignature).SendMessage('drop', &reply));
+	EXPECT_EQ((uint32)B_NO_REPLY, reply.what);
+}
+
+TEST_F(IpcTest, SecondReplyToOneRequestIsDuplicate)
+{
+	BMessage reply;
+	ASSERT_EQ(B_OK, BMessenger(kPeerSignature).SendMessage('rtwo', &reply));
+	EXPECT_EQ((uint32)B_REPLY, reply.what);
+	ASSERT_TRUE(kesto::WaitFor(
+		[&] { return sPeer->Output().find("second reply:") != std::string::npos; },
+		kStartDeadline));
+	char expected[64];
+	snprintf(expected, sizeof(expected), "second reply: 0x%08x", (unsigned)B_DUPLICATE_REPLY);
+	EXPECT_NE(std::string::npos, sPeer->Output().find(expected)) << sPeer->Output();
+}
+
+TEST_F(IpcTest, ReplyTimeoutEndsTheWaitAndTheMessengerStillWorks)
+{
+	BMessenger messenger(kPeerSignature);
+	BMessage slow('slow');
+	slow.AddInt64("delay", 1000000);
+	BMessage reply;
+	EXPECT_EQ(B_TIMED_OUT, messenger.SendMessage(&slow, &reply, B_INFINITE_TIMEOUT, 50000));
+	BMessage ping('ping');
+	ping.AddString("text", "after");
+	ASSERT_EQ(B_OK, messenger.SendMessage(&ping, &reply));
+	EXPECT_STREQ("after", reply.FindString("text"));
+}
+
+TEST_F(IpcTest, AsynchronousSendIsDeliveredOrFails)
+{
+	BMessenger messenger(kPeerSignature);
+	EXPECT_EQ(B_OK, messenger.SendMessage('drop'));
+	// A port that does not exist in a live team.
+	BMessenger nowhere = messenger;
+	BMessenger::Private(nowhere).SetTo(messenger.Team(), 1, -2, true);
+	EXPECT_EQ(B_BAD_PORT_ID, nowhere.SendMessage('drop'));
+	BMessage reply;
+	EXPECT_EQ(B_BAD_PORT_ID, nowhere.SendMessage('ping', &reply));
+}
+
+TEST_F(IpcTest, KilledPeerEndsAWaitingSendWithAnError)
+{
+	const char* signature = "application/x-vnd.kesto-test-victim";
+	std::unique_ptr<kesto::ChildProcess> victim = StartPeer(signature);
+	BMessenger messenger(signature);
+	ASSERT_TRUE(messenger.IsValid());
+	auto send = std::async(std::launch::async, [messenger] {
+		BMessage reply;
+		return messenger.SendMessage('hold', &reply);
+	});
+	ASSERT_TRUE(kesto::WaitFor(
+		[&] { return victim->Output().find("holding") != std::string::npos; }, kStartDeadline));
+	victim->Kill();
+	ASSERT_EQ(std::future_status::ready, send.wait_for(std::chrono::seconds(30)))
+		<< "the send is still waiting on a dead team";
+	EXPECT_EQ(B_BAD_PORT_ID, send.get());
+	EXPECT_FALSE(messenger.IsValid());
+	EXPECT_FALSE(BMessenger(signature).IsValid());
+}
+
+TEST_F(IpcTest, StaleRosterEntriesAreIgnoredAndRemoved)
+{
+	// A process that has ended, and one that lives but started at another time.
+	kesto::ChildProcess gone;
+	ASSERT_TRUE(gone.Start("/bin/true"));
+	ASSERT_TRUE(gone.Wait(kStartDeadline));
+	struct {
+		team_id team;
+		uint64 start;
+	} stale[] = {
+		{gone.Team(), 12345},
+		{current_team(), BPrivate::process_start_time(current_team()) + 7},
+	};
+	const char* signature = "application/x-vnd.kesto-test-stale";
+	for (auto& s : stale) {
+		std::string path = sEnv->RuntimeDir() + "/roster/" + std::to_string(s.team);
+		std::ofstream entry(path);
+		entry << "team=" << s.team << "\nstart=" << s.start << "\nsignature=" << signature
+			  << "\nflags=1\npath=/bin/true\nport=77\nlock=\n";
+		entry.close();
+		ASSERT_EQ(0, access(path.c_str(), F_OK));
+
+		status_t status;
+		BMessenger messenger(signature, -1, &status);
+		EXPECT_FALSE(messenger.IsValid());
+		EXPECT_EQ(B_BAD_VALUE, status);
+		EXPECT_FALSE(be_roster->IsRunning(signature));
+		EXPECT_NE(0, access(path.c_str(), F_OK)) << "stale entry left behind";
+	}
+	// The live peer is still found.
+	EXPECT_TRUE(be_roster->IsRunning(kPeerSignature));
+	EXPECT_EQ(sPeer->Team(), be_roster->TeamFor(kPeerSignature));
+}
+
+TEST_F(IpcTest, SignatureNotRunningGivesAnInvalidMessenger)
+{
+	status_t status;
+	BMessenger messenger("application/x-vnd.kesto-nobody-home", -1, &status);
+	EXPECT_FALSE(messenger.IsValid());
+	EXPECT_EQ(B_BAD_VALUE, status);
+	BMessage reply;
+	EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage('ping', &reply));
+
+	BMessenger wrongTeam(kPeerSignature, current_team(), &status);
+	EXPECT_FALSE(wrongTeam.IsValid());
+	EXPECT_NE(B_OK, status);
+}
+
+TEST_F(IpcTest, SecondSingleLaunchHandsItsArgumentsToTheRunningInstance)
+{
+	kesto::ChildProcess first;
+	ASSERT_TRUE(first.Start("ipc_single_peer"));
+	ASSERT_TRUE(kesto::WaitForSignature(kSingleSignature, kStartDeadline)) << first.Output();
+	ASSERT_TRUE(kesto::WaitFor(
+		[&] { return first.Output().find("ready") != std::string::npos; }, kStartDeadline));
+
+	kesto::ChildProcess second;
+	ASSERT_TRUE(second.Start("ipc_single_peer", {"alpha", "beta"}));
+	int status = -1;
+	ASSERT_TRUE(second.Wait(kStartDeadline, &status)) << "the second instance kept running";
+	EXPECT_EQ(0, status) << second.Output();
+
+	kesto::ChildProcess third;
+	ASSERT_TRUE(third.Start("ipc_single_peer"));
+	ASSERT_TRUE(third.Wait(kStartDeadline, &status));
+	EXPECT_EQ(0, status) << third.Output();
+
+	BMessenger messenger(kSingleSignature);
+	EXPECT_EQ(first.Team(), messenger.Team());
+	BMessage reply;
+	ASSERT_TRUE(kesto::WaitFor(
+		[&] {
+			reply.MakeEmpty();
+			return messenger.SendMessage('args', &reply) == B_OK
+				&& reply.FindInt32("relaunch_count") >= 1;
+		},
+		kStartDeadline));
+	EXPECT_EQ(1, reply.FindInt32("argv_count"));
+	EXPECT_EQ(1, reply.FindInt32("relaunch_count"));
+	EXPECT_STREQ("alpha", reply.FindString("argv", 1));
+	EXPECT_STREQ("beta", reply.FindString("argv", 2));
+	BList teams;
+	be_roster->GetAppList(kSingleSignature, &teams);
+	EXPECT_EQ(1, teams.CountItems());
+}
+
+TEST_F(IpcTest, ClientRunningAsAnotherUserIsRefused)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to run a client as another user (setpriv)";
+	if (access("/usr/bin/setpriv", X_OK) != 0)
+		GTEST_SKIP() << "setpriv is not installed";
+
+	// The runtime directory keeps other users out; to see that the listener
+	// refuses them by itself, the socket is made reachable through a link
+	// in a directory of their own.
+	std::string socket;
+	ASSERT_EQ(B_OK, BPrivate::team_socket_path(sPeer->Team(), &socket));
+	char pattern[] = "/tmp/kesto-other-user-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	std::string dir = pattern;
+	ASSERT_EQ(0, chmod(dir.c_str(), 0755));
+	std::string link = dir + "/peer.sock";
+	ASSERT_EQ(0, ::link(socket.c_str(), link.c_str())) << strerror(errno);
+	ASSERT_EQ(0, chmod(link.c_str(), 0666));
+
+	BPrivate::RosterEntry entry;
+	ASSERT_EQ(B_OK, BPrivate::find_app(kPeerSignature, -1, &entry));
+	std::string port = std::to_string(entry.port);
+
+	// The same request from our own user is answered...
+	kesto::ChildProcess same;
+	ASSERT_TRUE(same.Start("ipc_raw_client", {link, port}));
+	int status = -1;
+	ASSERT_TRUE(same.Wait(kStartDeadline, &status));
+	EXPECT_EQ(1, status) << same.Output();
+
+	// ...and from another user's process the connection is closed unread.
+	kesto::ChildProcess other;
+	ASSERT_TRUE(other.Start("/usr/bin/setpriv",
+		{"--reuid=65534", "--regid=65534", "--clear-groups", kesto::binary_path("ipc_raw_client"),
+			link, port}));
+	ASSERT_TRUE(other.Wait(kStartDeadline, &status));
+	EXPECT_EQ(0, status) << other.Output();
+
+	chmod(socket.c_str(), 0600);
+	kesto::remove_tree(dir);
+	EXPECT_TRUE(BMessenger(kPeerSignature).IsValid());
+}
+
+TEST(RuntimeDirectory, DirectoryOpenToOthersIsRefused)
+{
+	kesto::TestEnv env;
+	ASSERT_EQ(0, chmod(env.RuntimeDir().c_str(), 0755));
+	std::string path;
+	EXPECT_EQ(B_NOT_ALLOWED, BPrivate::team_socket_path(current_team(), &path));
+	ASSERT_EQ(0, chmod(env.RuntimeDir().c_str(), 0700));
+	EXPECT_EQ(B_OK, BPrivate::team_socket_path(current_team(), &path));
+}
+
+TEST(RuntimeDirectory, DirectoryOfAnotherOwnerIsRefused)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to make a directory owned by someone else";
+	kesto::TestEnv env;
+	ASSERT_EQ(0, chown(env.RuntimeDir().c_str(), 65534, 65534));
+	std::string path;
+	EXPECT_EQ(B_NOT_ALLOWED, BPrivate::team_socket_path(current_team(), &path));
+	ASSERT_EQ(0, chown(env.RuntimeDir().c_str(), 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// Loopers, handlers and messengers inside one team.
+#include <Handler.h>
+#include <Looper.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const bigtime_t kDeadline = 20000000;
+
+// Records what reaches it, and answers the few commands the tests use.
+class Recorder : public BHandler {
+public:
+	explicit Recorder(const char* name = "recorder") : BHandler(name) {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			fWhats.push_back(message->what);
+		}
+		switch (message->what) {
+			case 'echo': {
+				BMessage reply(B_REPLY);
+				reply.AddInt32("value", message->FindInt32("value") + 1);
+				fFirstReply = message->SendReply(&reply);
+				fSecondReply = message->SendReply(&reply);
+				break;
+			}
+			case 'self': {
+				// A synchronous send to our own looper would wait forever.
+				BMessage reply;
+				fSelfSend = BMessenger(this).SendMessage('echo', &reply);
+				break;
+			}
+			case 'drop':
+				break;
+			default:
+				BHandler::MessageReceived(message);
+		}
+	}
+
+	std::vector<uint32> Whats()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return fWhats;
+	}
+
+	std::atomic<status_t> fFirstReply{1};
+	std::atomic<status_t> fSecondReply{1};
+	std::atomic<status_t> fSelfSend{1};
+
+private:
+	std::mutex fLock;
+	std::vector<uint32> fWhats;
+};
+
+// A running looper with a recorder, quit and deleted at the end.
+class LooperFixture : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		fLooper = new BLooper("test looper");
+		fRecorder = new Recorder;
+		fLooper->AddHandler(fRecorder);
+		fLooper->Run();
+	}
+
+	void TearDown() override
+	{
+		if (fLooper != NULL && fLooper->Lock()) {
+			fLooper->RemoveHandler(fRecorder);
+			fLooper->Quit();
+		}
+		delete fRecorder;
+	}
+
+	bool WaitForCount(size_t count)
+	{
+		return kesto::WaitFor([&] { return fRecorder->Whats().size() >= count; }, kDeadline);
+	}
+
+	BLooper* fLooper = NULL;
+	Recorder* fRecorder = NULL;
+};
+
+TEST_F(LooperFixture, PostedMessageReachesItsHandlerInOrder)
+{
+	ASSERT_EQ(B_OK, fLooper->PostMessage('one', fRecorder));
+	ASSERT_EQ(B_OK, fLooper->PostMessage('two', fRecorder));
+	ASSERT_TRUE(WaitForCount(2));
+	EXPECT_EQ((std::vector<uint32>{'one', 'two'}), fRecorder->Whats());
+}
+
+TEST_F(LooperFixture, PostingToAHandlerOfAnotherLooperIsRefused)
+{
+	Recorder stranger;
+	EXPECT_EQ(B_MISMATCHED_VALUES, fLooper->PostMessage('one', &stranger));
+}
+
+TEST_F(LooperFixture, SynchronousSendInTeamGetsTheReplyAndSecondReplyIsDuplicate)
+{
+	BMessenger messenger(fRecorder);
+	ASSERT_TRUE(messenger.IsValid());
+	EXPECT_TRUE(messenger.IsTargetLocal());
+	BMessage request('echo');
+	request.AddInt32("value", 41);
+	BMessage reply;
+	ASSERT_EQ(B_OK, messenger.SendMessage(&request, &reply));
+	EXPECT_EQ((uint32)B_REPLY, reply.what);
+	EXPECT_EQ(42, reply.FindInt32("value"));
+	EXPECT_TRUE(reply.IsReply());
+	EXPECT_EQ(B_OK, fRecorder->fFirstReply.load());
+	EXPECT_EQ(B_DUPLICATE_REPLY, fRecorder->fSecondReply.load());
+}
+
+TEST_F(LooperFixture, DroppedMessageAnswersNoReply)
+{
+	BMessage reply;
+	ASSERT_EQ(B_OK, BMessenger(fRecorder).SendMessage('drop', &reply));
+	EXPECT_EQ((uint32)B_NO_REPLY, reply.what);
+}
+
+TEST_F(LooperFixture, SynchronousSendToOwnLooperReturnsErrorInsteadOfHanging)
+{
+	ASSERT_EQ(B_OK, fLooper->PostMessage('self', fRecorder));
+	ASSERT_TRUE(WaitForCount(1));
+	ASSERT_TRUE(kesto::WaitFor([&] { return fRecorder->fSelfSend.load() != 1; }, kDeadline));
+	EXPECT_EQ(B_MESSAGE_TO_SELF, fRecorder->fSelfSend.load());
+}
+
+TEST_F(LooperFixture, HandlerGoneWhileLooperLivesAnswersNoReply)
+{
+	Recorder* gone = new Recorder("gone");
+	ASSERT_TRUE(fLooper->Lock());
+	fLooper->AddHandler(gone);
+	fLooper->Unlock();
+	BMessenger messenger(gone);
+	ASSERT_TRUE(fLooper->Lock());
+	fLooper->RemoveHandler(gone);
+	fLooper->Unlock();
+	delete gone;
+
+	BMessage reply;
+	EXPECT_EQ(B_OK, messenger.SendMessage('echo', &reply));
+	EXPECT_EQ((uint32)B_NO_REPLY, reply.what);
+}
+
+TEST_F(LooperFixture, ReplyTimeoutEndsTheWait)
+{
+	// The looper is kept busy by our lock: nothing is handled meanwhile.
+	ASSERT_TRUE(fLooper->Lock());
+	BMessage request('echo');
+	BMessage reply;
+	bigtime_t start = system_time();
+	EXPECT_EQ(B_TIMED_OUT,
+		BMessenger(fRecorder).SendMessage(&request, &reply, B_INFINITE_TIMEOUT, 50000));
+	EXPECT_GE(system_time() - start, 50000);
+	fLooper->Unlock();
+}
+
+TEST_F(LooperFixture, QuitFromAnotherThreadEndsTheLooperAndItsMessengers)
+{
+	BMessenger messenger(fLooper);
+	ASSERT_TRUE(messenger.IsValid());
+	ASSERT_TRUE(fLooper->Lock());
+	fLooper->RemoveHandler(fRecorder);
+	fLooper->Quit();
+	fLooper = NULL;
+	EXPECT_FALSE(messenger.IsValid());
+	BMessage reply;
+	EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage('echo', &reply));
+	EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage('echo'));
+}
+
+TEST_F(LooperFixture, LockFromAnotherThreadWaitsForTheHolder)
+{
+	ASSERT_TRUE(fLooper->Lock());
+	EXPECT_TRUE(fLooper->IsLocked());
+	auto other = std::async(std::launch::async, [this] {
+		return fLooper->LockWithTimeout(20000);
+	});
+	EXPECT_EQ(B_TIMED_OUT, other.get());
+	fLooper->Unlock();
+	auto again = std::async(std::launch::async, [this] {
+		status_t status = fLooper->LockWithTimeout(kDeadline);
+		if (status == B_OK)
+			fLooper->Unlock();
+		return status;
+	});
+	EXPECT_EQ(B_OK, again.get());
+}
+
+TEST(MessageReply, ReplyOnAMessageNeverDeliveredIsBadReply)
+{
+	BMessage message('test');
+	BMessage reply(B_REPLY);
+	EXPECT_FALSE(message.WasDelivered());
+	EXPECT_FALSE(message.IsSourceWaiting());
+	EXPECT_EQ(B_BAD_REPLY, message.SendReply(&reply));
+}
+
+TEST(Messenger, DefaultMessengerIsInvalidAndSendsFail)
+{
+	BMessenger messenger;
+	EXPECT_FALSE(messenger.IsValid());
+	BMessage reply;
+	EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage('test'));
+	EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage('test', &reply));
+}
+
+TEST(Messenger, HandlerWithoutLooperGivesMismatchedValues)
+{
+	BHandler handler;
+	status_t status;
+	BMessenger messenger(&handler, NULL, &status);
+	EXPECT_EQ(B_MISMATCHED_VALUES, status);
+	EXPECT_FALSE(messenger.IsValid());
+}
+
+TEST(Messenger, MessengersCompareByTarget)
+{
+	BLooper* looper = new BLooper("compare");
+	BHandler* handler = new BHandler("h");
+	looper->AddHandler(handler);
+	BMessenger a(handler), b(handler), c(looper);
+	EXPECT_TRUE(a == b);
+	EXPECT_FALSE(a == c);
+	EXPECT_TRUE(a < c || c < a);
+	BLooper* found = NULL;
+	EXPECT_EQ(handler, a.Target(&found));
+	EXPECT_EQ(looper, found);
+	looper->RemoveHandler(handler);
+	delete handler;
+	looper->Quit();
+}
+
+} // namespace
