@@ -357,6 +357,10 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 		if (size - pos < nameLength)
 			return B_BAD_DATA;
 		std::string_view name((const char*)p + pos, nameLength);
+		// Names are looked up as C strings: one with a NUL inside could never
+		// be found, or would be found as another field.
+		if (memchr(p + pos, '\0', nameLength) != NULL)
+			return B_BAD_DATA;
 		pos += nameLength;
 		if (size - pos < dataSize || count == 0)
 			return B_BAD_DATA;
