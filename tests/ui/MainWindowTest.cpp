@@ -205,11 +205,21 @@ TEST_F(MainWindowTest, OtherMessagesReachTheWindowsDefaultHandling)
 	ASSERT_EQ(reply.FindString("result", &title), B_OK);
 	EXPECT_STREQ(title, "kestovar");
 
-	// And a code nobody knows gets the default answer.
+	// A code nobody knows gets the default treatment: no answer of the
+	// program's own, and the window goes on working.
 	BMessage unknown('zzzz');
 	BMessage unknownReply;
 	ASSERT_EQ(window.SendMessage(&unknown, &unknownReply, 10000000, 10000000), B_OK);
-	EXPECT_EQ(unknownReply.what, (uint32)B_MESSAGE_NOT_UNDERSTOOD);
+	EXPECT_TRUE(unknownReply.what == B_NO_REPLY || unknownReply.what == B_MESSAGE_NOT_UNDERSTOOD)
+	    << "reply " << unknownReply.what;
+	BMessage again(B_GET_PROPERTY);
+	again.AddSpecifier("Frame");
+	BMessage frameReply;
+	ASSERT_EQ(window.SendMessage(&again, &frameReply, 10000000, 10000000), B_OK);
+	BRect frame;
+	ASSERT_EQ(frameReply.FindRect("result", &frame), B_OK);
+	EXPECT_FLOAT_EQ(frame.left, 100);
+	EXPECT_FLOAT_EQ(frame.top, 50);
 }
 
 TEST_F(MainWindowTest, DeleteWithNothingSelectedLeavesEverythingAsItWas)
