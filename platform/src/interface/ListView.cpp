@@ -54,6 +54,11 @@ BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 
 
 BListView::~BListView()
 {
+	// Bars that scroll this list must not keep pointing at it.
+	if (BScrollBar* bar = ScrollBar(B_VERTICAL))
+		bar->SetTarget(static_cast<BView*>(NULL));
+	if (BScrollBar* bar = ScrollBar(B_HORIZONTAL))
+		bar->SetTarget(static_cast<BView*>(NULL));
 	// The items belong to whoever added them; only the list itself goes.
 	free(fItems);
 	delete fSelectMessage;
