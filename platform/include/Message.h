@@ -70,7 +70,10 @@ public:
 	status_t SendReply(BMessage* reply, BMessage* replyToReply,
 		bigtime_t sendTimeout = B_INFINITE_TIMEOUT, bigtime_t replyTimeout = B_INFINITE_TIMEOUT);
 
-	// Flattening
+	// Flattening, in the platform's R5 format in our byte order. These write
+	// the form files use: no target and no reply section. Unflatten also
+	// reads messages written in the other byte order, converting them, and
+	// refuses a header whose checksum is wrong.
 	ssize_t FlattenedSize() const;
 	status_t Flatten(char* buffer, ssize_t size) const;
 	// Reads a message whose size is taken from its own header. Where the
@@ -89,6 +92,7 @@ public:
 	status_t SetCurrentSpecifier(int32 index);
 	status_t GetCurrentSpecifier(int32* index, BMessage* specifier = NULL, int32* form = NULL,
 		const char** property = NULL) const;
+	// Whether the message carries any specifier (popped ones included).
 	bool HasSpecifiers() const;
 	status_t PopSpecifier();
 
@@ -104,6 +108,8 @@ public:
 	status_t AddBool(const char* name, bool value);
 	status_t AddFloat(const char* name, float value);
 	status_t AddDouble(const char* name, double value);
+	// A pointer is meaningful in this process only: flattened, it is the bare
+	// address, of no use to another process.
 	status_t AddPointer(const char* name, const void* pointer);
 	status_t AddMessenger(const char* name, BMessenger messenger);
 	status_t AddRef(const char* name, const entry_ref* ref);

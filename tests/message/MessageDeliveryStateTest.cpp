@@ -59,7 +59,8 @@ TEST(MessageDeliveryState, AssigningOverAMessageReleasesItsContext)
 	EXPECT_EQ(1, context.released);
 	EXPECT_EQ(NULL, BMessage::Private(message).ReplyContext());
 	EXPECT_EQ((uint32)'new ', message.what);
-	message = message;
+	BMessage& self = message;
+	message = self;
 	EXPECT_EQ(1, context.released);
 }
 

@@ -27,7 +27,8 @@ TEST(String, SetToAndAssignment)
 	EXPECT_STREQ("xxx", s.String());
 	s = "assigned";
 	EXPECT_STREQ("assigned", s.String());
-	s = s;
+	BString& self = s;
+	s = self;
 	EXPECT_STREQ("assigned", s.String());
 	s = (const char*)NULL;
 	EXPECT_EQ(0, s.Length());
