@@ -1,0 +1,237 @@
+// The time of one incremental refresh, UpdateList(false), against the real
+// shelf hosts with 10, 100 and 1000 replicants on each shelf, beside the raw
+// round trip of one request to a shelf measured in the same run.
+//
+// A steady refresh costs, per shelf: one messenger lookup, one "Name" request
+// per row shown and one "ID" request per replicant plus the one that ends the
+// enumeration: 2 * (2N + 2) requests for both shelves. The counter
+// "per_request_us" divides the refresh by that count; "ratio" compares it with
+// the raw round trip ("RawRoundTrip").
+//
+// Run from the build directory: bin/bench_refresh (the hosts are found in bin/).
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include "kestovarWindow.h"
+
+namespace {
+
+const char* const kTrackerSignature = "application/x-vnd.Be-TRAK";
+const char* const kDeskbarSignature = "application/x-vnd.Be-TSKB";
+
+std::string sRuntimeDir;
+std::string sSettingsDir;
+pid_t sTracker = -1;
+pid_t sDeskbar = -1;
+BApplication* sApplication = nullptr;
+
+std::string make_temp_dir(const char* what)
+{
+	std::string pattern =
+	    std::filesystem::temp_directory_path().string() + "/kesto-bench-" + what + "-XXXXXX";
+	std::vector<char> buffer(pattern.begin(), pattern.end());
+	buffer.push_back('\0');
+	return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+}
+
+pid_t start_host(const char* name, const char* signature)
+{
+	std::string program = std::string(KESTO_BUILD_DIR) + "/bin/" + name;
+	pid_t pid = fork();
+	if (pid == 0) {
+		execl(program.c_str(), program.c_str(), (char*)NULL);
+		_exit(127);
+	}
+	for (int i = 0; i < 3000; i++) {
+		if (BMessenger(signature, pid).IsValid())
+			return pid;
+		if (waitpid(pid, nullptr, WNOHANG) == pid)
+			return -1;
+		usleep(10000);
+	}
+	return -1;
+}
+
+void stop_host(pid_t pid)
+{
+	if (pid <= 0)
+		return;
+	kill(pid, SIGTERM);
+	waitpid(pid, nullptr, 0);
+}
+
+BMessenger shelf_of(int32 target)
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Messenger");
+	request.AddSpecifier("Shelf");
+	const char* signature;
+	if (target == kDesktopTarget) {
+		request.AddSpecifier("View", "PoseView");
+		request.AddSpecifier("Window", "/boot/home/Desktop");
+		signature = kTrackerSignature;
+	} else {
+		request.AddSpecifier("View", "Status");
+		request.AddSpecifier("Window", "Deskbar");
+		signature = kDeskbarSignature;
+	}
+	BMessage reply;
+	BMessenger shelf;
+	if (BMessenger(signature).SendMessage(&request, &reply) == B_OK)
+		reply.FindMessenger("result", &shelf);
+	return shelf;
+}
+
+int32 count_replicants(const BMessenger& shelf)
+{
+	BMessage request(B_COUNT_PROPERTIES);
+	request.AddSpecifier("Replicant");
+	BMessage reply;
+	int32 count = 0;
+	if (shelf.SendMessage(&request, &reply) == B_OK)
+		reply.FindInt32("result", &count);
+	return count;
+}
+
+// Brings the shelf up to count replicants.
+bool fill_shelf(int32 target, int32 count)
+{
+	BMessenger shelf = shelf_of(target);
+	for (int32 have = count_replicants(shelf); have < count; have++) {
+		BMessage archive(B_ARCHIVED_OBJECT);
+		archive.AddString("class", "BView");
+		archive.AddString("add_on", "application/x-vnd.kesto-bench-provider");
+		std::string name = "replicant " + std::to_string(have);
+		archive.AddString("_name", name.c_str());
+		archive.AddRect("_frame", BRect(0, 0, 15, 15));
+		BMessage request(B_CREATE_PROPERTY);
+		request.AddSpecifier("Replicant");
+		request.AddMessage("data", &archive);
+		BMessage reply;
+		if (shelf.SendMessage(&request, &reply) != B_OK)
+			return false;
+		int32 error = B_ERROR;
+		if (reply.FindInt32("error", &error) != B_OK || error != B_OK)
+			return false;
+	}
+	return count_replicants(shelf) == count;
+}
+
+class BenchWindow : public kestovarWindow {
+public:
+	void Refresh() { UpdateList(false); }
+	int32 Rows() const { return fDesktopCount + fDeskbarCount; }
+};
+
+// One "Name" request by id to the Desktop shelf, as the refresh sends it.
+void RawRoundTrip(benchmark::State& state)
+{
+	if (!fill_shelf(kDesktopTarget, 1)) {
+		state.SkipWithError("could not fill the Desktop shelf");
+		return;
+	}
+	BMessenger shelf = shelf_of(kDesktopTarget);
+	BMessage idRequest(B_GET_PROPERTY);
+	idRequest.AddSpecifier("ID");
+	idRequest.AddSpecifier("Replicant", 0);
+	BMessage idReply;
+	int32 id = -1;
+	shelf.SendMessage(&idRequest, &idReply);
+	idReply.FindInt32("result", &id);
+
+	for (auto _ : state) {
+		BMessage request(B_GET_PROPERTY);
+		BMessage specifier(B_ID_SPECIFIER);
+		request.AddSpecifier("Name");
+		specifier.AddInt32("id", id);
+		specifier.AddString("property", "Replicant");
+		request.AddSpecifier(&specifier);
+		BMessage reply;
+		if (shelf.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK) {
+			state.SkipWithError("round trip failed");
+			return;
+		}
+	}
+}
+
+void UpdateListSteady(benchmark::State& state)
+{
+	int32 count = (int32)state.range(0);
+	if (!fill_shelf(kDesktopTarget, count) || !fill_shelf(kDeskbarTarget, count)) {
+		state.SkipWithError("could not fill the shelves");
+		return;
+	}
+	BenchWindow* window = new BenchWindow();
+	if (window->Rows() != 2 * count) {
+		state.SkipWithError("the first refresh did not list every replicant");
+		window->Quit();
+		return;
+	}
+
+	for (auto _ : state)
+		window->Refresh();
+
+	double requests = 2.0 * (2 * count + 2);
+	state.counters["requests"] = requests;
+	state.counters["per_request_us"] =
+	    benchmark::Counter(requests * state.iterations() / 1e6,
+	                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	window->Quit();
+}
+
+} // namespace
+
+BENCHMARK(RawRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateListSteady)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv)
+{
+	sRuntimeDir = make_temp_dir("run");
+	sSettingsDir = make_temp_dir("settings");
+	setenv("BEAPI_RUNTIME_DIR", sRuntimeDir.c_str(), 1);
+	setenv("BEAPI_SETTINGS_DIR", sSettingsDir.c_str(), 1);
+	setenv("BEAPI_BACKEND", "headless", 1);
+	unsetenv("DISPLAY");
+
+	sApplication = new BApplication("application/x-vnd.kesto-bench-refresh");
+	sTracker = start_host("kesto-tracker", kTrackerSignature);
+	sDeskbar = start_host("kesto-deskbar", kDeskbarSignature);
+	int status = 0;
+	if (sTracker <= 0 || sDeskbar <= 0) {
+		fprintf(stderr, "bench_refresh: the shelf hosts did not start (built in %s/bin?)\n",
+		        KESTO_BUILD_DIR);
+		status = 1;
+	} else {
+		benchmark::Initialize(&argc, argv);
+		benchmark::RunSpecifiedBenchmarks();
+		benchmark::Shutdown();
+	}
+
+	stop_host(sTracker);
+	stop_host(sDeskbar);
+	delete sApplication;
+	std::error_code ignored;
+	std::filesystem::remove_all(sRuntimeDir, ignored);
+	std::filesystem::remove_all(sSettingsDir, ignored);
+	return status;
+}
