@@ -66,6 +66,16 @@ Bytes nested(int depth)
 	return inner;
 }
 
+// A big-endian message as the platform's PowerPC release wrote it: one
+// string "types" = "application/x-person".
+Bytes big_endian()
+{
+	return hex_bytes("46 4f 42 31 00 00 00 3f 00 00 00 3e 00 00 00 00 01"
+	                 "0b 43 53 54 52 20 05 74 79 70 65 73"
+	                 "00 00 00 15 61 70 70 6c 69 63 61 74 69 6f 6e 2f 78 2d 70 65 72 73 6f 6e 00"
+	                 "00 00 00 00 00 00 00 00");
+}
+
 struct MalformedCase {
 	const char* name;
 	std::function<Bytes()> build;
@@ -185,6 +195,12 @@ const MalformedCase kCases[] = {
 	                                   "00 00 00 00 00 00 00 00"));
      },
      B_BAD_DATA},
+    {"field name with a NUL inside",
+     [] {
+	     return make_message(
+	         append(kInt32Field, hex_bytes("0f 47 4e 4f 4c 04 03 61 00 62 07 00 00 00")));
+     },
+     B_BAD_DATA},
     {"two fields of the same name", [] { return make_message(append(kInt32Field, kInt32Field)); },
      B_BAD_DATA},
     {"nested message that is not one",
@@ -209,6 +225,27 @@ const MalformedCase kCases[] = {
      },
      B_BAD_DATA},
     {"nesting deeper than 64 levels", [] { return nested(65); }, B_BAD_DATA},
+    {"big-endian message cut short",
+     [] {
+	     Bytes m = big_endian();
+	     m.resize(50);
+	     return m;
+     },
+     B_BAD_DATA},
+    {"big-endian item size past the field",
+     [] {
+	     Bytes m = big_endian();
+	     m[0x1d] = 0x01; // item size 0x01000015
+	     return m;
+     },
+     B_BAD_DATA},
+    {"big-endian wrong checksum",
+     [] {
+	     Bytes m = big_endian();
+	     m[7] = 0x40;
+	     return m;
+     },
+     B_BAD_DATA},
 };
 
 class MessageMalformed : public ::testing::TestWithParam<MalformedCase> {};
@@ -247,6 +284,15 @@ TEST(MessageMalformedArguments, NullOrNegativeSizeIsBadValue)
 	EXPECT_EQ(B_BAD_VALUE, message.Unflatten((const char*)NULL));
 	Bytes empty = make_message(Bytes());
 	EXPECT_EQ(B_BAD_VALUE, message.Unflatten((const char*)empty.data(), -1));
+}
+
+TEST(MessageMalformedArguments, HandMadeBigEndianMessageReads)
+{
+	Bytes m = big_endian();
+	ASSERT_EQ(62u, m.size());
+	BMessage message;
+	ASSERT_EQ(B_OK, message.Unflatten((const char*)m.data(), m.size()));
+	EXPECT_STREQ("application/x-person", message.FindString("types"));
 }
 
 TEST(MessageMalformedArguments, NestingOf64LevelsIsRead)
