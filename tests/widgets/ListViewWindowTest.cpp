@@ -300,6 +300,24 @@ TEST_F(ListWindowTest, ScrollBarRangeFollowsTheItemsHeights)
 	DeleteRows();
 }
 
+TEST_F(ListWindowTest, WheelScrollsTheListThroughItsBar)
+{
+	AddList();
+	for (int i = 0; i < 10; i++)
+		AddRow(kRed, 20);
+	BMessage wheel(B_MOUSE_WHEEL_CHANGED);
+	wheel.AddFloat("be:wheel_delta_x", 0);
+	wheel.AddFloat("be:wheel_delta_y", 1);
+	ASSERT_EQ(B_OK, fWindow->PostMessage(&wheel, fList));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	float top = fList->Bounds().top;
+	EXPECT_GT(top, 0);
+	EXPECT_EQ(top, fScrollView->ScrollBar(B_VERTICAL)->Value());
+	fWindow->Unlock();
+	DeleteRows();
+}
+
 // #pragma mark - Input
 
 TEST_F(ListWindowTest, ClickSelectsTheRowUnderThePointerAndPostsTheMessage)

@@ -787,6 +787,14 @@ status_t BListView::GetSupportedSuites(BMessage* data)
 
 void BListView::MessageReceived(BMessage* message)
 {
+	if (message->what == B_MOUSE_WHEEL_CHANGED) {
+		// The wheel works the list's bar, which scrolls the list.
+		BScrollBar* bar = ScrollBar(B_VERTICAL);
+		if (bar != NULL) {
+			bar->MessageReceived(message);
+			return;
+		}
+	}
 	int32 specifierIndex;
 	BMessage specifier;
 	int32 form;
