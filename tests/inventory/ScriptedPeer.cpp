@@ -6,6 +6,7 @@
 //   id-gap             replicants 10 "first", 11 "second", 12 "third"; the
 //                      "ID" request at index 1 fails
 //   delete-no-error    replicant 10 "first"; deletion answered without "error"
+//   messenger-no-result  the "Messenger" request answered without a messenger
 
 #include <stdio.h>
 #include <string.h>
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
 	} else if (strcmp(argv[2], "delete-no-error") == 0) {
 		shelf->SetReplicants({{10, "first", NULL}});
 		faults.deleteWithoutError = true;
+	} else if (strcmp(argv[2], "messenger-no-result") == 0) {
+		faults.messengerWithoutResult = true;
 	} else {
 		fprintf(stderr, "%s: unknown mode '%s'\n", argv[0], argv[2]);
 		return 2;

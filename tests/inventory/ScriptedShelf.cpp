@@ -72,7 +72,8 @@ void ScriptedShelf::MessageReceived(BMessage* message)
 
 	if (target.property == "Messenger") {
 		BMessage reply(B_REPLY);
-		reply.AddMessenger("result", BMessenger(this));
+		if (!fFaults.messengerWithoutResult)
+			reply.AddMessenger("result", BMessenger(this));
 		reply.AddInt32("error", B_OK);
 		message->SendReply(&reply);
 		return;

@@ -39,6 +39,8 @@ public:
 		bool archiveWithoutAddOn = false;
 		// B_DELETE_PROPERTY: answered without "error".
 		bool deleteWithoutError = false;
+		// "Messenger": answered without a messenger.
+		bool messengerWithoutResult = false;
 	};
 
 	ScriptedShelf();

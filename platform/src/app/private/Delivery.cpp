@@ -8,6 +8,7 @@
 
 #include <Message.h>
 
+#include <atomic>
 #include <errno.h>
 #include <utility>
 #include <poll.h>
@@ -328,6 +329,17 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 	return remote_send(target.team, target.port, message, timeout);
 }
 
+namespace {
+
+std::atomic<send_fault_hook> sSendFaultHook{NULL};
+
+} // namespace
+
+void set_send_fault_hook(send_fault_hook hook)
+{
+	sSendFaultHook.store(hook);
+}
+
 status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
 	BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
 {
@@ -335,6 +347,11 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		return B_BAD_VALUE;
 	if (!target.IsValid())
 		return B_BAD_PORT_ID;
+	if (send_fault_hook hook = sSendFaultHook.load()) {
+		status_t fault = hook(target, message);
+		if (fault != B_OK)
+			return fault;
+	}
 
 	if (target.team == current_team()) {
 		std::shared_ptr<Port> port = find_port(target.port);
