@@ -13,9 +13,9 @@ class BMessage;
 class BBitmap : public BArchivable {
 public:
 	BBitmap(BRect bounds, uint32 flags, color_space colorSpace,
-		int32 bytesPerRow = B_ANY_BYTES_PER_ROW);
+	        int32 bytesPerRow = B_ANY_BYTES_PER_ROW);
 	BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews = false,
-		bool needsContiguous = false);
+	        bool needsContiguous = false);
 	BBitmap(const BBitmap* source, bool acceptsViews = false, bool needsContiguous = false);
 	BBitmap(BMessage* data);
 	virtual ~BBitmap();

@@ -12,8 +12,11 @@ enum app_verb { B_OPEN };
 enum { B_MIME_STRING_TYPE = 'MIMS' };
 
 // Flags of update_mime_info
-enum { B_UPDATE_MIME_INFO_NO_FORCE = 0, B_UPDATE_MIME_INFO_FORCE_KEEP_TYPE = 1,
-	B_UPDATE_MIME_INFO_FORCE_UPDATE_ALL = 2 };
+enum {
+	B_UPDATE_MIME_INFO_NO_FORCE = 0,
+	B_UPDATE_MIME_INFO_FORCE_KEEP_TYPE = 1,
+	B_UPDATE_MIME_INFO_FORCE_UPDATE_ALL = 2
+};
 
 #include <MimeType.h>
 

@@ -30,7 +30,7 @@ public:
 	// The icon the Tracker shows for the node.
 	status_t GetTrackerIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
 	static status_t GetTrackerIcon(const entry_ref* ref, BBitmap* icon,
-		icon_size which = B_LARGE_ICON);
+	                               icon_size which = B_LARGE_ICON);
 
 private:
 	BNodeInfo(const BNodeInfo&);

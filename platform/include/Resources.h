@@ -39,28 +39,27 @@ public:
 	status_t WriteTo(BFile* file);
 
 	status_t AddResource(type_code type, int32 id, const void* data, size_t length,
-		const char* name = NULL);
+	                     const char* name = NULL);
 
 	bool HasResource(type_code type, int32 id);
 	bool HasResource(type_code type, const char* name);
 
 	bool GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
-		const char** nameFound, size_t* lengthFound);
+	                     const char** nameFound, size_t* lengthFound);
 	bool GetResourceInfo(type_code byType, int32 andIndex, int32* idFound, const char** nameFound,
-		size_t* lengthFound);
+	                     size_t* lengthFound);
 	bool GetResourceInfo(type_code byType, int32 andId, const char** nameFound,
-		size_t* lengthFound);
+	                     size_t* lengthFound);
 	bool GetResourceInfo(type_code byType, const char* andName, int32* idFound,
-		size_t* lengthFound);
+	                     size_t* lengthFound);
 	bool GetResourceInfo(const void* byPointer, type_code* typeFound, int32* idFound,
-		size_t* lengthFound, const char** nameFound);
+	                     size_t* lengthFound, const char** nameFound);
 
 	status_t RemoveResource(const void* resource);
 	status_t RemoveResource(type_code type, int32 id);
 
 	// Old interface: writes into or reads from a resource's data at offset.
-	status_t WriteResource(type_code type, int32 id, const void* data, off_t offset,
-		size_t length);
+	status_t WriteResource(type_code type, int32 id, const void* data, off_t offset, size_t length);
 	status_t ReadResource(type_code type, int32 id, void* data, off_t offset, size_t length);
 
 	// Old interface: a malloc()ed copy the caller frees.

@@ -4,8 +4,8 @@
 
 #include <ctype.h>
 #include <errno.h>
-#include <stdio.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -39,7 +39,7 @@ struct ParseError {
 class Parser {
 public:
 	Parser(const std::string& text, const std::string& name, const std::string& base)
-		: fText(text), fName(name), fBase(base)
+	    : fText(text), fName(name), fBase(base)
 	{
 	}
 
@@ -63,7 +63,7 @@ private:
 	std::vector<uint8> IntegerBytes(const std::string& kind, const Token& token);
 	std::vector<uint8> Picture();
 	std::vector<uint8> Grid(const std::string& text, int line, size_t width, size_t height,
-		const std::string& where);
+	                        const std::string& where);
 	std::vector<uint8> Version();
 	void VersionRecord(uint8* record);
 	std::vector<uint8> FileBytes(const Token& path);
@@ -128,30 +128,30 @@ void Parser::Lex(Token* token)
 					Fail(token->line, "unterminated string");
 				const char e = fText[fAt++];
 				switch (e) {
-					case 'n':
-						d = '\n';
-						break;
-					case 't':
-						d = '\t';
-						break;
-					case '0':
-						d = '\0';
-						break;
-					case 'x': {
-						if (fAt + 2 > fText.size() || !isxdigit((unsigned char)fText[fAt])
-							|| !isxdigit((unsigned char)fText[fAt + 1]))
-							Fail(token->line, "\\x needs two hexadecimal digits");
-						d = (char)strtol(fText.substr(fAt, 2).c_str(), NULL, 16);
-						fAt += 2;
-						break;
-					}
-					case '\\':
-					case '"':
-					case '\'':
-						d = e;
-						break;
-					default:
-						Fail(token->line, std::string("unknown escape \\") + e);
+				case 'n':
+					d = '\n';
+					break;
+				case 't':
+					d = '\t';
+					break;
+				case '0':
+					d = '\0';
+					break;
+				case 'x': {
+					if (fAt + 2 > fText.size() || !isxdigit((unsigned char)fText[fAt]) ||
+					    !isxdigit((unsigned char)fText[fAt + 1]))
+						Fail(token->line, "\\x needs two hexadecimal digits");
+					d = (char)strtol(fText.substr(fAt, 2).c_str(), NULL, 16);
+					fAt += 2;
+					break;
+				}
+				case '\\':
+				case '"':
+				case '\'':
+					d = e;
+					break;
+				default:
+					Fail(token->line, std::string("unknown escape \\") + e);
 				}
 			}
 			token->text += d;
@@ -161,8 +161,8 @@ void Parser::Lex(Token* token)
 	token->kind = kWord;
 	while (fAt < fText.size()) {
 		const char d = fText[fAt];
-		if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == '{' || d == '}' || d == '"'
-			|| d == '\'' || d == '#')
+		if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == '{' || d == '}' || d == '"' ||
+		    d == '\'' || d == '#')
 			break;
 		token->text += d;
 		fAt++;
@@ -193,8 +193,9 @@ Token Parser::Expect(TokenKind kind, const char* what)
 {
 	Token token = Next();
 	if (token.kind != kind)
-		Fail(token.line, std::string("expected ") + what
-				+ (token.kind == kEnd ? " at the end of the file" : ", found '" + token.text + "'"));
+		Fail(token.line,
+		     std::string("expected ") + what +
+		         (token.kind == kEnd ? " at the end of the file" : ", found '" + token.text + "'"));
 	return token;
 }
 
@@ -205,15 +206,15 @@ Token Parser::ExpectWord(const char* what)
 
 type_code Parser::TypeCode(const Token& token)
 {
-	if ((token.kind == kWord || token.kind == kCharLiteral) && token.text.size() == 4
-		&& !(token.kind == kWord && isdigit((unsigned char)token.text[0]))) {
-		return ((uint32)(uint8)token.text[0] << 24) | ((uint32)(uint8)token.text[1] << 16)
-			| ((uint32)(uint8)token.text[2] << 8) | (uint32)(uint8)token.text[3];
+	if ((token.kind == kWord || token.kind == kCharLiteral) && token.text.size() == 4 &&
+	    !(token.kind == kWord && isdigit((unsigned char)token.text[0]))) {
+		return ((uint32)(uint8)token.text[0] << 24) | ((uint32)(uint8)token.text[1] << 16) |
+		       ((uint32)(uint8)token.text[2] << 8) | (uint32)(uint8)token.text[3];
 	}
 	if (token.kind == kWord)
 		return (type_code)Unsigned(token, 0xFFFFFFFF);
-	Fail(token.line, "expected a type code (four characters or a number), found '" + token.text
-			+ "'");
+	Fail(token.line,
+	     "expected a type code (four characters or a number), found '" + token.text + "'");
 }
 
 int64 Parser::Integer(const Token& token, int64 min, int64 max)
@@ -290,8 +291,8 @@ std::vector<uint8> Parser::IntegerBytes(const std::string& kind, const Token& to
 
 bool is_integer_kind(const std::string& kind)
 {
-	return kind == "int8" || kind == "int16" || kind == "int32" || kind == "int64"
-		|| kind == "uint8" || kind == "uint16" || kind == "uint32" || kind == "uint64";
+	return kind == "int8" || kind == "int16" || kind == "int32" || kind == "int64" ||
+	       kind == "uint8" || kind == "uint16" || kind == "uint32" || kind == "uint64";
 }
 
 std::vector<uint8> Parser::Value()
@@ -414,14 +415,14 @@ std::vector<uint8> Parser::Picture()
 		pixels.push_back((uint8)Unsigned(token, 255));
 	}
 	if (pixels.size() != width * height)
-		Fail(source.line, "the grid has " + std::to_string(pixels.size()) + " pixels, "
-				+ std::to_string(width) + "x" + std::to_string(height) + " needs "
-				+ std::to_string(width * height));
+		Fail(source.line, "the grid has " + std::to_string(pixels.size()) + " pixels, " +
+		                      std::to_string(width) + "x" + std::to_string(height) + " needs " +
+		                      std::to_string(width * height));
 	return pixels;
 }
 
 std::vector<uint8> Parser::Grid(const std::string& text, int line, size_t width, size_t height,
-	const std::string& where)
+                                const std::string& where)
 {
 	// Rows of colour-map indices; every row must be width long.
 	std::vector<uint8> pixels;
@@ -440,22 +441,22 @@ std::vector<uint8> Parser::Grid(const std::string& text, int line, size_t width,
 			errno = 0;
 			const unsigned long value = strtoul(word.c_str(), &end, 10);
 			if (*end != '\0' || end == word.c_str() || errno != 0 || value > 255 || word[0] == '-')
-				throw ParseError{-1, where + ":" + std::to_string(line) + ": '" + word
-										 + "' is not a colour index (0 to 255)"};
+				throw ParseError{-1, where + ":" + std::to_string(line) + ": '" + word +
+				                         "' is not a colour index (0 to 255)"};
 			pixels.push_back((uint8)value);
 			count++;
 		}
 		if (count != 0 && count != width)
-			throw ParseError{-1, where + ":" + std::to_string(line) + ": row has "
-									 + std::to_string(count) + " pixels, the picture is "
-									 + std::to_string(width) + " wide"};
+			throw ParseError{-1, where + ":" + std::to_string(line) + ": row has " +
+			                         std::to_string(count) + " pixels, the picture is " +
+			                         std::to_string(width) + " wide"};
 		if (count != 0)
 			rows++;
 		line++;
 	}
 	if (rows != height)
-		throw ParseError{-1, where + ": " + std::to_string(rows) + " rows, the picture is "
-								 + std::to_string(height) + " high"};
+		throw ParseError{-1, where + ": " + std::to_string(rows) + " rows, the picture is " +
+		                         std::to_string(height) + " high"};
 	return pixels;
 }
 
@@ -481,8 +482,8 @@ std::vector<uint8> Parser::Version()
 
 void Parser::VersionRecord(uint8* record)
 {
-	static const char* const kVarieties[] = {"development", "alpha", "beta", "gamma",
-		"golden_master", "final"};
+	static const char* const kVarieties[] = {"development", "alpha",         "beta",
+	                                         "gamma",       "golden_master", "final"};
 	static const char* const kNumbers[] = {"major", "middle", "minor", "variety", "internal"};
 	while (true) {
 		const Token& peek = Peek();
@@ -516,8 +517,8 @@ void Parser::VersionRecord(uint8* record)
 			const Token text = Expect(kString, "a quoted text");
 			const size_t limit = key == "short" ? kVersionShortLength : kVersionLongLength;
 			if (text.text.size() >= limit)
-				Fail(text.line, "the " + key + " text has " + std::to_string(text.text.size())
-						+ " bytes; at most " + std::to_string(limit - 1) + " fit");
+				Fail(text.line, "the " + key + " text has " + std::to_string(text.text.size()) +
+				                    " bytes; at most " + std::to_string(limit - 1) + " fit");
 			uint8* at = record + 20 + (key == "short" ? 0 : kVersionShortLength);
 			memcpy(at, text.text.data(), text.text.size());
 		}
@@ -556,7 +557,8 @@ void Parser::Fields(BMessage* message)
 			Fail(kind.line, "field names have at most 255 bytes");
 		status_t status = B_OK;
 		if (k == "string") {
-			status = message->AddString(name.c_str(), Expect(kString, "a quoted string").text.c_str());
+			status =
+			    message->AddString(name.c_str(), Expect(kString, "a quoted string").text.c_str());
 		} else if (k == "int8") {
 			status = message->AddInt8(name.c_str(), (int8)Integer(Next(), INT8_MIN, INT8_MAX));
 		} else if (k == "int16") {
@@ -587,7 +589,7 @@ void Parser::Fields(BMessage* message)
 		} else if (k == "raw" || k == "data") {
 			const std::vector<uint8> bytes = Value();
 			status = message->AddData(name.c_str(), k == "raw" ? (type_code)B_RAW_TYPE : dataType,
-				bytes.data(), (ssize_t)bytes.size());
+			                          bytes.data(), (ssize_t)bytes.size());
 		} else if (k == "message") {
 			const Token what = Next();
 			BMessage nested((uint32)Integer(what, INT32_MIN, UINT32_MAX));
@@ -596,8 +598,7 @@ void Parser::Fields(BMessage* message)
 			status = message->AddMessage(name.c_str(), &nested);
 		} else
 			Fail(kind.line, "unknown kind of field '" + k + "'");
-		if (status != B_OK)
-		{
+		if (status != B_OK) {
 			char code[16];
 			snprintf(code, sizeof(code), "0x%08x", (unsigned)status);
 			Fail(kind.line, "cannot add the field \"" + name + "\" (status " + code + ")");
@@ -631,7 +632,8 @@ void Parser::Parse(std::vector<ResourceItem>* items)
 } // namespace
 
 bool parse_definition(const std::string& text, const std::string& name,
-	const std::string& baseDirectory, std::vector<ResourceItem>* items, std::string* error)
+                      const std::string& baseDirectory, std::vector<ResourceItem>* items,
+                      std::string* error)
 {
 	Parser parser(text, name, baseDirectory);
 	try {
@@ -648,8 +650,7 @@ bool parse_definition(const std::string& text, const std::string& name,
 	return true;
 }
 
-bool read_definition(const std::string& path, std::vector<ResourceItem>* items,
-	std::string* error)
+bool read_definition(const std::string& path, std::vector<ResourceItem>* items, std::string* error)
 {
 	bool ok = false;
 	const std::string text = read_whole_file(path, &ok);

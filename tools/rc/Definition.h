@@ -43,11 +43,13 @@ namespace rc {
 
 // On failure, *error holds "file:line: what is wrong".
 bool read_definition(const std::string& path,
-	std::vector<BPrivate::ResourceFormat::ResourceItem>* items, std::string* error);
+                     std::vector<BPrivate::ResourceFormat::ResourceItem>* items,
+                     std::string* error);
 
 bool parse_definition(const std::string& text, const std::string& name,
-	const std::string& baseDirectory, std::vector<BPrivate::ResourceFormat::ResourceItem>* items,
-	std::string* error);
+                      const std::string& baseDirectory,
+                      std::vector<BPrivate::ResourceFormat::ResourceItem>* items,
+                      std::string* error);
 
 } // namespace rc
 

@@ -29,9 +29,8 @@ namespace {
 
 void usage()
 {
-	fprintf(stderr,
-		"usage: rc [-o OUTPUT] DEFINITION\n"
-		"       rc --attach EXECUTABLE DEFINITION\n");
+	fprintf(stderr, "usage: rc [-o OUTPUT] DEFINITION\n"
+	                "       rc --attach EXECUTABLE DEFINITION\n");
 }
 
 std::string status_text(status_t status)
@@ -47,13 +46,12 @@ int write_resource_file(const std::string& output, const std::vector<RF::Resourc
 	status_t status = RF::build_resource_file(items, &bytes);
 	if (status != B_OK) {
 		fprintf(stderr, "rc: %s: the resources are too large (%s)\n", output.c_str(),
-			status_text(status).c_str());
+		        status_text(status).c_str());
 		return 1;
 	}
 	status = BPrivate::write_file_atomically(output, bytes.data(), bytes.size(), 0644);
 	if (status != B_OK) {
-		fprintf(stderr, "rc: %s: cannot write (%s)\n", output.c_str(),
-			status_text(status).c_str());
+		fprintf(stderr, "rc: %s: cannot write (%s)\n", output.c_str(), status_text(status).c_str());
 		return 1;
 	}
 	return 0;
@@ -105,11 +103,11 @@ int attach(const std::string& executable, const std::vector<RF::ResourceItem>& i
 		return 1;
 	}
 	bytes.insert(bytes.end(), block.begin(), block.end());
-	status = BPrivate::write_file_atomically(executable, bytes.data(), bytes.size(),
-		st.st_mode & 07777);
+	status =
+	    BPrivate::write_file_atomically(executable, bytes.data(), bytes.size(), st.st_mode & 07777);
 	if (status != B_OK) {
 		fprintf(stderr, "rc: %s: cannot write (%s)\n", executable.c_str(),
-			status_text(status).c_str());
+		        status_text(status).c_str());
 		return 1;
 	}
 	return 0;

@@ -36,11 +36,10 @@ namespace {
 
 void usage()
 {
-	fprintf(stderr,
-		"usage: rlist FILE...\n"
-		"       rlist -x TYPE:ID FILE\n"
-		"       rlist -X TYPE:ID FILE\n"
-		"       rlist --png TYPE:ID FILE OUT.png [SCALE]\n");
+	fprintf(stderr, "usage: rlist FILE...\n"
+	                "       rlist -x TYPE:ID FILE\n"
+	                "       rlist -X TYPE:ID FILE\n"
+	                "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n");
 }
 
 std::string type_text(type_code type)
@@ -54,7 +53,7 @@ std::string type_text(type_code type)
 	}
 	if (printable)
 		snprintf(text, sizeof(text), "%c%c%c%c", (char)(type >> 24), (char)(type >> 16),
-			(char)(type >> 8), (char)type);
+		         (char)(type >> 8), (char)type);
 	else
 		snprintf(text, sizeof(text), "0x%08x", type);
 	return text;
@@ -67,8 +66,8 @@ bool parse_selector(const char* text, type_code* type, int32* id)
 		return false;
 	const std::string typeText(text, colon - text);
 	if (typeText.size() == 4) {
-		*type = ((uint32)(uint8)typeText[0] << 24) | ((uint32)(uint8)typeText[1] << 16)
-			| ((uint32)(uint8)typeText[2] << 8) | (uint32)(uint8)typeText[3];
+		*type = ((uint32)(uint8)typeText[0] << 24) | ((uint32)(uint8)typeText[1] << 16) |
+		        ((uint32)(uint8)typeText[2] << 8) | (uint32)(uint8)typeText[3];
 	} else {
 		char* end = NULL;
 		errno = 0;
@@ -131,14 +130,14 @@ int list(int count, char** paths)
 		if (count > 1)
 			printf("%s%s:\n", i > 0 ? "\n" : "", paths[i]);
 		printf("%s, %zu resource%s\n", RF::container_name(location.container), items.size(),
-			items.size() == 1 ? "" : "s");
+		       items.size() == 1 ? "" : "s");
 		if (items.empty())
 			continue;
 		printf("%-10s %11s  %-32s %9s\n", "type", "id", "name", "size");
 		for (const RF::ResourceItem& item : items) {
 			const std::string name = "\"" + item.name + "\"";
 			printf("%-10s %11d  %-32s %9zu\n", type_text(item.type).c_str(), item.id,
-				item.name.empty() ? "-" : name.c_str(), item.data.size());
+			       item.name.empty() ? "-" : name.c_str(), item.data.size());
 		}
 	}
 	return result;
@@ -161,8 +160,8 @@ void hex_dump(const std::vector<uint8>& data)
 	}
 }
 
-bool write_png(const char* path, const uint8* pixels, int32 width, int32 height,
-	int32 bytesPerRow, int32 scale)
+bool write_png(const char* path, const uint8* pixels, int32 width, int32 height, int32 bytesPerRow,
+               int32 scale)
 {
 	FILE* file = fopen(path, "wb");
 	if (file == NULL) {
@@ -178,8 +177,8 @@ bool write_png(const char* path, const uint8* pixels, int32 width, int32 height,
 		return false;
 	}
 	png_init_io(png, file);
-	png_set_IHDR(png, info, width * scale, height * scale, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	png_set_IHDR(png, info, width * scale, height * scale, 8, PNG_COLOR_TYPE_RGBA,
+	             PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_write_info(png, info);
 	// Each index through the system colour map; the transparent index is
 	// written transparent.
@@ -214,20 +213,20 @@ int render(const RF::ResourceItem& item, const char* source, const char* out, in
 	BMessage archive;
 	if (archive.Unflatten((const char*)item.data.data(), (ssize_t)item.data.size()) != B_OK) {
 		fprintf(stderr, "rlist: %s: %s %d is neither an icon nor an archived bitmap\n", source,
-			type_text(item.type).c_str(), item.id);
+		        type_text(item.type).c_str(), item.id);
 		return 1;
 	}
 	BBitmap bitmap(&archive);
 	if (bitmap.InitCheck() != B_OK || bitmap.ColorSpace() != B_CMAP8) {
 		fprintf(stderr, "rlist: %s: %s %d is not an archived B_CMAP8 bitmap\n", source,
-			type_text(item.type).c_str(), item.id);
+		        type_text(item.type).c_str(), item.id);
 		return 1;
 	}
 	const BRect bounds = bitmap.Bounds();
 	return write_png(out, (const uint8*)bitmap.Bits(), bounds.IntegerWidth() + 1,
-			   bounds.IntegerHeight() + 1, bitmap.BytesPerRow(), scale)
-		? 0
-		: 1;
+	                 bounds.IntegerHeight() + 1, bitmap.BytesPerRow(), scale)
+	           ? 0
+	           : 1;
 }
 
 } // namespace
@@ -268,8 +267,7 @@ int main(int argc, char** argv)
 			return 1;
 		const RF::ResourceItem* item = find(items, type, id);
 		if (item == NULL) {
-			fprintf(stderr, "rlist: %s: no resource %s %d\n", argv[3], type_text(type).c_str(),
-				id);
+			fprintf(stderr, "rlist: %s: no resource %s %d\n", argv[3], type_text(type).c_str(), id);
 			return 1;
 		}
 		if (option == "-x")

@@ -19,28 +19,28 @@ const int64 kMaxBitsLength = 256LL * 1024 * 1024;
 int32 bits_per_pixel(color_space space)
 {
 	switch (space) {
-		case B_RGB32:
-		case B_RGBA32:
-		case B_RGB32_BIG:
-		case B_RGBA32_BIG:
-			return 32;
-		case B_RGB24:
-		case B_RGB24_BIG:
-			return 24;
-		case B_RGB16:
-		case B_RGB15:
-		case B_RGBA15:
-		case B_RGB16_BIG:
-		case B_RGB15_BIG:
-		case B_RGBA15_BIG:
-			return 16;
-		case B_CMAP8:
-		case B_GRAY8:
-			return 8;
-		case B_GRAY1:
-			return 1;
-		default:
-			return 0;
+	case B_RGB32:
+	case B_RGBA32:
+	case B_RGB32_BIG:
+	case B_RGBA32_BIG:
+		return 32;
+	case B_RGB24:
+	case B_RGB24_BIG:
+		return 24;
+	case B_RGB16:
+	case B_RGB15:
+	case B_RGBA15:
+	case B_RGB16_BIG:
+	case B_RGB15_BIG:
+	case B_RGBA15_BIG:
+		return 16;
+	case B_CMAP8:
+	case B_GRAY8:
+		return 8;
+	case B_GRAY1:
+		return 1;
+	default:
+		return 0;
 	}
 }
 
@@ -69,15 +69,15 @@ int32 pixel_extent(float from, float to)
 } // namespace
 
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
-	: fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-	  fInitStatus(B_NO_INIT)
+    : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
+      fInitStatus(B_NO_INIT)
 {
 	_InitObject(bounds, colorSpace, flags, bytesPerRow);
 }
 
 BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool needsContiguous)
-	: fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-	  fInitStatus(B_NO_INIT)
+    : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
+      fInitStatus(B_NO_INIT)
 {
 	// The platform's archives of such bitmaps carry flags 1: they are
 	// cleared to white when made.
@@ -90,8 +90,8 @@ BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool n
 }
 
 BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
-	: fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-	  fInitStatus(B_NO_INIT)
+    : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
+      fInitStatus(B_NO_INIT)
 {
 	if (source == NULL || !source->IsValid()) {
 		fInitStatus = B_BAD_VALUE;
@@ -108,8 +108,8 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
 }
 
 BBitmap::BBitmap(BMessage* data)
-	: BArchivable(data), fBits(NULL), fBitsLength(0), fBytesPerRow(0),
-	  fColorSpace(B_NO_COLOR_SPACE), fFlags(0), fInitStatus(B_NO_INIT)
+    : BArchivable(data), fBits(NULL), fBitsLength(0), fBytesPerRow(0),
+      fColorSpace(B_NO_COLOR_SPACE), fFlags(0), fInitStatus(B_NO_INIT)
 {
 	if (data == NULL) {
 		fInitStatus = B_BAD_VALUE;
@@ -135,8 +135,8 @@ BBitmap::BBitmap(BMessage* data)
 
 	const void* bits = NULL;
 	ssize_t size = 0;
-	if (data->FindData("_data", B_RAW_TYPE, &bits, &size) != B_OK || bits == NULL
-		|| size < fBitsLength) {
+	if (data->FindData("_data", B_RAW_TYPE, &bits, &size) != B_OK || bits == NULL ||
+	    size < fBitsLength) {
 		_CleanUp();
 		fInitStatus = B_BAD_DATA;
 		return;
@@ -252,9 +252,9 @@ void BBitmap::SetBits(const void* data, int32 length, int32 offset, color_space 
 			const uint8* p = source + (at - offset);
 			// Little-endian 32-bit pixels are B, G, R, A in memory.
 			uint8 index;
-			if ((colorSpace == B_RGBA32 && p[3] == 0)
-				|| (p[0] == B_TRANSPARENT_32_BIT.blue && p[1] == B_TRANSPARENT_32_BIT.green
-					&& p[2] == B_TRANSPARENT_32_BIT.red))
+			if ((colorSpace == B_RGBA32 && p[3] == 0) ||
+			    (p[0] == B_TRANSPARENT_32_BIT.blue && p[1] == B_TRANSPARENT_32_BIT.green &&
+			     p[2] == B_TRANSPARENT_32_BIT.red))
 				index = B_TRANSPARENT_MAGIC_CMAP8;
 			else
 				index = map->index_map[((p[2] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[0] >> 3)];

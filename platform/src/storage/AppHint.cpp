@@ -15,16 +15,16 @@ namespace BPrivate {
 
 void update_app_hint(const char* signature, const char* executablePath)
 {
-	if (!MimeDatabase::is_valid_type(signature) || executablePath == NULL
-		|| executablePath[0] == '\0')
+	if (!MimeDatabase::is_valid_type(signature) || executablePath == NULL ||
+	    executablePath[0] == '\0')
 		return;
 
 	// A hint that names a file still there is left alone: the user may have
 	// pointed it at another copy of the application.
 	std::string current;
 	struct stat st;
-	if (MimeDatabase::get_string(signature, "META:PPATH", &current) == B_OK && !current.empty()
-		&& stat(current.c_str(), &st) == 0)
+	if (MimeDatabase::get_string(signature, "META:PPATH", &current) == B_OK && !current.empty() &&
+	    stat(current.c_str(), &st) == 0)
 		return;
 
 	char resolved[PATH_MAX];

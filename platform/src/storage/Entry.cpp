@@ -18,12 +18,13 @@
 entry_ref::entry_ref() : device(0), directory(0), name(NULL) {}
 
 entry_ref::entry_ref(dev_t dev, ino_t dir, const char* leaf)
-	: device(dev), directory(dir), name(NULL)
+    : device(dev), directory(dir), name(NULL)
 {
 	set_name(leaf);
 }
 
-entry_ref::entry_ref(const entry_ref& ref) : device(ref.device), directory(ref.directory), name(NULL)
+entry_ref::entry_ref(const entry_ref& ref)
+    : device(ref.device), directory(ref.directory), name(NULL)
 {
 	set_name(ref.name);
 }

@@ -124,8 +124,8 @@ bool BMimeType::Contains(const BMimeType* type) const
 	if (!IsSupertypeOnly())
 		return false;
 	const char* slash = strchr(type->fType, '/');
-	return slash != NULL && (size_t)(slash - type->fType) == strlen(fType)
-		&& strncasecmp(fType, type->fType, slash - type->fType) == 0;
+	return slash != NULL && (size_t)(slash - type->fType) == strlen(fType) &&
+	       strncasecmp(fType, type->fType, slash - type->fType) == 0;
 }
 
 bool BMimeType::operator==(const BMimeType& type) const
@@ -188,9 +188,9 @@ status_t BMimeType::SetIcon(const BBitmap* icon, icon_size size)
 	std::vector<uint8> data(BPrivate::icon_length(size));
 	for (int32 row = 0; row < size; row++)
 		memcpy(data.data() + row * size, (const uint8*)icon->Bits() + row * icon->BytesPerRow(),
-			size);
+		       size);
 	return DB::set_attribute(fType, name.c_str(), BPrivate::icon_type(size), data.data(),
-		data.size());
+	                         data.size());
 }
 
 status_t BMimeType::GetPreferredApp(char* signature, app_verb) const
@@ -314,8 +314,7 @@ status_t BMimeType::GetIconForType(const char* type, BBitmap* icon, icon_size wh
 	if (node.InitCheck() != B_OK)
 		return node.InitCheck();
 	const std::string fileName = BPrivate::icon_attribute("BEOS", key.c_str(), which);
-	status = BPrivate::read_node_attribute(&node, node.fFd,
-		fileName.c_str(), &data);
+	status = BPrivate::read_node_attribute(&node, node.fFd, fileName.c_str(), &data);
 	if (status != B_OK)
 		return status;
 	return BPrivate::copy_icon(data, icon, which);
@@ -337,9 +336,9 @@ status_t BMimeType::SetIconForType(const char* type, const BBitmap* icon, icon_s
 	std::vector<uint8> data(BPrivate::icon_length(which));
 	for (int32 row = 0; row < which; row++)
 		memcpy(data.data() + row * which, (const uint8*)icon->Bits() + row * icon->BytesPerRow(),
-			which);
+		       which);
 	return DB::set_attribute(fType, name.c_str(), BPrivate::icon_type(which), data.data(),
-		data.size());
+	                         data.size());
 }
 
 bool BMimeType::IsValid(const char* mimeType)

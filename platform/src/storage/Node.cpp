@@ -127,7 +127,7 @@ void BNode::Unset()
 }
 
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-	size_t length)
+                         size_t length)
 {
 	if (fCStatus != B_OK)
 		return fCStatus;
@@ -146,13 +146,13 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 	if (fsetxattr(fFd, attr_name(name).c_str(), value.data(), value.size(), 0) != 0)
 		return BPrivate::status_for_errno(errno);
 	const uint8 typeBytes[4] = {(uint8)type, (uint8)(type >> 8), (uint8)(type >> 16),
-		(uint8)(type >> 24)};
+	                            (uint8)(type >> 24)};
 	fsetxattr(fFd, attr_type_name(name).c_str(), typeBytes, sizeof(typeBytes), 0);
 	return (ssize_t)length;
 }
 
 ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
-	size_t length) const
+                        size_t length) const
 {
 	// As on the platform, the type is not checked on reading.
 	if (fCStatus != B_OK)
@@ -194,8 +194,8 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 	uint8 typeBytes[4];
 	info->type = B_RAW_TYPE;
 	if (fgetxattr(fFd, attr_type_name(name).c_str(), typeBytes, 4) == 4) {
-		info->type = (uint32)typeBytes[0] | ((uint32)typeBytes[1] << 8)
-			| ((uint32)typeBytes[2] << 16) | ((uint32)typeBytes[3] << 24);
+		info->type = (uint32)typeBytes[0] | ((uint32)typeBytes[1] << 8) |
+		             ((uint32)typeBytes[2] << 16) | ((uint32)typeBytes[3] << 24);
 	}
 	info->size = size;
 	return B_OK;

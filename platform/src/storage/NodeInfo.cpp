@@ -80,7 +80,7 @@ status_t BNodeInfo::SetType(const char* type)
 	if (!BMimeType::IsValid(type))
 		return B_BAD_VALUE;
 	const ssize_t written =
-		fNode->WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, type, strlen(type) + 1);
+	    fNode->WriteAttr("BEOS:TYPE", B_MIME_STRING_TYPE, 0, type, strlen(type) + 1);
 	return written < 0 ? (status_t)written : B_OK;
 }
 
@@ -112,9 +112,9 @@ status_t BNodeInfo::SetIcon(const BBitmap* icon, icon_size which)
 	std::vector<uint8> data(BPrivate::icon_length(which));
 	for (int32 row = 0; row < which; row++)
 		memcpy(data.data() + row * which, (const uint8*)icon->Bits() + row * icon->BytesPerRow(),
-			which);
-	const ssize_t written = fNode->WriteAttr(name.c_str(), BPrivate::icon_type(which), 0,
-		data.data(), data.size());
+		       which);
+	const ssize_t written =
+	    fNode->WriteAttr(name.c_str(), BPrivate::icon_type(which), 0, data.data(), data.size());
 	return written < 0 ? (status_t)written : B_OK;
 }
 
@@ -142,8 +142,8 @@ status_t BNodeInfo::SetPreferredApp(const char* signature, app_verb)
 		return fNode->RemoveAttr("BEOS:PREF_APP");
 	if (!BMimeType::IsValid(signature))
 		return B_BAD_VALUE;
-	const ssize_t written = fNode->WriteAttr("BEOS:PREF_APP", B_MIME_STRING_TYPE, 0, signature,
-		strlen(signature) + 1);
+	const ssize_t written =
+	    fNode->WriteAttr("BEOS:PREF_APP", B_MIME_STRING_TYPE, 0, signature, strlen(signature) + 1);
 	return written < 0 ? (status_t)written : B_OK;
 }
 
@@ -169,8 +169,8 @@ status_t BNodeInfo::SetAppHint(const entry_ref* ref)
 	BPath path(ref);
 	if (path.InitCheck() != B_OK)
 		return path.InitCheck();
-	const ssize_t written = fNode->WriteAttr("BEOS:PPATH", B_STRING_TYPE, 0, path.Path(),
-		strlen(path.Path()) + 1);
+	const ssize_t written =
+	    fNode->WriteAttr("BEOS:PPATH", B_STRING_TYPE, 0, path.Path(), strlen(path.Path()) + 1);
 	return written < 0 ? (status_t)written : B_OK;
 }
 

@@ -34,8 +34,8 @@ public:
 		size_t size;
 
 		Resource(type_code type, int32 id, const char* name, const void* data, size_t size)
-			: type(type), id(id), name(name != NULL ? name : ""),
-			  bytes(new uint8[size > 0 ? size : 1]), size(size)
+		    : type(type), id(id), name(name != NULL ? name : ""),
+		      bytes(new uint8[size > 0 ? size : 1]), size(size)
 		{
 			if (size > 0)
 				memcpy(bytes.get(), data, size);
@@ -129,18 +129,18 @@ public:
 using BPrivate::ResourceSet;
 
 BResources::BResources()
-	: fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
+    : fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
 {
 }
 
 BResources::BResources(const BFile* file, bool clobber)
-	: fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
+    : fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
 {
 	SetTo(file, clobber);
 }
 
 BResources::BResources(const char* path, bool clobber)
-	: fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
+    : fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
 {
 	SetTo(path, clobber);
 }
@@ -187,8 +187,8 @@ status_t BResources::SetTo(const char* path, bool clobber)
 	if (path == NULL)
 		return fStatus = B_BAD_VALUE;
 	BFile file(path, B_READ_WRITE | (clobber ? B_CREATE_FILE : 0));
-	if (file.InitCheck() == B_PERMISSION_DENIED || file.InitCheck() == B_READ_ONLY_DEVICE
-		|| file.InitCheck() == B_BUSY || file.InitCheck() == B_ERROR) {
+	if (file.InitCheck() == B_PERMISSION_DENIED || file.InitCheck() == B_READ_ONLY_DEVICE ||
+	    file.InitCheck() == B_BUSY || file.InitCheck() == B_ERROR) {
 		// A running executable (ETXTBSY) or a file we may only read.
 		file.SetTo(path, B_READ_ONLY);
 	}
@@ -293,7 +293,7 @@ status_t BResources::MergeFrom(BFile* fromFile)
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	for (const RF::ResourceItem& item : items) {
 		status = fResources->Add(item.type, item.id, item.data.data(), item.data.size(),
-			item.name.c_str());
+		                         item.name.c_str());
 		if (status != B_OK)
 			return status;
 		fDirty = true;
@@ -333,7 +333,7 @@ status_t BResources::WriteTo(BFile* file)
 }
 
 status_t BResources::AddResource(type_code type, int32 id, const void* data, size_t length,
-	const char* name)
+                                 const char* name)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -361,7 +361,7 @@ bool BResources::HasResource(type_code type, const char* name)
 }
 
 bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idFound,
-	const char** nameFound, size_t* lengthFound)
+                                 const char** nameFound, size_t* lengthFound)
 {
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	if (byIndex < 0 || (size_t)byIndex >= fResources->resources.size())
@@ -379,7 +379,7 @@ bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idF
 }
 
 bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
-	const char** nameFound, size_t* lengthFound)
+                                 const char** nameFound, size_t* lengthFound)
 {
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	if (andIndex < 0)
@@ -402,7 +402,7 @@ bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFoun
 }
 
 bool BResources::GetResourceInfo(type_code byType, int32 andId, const char** nameFound,
-	size_t* lengthFound)
+                                 size_t* lengthFound)
 {
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	ResourceSet::Resource* resource = fResources->Find(byType, andId);
@@ -416,7 +416,7 @@ bool BResources::GetResourceInfo(type_code byType, int32 andId, const char** nam
 }
 
 bool BResources::GetResourceInfo(type_code byType, const char* andName, int32* idFound,
-	size_t* lengthFound)
+                                 size_t* lengthFound)
 {
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	ResourceSet::Resource* resource = fResources->Find(byType, andName);
@@ -430,7 +430,7 @@ bool BResources::GetResourceInfo(type_code byType, const char* andName, int32* i
 }
 
 bool BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, int32* idFound,
-	size_t* lengthFound, const char** nameFound)
+                                 size_t* lengthFound, const char** nameFound)
 {
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	ResourceSet::Resource* resource = fResources->Find(byPointer);
@@ -484,7 +484,7 @@ status_t BResources::RemoveResource(type_code type, int32 id)
 }
 
 status_t BResources::WriteResource(type_code type, int32 id, const void* data, off_t offset,
-	size_t length)
+                                   size_t length)
 {
 	if (fStatus != B_OK)
 		return fStatus;
@@ -512,8 +512,7 @@ status_t BResources::WriteResource(type_code type, int32 id, const void* data, o
 	return B_OK;
 }
 
-status_t BResources::ReadResource(type_code type, int32 id, void* data, off_t offset,
-	size_t length)
+status_t BResources::ReadResource(type_code type, int32 id, void* data, off_t offset, size_t length)
 {
 	if (offset < 0 || (data == NULL && length > 0))
 		return B_BAD_VALUE;
@@ -524,7 +523,7 @@ status_t BResources::ReadResource(type_code type, int32 id, void* data, off_t of
 	if ((uint64)offset >= resource->size)
 		return B_OK;
 	memcpy(data, resource->bytes.get() + offset,
-		std::min<size_t>(length, resource->size - (size_t)offset));
+	       std::min<size_t>(length, resource->size - (size_t)offset));
 	return B_OK;
 }
 
@@ -571,8 +570,8 @@ status_t BResources::_Read()
 	fResources->resources.clear();
 	for (const RF::ResourceItem& item : items) {
 		try {
-			fResources->resources.emplace_back(new ResourceSet::Resource(item.type, item.id,
-				item.name.c_str(), item.data.data(), item.data.size()));
+			fResources->resources.emplace_back(new ResourceSet::Resource(
+			    item.type, item.id, item.name.c_str(), item.data.data(), item.data.size()));
 		} catch (const std::bad_alloc&) {
 			fResources->resources.clear();
 			return B_NO_MEMORY;

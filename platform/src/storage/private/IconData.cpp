@@ -14,8 +14,8 @@ status_t check_icon_bitmap(const BBitmap* icon, icon_size which)
 	if (icon == NULL || (which != B_MINI_ICON && which != B_LARGE_ICON))
 		return B_BAD_VALUE;
 	const float last = (float)which - 1;
-	if (icon->InitCheck() != B_OK || icon->ColorSpace() != B_CMAP8
-		|| icon->Bounds() != BRect(0, 0, last, last))
+	if (icon->InitCheck() != B_OK || icon->ColorSpace() != B_CMAP8 ||
+	    icon->Bounds() != BRect(0, 0, last, last))
 		return B_BAD_VALUE;
 	return B_OK;
 }
@@ -64,8 +64,7 @@ type_code resource_type_for(const char* name)
 
 } // namespace
 
-status_t read_node_attribute(const BNode* node, int fd, const char* name,
-	std::vector<uint8>* value)
+status_t read_node_attribute(const BNode* node, int fd, const char* name, std::vector<uint8>* value)
 {
 	if (node == NULL || name == NULL || value == NULL)
 		return B_BAD_VALUE;
@@ -91,8 +90,8 @@ status_t read_node_attribute(const BNode* node, int fd, const char* name,
 		return B_ENTRY_NOT_FOUND;
 	ResourceFormat::Location location;
 	std::vector<ResourceFormat::ResourceItem> items;
-	if (ResourceFormat::read_resources(source, &location, &items) != B_OK
-		|| location.container != ResourceFormat::kElfFile)
+	if (ResourceFormat::read_resources(source, &location, &items) != B_OK ||
+	    location.container != ResourceFormat::kElfFile)
 		return B_ENTRY_NOT_FOUND;
 	const type_code type = resource_type_for(name);
 	for (ResourceFormat::ResourceItem& item : items) {

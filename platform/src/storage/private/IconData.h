@@ -38,7 +38,7 @@ status_t copy_icon(const std::vector<uint8>& data, BBitmap* icon, icon_size whic
 // B_ENTRY_NOT_FOUND when neither holds it.
 // fd is the node's open descriptor.
 status_t read_node_attribute(const BNode* node, int fd, const char* name,
-	std::vector<uint8>* value);
+                             std::vector<uint8>* value);
 
 } // namespace BPrivate
 

@@ -200,8 +200,8 @@ status_t remove(const char* type)
 	return B_OK;
 }
 
-status_t set_attribute(const char* type, const char* name, type_code valueType,
-	const void* value, size_t length)
+status_t set_attribute(const char* type, const char* name, type_code valueType, const void* value,
+                       size_t length)
 {
 	if (!is_valid_type(type) || name == NULL)
 		return B_BAD_VALUE;
@@ -226,7 +226,7 @@ status_t set_attribute(const char* type, const char* name, type_code valueType,
 }
 
 status_t get_attribute(const char* type, const char* name, type_code valueType,
-	std::vector<uint8>* value)
+                       std::vector<uint8>* value)
 {
 	if (name == NULL || value == NULL)
 		return B_BAD_VALUE;

@@ -41,10 +41,10 @@ status_t read_entry(const char* type, BMessage* entry);
 
 // Replaces one attribute (value NULL removes it), installing the type first
 // when needed.
-status_t set_attribute(const char* type, const char* name, type_code valueType,
-	const void* value, size_t length);
+status_t set_attribute(const char* type, const char* name, type_code valueType, const void* value,
+                       size_t length);
 status_t get_attribute(const char* type, const char* name, type_code valueType,
-	std::vector<uint8>* value);
+                       std::vector<uint8>* value);
 status_t get_string(const char* type, const char* name, std::string* value);
 
 } // namespace MimeDatabase

@@ -115,7 +115,7 @@ std::string type_text(type_code type)
 	}
 	if (printable) {
 		snprintf(text, sizeof(text), "'%c%c%c%c'", (char)(type >> 24), (char)(type >> 16),
-			(char)(type >> 8), (char)type);
+		         (char)(type >> 8), (char)type);
 	} else
 		snprintf(text, sizeof(text), "0x%08x", type);
 	return text;
@@ -126,14 +126,14 @@ std::string type_text(type_code type)
 const char* container_name(Container container)
 {
 	switch (container) {
-		case kEmptyFile:
-			return "empty file";
-		case kResourceFile:
-			return "resource file";
-		case kElfFile:
-			return "ELF file";
-		case kBareBlock:
-			return "resource block";
+	case kEmptyFile:
+		return "empty file";
+	case kResourceFile:
+		return "resource file";
+	case kElfFile:
+		return "ELF file";
+	case kBareBlock:
+		return "resource block";
 	}
 	return "file";
 }
@@ -231,7 +231,7 @@ status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std
 			return fail(why, B_BAD_DATA, "ELF section header table out of the file");
 		if (shnum == 0)
 			shnum = is64 ? (uint32)std::min<uint64>(read64(section0 + 32), 0xFFFFFFFF)
-						 : read32(section0 + 20);
+			             : read32(section0 + 20);
 		if (phnum == 0xFFFF)
 			phnum = read32(section0 + (is64 ? 44 : 28));
 	}
@@ -359,8 +359,8 @@ uint32 info_table_checksum(const uint8* bytes, size_t length)
 	uint32 sum = 0;
 	size_t i = 0;
 	for (; i + 4 <= length; i += 4) {
-		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16)
-			| ((uint32)bytes[i + 2] << 8) | (uint32)bytes[i + 3];
+		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16) |
+		       ((uint32)bytes[i + 2] << 8) | (uint32)bytes[i + 3];
 	}
 	uint32 rest = 0;
 	for (; i < length; i++)
@@ -369,7 +369,7 @@ uint32 info_table_checksum(const uint8* bytes, size_t length)
 }
 
 status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem>* items,
-	std::string* why)
+                     std::string* why)
 {
 	if (block == NULL || items == NULL)
 		return fail(why, B_BAD_VALUE, "no block");
@@ -385,8 +385,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	if (bytes.Word(8) != kIndexSectionOffset)
 		return fail(why, B_BAD_DATA, "index section not at 0x44");
 	const uint32 adminSize = bytes.Word(12);
-	if (adminSize < kIndexSectionOffset + kIndexSectionAlignment
-		|| (adminSize - kIndexSectionOffset) % kIndexSectionAlignment != 0)
+	if (adminSize < kIndexSectionOffset + kIndexSectionAlignment ||
+	    (adminSize - kIndexSectionOffset) % kIndexSectionAlignment != 0)
 		return fail(why, B_BAD_DATA, "admin section size " + number(adminSize) + " is not valid");
 	const uint32 indexSize = adminSize - kIndexSectionOffset;
 	if (!bytes.Has(kIndexSectionOffset, indexSize))
@@ -396,11 +396,11 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	uint32 indexHeader[kIndexHeaderWords];
 	for (int i = 0; i < kIndexHeaderWords; i++)
 		indexHeader[i] = bytes.Word(kIndexSectionOffset + 4 * i);
-	if (indexHeader[kIndexOffsetWord] != kIndexSectionOffset
-		|| indexHeader[kIndexSizeWord] != indexSize)
+	if (indexHeader[kIndexOffsetWord] != kIndexSectionOffset ||
+	    indexHeader[kIndexSizeWord] != indexSize)
 		return fail(why, B_BAD_DATA, "index header does not match the block header");
-	if (indexHeader[kUnknownOffsetWord] != adminSize
-		|| indexHeader[kUnknownSizeWord] != kUnknownSectionSize)
+	if (indexHeader[kUnknownOffsetWord] != adminSize ||
+	    indexHeader[kUnknownSizeWord] != kUnknownSectionSize)
 		return fail(why, B_BAD_DATA, "unknown section not where the index header says");
 	if (!bytes.Has(adminSize, kUnknownSectionSize))
 		return fail(why, B_BAD_DATA, "unknown section runs past the block");
@@ -409,8 +409,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	const uint32 infoSize = indexHeader[kInfoSizeWord];
 	if (!bytes.Has(infoOffset, infoSize) || infoOffset < adminSize + kUnknownSectionSize)
 		return fail(why, B_BAD_DATA,
-			"info table (offset " + number(infoOffset) + ", size " + number(infoSize)
-				+ ") is not inside the block");
+		            "info table (offset " + number(infoOffset) + ", size " + number(infoSize) +
+		                ") is not inside the block");
 
 	// Index entries: the header's count is only a hint, some files
 	// under-count; read until the first empty slot or the section's end.
@@ -447,8 +447,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	const uint64 tableEnd = (uint64)infoOffset + infoSize;
 	uint64 at = infoOffset;
 	auto isSeparator = [&](uint64 offset) {
-		return bytes.Has(offset, 8) && offset + 8 <= tableEnd && bytes.Word(offset) == kSeparator
-			&& bytes.Word(offset + 4) == kSeparator;
+		return bytes.Has(offset, 8) && offset + 8 <= tableEnd && bytes.Word(offset) == kSeparator &&
+		       bytes.Word(offset + 4) == kSeparator;
 	};
 	// The empty table is a lone separator.
 	if (isSeparator(at))
@@ -460,12 +460,12 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			if (at + 8 == tableEnd && bytes.Word(at + 4) == 0) {
 				const uint32 stored = bytes.Word(at);
 				const uint32 computed =
-					info_table_checksum(bytes.At(infoOffset), (size_t)(at - infoOffset));
+				    info_table_checksum(bytes.At(infoOffset), (size_t)(at - infoOffset));
 				if (stored != computed) {
 					char text[96];
 					snprintf(text, sizeof(text),
-						"info table checksum 0x%08x does not match its bytes (0x%08x)", stored,
-						computed);
+					         "info table checksum 0x%08x does not match its bytes (0x%08x)", stored,
+					         computed);
 					return fail(why, B_BAD_DATA, text);
 				}
 				break;
@@ -483,8 +483,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 				at += 10;
 				if (at + nameLength > tableEnd)
 					return fail(why, B_BAD_DATA,
-						"name of resource " + type_text(type) + " " + number((uint32)id)
-							+ " runs past the info table");
+					            "name of resource " + type_text(type) + " " + number((uint32)id) +
+					                " runs past the info table");
 				std::string name;
 				if (nameLength > 0) {
 					const char* text = (const char*)bytes.At(at);
@@ -510,8 +510,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			const Slot& slot = slots[i];
 			if (!bytes.Has(slot.offset, slot.size))
 				return fail(why, B_BAD_DATA,
-					"data of resource " + type_text(found->second.type) + " "
-						+ number((uint32)found->second.id) + " lies outside the block");
+				            "data of resource " + type_text(found->second.type) + " " +
+				                number((uint32)found->second.id) + " lies outside the block");
 			ResourceItem item;
 			item.type = found->second.type;
 			item.id = found->second.id;
@@ -526,8 +526,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	return B_OK;
 }
 
-status_t read_resources(const Source& source, Location* location,
-	std::vector<ResourceItem>* items, std::string* why)
+status_t read_resources(const Source& source, Location* location, std::vector<ResourceItem>* items,
+                        std::string* why)
 {
 	Location found;
 	status_t status = locate_block(source, &found, why);
@@ -556,13 +556,12 @@ status_t read_resources(const Source& source, Location* location,
 			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
 	}
-	const uint64 tableEnd =
-		(uint64)read32(head + kIndexSectionOffset + 4 * kInfoOffsetWord)
-		+ read32(head + kIndexSectionOffset + 4 * kInfoSizeWord);
+	const uint64 tableEnd = (uint64)read32(head + kIndexSectionOffset + 4 * kInfoOffsetWord) +
+	                        read32(head + kIndexSectionOffset + 4 * kInfoSizeWord);
 	if (tableEnd > available)
 		return fail(why, B_BAD_DATA,
-			"resource block runs past the end of the file (" + number(tableEnd) + " bytes, "
-				+ number(available) + " there)");
+		            "resource block runs past the end of the file (" + number(tableEnd) +
+		                " bytes, " + number(available) + " there)");
 	if (tableEnd > kMaxBlockSize)
 		return fail(why, B_NO_MEMORY, "resource block too large");
 	// A table that ends inside the headers is caught by parse_block.
@@ -585,7 +584,7 @@ status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>*
 {
 	const uint64 count = items.size();
 	const uint64 indexSize =
-		round_up(kIndexHeaderSize + kIndexEntrySize * count, kIndexSectionAlignment);
+	    round_up(kIndexHeaderSize + kIndexEntrySize * count, kIndexSectionAlignment);
 	const uint64 adminSize = kIndexSectionOffset + indexSize;
 	const uint64 dataStart = adminSize + kUnknownSectionSize;
 
@@ -732,21 +731,21 @@ status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::st
 
 	uint64 at = 0;
 	switch (location.container) {
-		case kEmptyFile:
-		case kResourceFile:
-			status = write_all(fd, 0, (const uint8*)"RS\0\0", kResourceFileMagicSize);
-			at = kResourceFileMagicSize;
-			break;
-		case kElfFile: {
-			// The gap between the image and the block reads as zeros.
-			std::vector<uint8> gap(location.blockOffset - location.imageEnd, 0);
-			status = write_all(fd, location.imageEnd, gap.data(), gap.size());
-			at = location.blockOffset;
-			break;
-		}
-		case kBareBlock:
-			at = 0;
-			break;
+	case kEmptyFile:
+	case kResourceFile:
+		status = write_all(fd, 0, (const uint8*)"RS\0\0", kResourceFileMagicSize);
+		at = kResourceFileMagicSize;
+		break;
+	case kElfFile: {
+		// The gap between the image and the block reads as zeros.
+		std::vector<uint8> gap(location.blockOffset - location.imageEnd, 0);
+		status = write_all(fd, location.imageEnd, gap.data(), gap.size());
+		at = location.blockOffset;
+		break;
+	}
+	case kBareBlock:
+		at = 0;
+		break;
 	}
 	if (status == B_OK)
 		status = write_all(fd, at, block.data(), block.size());

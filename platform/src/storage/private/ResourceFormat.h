@@ -97,7 +97,7 @@ struct Location {
 // block after it takes. B_BAD_TYPE when not ELF, B_UNSUPPORTED for a
 // big-endian ELF, B_BAD_DATA when the headers are inconsistent.
 status_t elf_image_end(const Source& source, uint64* end, uint64* alignment,
-	std::string* why = NULL);
+                       std::string* why = NULL);
 
 // Finds the container and where its block is. B_BAD_TYPE for a file that is
 // none of the containers.
@@ -110,13 +110,13 @@ status_t locate_block(const Source& source, Location* location, std::string* why
 //   B_BAD_DATA     any inconsistency (sizes, offsets, names, checksum)
 //   B_NO_MEMORY    allocation failed
 status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem>* items,
-	std::string* why = NULL);
+                     std::string* why = NULL);
 
 // Reads the block of a file: locate_block, then the block's extent from its
 // own headers, then parse_block. A file without a block gives B_OK and no
 // items.
-status_t read_resources(const Source& source, Location* location,
-	std::vector<ResourceItem>* items, std::string* why = NULL);
+status_t read_resources(const Source& source, Location* location, std::vector<ResourceItem>* items,
+                        std::string* why = NULL);
 
 // Lays out a block for items in the order given, the way the platform's own
 // writers do. B_BAD_VALUE when a name or the whole block is too large.

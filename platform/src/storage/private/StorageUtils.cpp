@@ -20,47 +20,47 @@ namespace BPrivate {
 status_t status_for_errno(int error)
 {
 	switch (error) {
-		case 0:
-			return B_OK;
-		case ENOENT:
-		case ENODATA:
-			return B_ENTRY_NOT_FOUND;
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case EEXIST:
-			return B_FILE_EXISTS;
-		case ENOTDIR:
-			return B_NOT_A_DIRECTORY;
-		case EISDIR:
-			return B_IS_A_DIRECTORY;
-		case ENAMETOOLONG:
-			return B_NAME_TOO_LONG;
-		case ENOSPC:
-			return B_DEVICE_FULL;
-		case EROFS:
-			return B_READ_ONLY_DEVICE;
-		case ENOMEM:
-			return B_NO_MEMORY;
-		case EMFILE:
-		case ENFILE:
-			return B_NO_MORE_FDS;
-		case ELOOP:
-			return B_LINK_LIMIT;
-		case EXDEV:
-			return B_CROSS_DEVICE_LINK;
-		case ENOTEMPTY:
-			return B_DIRECTORY_NOT_EMPTY;
-		case ENOTSUP:
-			return B_UNSUPPORTED;
-		case EINVAL:
-			return B_BAD_VALUE;
-		case EIO:
-			return B_IO_ERROR;
-		case EBUSY:
-			return B_BUSY;
-		default:
-			return B_ERROR;
+	case 0:
+		return B_OK;
+	case ENOENT:
+	case ENODATA:
+		return B_ENTRY_NOT_FOUND;
+	case EACCES:
+	case EPERM:
+		return B_PERMISSION_DENIED;
+	case EEXIST:
+		return B_FILE_EXISTS;
+	case ENOTDIR:
+		return B_NOT_A_DIRECTORY;
+	case EISDIR:
+		return B_IS_A_DIRECTORY;
+	case ENAMETOOLONG:
+		return B_NAME_TOO_LONG;
+	case ENOSPC:
+		return B_DEVICE_FULL;
+	case EROFS:
+		return B_READ_ONLY_DEVICE;
+	case ENOMEM:
+		return B_NO_MEMORY;
+	case EMFILE:
+	case ENFILE:
+		return B_NO_MORE_FDS;
+	case ELOOP:
+		return B_LINK_LIMIT;
+	case EXDEV:
+		return B_CROSS_DEVICE_LINK;
+	case ENOTEMPTY:
+		return B_DIRECTORY_NOT_EMPTY;
+	case ENOTSUP:
+		return B_UNSUPPORTED;
+	case EINVAL:
+		return B_BAD_VALUE;
+	case EIO:
+		return B_IO_ERROR;
+	case EBUSY:
+		return B_BUSY;
+	default:
+		return B_ERROR;
 	}
 }
 
@@ -132,8 +132,7 @@ status_t path_for_ref(const entry_ref& ref, std::string* path)
 	}
 	// The directory may have moved or gone since: the path must still be it.
 	struct stat st;
-	if (stat(directory.c_str(), &st) != 0 || st.st_dev != ref.device
-		|| st.st_ino != ref.directory)
+	if (stat(directory.c_str(), &st) != 0 || st.st_dev != ref.device || st.st_ino != ref.directory)
 		return B_ENTRY_NOT_FOUND;
 	if (strcmp(ref.name, ".") == 0)
 		*path = directory;
@@ -185,7 +184,7 @@ status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedP
 }
 
 status_t write_file_atomically(const std::string& path, const void* bytes, size_t length,
-	mode_t mode)
+                               mode_t mode)
 {
 	const size_t slash = path.rfind('/');
 	if (slash == std::string::npos || slash + 1 == path.size())

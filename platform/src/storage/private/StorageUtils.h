@@ -34,7 +34,7 @@ status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedP
 // fsync, rename over path, then fsync of the directory. Missing parent
 // directories are created with mode 0700.
 status_t write_file_atomically(const std::string& path, const void* bytes, size_t length,
-	mode_t mode = 0600);
+                               mode_t mode = 0600);
 
 } // namespace BPrivate
 

@@ -1,0 +1,130 @@
+// BMimeType over the MIME database in a private settings folder.
+
+#include "StorageTestSupport.h"
+#include "TestEnv.h"
+
+#include <Entry.h>
+#include <MimeType.h>
+#include <Path.h>
+
+#include "storage/private/MimeDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+using namespace storage_test;
+
+TEST(MimeTypeValidity, TypesAreCheckedBeforeTheyNameFiles)
+{
+	struct Case {
+		const char* type;
+		bool valid;
+	};
+	const Case cases[] = {
+	    {"application/x-vnd.vwk-kestovar", true},
+	    {"text", true},
+	    {"text/plain", true},
+	    {"Application/X-VND.Be-elfexecutable", true},
+	    {"", false},
+	    {"text/", false},
+	    {"/plain", false},
+	    {"text/plain/more", false},
+	    {"text/pl ain", false},
+	    {"text/pl@in", false},
+	    {"text/..", false},
+	    {"../etc", false},
+	    {"./x", false},
+	    {"text/x\x01", false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.type);
+		EXPECT_EQ(BMimeType::IsValid(c.type), c.valid);
+		BMimeType type(c.type);
+		EXPECT_EQ(type.InitCheck(), c.valid ? B_OK : B_BAD_VALUE);
+	}
+	EXPECT_FALSE(BMimeType::IsValid(NULL));
+	EXPECT_FALSE(BMimeType::IsValid(std::string(300, 'a').c_str()));
+}
+
+TEST(MimeTypeDatabase, InstallingWritesOneFilePerTypeUnderItsSupertype)
+{
+	kesto::TestEnv env;
+	BMimeType type("Application/X-Kesto-Test");
+	EXPECT_FALSE(type.IsInstalled());
+	ASSERT_EQ(type.Install(), B_OK);
+	EXPECT_TRUE(type.IsInstalled());
+	EXPECT_EQ(type.Install(), B_FILE_EXISTS);
+	EXPECT_TRUE(file_exists(env.SettingsDir() + "/mime/application/x-kesto-test"));
+	// Case does not matter.
+	EXPECT_TRUE(BMimeType("application/x-kesto-test").IsInstalled());
+	EXPECT_TRUE(BMimeType("application").IsInstalled());
+	EXPECT_STREQ(type.Type(), "Application/X-Kesto-Test");
+
+	BMimeType super;
+	ASSERT_EQ(type.GetSupertype(&super), B_OK);
+	EXPECT_STREQ(super.Type(), "Application");
+	EXPECT_TRUE(super.Contains(&type));
+	EXPECT_TRUE(super.IsSupertypeOnly());
+
+	ASSERT_EQ(type.Delete(), B_OK);
+	EXPECT_FALSE(type.IsInstalled());
+}
+
+TEST(MimeTypeDatabase, AttributesSurviveAndWritesLeaveNoTemporaryFiles)
+{
+	kesto::TestEnv env;
+	BMimeType type("text/x-kesto");
+	ASSERT_EQ(type.SetShortDescription("Kesto text"), B_OK);
+	ASSERT_EQ(type.SetPreferredApp("application/x-vnd.kesto-editor"), B_OK);
+	char text[B_MIME_TYPE_LENGTH];
+	ASSERT_EQ(type.GetShortDescription(text), B_OK);
+	EXPECT_STREQ(text, "Kesto text");
+	ASSERT_EQ(BMimeType("text/x-kesto").GetPreferredApp(text), B_OK);
+	EXPECT_STREQ(text, "application/x-vnd.kesto-editor");
+	ASSERT_EQ(type.SetPreferredApp(NULL), B_OK);
+	EXPECT_EQ(type.GetPreferredApp(text), B_ENTRY_NOT_FOUND);
+
+	DIR* dir = opendir((env.SettingsDir() + "/mime/text").c_str());
+	ASSERT_NE(dir, nullptr);
+	std::vector<std::string> names;
+	while (struct dirent* entry = readdir(dir)) {
+		if (entry->d_name[0] != '.')
+			names.push_back(entry->d_name);
+	}
+	closedir(dir);
+	EXPECT_EQ(names, std::vector<std::string>{"x-kesto"});
+}
+
+TEST(MimeTypeDatabase, SetAndClearAnAppHint)
+{
+	kesto::TestEnv env;
+	TempDir dir;
+	write_text(dir.File("app"), "#!/bin/sh\n");
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(dir.File("app").c_str(), &ref), B_OK);
+	BMimeType type("application/x-vnd.kesto-hinted");
+	ASSERT_EQ(type.SetAppHint(&ref), B_OK);
+	entry_ref back;
+	ASSERT_EQ(type.GetAppHint(&back), B_OK);
+	EXPECT_EQ(back, ref);
+	ASSERT_EQ(type.SetAppHint(NULL), B_OK);
+	EXPECT_EQ(type.GetAppHint(&back), B_ENTRY_NOT_FOUND);
+}
+
+TEST(MimeTypeDatabase, ADamagedEntryGivesAStatusAndIsRepairedByTheNextWrite)
+{
+	kesto::TestEnv env;
+	BMimeType type("application/x-vnd.kesto-damaged");
+	ASSERT_EQ(type.Install(), B_OK);
+	write_text(env.SettingsDir() + "/mime/application/x-vnd.kesto-damaged",
+	           "garbage, not a message");
+	entry_ref ref;
+	EXPECT_EQ(type.GetAppHint(&ref), B_ENTRY_NOT_FOUND);
+	char text[B_MIME_TYPE_LENGTH];
+	EXPECT_EQ(type.GetShortDescription(text), B_BAD_DATA);
+	ASSERT_EQ(type.SetShortDescription("fixed"), B_OK);
+	ASSERT_EQ(type.GetShortDescription(text), B_OK);
+	EXPECT_STREQ(text, "fixed");
+}
