@@ -22,8 +22,12 @@ run_suite() {
 	local name=$1
 	shift
 	echo "=== $name: configure and build"
-	cmake -S "$ROOT" -B "$ROOT/build-test-$name" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
-	cmake --build "$ROOT/build-test-$name" -j "$JOBS"
+	if ! cmake -S "$ROOT" -B "$ROOT/build-test-$name" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null ||
+		! cmake --build "$ROOT/build-test-$name" -j "$JOBS"; then
+		echo "$name: build failed"
+		status=1
+		return
+	fi
 	echo "=== $name: tests"
 	if ! (cd "$ROOT/build-test-$name" && ctest "${CTEST_ARGS[@]}"); then
 		status=1
@@ -35,9 +39,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 	run_suite sanitize -DKESTO_SANITIZE=ON -DKESTO_BENCH=OFF
 
 echo "=== fuzz: configure and build (clang, libFuzzer)"
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-test-fuzz" -DCMAKE_BUILD_TYPE=Debug \
-	-DKESTO_FUZZ=ON >/dev/null
-cmake --build "$ROOT/build-test-fuzz" -j "$JOBS"
+if ! CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-test-fuzz" -DCMAKE_BUILD_TYPE=Debug \
+	-DKESTO_FUZZ=ON >/dev/null || ! cmake --build "$ROOT/build-test-fuzz" -j "$JOBS"; then
+	echo "fuzz: build failed"
+	exit 1
+fi
 fuzz_pass=0
 fuzz_fail=0
 for target in "$ROOT"/build-test-fuzz/bin/fuzz_*; do
