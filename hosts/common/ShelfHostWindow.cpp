@@ -1,0 +1,45 @@
+#include "ShelfHostWindow.h"
+
+#include <Application.h>
+#include <Entry.h>
+#include <Shelf.h>
+
+#include <stdio.h>
+
+ShelfHostWindow::ShelfHostWindow(BRect frame, const char* title, const char* viewName,
+	ShelfHostView::Style style, const char* shelfFile)
+    : BWindow(frame, title, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE), fView(NULL),
+      fShelf(NULL)
+{
+	fView = new ShelfHostView(Bounds(), viewName, style);
+	AddChild(fView);
+
+	entry_ref ref;
+	if (shelfFile != NULL && shelfFile[0] != '\0' && get_ref_for_path(shelfFile, &ref) == B_OK)
+		fShelf = new BShelf(&ref, fView);
+	else {
+		if (shelfFile != NULL && shelfFile[0] != '\0')
+			fprintf(stderr, "%s: cannot use the shelf file %s: the shelf is not kept\n",
+				program_invocation_short_name, shelfFile);
+		fShelf = new BShelf(fView);
+	}
+	fView->SetShelf(fShelf);
+}
+
+ShelfHostWindow::~ShelfHostWindow()
+{
+	// The shelf goes while its view and this looper still exist.
+	fView->SetShelf(NULL);
+	delete fShelf;
+}
+
+bool ShelfHostWindow::QuitRequested()
+{
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	return true;
+}
+
+BShelf* ShelfHostWindow::Shelf() const
+{
+	return fShelf;
+}

@@ -1,0 +1,30 @@
+#ifndef KESTO_DESKBAR_HOST_H
+#define KESTO_DESKBAR_HOST_H
+
+#include <Application.h>
+#include <Deskbar.h>
+
+class BShelf;
+class ShelfHostWindow;
+
+// The Deskbar stand-in: the window "Deskbar", whose view "Status" carries the
+// tray's shelf, and the messages BDeskbar sends about tray items. An item is
+// a replicant of that shelf and its id is the replicant's.
+class DeskbarHost : public BApplication {
+public:
+	DeskbarHost();
+	virtual ~DeskbarHost();
+
+	virtual void MessageReceived(BMessage* message);
+
+private:
+	void RemoveItem(BShelf* shelf, BMessage* message);
+	void CountItems(BShelf* shelf, BMessage* message);
+	void ItemExists(BShelf* shelf, BMessage* message);
+	void ItemInfo(BShelf* shelf, BMessage* message);
+	void AddItem(BShelf* shelf, BMessage* message);
+
+	ShelfHostWindow* fDeskbar;
+};
+
+#endif // KESTO_DESKBAR_HOST_H

@@ -1,0 +1,138 @@
+// A sample replicant provider. Started once it registers its signature's app
+// hint (the application object does so), so that shelves can find its icon;
+// it hands out the archive of its replicant view, printed or written to a
+// file as a flattened message that the scripting tool can send to a shelf.
+//
+// Built once per sample with SAMPLE_PROGRAM, SAMPLE_SIGNATURE, SAMPLE_CLASS,
+// SAMPLE_NAME, SAMPLE_WIDTH and SAMPLE_HEIGHT defined.
+
+#include <AppDefs.h>
+#include <Application.h>
+#include <Message.h>
+#include <View.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The replicant view. Its archive names its class first, then the
+// platform's, and the application that can instantiate it.
+class SampleView : public BView {
+public:
+	SampleView(BRect frame, const char* name, const char* addOn)
+	    : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW), fAddOn(addOn != NULL ? addOn : "")
+	{
+	}
+
+	virtual status_t Archive(BMessage* data, bool deep = true) const
+	{
+		data->AddString("class", SAMPLE_CLASS);
+		data->AddString("class", "BView");
+		status_t status = BView::Archive(data, deep);
+		if (status == B_OK && !fAddOn.empty())
+			status = data->AddString("add_on", fAddOn.c_str());
+		return status;
+	}
+
+private:
+	std::string fAddOn;
+};
+
+void usage(FILE* out)
+{
+	fprintf(out,
+		"usage: " SAMPLE_PROGRAM " [--archive FILE] [--name NAME] [--at X,Y]\n"
+		"       [--add-on SIGNATURE | --no-add-on]\n"
+		"  Registers " SAMPLE_SIGNATURE " and hands out its replicant's archive:\n"
+		"  written to FILE as a flattened message, else printed.\n"
+		"  --name NAME         the replicant's name (default \"" SAMPLE_NAME "\")\n"
+		"  --at X,Y            where the replicant's frame starts (default 20,20)\n"
+		"  --add-on SIGNATURE  name another provider in \"add_on\"\n"
+		"  --no-add-on         leave \"add_on\" out\n");
+}
+
+int write_archive(const BMessage& archive, const char* path)
+{
+	ssize_t size = archive.FlattenedSize();
+	std::vector<char> bytes(size > 0 ? size : 0);
+	if (size <= 0 || archive.Flatten(bytes.data(), size) != B_OK) {
+		fprintf(stderr, SAMPLE_PROGRAM ": cannot flatten the archive\n");
+		return 1;
+	}
+	int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (fd < 0) {
+		fprintf(stderr, SAMPLE_PROGRAM ": cannot write %s: %s\n", path, strerror(errno));
+		return 1;
+	}
+	ssize_t written = write(fd, bytes.data(), bytes.size());
+	int closed = close(fd);
+	if (written != size || closed != 0) {
+		fprintf(stderr, SAMPLE_PROGRAM ": cannot write %s: %s\n", path, strerror(errno));
+		return 1;
+	}
+	return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	const char* archivePath = NULL;
+	const char* name = SAMPLE_NAME;
+	const char* addOn = SAMPLE_SIGNATURE;
+	float x = 20;
+	float y = 20;
+	for (int i = 1; i < argc; i++) {
+		bool hasValue = i + 1 < argc;
+		if (strcmp(argv[i], "--archive") == 0 && hasValue)
+			archivePath = argv[++i];
+		else if (strcmp(argv[i], "--name") == 0 && hasValue)
+			name = argv[++i];
+		else if (strcmp(argv[i], "--add-on") == 0 && hasValue)
+			addOn = argv[++i];
+		else if (strcmp(argv[i], "--no-add-on") == 0)
+			addOn = NULL;
+		else if (strcmp(argv[i], "--at") == 0 && hasValue) {
+			if (sscanf(argv[++i], "%f,%f", &x, &y) != 2) {
+				fprintf(stderr, SAMPLE_PROGRAM ": --at takes X,Y, not %s\n", argv[i]);
+				return 2;
+			}
+		} else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+			usage(stdout);
+			return 0;
+		} else {
+			fprintf(stderr, SAMPLE_PROGRAM ": cannot use %s\n", argv[i]);
+			usage(stderr);
+			return 2;
+		}
+	}
+
+	// Running as an application is what makes the signature's app hint name
+	// this executable.
+	BApplication app(SAMPLE_SIGNATURE);
+	if (app.InitCheck() != B_OK) {
+		fprintf(stderr, SAMPLE_PROGRAM ": cannot start (error 0x%08x)\n",
+			(unsigned)app.InitCheck());
+		return 1;
+	}
+
+	SampleView view(BRect(x, y, x + SAMPLE_WIDTH, y + SAMPLE_HEIGHT), name, addOn);
+	BMessage archive(B_ARCHIVED_OBJECT);
+	if (view.Archive(&archive) != B_OK) {
+		fprintf(stderr, SAMPLE_PROGRAM ": cannot archive the replicant\n");
+		return 1;
+	}
+	if (archivePath == NULL) {
+		archive.PrintToStream();
+		return 0;
+	}
+	return write_archive(archive, archivePath);
+}
