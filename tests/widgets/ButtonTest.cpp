@@ -228,6 +228,23 @@ TEST_F(ButtonWindowTest, InvokeGoesToTheTargetWhenOneIsSet)
 	other->Quit();
 }
 
+TEST_F(ButtonWindowTest, DefaultButtonIsTheWindowsAndGrowsByItsRing)
+{
+	fWindow->Lock();
+	float width, height;
+	fButton->GetPreferredSize(&width, &height);
+	fButton->MakeDefault(true);
+	EXPECT_TRUE(fButton->IsDefault());
+	EXPECT_EQ(fButton, fWindow->DefaultButton());
+	float defaultWidth, defaultHeight;
+	fButton->GetPreferredSize(&defaultWidth, &defaultHeight);
+	EXPECT_EQ(width + 6, defaultWidth);
+	EXPECT_EQ(height + 6, defaultHeight);
+	fButton->MakeDefault(false);
+	EXPECT_EQ(nullptr, fWindow->DefaultButton());
+	fWindow->Unlock();
+}
+
 // #pragma mark - Look
 
 TEST_F(ButtonWindowTest, EnabledButtonHasADarkFrameALitBevelAndALightFace)

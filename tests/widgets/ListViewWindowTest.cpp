@@ -318,6 +318,42 @@ TEST_F(ListWindowTest, WheelScrollsTheListThroughItsBar)
 	DeleteRows();
 }
 
+TEST_F(ListWindowTest, ClicksOnTheBarsArrowsAndTroughScrollTheList)
+{
+	AddList();
+	for (int i = 0; i < 10; i++)
+		AddRow(kRed, 20);
+	BScrollBar* bar = fScrollView->ScrollBar(B_VERTICAL);
+	fWindow->Lock();
+	float smallStep, largeStep;
+	bar->GetSteps(&smallStep, &largeStep);
+	// The bar in the window: x 257-271, y 9-94; arrows of 15 at each end.
+	BRect frame = bar->Frame().OffsetByCopy(fScrollView->Frame().LeftTop());
+	fWindow->Unlock();
+	EXPECT_EQ(21, smallStep) << "one row and its gap";
+
+	Click(BPoint(frame.left + 7, frame.bottom - 3));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	EXPECT_EQ(smallStep, fList->Bounds().top);
+	fWindow->Unlock();
+
+	Click(BPoint(frame.left + 7, frame.top + 3));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	EXPECT_EQ(0, fList->Bounds().top);
+	fWindow->Unlock();
+
+	// Below the knob, a page.
+	Click(BPoint(frame.left + 7, frame.bottom - 20));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	EXPECT_EQ(largeStep, fList->Bounds().top);
+	EXPECT_EQ(largeStep, bar->Value());
+	fWindow->Unlock();
+	DeleteRows();
+}
+
 // #pragma mark - Input
 
 TEST_F(ListWindowTest, ClickSelectsTheRowUnderThePointerAndPostsTheMessage)
