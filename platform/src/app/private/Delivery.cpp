@@ -11,8 +11,6 @@
 #include <atomic>
 #include <errno.h>
 #include <utility>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 // The wire's rules, as both ends apply them:
@@ -33,6 +31,10 @@ namespace {
 // shorter (or zero) timeout: the peer's reader answers at once unless the
 // whole team is stuck.
 const bigtime_t kMinimumAckWait = 2000000;
+
+// How often a thread waiting for a reply on its connection looks at its reply
+// port, where a reply that came another way waits.
+const bigtime_t kReplyPortSlice = 50000;
 
 struct ReplyContext {
 	std::shared_ptr<Connection> arrival; // NULL for a message sent in this team
@@ -142,34 +144,6 @@ int32 count_specifiers(const BMessage& message)
 	return count;
 }
 
-// The thread's eventfd, on which a reply port rings when a reply reaches it
-// by another way than the connection the thread waits on.
-class ThreadEvent {
-public:
-	ThreadEvent() : fFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-	~ThreadEvent()
-	{
-		if (fFd >= 0)
-			close(fFd);
-	}
-	int Fd() const { return fFd; }
-	void Drain()
-	{
-		uint64_t value;
-		while (read(fFd, &value, sizeof(value)) > 0) {
-		}
-	}
-
-private:
-	int fFd;
-};
-
-ThreadEvent& thread_event()
-{
-	static thread_local ThreadEvent sEvent;
-	return sEvent;
-}
-
 struct ReplyPortScope {
 	std::shared_ptr<Port> port;
 	explicit ReplyPortScope(std::shared_ptr<Port> p) : port(std::move(p)) {}
@@ -225,6 +199,8 @@ status_t remote_send(team_id team, port_id port, const BMessage& message, bigtim
 	for (;;) {
 		Frame frame;
 		status = connection->ReadFrame(&frame, deadline);
+		if (status == B_WOULD_BLOCK)
+			continue;
 		if (status != B_OK) {
 			drop_connection(team);
 			return status == B_TIMED_OUT ? (status_t)B_TIMED_OUT : (status_t)B_BAD_PORT_ID;
@@ -384,10 +360,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		return B_OK;
 	}
 
-	ThreadEvent& event = thread_event();
 	ReplyPortScope replyPort(create_port(NULL));
-	replyPort.port->SetNotifyFd(event.Fd());
-	event.Drain();
 
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
@@ -413,44 +386,36 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			return status;
 	}
 
+	// The answer nearly always comes back on our connection, and the thread
+	// simply blocks reading it. A reply that takes another way (the request
+	// was passed on to a third team) lands in the reply port, which is looked
+	// at between slices of the wait.
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
 	if (replyTimeout != B_INFINITE_TIMEOUT)
 		deadline = system_time() + std::max<bigtime_t>(replyTimeout, 0);
 	for (;;) {
-		// A reply that came by another way (a message forwarded elsewhere).
 		if (BMessage* answer = replyPort.port->Read(0, NULL)) {
 			*reply = *answer;
 			delete answer;
 			BMessage::Private(reply).SetWasDelivered(true);
 			return B_OK;
 		}
-		if (!connection->HasBufferedFrame()) {
-			struct pollfd fds[2] = {{connection->Fd(), POLLIN, 0}, {event.Fd(), POLLIN, 0}};
-			int timeoutMs = -1;
-			if (deadline != B_INFINITE_TIMEOUT) {
-				bigtime_t left = deadline - system_time();
-				timeoutMs = left <= 0 ? 0 : (int)std::min<bigtime_t>((left + 999) / 1000, 1 << 30);
-			}
-			int ready = poll(fds, 2, timeoutMs);
-			if (ready < 0 && errno == EINTR)
-				continue;
-			if (ready == 0) {
+		bigtime_t slice = kReplyPortSlice;
+		if (deadline != B_INFINITE_TIMEOUT) {
+			bigtime_t left = deadline - system_time();
+			if (left <= 0) {
 				// Whatever comes later on this connection is no longer
 				// wanted: start afresh next time.
 				drop_connection(target.team);
 				return B_TIMED_OUT;
 			}
-			if (ready < 0) {
-				drop_connection(target.team);
-				return B_BAD_PORT_ID;
-			}
-			if ((fds[1].revents & POLLIN) != 0)
-				event.Drain();
-			if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-				continue;
+			slice = std::min(slice, left);
 		}
+		connection->SetReceiveSlice(std::max<bigtime_t>(slice, 1000));
 		Frame frame;
 		status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
+		if (status == B_WOULD_BLOCK)
+			continue;
 		if (status != B_OK) {
 			// The team is gone (or spoke nonsense): nobody will answer.
 			drop_connection(target.team);

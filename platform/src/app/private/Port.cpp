@@ -18,9 +18,10 @@ namespace BPrivate {
 namespace {
 
 // How long a reader that asked to spin keeps looking before it sleeps. A
-// looper that has just answered a request is usually handed the next one
-// within a few microseconds; sleeping and waking would cost more than that.
-const bigtime_t kSpinTime = 40;
+// looper that has just answered a request is often handed the next one
+// within one round trip (a client asking about one item after another);
+// being woken from sleep would cost it more than that.
+const bigtime_t kSpinTime = 200;
 
 struct PortTable {
 	std::mutex lock;
@@ -88,8 +89,12 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status, bool spin)
 {
 	if (spin && timeout > 0) {
 		bigtime_t until = system_time() + kSpinTime;
-		while (fCount.load(std::memory_order_acquire) == 0
-			&& !fClosed.load(std::memory_order_acquire) && system_time() < until) {
+		for (uint32 round = 1; fCount.load(std::memory_order_acquire) == 0
+			 && !fClosed.load(std::memory_order_acquire);
+			 round++) {
+			// The clock is read now and then only: it costs more than a look.
+			if ((round & 63) == 0 && system_time() >= until)
+				break;
 #if defined(__x86_64__) || defined(__i386__)
 			__builtin_ia32_pause();
 #endif

@@ -199,8 +199,25 @@ status_t Connection::ReadFrame(Frame* frame, bigtime_t deadline)
 		}
 		if (got < 0 && errno == EINTR)
 			continue;
+		if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			// The receive slice passed; a wait with its own deadline polls on.
+			if (deadline != B_INFINITE_TIMEOUT)
+				continue;
+			return B_WOULD_BLOCK;
+		}
 		return B_BAD_PORT_ID;
 	}
+}
+
+void Connection::SetReceiveSlice(bigtime_t slice)
+{
+	if (slice == fReceiveSlice)
+		return;
+	struct timeval value;
+	value.tv_sec = slice / 1000000;
+	value.tv_usec = slice % 1000000;
+	if (setsockopt(fFd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value)) == 0)
+		fReceiveSlice = slice;
 }
 
 void Connection::Shutdown()

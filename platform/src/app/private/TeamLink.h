@@ -53,6 +53,10 @@ public:
 	status_t ReadFrame(Frame* frame, bigtime_t deadline);
 	// True when a complete frame is already buffered.
 	bool HasBufferedFrame() const;
+	// Bounds each blocking receive of ReadFrame(..., B_INFINITE_TIMEOUT):
+	// once it passes, ReadFrame returns B_WOULD_BLOCK (what was read so far
+	// is kept). 0 waits for ever.
+	void SetReceiveSlice(bigtime_t slice);
 
 	void Shutdown();
 	bool IsBroken() const;
@@ -65,6 +69,7 @@ private:
 	const bool fIncoming;
 	mutable std::mutex fWriteLock;
 	bool fBroken = false;
+	bigtime_t fReceiveSlice = 0;
 
 	std::vector<char> fBuffer;
 	size_t fStart = 0;

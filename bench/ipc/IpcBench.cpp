@@ -1,0 +1,462 @@
+// One scripting-sized round trip between two processes, three ways, in one
+// run: a B_GET_PROPERTY "Name" of "Replicant" by id through a BMessenger,
+// answered with a 20-character name; a raw Unix-socket ping-pong of exactly
+// the bytes that exchange puts on the wire; and a D-Bus method call with the
+// same payload through a private bus daemon.
+//
+// Usage: ipc_bench [benchmark options]. The servers are this program again,
+// started with --serve-be, --serve-raw or --serve-dbus.
+#include <Application.h>
+#include <Handler.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include "app/private/MessagePrivate.h"
+
+#include <benchmark/benchmark.h>
+#include <dbus/dbus.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kSignature = "application/x-vnd.kesto-ipc-bench";
+const char* kName = "Clock replicant 0001"; // 20 characters
+const int32 kReplicantId = 7;
+const char* kBusName = "org.kesto.IpcBench";
+const char* kObjectPath = "/org/kesto/IpcBench";
+const char* kInterface = "org.kesto.IpcBench";
+
+std::string gWorkDir;
+std::string gSelf;
+std::vector<pid_t> gChildren;
+
+// #pragma mark - servers
+
+class ReplicantHandler : public BHandler {
+public:
+	ReplicantHandler() : BHandler("replicant") {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == B_GET_PROPERTY) {
+			BMessage reply(B_REPLY);
+			reply.AddString("result", kName);
+			reply.AddInt32("error", B_OK);
+			message->SendReply(&reply);
+			return;
+		}
+		BHandler::MessageReceived(message);
+	}
+
+	BHandler* ResolveSpecifier(BMessage* message, int32, BMessage*, int32, const char* property)
+		override
+	{
+		if (strcmp(property, "Name") == 0)
+			return this;
+		BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
+		reply.AddInt32("error", B_BAD_SCRIPT_SYNTAX);
+		message->SendReply(&reply);
+		return NULL;
+	}
+};
+
+class BenchApp : public BApplication {
+public:
+	BenchApp() : BApplication(kSignature)
+	{
+		fReplicant = new ReplicantHandler;
+		AddHandler(fReplicant);
+	}
+
+	BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+		const char* property) override
+	{
+		if (strcmp(property, "Replicant") == 0 && form == B_ID_SPECIFIER
+			&& specifier->FindInt32("id") == kReplicantId) {
+			message->PopSpecifier();
+			return fReplicant;
+		}
+		return BApplication::ResolveSpecifier(message, index, specifier, form, property);
+	}
+
+private:
+	ReplicantHandler* fReplicant;
+};
+
+int serve_be()
+{
+	BenchApp app;
+	if (app.InitCheck() != B_OK)
+		return 1;
+	app.Run();
+	return 0;
+}
+
+bool read_all(int fd, char* buffer, size_t size)
+{
+	while (size > 0) {
+		ssize_t got = read(fd, buffer, size);
+		if (got <= 0) {
+			if (got < 0 && errno == EINTR)
+				continue;
+			return false;
+		}
+		buffer += got;
+		size -= got;
+	}
+	return true;
+}
+
+bool write_all(int fd, const char* buffer, size_t size)
+{
+	while (size > 0) {
+		ssize_t put = write(fd, buffer, size);
+		if (put <= 0) {
+			if (put < 0 && errno == EINTR)
+				continue;
+			return false;
+		}
+		buffer += put;
+		size -= put;
+	}
+	return true;
+}
+
+int serve_raw(const char* path, size_t requestSize, size_t replySize)
+{
+	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+	struct sockaddr_un address;
+	memset(&address, 0, sizeof(address));
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
+	unlink(path);
+	if (bind(listener, (struct sockaddr*)&address, sizeof(address)) != 0
+		|| listen(listener, 4) != 0)
+		return 1;
+	std::vector<char> request(requestSize), reply(replySize, 'r');
+	// One client at a time, as the benchmark connects for each of its runs.
+	for (;;) {
+		int fd = accept(listener, NULL, NULL);
+		if (fd < 0)
+			continue;
+		while (read_all(fd, request.data(), requestSize)) {
+			if (!write_all(fd, reply.data(), replySize))
+				break;
+		}
+		close(fd);
+	}
+}
+
+DBusHandlerResult dbus_handle(DBusConnection* connection, DBusMessage* message, void*)
+{
+	if (!dbus_message_is_method_call(message, kInterface, "GetProperty"))
+		return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+	const char* property;
+	const char* object;
+	dbus_int32_t id;
+	DBusError error;
+	dbus_error_init(&error);
+	if (!dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &property, DBUS_TYPE_STRING,
+			&object, DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID)) {
+		dbus_error_free(&error);
+		return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+	}
+	DBusMessage* reply = dbus_message_new_method_return(message);
+	const char* name = kName;
+	dbus_int32_t status = 0;
+	dbus_message_append_args(reply, DBUS_TYPE_STRING, &name, DBUS_TYPE_INT32, &status,
+		DBUS_TYPE_INVALID);
+	dbus_connection_send(connection, reply, NULL);
+	dbus_message_unref(reply);
+	return DBUS_HANDLER_RESULT_HANDLED;
+}
+
+int serve_dbus(const char* address)
+{
+	DBusError error;
+	dbus_error_init(&error);
+	DBusConnection* connection = dbus_connection_open_private(address, &error);
+	if (connection == NULL || !dbus_bus_register(connection, &error))
+		return 1;
+	if (dbus_bus_request_name(connection, kBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error)
+		!= DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+		return 1;
+	DBusObjectPathVTable table = {};
+	table.message_function = dbus_handle;
+	dbus_connection_register_object_path(connection, kObjectPath, &table, NULL);
+	while (dbus_connection_read_write_dispatch(connection, -1)) {
+	}
+	return 0;
+}
+
+// #pragma mark - the client side
+
+pid_t spawn(const std::vector<std::string>& arguments, int outputFd = -1)
+{
+	std::vector<char*> argv;
+	for (const std::string& argument : arguments)
+		argv.push_back(const_cast<char*>(argument.c_str()));
+	argv.push_back(NULL);
+	pid_t pid = fork();
+	if (pid == 0) {
+		if (outputFd >= 0)
+			dup2(outputFd, STDOUT_FILENO);
+		execv(argv[0], argv.data());
+		_exit(127);
+	}
+	gChildren.push_back(pid);
+	return pid;
+}
+
+void stop_children()
+{
+	for (pid_t pid : gChildren) {
+		kill(pid, SIGKILL);
+		waitpid(pid, NULL, 0);
+	}
+	gChildren.clear();
+	if (!gWorkDir.empty()) {
+		nftw(
+			gWorkDir.c_str(),
+			[](const char* file, const struct stat*, int, struct FTW*) { return remove(file); },
+			16, FTW_DEPTH | FTW_PHYS);
+	}
+}
+
+BMessage make_request()
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Name");
+	BMessage specifier(B_ID_SPECIFIER);
+	specifier.AddInt32("id", kReplicantId);
+	specifier.AddString("property", "Replicant");
+	request.AddSpecifier(&specifier);
+	return request;
+}
+
+// The bytes one exchange puts on the wire, frame headers included.
+void wire_sizes(size_t* requestSize, size_t* replySize)
+{
+	BMessage request = make_request();
+	BMessage::Private requestPrivate(request);
+	requestPrivate.SetTarget(-2, true);
+	requestPrivate.SetReply(1, -1, 1, false);
+	requestPrivate.SetReplyRequired(true);
+	*requestSize = 8 + requestPrivate.FlattenedSize(true);
+
+	BMessage reply(B_REPLY);
+	reply.AddString("result", kName);
+	reply.AddInt32("error", B_OK);
+	BMessage::Private replyPrivate(reply);
+	replyPrivate.SetTarget(-1, false);
+	replyPrivate.SetIsReply(true);
+	*replySize = 8 + replyPrivate.FlattenedSize(true);
+}
+
+void BM_MessengerRoundTrip(benchmark::State& state)
+{
+	BMessenger messenger(kSignature);
+	if (!messenger.IsValid()) {
+		state.SkipWithError("the server is not running");
+		return;
+	}
+	BMessage request = make_request();
+	BMessage reply;
+	for (auto _ : state) {
+		if (messenger.SendMessage(&request, &reply) != B_OK) {
+			state.SkipWithError("send failed");
+			return;
+		}
+		benchmark::DoNotOptimize(reply.FindString("result"));
+	}
+	size_t requestSize, replySize;
+	wire_sizes(&requestSize, &replySize);
+	state.counters["request_bytes"] = (double)requestSize;
+	state.counters["reply_bytes"] = (double)replySize;
+}
+
+void BM_RawSocketPingPong(benchmark::State& state)
+{
+	size_t requestSize, replySize;
+	wire_sizes(&requestSize, &replySize);
+	std::string path = gWorkDir + "/raw.sock";
+	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+	struct sockaddr_un address;
+	memset(&address, 0, sizeof(address));
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+	if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
+		state.SkipWithError("cannot reach the raw server");
+		return;
+	}
+	std::vector<char> request(requestSize, 'q'), reply(replySize);
+	for (auto _ : state) {
+		if (!write_all(fd, request.data(), requestSize) || !read_all(fd, reply.data(), replySize)) {
+			state.SkipWithError("raw exchange failed");
+			break;
+		}
+	}
+	close(fd);
+	state.counters["request_bytes"] = (double)requestSize;
+	state.counters["reply_bytes"] = (double)replySize;
+}
+
+std::string gBusAddress;
+
+void BM_DBusMethodCall(benchmark::State& state)
+{
+	DBusError error;
+	dbus_error_init(&error);
+	DBusConnection* connection = dbus_connection_open_private(gBusAddress.c_str(), &error);
+	if (connection == NULL || !dbus_bus_register(connection, &error)) {
+		state.SkipWithError("cannot reach the bus");
+		return;
+	}
+	const char* property = "Name";
+	const char* object = "Replicant";
+	dbus_int32_t id = kReplicantId;
+	for (auto _ : state) {
+		DBusMessage* call
+			= dbus_message_new_method_call(kBusName, kObjectPath, kInterface, "GetProperty");
+		dbus_message_append_args(call, DBUS_TYPE_STRING, &property, DBUS_TYPE_STRING, &object,
+			DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID);
+		DBusMessage* reply
+			= dbus_connection_send_with_reply_and_block(connection, call, 10000, &error);
+		dbus_message_unref(call);
+		if (reply == NULL) {
+			state.SkipWithError("D-Bus call failed");
+			dbus_error_free(&error);
+			break;
+		}
+		const char* name;
+		dbus_int32_t status;
+		dbus_message_get_args(reply, NULL, DBUS_TYPE_STRING, &name, DBUS_TYPE_INT32, &status,
+			DBUS_TYPE_INVALID);
+		benchmark::DoNotOptimize(name);
+		dbus_message_unref(reply);
+	}
+	dbus_connection_close(connection);
+	dbus_connection_unref(connection);
+}
+
+BENCHMARK(BM_MessengerRoundTrip)->UseRealTime();
+BENCHMARK(BM_RawSocketPingPong)->UseRealTime();
+BENCHMARK(BM_DBusMethodCall)->UseRealTime();
+
+bool wait_until(bool (*ready)(), bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	while (system_time() < deadline) {
+		if (ready())
+			return true;
+		snooze(10000);
+	}
+	return false;
+}
+
+bool start_servers()
+{
+	char pattern[] = "/tmp/kesto-ipc-bench-XXXXXX";
+	if (mkdtemp(pattern) == NULL)
+		return false;
+	gWorkDir = pattern;
+	std::string runtime = gWorkDir + "/runtime";
+	mkdir(runtime.c_str(), 0700);
+	setenv("BEAPI_RUNTIME_DIR", runtime.c_str(), 1);
+	std::string settings = gWorkDir + "/settings";
+	mkdir(settings.c_str(), 0700);
+	setenv("BEAPI_SETTINGS_DIR", settings.c_str(), 1);
+
+	spawn({gSelf, "--serve-be"});
+	size_t requestSize, replySize;
+	wire_sizes(&requestSize, &replySize);
+	std::string rawPath = gWorkDir + "/raw.sock";
+	spawn({gSelf, "--serve-raw", rawPath, std::to_string(requestSize), std::to_string(replySize)});
+
+	// A private bus: its own daemon, its own socket, nothing activated.
+	std::string config = gWorkDir + "/bus.conf";
+	FILE* file = fopen(config.c_str(), "w");
+	fprintf(file,
+		"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+		" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+		"<busconfig><type>session</type><listen>unix:path=%s/bus</listen>\n"
+		"<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>\n"
+		"<allow receive_sender=\"*\"/><allow own=\"*\"/><allow user=\"*\"/></policy>\n"
+		"</busconfig>\n",
+		gWorkDir.c_str());
+	fclose(file);
+	gBusAddress = "unix:path=" + gWorkDir + "/bus";
+	spawn({"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config});
+	static std::string busPath = gWorkDir + "/bus";
+	if (!wait_until([] { return access(busPath.c_str(), F_OK) == 0; }, 10000000))
+		return false;
+	spawn({gSelf, "--serve-dbus", gBusAddress});
+
+	if (!wait_until([] { return BMessenger(kSignature).IsValid(); }, 10000000))
+		return false;
+	static std::string raw = rawPath;
+	if (!wait_until([] { return access(raw.c_str(), F_OK) == 0; }, 10000000))
+		return false;
+	// The D-Bus server owns its name once a call gets through.
+	return wait_until(
+		[] {
+			DBusError error;
+			dbus_error_init(&error);
+			DBusConnection* c = dbus_connection_open_private(gBusAddress.c_str(), &error);
+			if (c == NULL)
+				return false;
+			bool owned = dbus_bus_register(c, &error) && dbus_bus_name_has_owner(c, kBusName, &error);
+			dbus_connection_close(c);
+			dbus_connection_unref(c);
+			dbus_error_free(&error);
+			return owned;
+		},
+		10000000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+	if (argc >= 2 && strcmp(argv[1], "--serve-be") == 0)
+		return serve_be();
+	if (argc >= 5 && strcmp(argv[1], "--serve-raw") == 0)
+		return serve_raw(argv[2], (size_t)atol(argv[3]), (size_t)atol(argv[4]));
+	if (argc >= 3 && strcmp(argv[1], "--serve-dbus") == 0)
+		return serve_dbus(argv[2]);
+
+	char self[4096];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	if (length <= 0)
+		return 1;
+	self[length] = '\0';
+	gSelf = self;
+
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+		return 1;
+	if (!start_servers()) {
+		fprintf(stderr, "ipc_bench: the servers did not start\n");
+		stop_children();
+		return 1;
+	}
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	stop_children();
+	return 0;
+}
