@@ -11,6 +11,7 @@
 
 #include <Bitmap.h>
 #include <Entry.h>
+#include <Message.h>
 #include <MimeType.h>
 
 #include "InventoryTestSupport.h"
@@ -68,11 +69,18 @@ bool IconTest::sProviderStarted = false;
 
 TEST_F(IconTest, ReplicantOfRegisteredProviderGetsProvidersMiniIcon)
 {
-	entry_ref hint;
-	ASSERT_TRUE(
-	    wait_until([&] { return BMimeType(kProviderSignature).GetAppHint(&hint) == B_OK; }));
+	// A running application registers its file as its signature's hint;
+	// registering it here as well keeps the test from depending on when.
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(built_program("inventory-provider").c_str(), &ref), B_OK);
+	BMimeType type(kProviderSignature);
+	if (!type.IsInstalled()) {
+		ASSERT_EQ(type.Install(), B_OK);
+	}
+	ASSERT_EQ(type.SetAppHint(&ref), B_OK);
 	int32 id = fDesktop.Add("Provided", kProviderSignature);
 	Open();
+	fWindow->SetShelfMessenger(fWindow->MessengerForTarget(kDesktopTarget));
 
 	BBitmap* icon = fWindow->Icon(id);
 	ExpectMiniIconShape(icon);
@@ -107,8 +115,9 @@ TEST_F(IconTest, HintToFileThatIsGoneGetsZombie)
 	entry_ref ref;
 	ASSERT_EQ(get_ref_for_path(copy.c_str(), &ref), B_OK);
 	BMimeType type(signature);
-	if (!type.IsInstalled())
+	if (!type.IsInstalled()) {
 		ASSERT_EQ(type.Install(), B_OK);
+	}
 	ASSERT_EQ(type.SetAppHint(&ref), B_OK);
 
 	int32 id = fDesktop.Add("Moved", signature);

@@ -192,21 +192,14 @@ TEST_F(RefreshTest, SameIdOnBothShelvesGivesOneRowInEachSection)
 	EXPECT_EQ(rows[3].target, kDeskbarTarget);
 }
 
-TEST_F(RefreshTest, ReplicantWithUnreadableNameNeverGetsRowWhileLaterOnesDo)
+TEST_F(RefreshTest, ReplicantWithoutNameIsListedUnderTheNameTheShelfGives)
 {
+	// The shelf answers an archive without "_name" with an empty name: that
+	// is a name, and the replicant gets its row.
 	ASSERT_GT(fDesktop.Add("A"), 0);
 	ASSERT_GT(fDesktop.AddArchive(replicant_archive(NULL, "application/x-vnd.kesto-test")), 0);
-	ASSERT_GT(fDesktop.Add("C"), 0);
-
 	Open();
-	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "C", "A"}));
-
-	// Asked again on every refresh, and still no row.
-	fWindow->Refresh();
-	ASSERT_GT(fDesktop.Add("D"), 0);
-	fWindow->Refresh();
-	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "C", "A", "D"}));
-	EXPECT_EQ(fWindow->DesktopCount(), 3);
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "", "A"}));
 }
 
 TEST_F(RefreshTest, HeaderRowsAreNeverCheckedAsReplicantRows)

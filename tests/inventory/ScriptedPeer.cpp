@@ -6,6 +6,7 @@
 //   id-gap             replicants 10 "first", 11 "second", 12 "third"; the
 //                      "ID" request at index 1 fails
 //   delete-no-error    replicant 10 "first"; deletion answered without "error"
+//   unnamed            replicants 10 "first", 11 without a name, 12 "third"
 //   messenger-no-result  the "Messenger" request answered without a messenger
 
 #include <stdio.h>
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
 	} else if (strcmp(argv[2], "delete-no-error") == 0) {
 		shelf->SetReplicants({{10, "first", NULL}});
 		faults.deleteWithoutError = true;
+	} else if (strcmp(argv[2], "unnamed") == 0) {
+		shelf->SetReplicants({{10, "first", NULL}, {11, NULL, NULL}, {12, "third", NULL}});
 	} else if (strcmp(argv[2], "messenger-no-result") == 0) {
 		faults.messengerWithoutResult = true;
 	} else {

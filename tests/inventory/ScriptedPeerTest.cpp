@@ -47,6 +47,21 @@ TEST_F(ScriptedPeerTest, EnumerationEndsAtFirstIndexWhoseIdFails)
 	EXPECT_EQ(fWindow->DesktopCount(), 1);
 }
 
+TEST_F(ScriptedPeerTest, ReplicantWithUnreadableNameNeverGetsRowWhileLaterOnesDo)
+{
+	// Replicant 11's "Name" comes back with "error" 0 but no name.
+	ASSERT_TRUE(StartPeer("unnamed"));
+
+	fWindow = TestWindow::Open();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
+
+	// Asked again at every refresh, and still no row.
+	fWindow->Refresh();
+	fWindow->Refresh();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
+	EXPECT_EQ(fWindow->DesktopCount(), 2);
+}
+
 TEST_F(ScriptedPeerTest, DesktopRemovalAnsweredWithoutErrorIsTheMissingFieldsStatus)
 {
 	ASSERT_TRUE(StartPeer("delete-no-error"));
