@@ -119,6 +119,8 @@ TEST_F(LooperFixture, SynchronousSendInTeamGetsTheReplyAndSecondReplyIsDuplicate
 	EXPECT_EQ((uint32)B_REPLY, reply.what);
 	EXPECT_EQ(42, reply.FindInt32("value"));
 	EXPECT_TRUE(reply.IsReply());
+	// The handler tries its second reply after the first is on its way.
+	ASSERT_TRUE(kesto::WaitFor([&] { return fRecorder->fSecondReply.load() != 1; }, kDeadline));
 	EXPECT_EQ(B_OK, fRecorder->fFirstReply.load());
 	EXPECT_EQ(B_DUPLICATE_REPLY, fRecorder->fSecondReply.load());
 }
