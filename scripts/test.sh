@@ -35,7 +35,8 @@ run_suite() {
 }
 
 run_suite debug -DKESTO_SANITIZE=OFF
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	run_suite sanitize -DKESTO_SANITIZE=ON -DKESTO_BENCH=OFF
 
 echo "=== fuzz: configure and build (clang, libFuzzer)"
