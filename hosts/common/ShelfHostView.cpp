@@ -77,7 +77,7 @@ void ShelfHostView::Draw(BRect updateRect)
 	int32 fits = (int32)((bounds.Height() - 4) / kTrayRowHeight);
 	for (int32 i = 0; i < count; i++) {
 		BRect row(bounds.left + 4, bounds.top + 3 + i * kTrayRowHeight, bounds.right - 4,
-			bounds.top + 3 + (i + 1) * kTrayRowHeight - 1);
+		          bounds.top + 3 + (i + 1) * kTrayRowHeight - 1);
 		if (i == fits - 1 && count > fits) {
 			char more[32];
 			snprintf(more, sizeof(more), "+%d more", (int)(count - i));

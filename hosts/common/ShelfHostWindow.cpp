@@ -7,7 +7,7 @@
 #include <stdio.h>
 
 ShelfHostWindow::ShelfHostWindow(BRect frame, const char* title, const char* viewName,
-	ShelfHostView::Style style, const char* shelfFile)
+                                 ShelfHostView::Style style, const char* shelfFile)
     : BWindow(frame, title, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE), fView(NULL),
       fShelf(NULL)
 {
@@ -20,7 +20,7 @@ ShelfHostWindow::ShelfHostWindow(BRect frame, const char* title, const char* vie
 	else {
 		if (shelfFile != NULL && shelfFile[0] != '\0')
 			fprintf(stderr, "%s: cannot use the shelf file %s: the shelf is not kept\n",
-				program_invocation_short_name, shelfFile);
+			        program_invocation_short_name, shelfFile);
 		fShelf = new BShelf(fView);
 	}
 	fView->SetShelf(fShelf);

@@ -13,7 +13,7 @@ class BShelf;
 class ShelfHostWindow : public BWindow {
 public:
 	ShelfHostWindow(BRect frame, const char* title, const char* viewName,
-		ShelfHostView::Style style, const char* shelfFile);
+	                ShelfHostView::Style style, const char* shelfFile);
 	virtual ~ShelfHostWindow();
 
 	virtual bool QuitRequested();

@@ -55,10 +55,10 @@ DeskbarHost::DeskbarHost() : BApplication(B_DESKBAR_SIGNATURE), fDeskbar(NULL)
 		return;
 	std::string shelfFile = shelf_file_path("Deskbar");
 	fDeskbar = new ShelfHostWindow(BRect(700, 40, 899, 159), "Deskbar", "Status",
-		ShelfHostView::kTrayStyle, shelfFile.c_str());
+	                               ShelfHostView::kTrayStyle, shelfFile.c_str());
 	printf("kesto-deskbar: window \"Deskbar\", view \"Status\", shelf file %s, %d replicant(s)\n",
-		shelfFile.empty() ? "(none)" : shelfFile.c_str(),
-		(int)fDeskbar->Shelf()->CountReplicants());
+	       shelfFile.empty() ? "(none)" : shelfFile.c_str(),
+	       (int)fDeskbar->Shelf()->CountReplicants());
 	fflush(stdout);
 	fDeskbar->Show();
 }
@@ -68,36 +68,36 @@ DeskbarHost::~DeskbarHost() {}
 void DeskbarHost::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case kRemoveItem:
-		case kCountItems:
-		case kItemExists:
-		case kItemInfo:
-		case kAddItem:
-			break;
-		default:
-			BApplication::MessageReceived(message);
-			return;
+	case kRemoveItem:
+	case kCountItems:
+	case kItemExists:
+	case kItemInfo:
+	case kAddItem:
+		break;
+	default:
+		BApplication::MessageReceived(message);
+		return;
 	}
 	// The shelf lives in the Deskbar window's looper.
 	if (fDeskbar == NULL || !fDeskbar->Lock())
 		return;
 	BShelf* shelf = fDeskbar->Shelf();
 	switch (message->what) {
-		case kRemoveItem:
-			RemoveItem(shelf, message);
-			break;
-		case kCountItems:
-			CountItems(shelf, message);
-			break;
-		case kItemExists:
-			ItemExists(shelf, message);
-			break;
-		case kItemInfo:
-			ItemInfo(shelf, message);
-			break;
-		case kAddItem:
-			AddItem(shelf, message);
-			break;
+	case kRemoveItem:
+		RemoveItem(shelf, message);
+		break;
+	case kCountItems:
+		CountItems(shelf, message);
+		break;
+	case kItemExists:
+		ItemExists(shelf, message);
+		break;
+	case kItemInfo:
+		ItemInfo(shelf, message);
+		break;
+	case kAddItem:
+		AddItem(shelf, message);
+		break;
 	}
 	fDeskbar->Unlock();
 }

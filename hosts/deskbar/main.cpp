@@ -12,7 +12,7 @@ int main(int argc, char** argv)
 			printf("usage: kesto-deskbar\n"
 			       "  Runs the Deskbar shelf host (%s): window \"Deskbar\", view\n"
 			       "  \"Status\", its shelf kept in $BEAPI_SETTINGS_DIR/shelves/Deskbar.\n",
-				B_DESKBAR_SIGNATURE);
+			       B_DESKBAR_SIGNATURE);
 			return 0;
 		}
 		fprintf(stderr, "kesto-deskbar: unknown option %s (try --help)\n", argv[i]);

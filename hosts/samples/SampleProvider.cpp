@@ -48,15 +48,14 @@ private:
 
 void usage(FILE* out)
 {
-	fprintf(out,
-		"usage: " SAMPLE_PROGRAM " [--archive FILE] [--name NAME] [--at X,Y]\n"
-		"       [--add-on SIGNATURE | --no-add-on]\n"
-		"  Registers " SAMPLE_SIGNATURE " and hands out its replicant's archive:\n"
-		"  written to FILE as a flattened message, else printed.\n"
-		"  --name NAME         the replicant's name (default \"" SAMPLE_NAME "\")\n"
-		"  --at X,Y            where the replicant's frame starts (default 20,20)\n"
-		"  --add-on SIGNATURE  name another provider in \"add_on\"\n"
-		"  --no-add-on         leave \"add_on\" out\n");
+	fprintf(out, "usage: " SAMPLE_PROGRAM " [--archive FILE] [--name NAME] [--at X,Y]\n"
+	             "       [--add-on SIGNATURE | --no-add-on]\n"
+	             "  Registers " SAMPLE_SIGNATURE " and hands out its replicant's archive:\n"
+	             "  written to FILE as a flattened message, else printed.\n"
+	             "  --name NAME         the replicant's name (default \"" SAMPLE_NAME "\")\n"
+	             "  --at X,Y            where the replicant's frame starts (default 20,20)\n"
+	             "  --add-on SIGNATURE  name another provider in \"add_on\"\n"
+	             "  --no-add-on         leave \"add_on\" out\n");
 }
 
 int write_archive(const BMessage& archive, const char* path)
@@ -120,7 +119,7 @@ int main(int argc, char** argv)
 	BApplication app(SAMPLE_SIGNATURE);
 	if (app.InitCheck() != B_OK) {
 		fprintf(stderr, SAMPLE_PROGRAM ": cannot start (error 0x%08x)\n",
-			(unsigned)app.InitCheck());
+		        (unsigned)app.InitCheck());
 		return 1;
 	}
 

@@ -17,10 +17,10 @@ TrackerHost::TrackerHost(bool shortTitle) : BApplication(TRACKER_SIGNATURE), fDe
 	std::string shelfFile = shelf_file_path("Desktop");
 	const char* title = shortTitle ? DESKTOP_SHORT_TITLE : DESKTOP_FULL_TITLE;
 	fDesktop = new ShelfHostWindow(BRect(40, 40, 679, 519), title, "PoseView",
-		ShelfHostView::kDesktopStyle, shelfFile.c_str());
+	                               ShelfHostView::kDesktopStyle, shelfFile.c_str());
 	printf("kesto-tracker: window \"%s\", view \"PoseView\", shelf file %s, %d replicant(s)\n",
-		title, shelfFile.empty() ? "(none)" : shelfFile.c_str(),
-		(int)fDesktop->Shelf()->CountReplicants());
+	       title, shelfFile.empty() ? "(none)" : shelfFile.c_str(),
+	       (int)fDesktop->Shelf()->CountReplicants());
 	fflush(stdout);
 	fDesktop->Show();
 }

@@ -11,12 +11,12 @@ namespace {
 void usage(FILE* out)
 {
 	fprintf(out,
-		"usage: kesto-tracker [--short-title | --full-title]\n"
-		"  Runs the Desktop shelf host (%s): window \"%s\" (or \"%s\" with\n"
-		"  --short-title), view \"PoseView\", its shelf kept in\n"
-		"  $BEAPI_SETTINGS_DIR/shelves/Desktop. Started again while running, it\n"
-		"  retitles the running Desktop and exits.\n",
-		TRACKER_SIGNATURE, DESKTOP_FULL_TITLE, DESKTOP_SHORT_TITLE);
+	        "usage: kesto-tracker [--short-title | --full-title]\n"
+	        "  Runs the Desktop shelf host (%s): window \"%s\" (or \"%s\" with\n"
+	        "  --short-title), view \"PoseView\", its shelf kept in\n"
+	        "  $BEAPI_SETTINGS_DIR/shelves/Desktop. Started again while running, it\n"
+	        "  retitles the running Desktop and exits.\n",
+	        TRACKER_SIGNATURE, DESKTOP_FULL_TITLE, DESKTOP_SHORT_TITLE);
 }
 
 } // namespace

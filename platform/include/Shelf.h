@@ -29,8 +29,7 @@ public:
 	// Loads the replicants saved at ref and saves there from then on. A file
 	// that is missing gives an empty shelf; a damaged one is renamed aside
 	// (a line on standard error says where) and the shelf starts empty.
-	BShelf(const entry_ref* ref, BView* view, bool allowDrags = true,
-		const char* shelfType = NULL);
+	BShelf(const entry_ref* ref, BView* view, bool allowDrags = true, const char* shelfType = NULL);
 	virtual ~BShelf();
 
 	virtual void MessageReceived(BMessage* message);
@@ -42,7 +41,7 @@ public:
 	bool IsDirty() const;
 
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	bool AllowsDragging() const;
@@ -69,8 +68,8 @@ public:
 	// The archive of the replicant at index (the shelf keeps it), or NULL.
 	// *view is always NULL; *uid gets the replicant's id; *perr B_OK, or
 	// B_BAD_INDEX when there is no such replicant.
-	BMessage* ReplicantAt(
-		int32 index, BView** view = NULL, uint32* uid = NULL, status_t* perr = NULL) const;
+	BMessage* ReplicantAt(int32 index, BView** view = NULL, uint32* uid = NULL,
+	                      status_t* perr = NULL) const;
 	int32 IndexOf(const BView* replicantView) const;
 	int32 IndexOf(const BMessage* archive) const;
 	int32 IndexOf(uint32 id) const;

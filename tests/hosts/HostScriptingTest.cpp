@@ -18,7 +18,7 @@ using namespace hosts_test;
 namespace {
 
 ::testing::Environment* const sEnvironment =
-	::testing::AddGlobalTestEnvironment(new HostsEnvironment);
+    ::testing::AddGlobalTestEnvironment(new HostsEnvironment);
 
 // Both hosts, started once for the suite; every test starts from empty
 // shelves (ids go on rising across tests, which is the point of ids).
@@ -127,7 +127,8 @@ TEST_P(ShelfHostTest, IdByIndexForEachReplicantAndNoResultPastTheEnd)
 
 TEST_P(ShelfHostTest, NameSignatureAndArchiveById)
 {
-	int32 id = create_replicant(fShelf, replicant_archive("Clock", "application/x-vnd.kesto-clock"));
+	int32 id =
+	    create_replicant(fShelf, replicant_archive("Clock", "application/x-vnd.kesto-clock"));
 	ASSERT_GE(id, 1);
 
 	BMessage name = get_property_of_id(fShelf, "Name", id);
@@ -279,95 +280,95 @@ TEST_P(ShelfHostTest, BadRequestsGetErrorRepliesAndLeaveTheShelfAsItWas)
 		status_t error;
 	};
 	const std::vector<Case> cases = {
-		{"unknown property of the shelf",
-			[] {
-				BMessage m(B_GET_PROPERTY);
-				m.AddSpecifier("Colour");
-				return m;
-			},
-			B_BAD_SCRIPT_SYNTAX},
-		{"unknown property below a replicant",
-			[&] {
-				BMessage m(B_GET_PROPERTY);
-				m.AddSpecifier("Colour");
-				BMessage s = id_specifier(someId);
-				m.AddSpecifier(&s);
-				return m;
-			},
-			B_BAD_SCRIPT_SYNTAX},
-		{"count by index",
-			[] {
-				BMessage m(B_COUNT_PROPERTIES);
-				m.AddSpecifier("Replicant", (int32)0);
-				return m;
-			},
-			B_BAD_SCRIPT_SYNTAX},
-		{"delete a range",
-			[] {
-				BMessage m(B_DELETE_PROPERTY);
-				m.AddSpecifier("Replicant", (int32)0, (int32)2);
-				return m;
-			},
-			B_BAD_SCRIPT_SYNTAX},
-		{"set a replicant's name",
-			[&] {
-				BMessage m(B_SET_PROPERTY);
-				m.AddSpecifier("Name");
-				BMessage s = id_specifier(someId);
-				m.AddSpecifier(&s);
-				m.AddString("data", "renamed");
-				return m;
-			},
-			B_BAD_SCRIPT_SYNTAX},
-		{"id specifier without an id",
-			[] {
-				BMessage m(B_DELETE_PROPERTY);
-				BMessage s(B_ID_SPECIFIER);
-				s.AddString("property", "Replicant");
-				m.AddSpecifier(&s);
-				return m;
-			},
-			B_BAD_SCRIPT_SYNTAX},
-		{"delete an id that is not there",
-			[] {
-				BMessage m(B_DELETE_PROPERTY);
-				BMessage s = id_specifier(987654);
-				m.AddSpecifier(&s);
-				return m;
-			},
-			B_BAD_INDEX},
-		{"create without data",
-			[] {
-				BMessage m(B_CREATE_PROPERTY);
-				m.AddSpecifier("Replicant");
-				return m;
-			},
-			B_BAD_VALUE},
-		{"create from a string",
-			[] {
-				BMessage m(B_CREATE_PROPERTY);
-				m.AddSpecifier("Replicant");
-				m.AddString("data", "a clock, please");
-				return m;
-			},
-			B_BAD_VALUE},
-		{"create from a message that is no archive",
-			[] {
-				BMessage m(B_CREATE_PROPERTY);
-				m.AddSpecifier("Replicant");
-				BMessage data('junk');
-				data.AddInt32("class", 7);
-				m.AddMessage("data", &data);
-				return m;
-			},
-			B_BAD_VALUE},
-		{"drop a message that is no archive",
-			[] {
-				BMessage m(B_ARCHIVED_OBJECT);
-				m.AddString("_name", "no class");
-				return m;
-			},
-			B_BAD_VALUE},
+	    {"unknown property of the shelf",
+	     [] {
+		     BMessage m(B_GET_PROPERTY);
+		     m.AddSpecifier("Colour");
+		     return m;
+	     },
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"unknown property below a replicant",
+	     [&] {
+		     BMessage m(B_GET_PROPERTY);
+		     m.AddSpecifier("Colour");
+		     BMessage s = id_specifier(someId);
+		     m.AddSpecifier(&s);
+		     return m;
+	     },
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"count by index",
+	     [] {
+		     BMessage m(B_COUNT_PROPERTIES);
+		     m.AddSpecifier("Replicant", (int32)0);
+		     return m;
+	     },
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"delete a range",
+	     [] {
+		     BMessage m(B_DELETE_PROPERTY);
+		     m.AddSpecifier("Replicant", (int32)0, (int32)2);
+		     return m;
+	     },
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"set a replicant's name",
+	     [&] {
+		     BMessage m(B_SET_PROPERTY);
+		     m.AddSpecifier("Name");
+		     BMessage s = id_specifier(someId);
+		     m.AddSpecifier(&s);
+		     m.AddString("data", "renamed");
+		     return m;
+	     },
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"id specifier without an id",
+	     [] {
+		     BMessage m(B_DELETE_PROPERTY);
+		     BMessage s(B_ID_SPECIFIER);
+		     s.AddString("property", "Replicant");
+		     m.AddSpecifier(&s);
+		     return m;
+	     },
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"delete an id that is not there",
+	     [] {
+		     BMessage m(B_DELETE_PROPERTY);
+		     BMessage s = id_specifier(987654);
+		     m.AddSpecifier(&s);
+		     return m;
+	     },
+	     B_BAD_INDEX},
+	    {"create without data",
+	     [] {
+		     BMessage m(B_CREATE_PROPERTY);
+		     m.AddSpecifier("Replicant");
+		     return m;
+	     },
+	     B_BAD_VALUE},
+	    {"create from a string",
+	     [] {
+		     BMessage m(B_CREATE_PROPERTY);
+		     m.AddSpecifier("Replicant");
+		     m.AddString("data", "a clock, please");
+		     return m;
+	     },
+	     B_BAD_VALUE},
+	    {"create from a message that is no archive",
+	     [] {
+		     BMessage m(B_CREATE_PROPERTY);
+		     m.AddSpecifier("Replicant");
+		     BMessage data('junk');
+		     data.AddInt32("class", 7);
+		     m.AddMessage("data", &data);
+		     return m;
+	     },
+	     B_BAD_VALUE},
+	    {"drop a message that is no archive",
+	     [] {
+		     BMessage m(B_ARCHIVED_OBJECT);
+		     m.AddString("_name", "no class");
+		     return m;
+	     },
+	     B_BAD_VALUE},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -385,6 +386,6 @@ TEST_P(ShelfHostTest, BadRequestsGetErrorRepliesAndLeaveTheShelfAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHosts, ShelfHostTest, ::testing::Values(&kTracker, &kDeskbar),
-	[](const ::testing::TestParamInfo<const HostKind*>& info) {
-		return std::string(info.param == &kTracker ? "Desktop" : "Deskbar");
-	});
+                         [](const ::testing::TestParamInfo<const HostKind*>& info) {
+	                         return std::string(info.param == &kTracker ? "Desktop" : "Deskbar");
+                         });

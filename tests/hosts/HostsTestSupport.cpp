@@ -5,9 +5,9 @@
 namespace hosts_test {
 
 const HostKind kTracker = {"kesto-tracker", "application/x-vnd.Be-TRAK", "/boot/home/Desktop",
-	"PoseView", "Desktop"};
-const HostKind kDeskbar = {
-	"kesto-deskbar", "application/x-vnd.Be-TSKB", "Deskbar", "Status", "Deskbar"};
+                           "PoseView", "Desktop"};
+const HostKind kDeskbar = {"kesto-deskbar", "application/x-vnd.Be-TSKB", "Deskbar", "Status",
+                           "Deskbar"};
 
 namespace {
 
@@ -38,8 +38,8 @@ Host::~Host()
 	Kill();
 }
 
-::testing::AssertionResult Host::Start(
-	const std::vector<std::string>& arguments, const std::string& settingsDir)
+::testing::AssertionResult Host::Start(const std::vector<std::string>& arguments,
+                                       const std::string& settingsDir)
 {
 	fProcess.reset(new kesto::ChildProcess);
 	std::vector<std::string> env = {"BEAPI_BACKEND=headless"};
@@ -49,22 +49,21 @@ Host::~Host()
 		return ::testing::AssertionFailure() << "cannot start " << fKind.program;
 	if (!kesto::WaitForSignature(fKind.signature, kStartDeadline))
 		return ::testing::AssertionFailure()
-			   << fKind.program << " did not show up in the roster: " << fProcess->Output();
+		       << fKind.program << " did not show up in the roster: " << fProcess->Output();
 	// Its window answers once it is shown; the Desktop may have either title.
 	bool answered = kesto::WaitFor(
-		[&] {
-			if (!fProcess->IsRunning())
-				return true;
-			return shelf_messenger(fKind).IsValid() ||
-				   shelf_messenger(fKind, "Desktop").IsValid();
-		},
-		kStartDeadline);
+	    [&] {
+		    if (!fProcess->IsRunning())
+			    return true;
+		    return shelf_messenger(fKind).IsValid() || shelf_messenger(fKind, "Desktop").IsValid();
+	    },
+	    kStartDeadline);
 	if (!fProcess->IsRunning())
 		return ::testing::AssertionFailure()
-			   << fKind.program << " ended at start: " << fProcess->Output();
+		       << fKind.program << " ended at start: " << fProcess->Output();
 	if (!answered)
 		return ::testing::AssertionFailure()
-			   << fKind.program << "'s shelf does not answer: " << fProcess->Output();
+		       << fKind.program << "'s shelf does not answer: " << fProcess->Output();
 	return ::testing::AssertionSuccess();
 }
 
@@ -78,7 +77,7 @@ Host::~Host()
 		return ::testing::AssertionFailure() << fKind.program << " did not quit";
 	if (status != 0)
 		return ::testing::AssertionFailure()
-			   << fKind.program << " ended with " << status << ": " << fProcess->Output();
+		       << fKind.program << " ended with " << status << ": " << fProcess->Output();
 	return ::testing::AssertionSuccess();
 }
 

@@ -50,7 +50,7 @@ public:
 	// Starts it and waits until its shelf answers. The output so far is in
 	// the failure message.
 	::testing::AssertionResult Start(const std::vector<std::string>& arguments = {},
-		const std::string& settingsDir = std::string());
+	                                 const std::string& settingsDir = std::string());
 	// Asks it to quit and waits for it to end.
 	::testing::AssertionResult Stop();
 	void Kill();
@@ -70,8 +70,8 @@ std::string shelf_file(const HostKind& kind, const std::string& settingsDir);
 // Scripting requests, specifiers added outermost last as the platform does.
 BMessage id_specifier(int32 id);
 // what, with the direct specifier property, of Shelf of View of Window.
-BMessage shelf_request(
-	uint32 what, const char* property, const HostKind& kind, const char* window = NULL);
+BMessage shelf_request(uint32 what, const char* property, const HostKind& kind,
+                       const char* window = NULL);
 BMessage replicant_archive(const char* name, const char* signature);
 
 // Sends and waits, with a deadline so that a broken host fails the test
@@ -81,7 +81,7 @@ status_t send(const BMessenger& target, BMessage* request, BMessage* reply);
 // The shelf's messenger as the program gets it: "Messenger" of "Shelf" of
 // the view of the window, sent to the application by its signature.
 BMessenger shelf_messenger(const HostKind& kind, const char* window = NULL,
-	BMessage* replyOut = NULL);
+                           BMessage* replyOut = NULL);
 
 // What a shelf tells, through its messenger. -1 and the like when it fails.
 int32 count_replicants(const BMessenger& shelf);

@@ -131,15 +131,16 @@ TEST_F(ShelfFileTest, DamagedFileIsSetAsideAndReported)
 		std::string bytes;
 	};
 	const std::vector<Case> cases = {
-		{"empty", ""},
-		{"not a message", "hello, shelf"},
-		{"truncated", good.substr(0, good.size() - 7)},
-		{"trailing bytes", good + "xyz"},
-		{"flipped byte in a field", [&] {
-			 std::string bad = good;
-			 bad[bad.size() / 2] ^= 0x5A;
-			 return bad;
-		 }()},
+	    {"empty", ""},
+	    {"not a message", "hello, shelf"},
+	    {"truncated", good.substr(0, good.size() - 7)},
+	    {"trailing bytes", good + "xyz"},
+	    {"flipped byte in a field",
+	     [&] {
+		     std::string bad = good;
+		     bad[bad.size() / 2] ^= 0x5A;
+		     return bad;
+	     }()},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -212,7 +213,7 @@ TEST_F(ShelfFileTest, ShelfSavesEveryChangeAndReloadsItsIds)
 	EXPECT_EQ(BPoint(9, 9), BShelf::Private(&again).PositionAt(1));
 	uint32 id = 0;
 	ASSERT_EQ(B_OK,
-		BShelf::Private(&again).AddReplicant(new BMessage(make_archive("d")), BPoint(), &id));
+	          BShelf::Private(&again).AddReplicant(new BMessage(make_archive("d")), BPoint(), &id));
 	EXPECT_EQ(4u, id);
 }
 

@@ -36,8 +36,8 @@ ShelfStore store_with_gap()
 {
 	ShelfStore store;
 	EXPECT_EQ(B_OK, store.Add(make_archive("first", "application/x-first"), BPoint(0, 0)));
-	EXPECT_EQ(B_OK, store.Add(make_archive("clock", "application/x-vnd.kesto-clock"),
-						BPoint(5, 6)));
+	EXPECT_EQ(B_OK,
+	          store.Add(make_archive("clock", "application/x-vnd.kesto-clock"), BPoint(5, 6)));
 	EXPECT_EQ(B_OK, store.Add(make_archive("anon"), BPoint(7, 8)));
 	EXPECT_EQ(B_OK, store.RemoveAt(0));
 	return store;
@@ -139,8 +139,8 @@ TEST(ShelfFileLayout, KeepsCounterIdsArchivesAndPositions)
 	EXPECT_EQ(std::vector<uint32>({2, 3}), ids_of(loaded));
 	EXPECT_EQ(4u, loaded.NextId());
 	EXPECT_EQ(BPoint(5, 6), loaded.ReplicantAt(0)->position);
-	EXPECT_STREQ(
-		"application/x-vnd.kesto-clock", loaded.ReplicantAt(0)->archive.FindString("add_on"));
+	EXPECT_STREQ("application/x-vnd.kesto-clock",
+	             loaded.ReplicantAt(0)->archive.FindString("add_on"));
 }
 
 TEST(ShelfFileLayout, CounterBehindTheIdsIsMovedPastThem)
@@ -164,49 +164,49 @@ TEST(ShelfFileLayout, DamagedLayoutsAreRefusedAndLeaveTheStoreAlone)
 		std::function<void(BMessage*)> damage;
 	};
 	const std::vector<Case> cases = {
-		{"counter below 1", [](BMessage* m) { m->ReplaceInt32("_sg_cnt", 0); }},
-		{"replicant not a message",
-			[](BMessage* m) {
-				m->RemoveName("replicant");
-				m->AddInt32("replicant", 5);
-			}},
-		{"entry without id",
-			[](BMessage* m) {
-				BMessage entry;
-				entry.AddMessage("message", new BMessage(make_archive("x")));
-				m->AddMessage("replicant", &entry);
-			}},
-		{"entry with negative id",
-			[](BMessage* m) {
-				BMessage entry;
-				BMessage archive = make_archive("x");
-				entry.AddMessage("message", &archive);
-				entry.AddInt32("uniqueid", -4);
-				m->AddMessage("replicant", &entry);
-			}},
-		{"two entries with one id",
-			[](BMessage* m) {
-				BMessage entry;
-				BMessage archive = make_archive("x");
-				entry.AddMessage("message", &archive);
-				entry.AddInt32("uniqueid", 2);
-				m->AddMessage("replicant", &entry);
-			}},
-		{"entry without archive",
-			[](BMessage* m) {
-				BMessage entry;
-				entry.AddInt32("uniqueid", 9);
-				m->AddMessage("replicant", &entry);
-			}},
-		{"entry whose archive names no class",
-			[](BMessage* m) {
-				BMessage entry;
-				BMessage archive;
-				archive.AddString("_name", "x");
-				entry.AddMessage("message", &archive);
-				entry.AddInt32("uniqueid", 9);
-				m->AddMessage("replicant", &entry);
-			}},
+	    {"counter below 1", [](BMessage* m) { m->ReplaceInt32("_sg_cnt", 0); }},
+	    {"replicant not a message",
+	     [](BMessage* m) {
+		     m->RemoveName("replicant");
+		     m->AddInt32("replicant", 5);
+	     }},
+	    {"entry without id",
+	     [](BMessage* m) {
+		     BMessage entry;
+		     entry.AddMessage("message", new BMessage(make_archive("x")));
+		     m->AddMessage("replicant", &entry);
+	     }},
+	    {"entry with negative id",
+	     [](BMessage* m) {
+		     BMessage entry;
+		     BMessage archive = make_archive("x");
+		     entry.AddMessage("message", &archive);
+		     entry.AddInt32("uniqueid", -4);
+		     m->AddMessage("replicant", &entry);
+	     }},
+	    {"two entries with one id",
+	     [](BMessage* m) {
+		     BMessage entry;
+		     BMessage archive = make_archive("x");
+		     entry.AddMessage("message", &archive);
+		     entry.AddInt32("uniqueid", 2);
+		     m->AddMessage("replicant", &entry);
+	     }},
+	    {"entry without archive",
+	     [](BMessage* m) {
+		     BMessage entry;
+		     entry.AddInt32("uniqueid", 9);
+		     m->AddMessage("replicant", &entry);
+	     }},
+	    {"entry whose archive names no class",
+	     [](BMessage* m) {
+		     BMessage entry;
+		     BMessage archive;
+		     archive.AddString("_name", "x");
+		     entry.AddMessage("message", &archive);
+		     entry.AddInt32("uniqueid", 9);
+		     m->AddMessage("replicant", &entry);
+	     }},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -262,16 +262,16 @@ BMessage request(uint32 what, std::vector<Spec> specs)
 	for (const Spec& s : specs) {
 		BMessage specifier(s.form);
 		switch (s.form) {
-			case B_INDEX_SPECIFIER:
-			case B_REVERSE_INDEX_SPECIFIER:
-				specifier.AddInt32("index", s.value);
-				break;
-			case B_NAME_SPECIFIER:
-				specifier.AddString("name", s.name);
-				break;
-			case B_ID_SPECIFIER:
-				specifier.AddInt32("id", s.value);
-				break;
+		case B_INDEX_SPECIFIER:
+		case B_REVERSE_INDEX_SPECIFIER:
+			specifier.AddInt32("index", s.value);
+			break;
+		case B_NAME_SPECIFIER:
+			specifier.AddString("name", s.name);
+			break;
+		case B_ID_SPECIFIER:
+			specifier.AddInt32("id", s.value);
+			break;
 		}
 		specifier.AddString("property", s.property);
 		message.AddSpecifier(&specifier);
@@ -303,37 +303,35 @@ TEST(ShelfScripting, AnswersWhatTheShelfIsAsked)
 	};
 	ShelfStore store = store_with_gap();
 	const std::vector<Case> cases = {
-		{"count", request(B_COUNT_PROPERTIES, {direct("Replicant")}),
-			[](const BMessage& r) { EXPECT_EQ(2, r.FindInt32("result")); }},
-		{"ID by index", request(B_GET_PROPERTY, {direct("ID"), at(1)}),
-			[](const BMessage& r) { EXPECT_EQ(3, r.FindInt32("result")); }},
-		{"ID by reverse index", request(B_GET_PROPERTY, {direct("ID"), reverse(2)}),
-			[](const BMessage& r) { EXPECT_EQ(2, r.FindInt32("result")); }},
-		{"Name by id", request(B_GET_PROPERTY, {direct("Name"), id(2)}),
-			[](const BMessage& r) { EXPECT_STREQ("clock", r.FindString("result")); }},
-		{"ID by name", request(B_GET_PROPERTY, {direct("ID"), named("anon")}),
-			[](const BMessage& r) { EXPECT_EQ(3, r.FindInt32("result")); }},
-		{"Signature by id", request(B_GET_PROPERTY, {direct("Signature"), id(2)}),
-			[](const BMessage& r) {
-				EXPECT_STREQ("application/x-vnd.kesto-clock", r.FindString("result"));
-			}},
-		{"archive by id", request(B_GET_PROPERTY, {id(2)}),
-			[](const BMessage& r) {
-				BMessage archive;
-				ASSERT_EQ(B_OK, r.FindMessage("result", &archive));
-				EXPECT_STREQ("application/x-vnd.kesto-clock", archive.FindString("add_on"));
-				EXPECT_EQ((uint32)B_ARCHIVED_OBJECT, archive.what);
-			}},
-		{"archive by index", request(B_GET_PROPERTY, {at(1)}),
-			[](const BMessage& r) {
-				BMessage archive;
-				ASSERT_EQ(B_OK, r.FindMessage("result", &archive));
-				EXPECT_STREQ("anon", archive.FindString("_name"));
-			}},
-		{"suites of a replicant", request(B_GET_PROPERTY, {direct("Suites"), id(3)}),
-			[](const BMessage& r) {
-				EXPECT_STREQ("suite/vnd.Be-replicant", r.FindString("suites"));
-			}},
+	    {"count", request(B_COUNT_PROPERTIES, {direct("Replicant")}),
+	     [](const BMessage& r) { EXPECT_EQ(2, r.FindInt32("result")); }},
+	    {"ID by index", request(B_GET_PROPERTY, {direct("ID"), at(1)}),
+	     [](const BMessage& r) { EXPECT_EQ(3, r.FindInt32("result")); }},
+	    {"ID by reverse index", request(B_GET_PROPERTY, {direct("ID"), reverse(2)}),
+	     [](const BMessage& r) { EXPECT_EQ(2, r.FindInt32("result")); }},
+	    {"Name by id", request(B_GET_PROPERTY, {direct("Name"), id(2)}),
+	     [](const BMessage& r) { EXPECT_STREQ("clock", r.FindString("result")); }},
+	    {"ID by name", request(B_GET_PROPERTY, {direct("ID"), named("anon")}),
+	     [](const BMessage& r) { EXPECT_EQ(3, r.FindInt32("result")); }},
+	    {"Signature by id", request(B_GET_PROPERTY, {direct("Signature"), id(2)}),
+	     [](const BMessage& r) {
+		     EXPECT_STREQ("application/x-vnd.kesto-clock", r.FindString("result"));
+	     }},
+	    {"archive by id", request(B_GET_PROPERTY, {id(2)}),
+	     [](const BMessage& r) {
+		     BMessage archive;
+		     ASSERT_EQ(B_OK, r.FindMessage("result", &archive));
+		     EXPECT_STREQ("application/x-vnd.kesto-clock", archive.FindString("add_on"));
+		     EXPECT_EQ((uint32)B_ARCHIVED_OBJECT, archive.what);
+	     }},
+	    {"archive by index", request(B_GET_PROPERTY, {at(1)}),
+	     [](const BMessage& r) {
+		     BMessage archive;
+		     ASSERT_EQ(B_OK, r.FindMessage("result", &archive));
+		     EXPECT_STREQ("anon", archive.FindString("_name"));
+	     }},
+	    {"suites of a replicant", request(B_GET_PROPERTY, {direct("Suites"), id(3)}),
+	     [](const BMessage& r) { EXPECT_STREQ("suite/vnd.Be-replicant", r.FindString("suites")); }},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -372,38 +370,35 @@ TEST(ShelfScripting, RefusesWithTheStatusThePlatformGives)
 	indexWithoutIndex.AddSpecifier(&bare);
 
 	const std::vector<Case> cases = {
-		{"index past the end", request(B_GET_PROPERTY, {direct("ID"), at(2)}), B_BAD_INDEX},
-		{"negative index", request(B_GET_PROPERTY, {direct("ID"), at(-1)}), B_BAD_INDEX},
-		{"reverse index 0", request(B_GET_PROPERTY, {direct("ID"), reverse(0)}), B_BAD_INDEX},
-		{"unknown id", request(B_GET_PROPERTY, {direct("Name"), id(1)}), B_BAD_INDEX},
-		{"negative id", request(B_GET_PROPERTY, {direct("Name"), id(-3)}), B_BAD_INDEX},
-		{"unknown name", request(B_GET_PROPERTY, {named("nobody")}), B_BAD_INDEX},
-		{"delete unknown id", request(B_DELETE_PROPERTY, {id(7)}), B_BAD_INDEX},
-		{"unknown property below a replicant",
-			request(B_GET_PROPERTY, {direct("Colour"), id(2)}), B_BAD_SCRIPT_SYNTAX},
-		{"set a replicant's ID", request(B_SET_PROPERTY, {direct("ID"), id(2)}),
-			B_BAD_SCRIPT_SYNTAX},
-		{"ID by index form", request(B_GET_PROPERTY, {at(0), id(2)}), B_BAD_SCRIPT_SYNTAX},
-		{"something below ID",
-			request(B_GET_PROPERTY, {direct("Name"), direct("ID"), id(2)}),
-			B_BAD_SCRIPT_SYNTAX},
-		{"count by index", request(B_COUNT_PROPERTIES, {at(0)}), B_BAD_SCRIPT_SYNTAX},
-		{"get the direct Replicant", request(B_GET_PROPERTY, {direct("Replicant")}),
-			B_BAD_SCRIPT_SYNTAX},
-		{"range of replicants",
-			request(B_GET_PROPERTY, {{"Replicant", B_RANGE_SPECIFIER, 0}}),
-			B_BAD_SCRIPT_SYNTAX},
-		{"execute a replicant", request(B_EXECUTE_PROPERTY, {id(2)}), B_BAD_SCRIPT_SYNTAX},
-		{"index specifier without index", indexWithoutIndex, B_BAD_SCRIPT_SYNTAX},
-		{"create by index", request(B_CREATE_PROPERTY, {at(0)}), B_BAD_SCRIPT_SYNTAX},
-		{"create without data", createWithoutData, B_BAD_VALUE},
-		{"create from a message that is no archive", createWithNonArchive, B_BAD_VALUE},
-		{"create from a string", createWithStringData, B_BAD_VALUE},
-		{"create at a location that is no point", createWithBadLocation, B_BAD_VALUE},
-		{"signature of an archive without add_on",
-			request(B_GET_PROPERTY, {direct("Signature"), id(3)}), B_NAME_NOT_FOUND},
-		{"view of a replicant", request(B_GET_PROPERTY, {direct("View"), id(3)}),
-			B_NAME_NOT_FOUND},
+	    {"index past the end", request(B_GET_PROPERTY, {direct("ID"), at(2)}), B_BAD_INDEX},
+	    {"negative index", request(B_GET_PROPERTY, {direct("ID"), at(-1)}), B_BAD_INDEX},
+	    {"reverse index 0", request(B_GET_PROPERTY, {direct("ID"), reverse(0)}), B_BAD_INDEX},
+	    {"unknown id", request(B_GET_PROPERTY, {direct("Name"), id(1)}), B_BAD_INDEX},
+	    {"negative id", request(B_GET_PROPERTY, {direct("Name"), id(-3)}), B_BAD_INDEX},
+	    {"unknown name", request(B_GET_PROPERTY, {named("nobody")}), B_BAD_INDEX},
+	    {"delete unknown id", request(B_DELETE_PROPERTY, {id(7)}), B_BAD_INDEX},
+	    {"unknown property below a replicant", request(B_GET_PROPERTY, {direct("Colour"), id(2)}),
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"set a replicant's ID", request(B_SET_PROPERTY, {direct("ID"), id(2)}),
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"ID by index form", request(B_GET_PROPERTY, {at(0), id(2)}), B_BAD_SCRIPT_SYNTAX},
+	    {"something below ID", request(B_GET_PROPERTY, {direct("Name"), direct("ID"), id(2)}),
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"count by index", request(B_COUNT_PROPERTIES, {at(0)}), B_BAD_SCRIPT_SYNTAX},
+	    {"get the direct Replicant", request(B_GET_PROPERTY, {direct("Replicant")}),
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"range of replicants", request(B_GET_PROPERTY, {{"Replicant", B_RANGE_SPECIFIER, 0}}),
+	     B_BAD_SCRIPT_SYNTAX},
+	    {"execute a replicant", request(B_EXECUTE_PROPERTY, {id(2)}), B_BAD_SCRIPT_SYNTAX},
+	    {"index specifier without index", indexWithoutIndex, B_BAD_SCRIPT_SYNTAX},
+	    {"create by index", request(B_CREATE_PROPERTY, {at(0)}), B_BAD_SCRIPT_SYNTAX},
+	    {"create without data", createWithoutData, B_BAD_VALUE},
+	    {"create from a message that is no archive", createWithNonArchive, B_BAD_VALUE},
+	    {"create from a string", createWithStringData, B_BAD_VALUE},
+	    {"create at a location that is no point", createWithBadLocation, B_BAD_VALUE},
+	    {"signature of an archive without add_on",
+	     request(B_GET_PROPERTY, {direct("Signature"), id(3)}), B_NAME_NOT_FOUND},
+	    {"view of a replicant", request(B_GET_PROPERTY, {direct("View"), id(3)}), B_NAME_NOT_FOUND},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -479,7 +474,7 @@ TEST(ShelfScripting, OtherPropertiesGoToTheHandlersSuite)
 	for (const char* property : {"Messenger", "Suites", "InternalName", "Colour"}) {
 		SCOPED_TRACE(property);
 		EXPECT_EQ(ShelfRequest::kNotForShelf,
-			decide(store, request(B_GET_PROPERTY, {direct(property)})).decision.kind);
+		          decide(store, request(B_GET_PROPERTY, {direct(property)})).decision.kind);
 	}
 	EXPECT_EQ(ShelfRequest::kNotForShelf, decide(store, BMessage(B_GET_PROPERTY)).decision.kind);
 }

@@ -91,8 +91,7 @@ uint32 BDeskbar::CountItems() const
 	BMessage request(kCountItems);
 	BMessage reply;
 	int32 count = 0;
-	if (_Send(&request, &reply) != B_OK || reply.FindInt32("count", &count) != B_OK ||
-	    count < 0)
+	if (_Send(&request, &reply) != B_OK || reply.FindInt32("count", &count) != B_OK || count < 0)
 		return 0;
 	return (uint32)count;
 }
@@ -151,8 +150,8 @@ status_t BDeskbar::_Send(BMessage* message, BMessage* reply) const
 		if (reply == NULL)
 			status = fMessenger->SendMessage(message);
 		else
-			status = fMessenger->SendMessage(message, reply, B_INFINITE_TIMEOUT,
-				B_INFINITE_TIMEOUT);
+			status =
+			    fMessenger->SendMessage(message, reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT);
 		if (status != B_BAD_PORT_ID)
 			break;
 	}

@@ -72,23 +72,23 @@ void BShelf::MessageReceived(BMessage* message)
 	BPrivate::decide_shelf_request(fData->store, message, &decision, &reply);
 
 	switch (decision.kind) {
-		case ShelfRequest::kNotForShelf:
-			BHandler::MessageReceived(message);
-			return;
-		case ShelfRequest::kAnswered:
-			break;
-		case ShelfRequest::kAdd: {
-			uint32 id = 0;
-			status_t status = Private(this).AddReplicant(
-				new BMessage(decision.archive), decision.location, &id);
-			BPrivate::answer_shelf_change(decision, status, id, &reply);
-			break;
-		}
-		case ShelfRequest::kDelete: {
-			status_t status = DeleteReplicant(decision.index);
-			BPrivate::answer_shelf_change(decision, status, 0, &reply);
-			break;
-		}
+	case ShelfRequest::kNotForShelf:
+		BHandler::MessageReceived(message);
+		return;
+	case ShelfRequest::kAnswered:
+		break;
+	case ShelfRequest::kAdd: {
+		uint32 id = 0;
+		status_t status =
+		    Private(this).AddReplicant(new BMessage(decision.archive), decision.location, &id);
+		BPrivate::answer_shelf_change(decision, status, id, &reply);
+		break;
+	}
+	case ShelfRequest::kDelete: {
+		status_t status = DeleteReplicant(decision.index);
+		BPrivate::answer_shelf_change(decision, status, 0, &reply);
+		break;
+	}
 	}
 	if (decision.wantsReply)
 		message->SendReply(&reply);
@@ -116,8 +116,8 @@ bool BShelf::IsDirty() const
 	return fData->dirty;
 }
 
-BHandler* BShelf::ResolveSpecifier(
-	BMessage* message, int32 index, BMessage* specifier, int32 form, const char* property)
+BHandler* BShelf::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                                   const char* property)
 {
 	// Replicants are not handlers here: the shelf answers for them itself.
 	if (property != NULL && strcmp(property, "Replicant") == 0)
@@ -375,7 +375,7 @@ status_t BShelf::Private::Commit(ShelfStore* changed)
 		status_t status = BPrivate::write_shelf_file(data->savePath.c_str(), *changed);
 		if (status != B_OK) {
 			fprintf(stderr, "%s: cannot write the shelf file %s (error 0x%08x); change undone\n",
-				program_invocation_short_name, data->savePath.c_str(), (unsigned)status);
+			        program_invocation_short_name, data->savePath.c_str(), (unsigned)status);
 			return status;
 		}
 		data->dirty = false;

@@ -54,25 +54,25 @@ private:
 status_t from_errno(int error)
 {
 	switch (error) {
-		case ENOENT:
-			return B_ENTRY_NOT_FOUND;
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case ENOSPC:
-			return B_DEVICE_FULL;
-		case EROFS:
-			return B_READ_ONLY_DEVICE;
-		case ENOMEM:
-			return B_NO_MEMORY;
-		case ENOTDIR:
-			return B_NOT_A_DIRECTORY;
-		case EISDIR:
-			return B_IS_A_DIRECTORY;
-		case ENAMETOOLONG:
-			return B_NAME_TOO_LONG;
-		default:
-			return B_IO_ERROR;
+	case ENOENT:
+		return B_ENTRY_NOT_FOUND;
+	case EACCES:
+	case EPERM:
+		return B_PERMISSION_DENIED;
+	case ENOSPC:
+		return B_DEVICE_FULL;
+	case EROFS:
+		return B_READ_ONLY_DEVICE;
+	case ENOMEM:
+		return B_NO_MEMORY;
+	case ENOTDIR:
+		return B_NOT_A_DIRECTORY;
+	case EISDIR:
+		return B_IS_A_DIRECTORY;
+	case ENAMETOOLONG:
+		return B_NAME_TOO_LONG;
+	default:
+		return B_IO_ERROR;
 	}
 }
 
@@ -293,7 +293,7 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 		return B_OK;
 	if (status != B_BAD_DATA) {
 		fprintf(stderr, "%s: cannot read the shelf file %s: %s\n", program_invocation_short_name,
-			path, why.c_str());
+		        path, why.c_str());
 		return status;
 	}
 
@@ -301,15 +301,15 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 	status = set_aside(path, &newPath);
 	if (status != B_OK) {
 		fprintf(stderr,
-			"%s: the shelf file %s is damaged (%s) and cannot be moved aside: %s; "
-			"starting with an empty shelf\n",
-			program_invocation_short_name, path, why.c_str(), strerror(errno));
+		        "%s: the shelf file %s is damaged (%s) and cannot be moved aside: %s; "
+		        "starting with an empty shelf\n",
+		        program_invocation_short_name, path, why.c_str(), strerror(errno));
 		return status;
 	}
 	fprintf(stderr,
-		"%s: the shelf file %s is damaged (%s); moved it to %s and started with an empty "
-		"shelf\n",
-		program_invocation_short_name, path, why.c_str(), newPath.c_str());
+	        "%s: the shelf file %s is damaged (%s); moved it to %s and started with an empty "
+	        "shelf\n",
+	        program_invocation_short_name, path, why.c_str(), newPath.c_str());
 	if (setAsideTo != NULL)
 		*setAsideTo = newPath;
 	return B_OK;

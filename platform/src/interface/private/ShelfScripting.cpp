@@ -22,65 +22,65 @@ const char kReplicantProperty[] = "Replicant";
 const char* form_name(int32 form)
 {
 	switch (form) {
-		case B_DIRECT_SPECIFIER:
-			return "direct";
-		case B_INDEX_SPECIFIER:
-			return "index";
-		case B_REVERSE_INDEX_SPECIFIER:
-			return "reverse index";
-		case B_RANGE_SPECIFIER:
-			return "range";
-		case B_REVERSE_RANGE_SPECIFIER:
-			return "reverse range";
-		case B_NAME_SPECIFIER:
-			return "name";
-		case B_ID_SPECIFIER:
-			return "id";
-		default:
-			return "unknown";
+	case B_DIRECT_SPECIFIER:
+		return "direct";
+	case B_INDEX_SPECIFIER:
+		return "index";
+	case B_REVERSE_INDEX_SPECIFIER:
+		return "reverse index";
+	case B_RANGE_SPECIFIER:
+		return "range";
+	case B_REVERSE_RANGE_SPECIFIER:
+		return "reverse range";
+	case B_NAME_SPECIFIER:
+		return "name";
+	case B_ID_SPECIFIER:
+		return "id";
+	default:
+		return "unknown";
 	}
 }
 
 std::string command_name(uint32 what)
 {
 	switch (what) {
-		case B_GET_PROPERTY:
-			return "get";
-		case B_SET_PROPERTY:
-			return "set";
-		case B_CREATE_PROPERTY:
-			return "create";
-		case B_DELETE_PROPERTY:
-			return "delete";
-		case B_COUNT_PROPERTIES:
-			return "count";
-		case B_EXECUTE_PROPERTY:
-			return "execute";
-		case B_GET_SUPPORTED_SUITES:
-			return "getsuites";
-		default: {
-			char code[16];
-			snprintf(code, sizeof(code), "0x%08x", (unsigned)what);
-			return code;
-		}
+	case B_GET_PROPERTY:
+		return "get";
+	case B_SET_PROPERTY:
+		return "set";
+	case B_CREATE_PROPERTY:
+		return "create";
+	case B_DELETE_PROPERTY:
+		return "delete";
+	case B_COUNT_PROPERTIES:
+		return "count";
+	case B_EXECUTE_PROPERTY:
+		return "execute";
+	case B_GET_SUPPORTED_SUITES:
+		return "getsuites";
+	default: {
+		char code[16];
+		snprintf(code, sizeof(code), "0x%08x", (unsigned)what);
+		return code;
+	}
 	}
 }
 
 const char* describe(status_t status)
 {
 	switch (status) {
-		case B_BAD_VALUE:
-			return "it is not a replicant archive";
-		case B_NOT_ALLOWED:
-			return "this shelf does not accept it";
-		case B_BAD_INDEX:
-			return "there is no such replicant";
-		case B_NO_MEMORY:
-			return "out of memory";
-		case B_ERROR:
-			return "the shelf has given out all its ids";
-		default:
-			return "the shelf file cannot be written";
+	case B_BAD_VALUE:
+		return "it is not a replicant archive";
+	case B_NOT_ALLOWED:
+		return "this shelf does not accept it";
+	case B_BAD_INDEX:
+		return "there is no such replicant";
+	case B_NO_MEMORY:
+		return "out of memory";
+	case B_ERROR:
+		return "the shelf has given out all its ids";
+	default:
+		return "the shelf file cannot be written";
 	}
 }
 
@@ -98,64 +98,63 @@ void bad_syntax(BMessage* reply, const std::string& text)
 
 // Finds the replicant a specifier names. False, with the reply made, when
 // there is none or the specifier cannot name one.
-bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 form,
-	int32* index, BMessage* reply)
+bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 form, int32* index,
+                    BMessage* reply)
 {
 	int32 count = store.CountReplicants();
 	switch (form) {
-		case B_INDEX_SPECIFIER:
-		case B_REVERSE_INDEX_SPECIFIER: {
-			int32 value = 0;
-			if (specifier.FindInt32("index", &value) != B_OK) {
-				bad_syntax(reply, std::string("the ") + form_name(form) +
-				                      " specifier of \"Replicant\" has no int32 \"index\"");
-				return false;
-			}
-			int32 at = form == B_INDEX_SPECIFIER ? value : count - value;
-			if (at < 0 || at >= count) {
-				std::string text = std::string("no replicant at ") + form_name(form) + " " +
-				                   std::to_string(value) + ": the shelf holds " +
-				                   std::to_string(count);
-				make_error_reply(reply, B_BAD_INDEX, text.c_str());
-				return false;
-			}
-			*index = at;
-			return true;
-		}
-		case B_NAME_SPECIFIER: {
-			const char* name = NULL;
-			if (specifier.FindString("name", &name) != B_OK) {
-				bad_syntax(reply, "the name specifier of \"Replicant\" has no string \"name\"");
-				return false;
-			}
-			int32 at = store.IndexOfName(name);
-			if (at < 0) {
-				std::string text = std::string("no replicant named \"") + name + "\"";
-				make_error_reply(reply, B_BAD_INDEX, text.c_str());
-				return false;
-			}
-			*index = at;
-			return true;
-		}
-		case B_ID_SPECIFIER: {
-			int32 id = 0;
-			if (specifier.FindInt32("id", &id) != B_OK) {
-				bad_syntax(reply, "the id specifier of \"Replicant\" has no int32 \"id\"");
-				return false;
-			}
-			int32 at = id < 0 ? -1 : store.IndexOfId((uint32)id);
-			if (at < 0) {
-				std::string text = "no replicant with id " + std::to_string(id);
-				make_error_reply(reply, B_BAD_INDEX, text.c_str());
-				return false;
-			}
-			*index = at;
-			return true;
-		}
-		default:
-			bad_syntax(reply, std::string("\"Replicant\" cannot be given by a ") +
-			                      form_name(form) + " specifier here");
+	case B_INDEX_SPECIFIER:
+	case B_REVERSE_INDEX_SPECIFIER: {
+		int32 value = 0;
+		if (specifier.FindInt32("index", &value) != B_OK) {
+			bad_syntax(reply, std::string("the ") + form_name(form) +
+			                      " specifier of \"Replicant\" has no int32 \"index\"");
 			return false;
+		}
+		int32 at = form == B_INDEX_SPECIFIER ? value : count - value;
+		if (at < 0 || at >= count) {
+			std::string text = std::string("no replicant at ") + form_name(form) + " " +
+			                   std::to_string(value) + ": the shelf holds " + std::to_string(count);
+			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			return false;
+		}
+		*index = at;
+		return true;
+	}
+	case B_NAME_SPECIFIER: {
+		const char* name = NULL;
+		if (specifier.FindString("name", &name) != B_OK) {
+			bad_syntax(reply, "the name specifier of \"Replicant\" has no string \"name\"");
+			return false;
+		}
+		int32 at = store.IndexOfName(name);
+		if (at < 0) {
+			std::string text = std::string("no replicant named \"") + name + "\"";
+			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			return false;
+		}
+		*index = at;
+		return true;
+	}
+	case B_ID_SPECIFIER: {
+		int32 id = 0;
+		if (specifier.FindInt32("id", &id) != B_OK) {
+			bad_syntax(reply, "the id specifier of \"Replicant\" has no int32 \"id\"");
+			return false;
+		}
+		int32 at = id < 0 ? -1 : store.IndexOfId((uint32)id);
+		if (at < 0) {
+			std::string text = "no replicant with id " + std::to_string(id);
+			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			return false;
+		}
+		*index = at;
+		return true;
+	}
+	default:
+		bad_syntax(reply, std::string("\"Replicant\" cannot be given by a ") + form_name(form) +
+		                      " specifier here");
+		return false;
 	}
 }
 
@@ -185,7 +184,7 @@ void decide_drop(BMessage* request, ShelfRequest* decision, BMessage* reply)
 	if (!is_replicant_archive(decision->archive)) {
 		decision->kind = ShelfRequest::kAnswered;
 		make_error_reply(reply, B_BAD_VALUE,
-			"the dropped message is not a replicant archive: it names no \"class\"");
+		                 "the dropped message is not a replicant archive: it names no \"class\"");
 		return;
 	}
 	BPoint location;
@@ -207,7 +206,7 @@ void decide_create(BMessage* request, int32 form, ShelfRequest* decision, BMessa
 	int32 count = 0;
 	if (request->GetInfo("data", &type, &count) != B_OK) {
 		make_error_reply(reply, B_BAD_VALUE,
-			"create Replicant needs the replicant's archive in the message \"data\"");
+		                 "create Replicant needs the replicant's archive in the message \"data\"");
 		return;
 	}
 	if (type != B_MESSAGE_TYPE || request->FindMessage("data", &decision->archive) != B_OK) {
@@ -216,7 +215,7 @@ void decide_create(BMessage* request, int32 form, ShelfRequest* decision, BMessa
 	}
 	if (!is_replicant_archive(decision->archive)) {
 		make_error_reply(reply, B_BAD_VALUE,
-			"\"data\" is not a replicant archive: it names no \"class\"");
+		                 "\"data\" is not a replicant archive: it names no \"class\"");
 		return;
 	}
 	BPoint location;
@@ -231,54 +230,53 @@ void decide_create(BMessage* request, int32 form, ShelfRequest* decision, BMessa
 	decision->kind = ShelfRequest::kAdd;
 }
 
-void decide_leaf(const ShelfStore& store, BMessage* request, const BMessage& specifier,
-	int32 form, ShelfRequest* decision, BMessage* reply)
+void decide_leaf(const ShelfStore& store, BMessage* request, const BMessage& specifier, int32 form,
+                 ShelfRequest* decision, BMessage* reply)
 {
 	decision->kind = ShelfRequest::kAnswered;
 	switch (request->what) {
-		case B_COUNT_PROPERTIES:
-			if (form != B_DIRECT_SPECIFIER) {
-				bad_syntax(reply,
-					std::string("count takes \"Replicant\" as a direct specifier, not ") +
-						form_name(form));
-				return;
-			}
-			make_reply(reply);
-			reply->AddInt32("result", store.CountReplicants());
-			return;
-
-		case B_CREATE_PROPERTY:
-			decide_create(request, form, decision, reply);
-			return;
-
-		case B_GET_PROPERTY:
-		case B_DELETE_PROPERTY:
-		case B_GET_SUPPORTED_SUITES: {
-			int32 index = -1;
-			if (!find_replicant(store, specifier, form, &index, reply))
-				return;
-			if (request->what == B_GET_SUPPORTED_SUITES) {
-				answer_suites(reply);
-				return;
-			}
-			if (request->what == B_DELETE_PROPERTY) {
-				decision->kind = ShelfRequest::kDelete;
-				decision->index = index;
-				return;
-			}
-			make_reply(reply);
-			reply->AddMessage("result", &store.ReplicantAt(index)->archive);
+	case B_COUNT_PROPERTIES:
+		if (form != B_DIRECT_SPECIFIER) {
+			bad_syntax(reply, std::string("count takes \"Replicant\" as a direct specifier, not ") +
+			                      form_name(form));
 			return;
 		}
+		make_reply(reply);
+		reply->AddInt32("result", store.CountReplicants());
+		return;
 
-		default:
-			bad_syntax(reply, "\"Replicant\" does not support " + command_name(request->what));
+	case B_CREATE_PROPERTY:
+		decide_create(request, form, decision, reply);
+		return;
+
+	case B_GET_PROPERTY:
+	case B_DELETE_PROPERTY:
+	case B_GET_SUPPORTED_SUITES: {
+		int32 index = -1;
+		if (!find_replicant(store, specifier, form, &index, reply))
 			return;
+		if (request->what == B_GET_SUPPORTED_SUITES) {
+			answer_suites(reply);
+			return;
+		}
+		if (request->what == B_DELETE_PROPERTY) {
+			decision->kind = ShelfRequest::kDelete;
+			decision->index = index;
+			return;
+		}
+		make_reply(reply);
+		reply->AddMessage("result", &store.ReplicantAt(index)->archive);
+		return;
+	}
+
+	default:
+		bad_syntax(reply, "\"Replicant\" does not support " + command_name(request->what));
+		return;
 	}
 }
 
 void decide_below(const ShelfStore& store, BMessage* request, int32 current,
-	const BMessage& specifier, int32 form, BMessage* reply)
+                  const BMessage& specifier, int32 form, BMessage* reply)
 {
 	int32 index = -1;
 	if (!find_replicant(store, specifier, form, &index, reply))
@@ -312,7 +310,7 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 	}
 	if (request->what != B_GET_PROPERTY) {
 		bad_syntax(reply,
-			"the property \"" + name + "\" does not support " + command_name(request->what));
+		           "the property \"" + name + "\" does not support " + command_name(request->what));
 		return;
 	}
 	if (belowForm != B_DIRECT_SPECIFIER) {
@@ -359,8 +357,8 @@ void make_error_reply(BMessage* reply, status_t error, const char* text)
 	reply->AddString("message", text);
 }
 
-void decide_shelf_request(
-	const ShelfStore& store, BMessage* request, ShelfRequest* decision, BMessage* reply)
+void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfRequest* decision,
+                          BMessage* reply)
 {
 	decision->kind = ShelfRequest::kNotForShelf;
 	decision->wantsReply = true;

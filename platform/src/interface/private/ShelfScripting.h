@@ -40,8 +40,8 @@ struct ShelfRequest {
 // the message is for the shelf itself). For kAnswered, *reply holds the answer:
 // B_REPLY with "error" 0 and the value in "result", or
 // B_MESSAGE_NOT_UNDERSTOOD with a non-zero "error" and a "message" text.
-void decide_shelf_request(
-	const ShelfStore& store, BMessage* request, ShelfRequest* decision, BMessage* reply);
+void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfRequest* decision,
+                          BMessage* reply);
 
 // The reply to a kAdd or kDelete once the shelf tried it: status is what
 // adding or deleting gave; id is the new replicant's.
