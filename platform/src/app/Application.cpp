@@ -240,8 +240,7 @@ status_t BApplication::_InitData(const char* signature)
 
 	// Our executable becomes the signature's app hint when it has none (or a
 	// stale one).
-	// Enable once the storage kit defines it (declared in storage/private/AppHint.h):
-	// BPrivate::update_app_hint(d->signature.c_str(), d->path.c_str());
+	BPrivate::update_app_hint(d->signature.c_str(), d->path.c_str());
 
 	return d->initStatus = B_OK;
 }
