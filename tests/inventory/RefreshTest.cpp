@@ -260,6 +260,20 @@ TEST_F(HostLifecycleTest, RemovalWithoutItsShelfHostFailsAndLeavesShelfMessenger
 	EXPECT_NE(fWindow->Delete(1, kDeskbarTarget), B_OK);
 }
 
+TEST_F(HostLifecycleTest, DesktopWindowTitledDesktopIsNotReachedSinceItsReplyIsNoFailedSend)
+{
+	// The Tracker answers the first request with "not found": the send
+	// itself succeeded, so "Desktop" is never asked for.
+	ASSERT_TRUE(
+	    fTracker.Start(built_program("kesto-tracker"), {"--short-title"}, kTrackerSignature));
+	fWindow = TestWindow::Open();
+
+	EXPECT_FALSE(fWindow->MessengerForTarget(kDesktopTarget).IsValid());
+	EXPECT_TRUE(fWindow->RefreshShelf(kDesktopTarget));
+	EXPECT_TRUE(fWindow->Texts().empty());
+	ASSERT_TRUE(fTracker.Stop());
+}
+
 TEST_F(HostLifecycleTest, TrackerQuittingDropsDesktopSectionUntilItComesBack)
 {
 	ASSERT_TRUE(fTracker.Start(built_program("kesto-tracker"), {}, kTrackerSignature));

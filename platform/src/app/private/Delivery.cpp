@@ -10,6 +10,9 @@
 
 #include <atomic>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <string>
 #include <utility>
 #include <unistd.h>
 
@@ -243,6 +246,42 @@ void drop_resolved_specifiers(BMessage* message)
 	for (int32 i = count - 1; i > current; i--)
 		message->RemoveData("specifiers", i);
 	priv.SetCurrentSpecifierIndex(current);
+}
+
+// With BEAPI_REQUEST_LOG naming a file, every message that comes in from
+// another team (replies aside) is noted there, one line each: the receiving
+// team, the "what" and the specifiers' properties, innermost first, e.g.
+// "4711 PGET Name,Replicant". Tests count a peer's requests with it.
+void log_request(const BMessage& message)
+{
+	static const char* path = getenv("BEAPI_REQUEST_LOG");
+	if (path == NULL || path[0] == '\0')
+		return;
+
+	std::string line = std::to_string(current_team()) + " ";
+	for (int shift = 24; shift >= 0; shift -= 8) {
+		char c = (char)((message.what >> shift) & 0xff);
+		line += (c >= 0x20 && c < 0x7f) ? c : '.';
+	}
+	line += " ";
+	BMessage specifier;
+	for (int32 i = 0; message.FindMessage("specifiers", i, &specifier) == B_OK; i++) {
+		const char* property = NULL;
+		if (specifier.FindString("property", &property) != B_OK)
+			property = "?";
+		if (i > 0)
+			line += ",";
+		line += property;
+	}
+	line += "\n";
+
+	// One write per line with O_APPEND: lines of several teams do not mix.
+	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return;
+	ssize_t written = write(fd, line.data(), line.size());
+	(void)written;
+	close(fd);
 }
 
 } // namespace
@@ -572,6 +611,8 @@ void handle_incoming_frame(const std::shared_ptr<Connection>& connection, const 
 	priv.SetCurrentSpecifierIndex(count_specifiers(*message) - 1);
 	if (priv.IsReplyRequired() && !priv.IsReplySent())
 		attach_reply_context(message, connection);
+	if (!isReply)
+		log_request(*message);
 	if (port->Write(message) != B_OK) {
 		discard_reply_context(message);
 		delete message;
