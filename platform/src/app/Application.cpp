@@ -123,6 +123,15 @@ BMessage argv_message(const std::vector<std::string>& argv)
 	return message;
 }
 
+// Ends a second instance with status 0. Nothing of the process's static
+// state is torn down (other kits may have threads and displays half set up
+// by now): output is flushed and the process ends at once.
+[[noreturn]] void end_second_instance()
+{
+	fflush(NULL);
+	_exit(0);
+}
+
 // A second start of a single or exclusive launch application: the running
 // instance gets our arguments (or is asked to show itself) and we end.
 void hand_off_and_exit(const std::string& key, const std::vector<std::string>& argv)
@@ -139,12 +148,12 @@ void hand_off_and_exit(const std::string& key, const std::vector<std::string>& a
 			target.preferred = true;
 			BMessage message = argv.size() > 1 ? argv_message(argv) : BMessage(B_SILENT_RELAUNCH);
 			BPrivate::send_message(target, message, NULL, B_INFINITE_TIMEOUT);
-			exit(0);
+			end_second_instance();
 		}
 		snooze(20000);
 	} while (system_time() < deadline);
 	fprintf(stderr, "beapi: another instance is starting but could not be reached\n");
-	exit(0);
+	end_second_instance();
 }
 
 void leave_roster_at_exit()
