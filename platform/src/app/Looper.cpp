@@ -137,7 +137,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 		return B_MISMATCHED_VALUES;
 
 	MessageAddress target;
-	target.team = current_team();
+	target.team = BPrivate::our_team();
 	target.port = fData->port->Id();
 	target.preferred = handler == NULL;
 	target.token = handler != NULL ? BHandler::Private(handler).Token() : -2;
@@ -388,7 +388,7 @@ thread_id BLooper::Thread() const
 
 team_id BLooper::Team() const
 {
-	return current_team();
+	return BPrivate::our_team();
 }
 
 BLooper* BLooper::LooperForThread(thread_id thread)

@@ -6,6 +6,7 @@
 #include <Handler.h>
 
 #include "private/Delivery.h"
+#include "private/LooperList.h"
 #include "private/MessagePrivate.h"
 
 using BPrivate::MessageAddress;
@@ -44,7 +45,7 @@ bool BMessage::IsSourceWaiting() const
 bool BMessage::IsSourceRemote() const
 {
 	Private priv(const_cast<BMessage*>(this));
-	return priv.WasDelivered() && priv.HasReplySection() && priv.GetReplyTeam() != current_team();
+	return priv.WasDelivered() && priv.HasReplySection() && priv.GetReplyTeam() != BPrivate::our_team();
 }
 
 BMessenger BMessage::ReturnAddress() const

@@ -7,6 +7,7 @@
 
 #include "private/AppRoster.h"
 #include "private/Delivery.h"
+#include "private/LooperList.h"
 #include "private/HandlerPrivate.h"
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
@@ -82,11 +83,11 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 		if (handlerLooper == NULL || (looper != NULL && looper != handlerLooper))
 			status = B_MISMATCHED_VALUES;
 		else {
-			Private(this).SetTo(current_team(), BLooper::Private(handlerLooper).PortId(),
+			Private(this).SetTo(BPrivate::our_team(), BLooper::Private(handlerLooper).PortId(),
 				BHandler::Private(handler).Token(), false);
 		}
 	} else if (looper != NULL) {
-		Private(this).SetTo(current_team(), BLooper::Private(looper).PortId(), B_PREFERRED_TOKEN,
+		Private(this).SetTo(BPrivate::our_team(), BLooper::Private(looper).PortId(), B_PREFERRED_TOKEN,
 			true);
 	} else
 		status = B_BAD_VALUE;
@@ -125,7 +126,7 @@ bool BMessenger::operator==(const BMessenger& other) const
 
 bool BMessenger::IsTargetLocal() const
 {
-	return fTeam == current_team();
+	return fTeam == BPrivate::our_team();
 }
 
 BHandler* BMessenger::Target(BLooper** looper) const

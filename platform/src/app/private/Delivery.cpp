@@ -159,7 +159,7 @@ bool expects_ack(const BMessage& message)
 	BMessage::Private priv(const_cast<BMessage*>(&message));
 	if (priv.IsReplyFlagSet())
 		return false;
-	return !(priv.IsReplyRequired() && priv.GetReplyTeam() == current_team());
+	return !(priv.IsReplyRequired() && priv.GetReplyTeam() == our_team());
 }
 
 status_t read_status(const Frame& frame)
@@ -216,7 +216,7 @@ status_t remote_send(team_id team, port_id port, const BMessage& message, bigtim
 
 status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t timeout)
 {
-	if (context->replyTeam == current_team()) {
+	if (context->replyTeam == our_team()) {
 		std::shared_ptr<Port> port = find_port(context->replyPort);
 		if (port == NULL)
 			return B_BAD_PORT_ID;
@@ -258,7 +258,7 @@ void log_request(const BMessage& message)
 	if (path == NULL || path[0] == '\0')
 		return;
 
-	std::string line = std::to_string(current_team()) + " ";
+	std::string line = std::to_string(our_team()) + " ";
 	for (int shift = 24; shift >= 0; shift -= 8) {
 		char c = (char)((message.what >> shift) & 0xff);
 		line += (c >= 0x20 && c < 0x7f) ? c : '.';
@@ -319,7 +319,7 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 	if (!target.IsValid())
 		return B_BAD_PORT_ID;
 
-	if (target.team == current_team()) {
+	if (target.team == our_team()) {
 		std::shared_ptr<Port> port = find_port(target.port);
 		if (port == NULL || port->IsClosed())
 			return B_BAD_PORT_ID;
@@ -334,7 +334,7 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 	}
 
 	// A reply to one of our loopers must find us listening.
-	if (replyTo != NULL && replyTo->team == current_team())
+	if (replyTo != NULL && replyTo->team == our_team())
 		start_listener();
 
 	HeaderOverride restore(message);
@@ -368,7 +368,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			return fault;
 	}
 
-	if (target.team == current_team()) {
+	if (target.team == our_team()) {
 		std::shared_ptr<Port> port = find_port(target.port);
 		if (port == NULL || port->IsClosed())
 			return B_BAD_PORT_ID;
@@ -379,7 +379,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		ReplyPortScope replyPort(create_port(NULL));
 		BMessage* copy = new BMessage(message);
 		BMessage::Private priv(copy);
-		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, current_team(), false);
+		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, our_team(), false);
 		priv.SetReplyRequired(true);
 		priv.SetReplySent(false);
 		prepare_local_delivery(copy, target);
@@ -407,7 +407,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		HeaderOverride restore(message);
 		BMessage::Private priv(const_cast<BMessage*>(&message));
 		priv.SetTarget(target.token, target.preferred);
-		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, current_team(), false);
+		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, our_team(), false);
 		priv.SetReplyRequired(true);
 		priv.SetReplySent(false);
 		for (int attempt = 0; attempt < 2; attempt++) {
@@ -546,7 +546,7 @@ status_t forward_message(BMessage* message, const MessageAddress& target)
 		return B_BAD_PORT_ID;
 	BMessage::Private priv(message);
 
-	if (target.team == current_team()) {
+	if (target.team == our_team()) {
 		std::shared_ptr<Port> port = find_port(target.port);
 		if (port == NULL || port->IsClosed())
 			return B_BAD_PORT_ID;

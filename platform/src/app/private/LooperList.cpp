@@ -1,9 +1,11 @@
 #include "LooperList.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <unordered_map>
 
@@ -13,6 +15,29 @@ thread_id current_thread()
 {
 	static thread_local thread_id sThread = (thread_id)syscall(SYS_gettid);
 	return sThread;
+}
+
+namespace {
+
+std::atomic<team_id> sTeam{-1};
+
+void forget_team()
+{
+	sTeam.store(-1, std::memory_order_relaxed);
+}
+
+} // namespace
+
+team_id our_team()
+{
+	team_id team = sTeam.load(std::memory_order_relaxed);
+	if (team < 0) {
+		static bool sRegistered = (pthread_atfork(NULL, NULL, forget_team), true);
+		(void)sRegistered;
+		team = current_team();
+		sTeam.store(team, std::memory_order_relaxed);
+	}
+	return team;
 }
 
 status_t LooperLock::Acquire(bigtime_t timeout)

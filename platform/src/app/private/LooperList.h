@@ -15,6 +15,9 @@ namespace BPrivate {
 
 // The calling thread's id (the kernel's thread id).
 thread_id current_thread();
+// current_team(), remembered: asked on every send, and a system call each
+// time otherwise. A forked child learns its own.
+team_id our_team();
 
 // A looper's lock: recursive, with an owner, a timeout, and a "dead" state
 // that makes every waiter give up once the looper is deleted. It outlives
