@@ -798,6 +798,22 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			else
 				BLooper::DispatchMessage(message, handler);
 			break;
+		case B_MOUSE_WHEEL_CHANGED: {
+			// The wheel scrolls what is under the pointer, else the focus.
+			BPoint where;
+			BView* target = NULL;
+			if (handler != this && handler != NULL)
+				BLooper::DispatchMessage(message, handler);
+			else {
+				if (message->FindPoint("where", &where) == B_OK)
+					target = FindView(where);
+				if (target == NULL)
+					target = d->focus;
+				if (target != NULL)
+					target->MessageReceived(message);
+			}
+			break;
+		}
 		case B_KEY_DOWN:
 		case B_KEY_UP:
 			if (handler == this || handler == NULL || handler == d->focus)

@@ -576,6 +576,7 @@ void X11Window::HandleEvent(XEvent& event)
 				message.AddInt64("when", system_time());
 				message.AddFloat("be:wheel_delta_x", 0);
 				message.AddFloat("be:wheel_delta_y", b == Button4 ? -1 : 1);
+				message.AddPoint("where", BPoint(event.xbutton.x, event.xbutton.y));
 				fOwner->PostMessage(&message, fOwner);
 				break;
 			}
