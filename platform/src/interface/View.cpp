@@ -3,6 +3,7 @@
 #include <Bitmap.h>
 #include <Looper.h>
 #include <Message.h>
+#include <ScrollBar.h>
 #include <String.h>
 #include <Window.h>
 
@@ -78,6 +79,11 @@ BView::BView(BMessage* archive) : BHandler(archive), fData(new Data)
 
 BView::~BView()
 {
+	// Scroll bars that outlive their target must not keep pointing at it.
+	for (BScrollBar* bar : fData->scrollBars) {
+		if (bar != NULL)
+			bar->SetTarget((BView*)NULL);
+	}
 	if (fData->parent != NULL)
 		RemoveSelf();
 	else if (fData->window != NULL)
