@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <time.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 bigtime_t system_time()
@@ -28,4 +29,12 @@ status_t snooze(bigtime_t microseconds)
 team_id current_team()
 {
 	return (team_id)getpid();
+}
+
+thread_id find_thread(const char* name)
+{
+	// Only the calling thread can be found: threads carry no names here.
+	if (name != NULL)
+		return B_NAME_NOT_FOUND;
+	return (thread_id)syscall(SYS_gettid);
 }
