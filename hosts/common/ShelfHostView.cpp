@@ -19,7 +19,7 @@ const rgb_color kTextColor = {0, 0, 0, 255};
 const rgb_color kQuietTextColor = {96, 96, 96, 255};
 const rgb_color kZombieColor = {160, 160, 160, 255};
 
-const float kMinBoxWidth = 120;
+const float kMinBoxWidth = 160;
 const float kMaxBoxWidth = 280;
 const float kMinBoxHeight = 44;
 const float kMaxBoxHeight = 160;
@@ -129,7 +129,7 @@ void ShelfHostView::DrawDesktopReplicant(int32 index)
 	DrawString(label.String(), BPoint(box.left + 24, box.top + 15));
 
 	SetHighColor(kQuietTextColor);
-	BString detail(signature != NULL ? signature : "no add-on named");
+	BString detail(signature != NULL ? signature : "no add-on");
 	TruncateString(&detail, B_TRUNCATE_MIDDLE, box.Width() - 8);
 	DrawString(detail.String(), BPoint(box.left + 4, box.top + 31));
 	char idText[32];

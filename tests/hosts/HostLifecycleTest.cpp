@@ -269,3 +269,37 @@ TEST(HostShelves, SecondStartRetitlesTheRunningDesktop)
 	EXPECT_FALSE(shelf_messenger(kTracker).IsValid());
 	EXPECT_TRUE(tracker.IsRunning());
 }
+
+TEST(HostShelves, HostsRedrawWhenTheirShelfChanges)
+{
+	std::string settings = fresh_settings_dir();
+	std::string pictures = settings + "/pictures";
+	mkdir(pictures.c_str(), 0700);
+	struct Case {
+		const HostKind& kind;
+		std::string picture;
+	};
+	for (const Case& c : {Case{kTracker, pictures + "/_boot_home_Desktop.png"},
+			 Case{kDeskbar, pictures + "/Deskbar.png"}}) {
+		SCOPED_TRACE(c.kind.program);
+		Host host(c.kind);
+		// The headless display writes each window's picture after every update.
+		setenv("BEAPI_HEADLESS_PNG_DIR", pictures.c_str(), 1);
+		::testing::AssertionResult started = host.Start({}, settings);
+		unsetenv("BEAPI_HEADLESS_PNG_DIR");
+		ASSERT_TRUE(started);
+		auto picture = [&] {
+			std::ifstream in(c.picture, std::ios::binary);
+			return std::string(std::istreambuf_iterator<char>(in), {});
+		};
+		ASSERT_TRUE(kesto::WaitFor([&] { return !picture().empty(); }, kStartDeadline));
+		std::string empty = picture();
+
+		BMessenger shelf = shelf_messenger(c.kind);
+		int32 id = create_replicant(shelf, replicant_archive("seen", "application/x-seen"));
+		ASSERT_GE(id, 1);
+		EXPECT_TRUE(kesto::WaitFor([&] { return picture() != empty; }, kStartDeadline));
+		ASSERT_EQ(B_OK, delete_replicant(shelf, id));
+		EXPECT_TRUE(kesto::WaitFor([&] { return picture() == empty; }, kStartDeadline));
+	}
+}
