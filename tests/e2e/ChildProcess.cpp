@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
 	std::vector<char*> cargs = c_strings(args);
 	std::vector<std::string> env = extraEnv;
 
+	pid_t parent = getpid();
 	pid_t pid = fork();
 	if (pid < 0) {
 		close(log);
@@ -66,8 +68,12 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
 		return false;
 	}
 	if (pid == 0) {
-		// Its own process group, so that a stop reaches what it starts too.
+		// Its own process group, so that a stop reaches what it starts too;
+		// and it goes when the test goes, however the test ends.
 		setpgid(0, 0);
+		prctl(PR_SET_PDEATHSIG, SIGKILL);
+		if (getppid() != parent)
+			_exit(127);
 		int null = open("/dev/null", O_RDONLY);
 		if (null >= 0) {
 			dup2(null, 0);

@@ -183,7 +183,8 @@ protected:
 		BFont font;
 		fProbe->GetFont(&font);
 		row->Update(fProbe, &font);
-		BRect frame(left, top, right, top + row->Height() - 1);
+		// As a list view frames its rows: Height() is the frame's height.
+		BRect frame(left, top, right, top + row->Height());
 		fProbe->AddRow(row, frame);
 		fWindow->Unlock();
 		return frame;

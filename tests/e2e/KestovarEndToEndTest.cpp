@@ -1,0 +1,847 @@
+// kestovar end to end, as a user meets it: a virtual X display with a window
+// manager, the Desktop and Deskbar shelf hosts as real processes holding
+// sample replicants, kestovar in a real X window, real mouse clicks and key
+// presses through xdotool, the window manager closing the window. What the
+// window shows is read from the screen; what the list holds, from its
+// scripting suite through bescript. Screenshots of each step are kept in
+// <build>/artifacts/e2e/.
+//
+// The steps build on one another, in the order they are written.
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <Font.h>
+#include <GraphicsDefs.h>
+#include <Message.h>
+#include <Resources.h>
+
+#include "ChildProcess.h"
+#include "VirtualDisplay.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const char kKestovarSignature[] = "application/x-vnd.vwk-kestovar";
+const char kTrackerSignature[] = "application/x-vnd.Be-TRAK";
+const char kDeskbarSignature[] = "application/x-vnd.Be-TSKB";
+const char kUnknownProvider[] = "application/x-vnd.kesto-nobody-provides-this";
+
+// What the window and its views are, in the window's coordinates.
+const int kListLeft = 10;
+const int kListTop = 10;
+const int kListBottom = 93;
+const int kListRight = 256;
+
+// How long a change on a shelf may take to show: the list refreshes once a second.
+const auto kRefreshDeadline = 2s;
+// Deadlines for things that have no stated bound (a process starting or
+// ending), generous for a loaded machine.
+const auto kSlowDeadline = 30s;
+
+const uint32 kFirstGreen = rgb(0, 200, 40);
+const uint32 kSecondGreen = rgb(0, 130, 0);
+
+std::string bin(const std::string& program)
+{
+	return std::string(KESTO_BUILD_DIR) + "/bin/" + program;
+}
+
+std::string artifacts_dir()
+{
+	return std::string(KESTO_BUILD_DIR) + "/artifacts/e2e";
+}
+
+bool eventually(const std::function<bool()>& condition, Clock::duration deadline)
+{
+	auto end = Clock::now() + deadline;
+	while (true) {
+		if (condition())
+			return true;
+		if (Clock::now() >= end)
+			return false;
+		std::this_thread::sleep_for(50ms);
+	}
+}
+
+// A 16x16 picture as colour-map indexes, and its colours on screen.
+struct Icon {
+	std::string name;
+	uint8 indexes[256];
+
+	bool Matches(const Picture& screen, int left, int top) const
+	{
+		const rgb_color* map = system_colors()->color_list;
+		for (int i = 0; i < 256; i++) {
+			if (indexes[i] == B_TRANSPARENT_MAGIC_CMAP8)
+				continue;
+			rgb_color c = map[indexes[i]];
+			if (screen.At(left + i % 16, top + i / 16) != rgb(c.red, c.green, c.blue))
+				return false;
+		}
+		return true;
+	}
+};
+
+bool load_mini_icon(const std::string& path, const std::string& name, Icon* icon)
+{
+	BResources resources(path.c_str());
+	if (resources.InitCheck() != B_OK)
+		return false;
+	size_t size = 0;
+	const void* data = resources.LoadResource('MICN', "BEOS:M:STD_ICON", &size);
+	if (data == NULL || size != 256)
+		return false;
+	icon->name = name;
+	memcpy(icon->indexes, data, 256);
+	return true;
+}
+
+bool load_archived_picture(const std::string& path, const char* resource, Icon* icon)
+{
+	BResources resources(path.c_str());
+	if (resources.InitCheck() != B_OK)
+		return false;
+	size_t size = 0;
+	const void* data = resources.LoadResource('BBMP', resource, &size);
+	if (data == NULL)
+		return false;
+	BMessage archive;
+	if (archive.Unflatten(static_cast<const char*>(data), size) != B_OK)
+		return false;
+	const void* bits = NULL;
+	ssize_t length = 0;
+	if (archive.FindData("_data", B_RAW_TYPE, &bits, &length) != B_OK || length != 256)
+		return false;
+	icon->name = resource;
+	memcpy(icon->indexes, bits, 256);
+	return true;
+}
+
+// First number (or word) that bescript -o printed.
+std::string first_word(const std::string& text)
+{
+	std::istringstream in(text);
+	std::string word;
+	in >> word;
+	return word;
+}
+
+class KestovarEndToEndTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite();
+	static void TearDownTestSuite();
+
+	void SetUp() override
+	{
+		if (!sSkip.empty())
+			GTEST_SKIP() << sSkip;
+		ASSERT_TRUE(sSetUpError.empty()) << sSetUpError;
+	}
+
+	// --- scripting through the command-line tool, as a user would
+	static int Script(const std::vector<std::string>& words, std::string* output = nullptr)
+	{
+		std::vector<std::string> argv = {bin("bescript")};
+		argv.insert(argv.end(), words.begin(), words.end());
+		std::string ignored;
+		return run_command(argv, output != nullptr ? output : &ignored, 20s,
+		                   sLogDir + "/bescript.log");
+	}
+
+	static std::vector<std::string> Shelf(const char* host)
+	{
+		if (std::string(host) == kTrackerSignature)
+			return {"of", "Shelf", "of", "View", "PoseView", "of", "Window", "/boot/home/Desktop"};
+		return {"of", "Shelf", "of", "View", "Status", "of", "Window", "Deskbar"};
+	}
+
+	// Replicants on a host's shelf; -1 when the host cannot be asked.
+	static int ShelfCount(const char* host)
+	{
+		std::vector<std::string> words = {"-o", host, "count", "Replicant"};
+		std::vector<std::string> shelf = Shelf(host);
+		words.insert(words.end(), shelf.begin(), shelf.end());
+		std::string out;
+		if (Script(words, &out) != 0)
+			return -1;
+		return atoi(first_word(out).c_str());
+	}
+
+	// Puts a sample's replicant on a host's shelf; returns its id, or -1.
+	static int AddReplicant(const char* host, const std::string& sample,
+	                        const std::vector<std::string>& options = {})
+	{
+		static int serial = 0;
+		std::string archive = sLogDir + "/archive-" + std::to_string(++serial) + ".msg";
+		std::vector<std::string> argv = {bin("sample-" + sample), "--archive", archive};
+		argv.insert(argv.end(), options.begin(), options.end());
+		std::string ignored;
+		if (run_command(argv, &ignored, 20s, sLogDir + "/samples.log") != 0)
+			return -1;
+		std::vector<std::string> words = {host, "create", "Replicant"};
+		std::vector<std::string> shelf = Shelf(host);
+		words.insert(words.end(), shelf.begin(), shelf.end());
+		words.push_back("to");
+		words.push_back("@" + archive);
+		std::string out;
+		if (Script(words, &out) != 0)
+			return -1;
+		size_t at = out.find("\"id\"");
+		if (at == std::string::npos)
+			return -1;
+		size_t colon = out.find(':', at);
+		return colon == std::string::npos ? -1 : atoi(out.c_str() + colon + 1);
+	}
+
+	static std::vector<std::string> List()
+	{
+		return {"of", "View", "rep_list", "of", "Window", "kestovar"};
+	}
+
+	// Rows in kestovar's list; -1 when kestovar cannot be asked.
+	static int RowCount()
+	{
+		std::vector<std::string> words = {"-o", kKestovarSignature, "count", "Item"};
+		std::vector<std::string> list = List();
+		words.insert(words.end(), list.begin(), list.end());
+		std::string out;
+		if (Script(words, &out) != 0)
+			return -1;
+		return atoi(first_word(out).c_str());
+	}
+
+	static int Selection()
+	{
+		std::vector<std::string> words = {"-o", kKestovarSignature, "get", "Selection"};
+		std::vector<std::string> list = List();
+		words.insert(words.end(), list.begin(), list.end());
+		std::string out;
+		if (Script(words, &out) != 0)
+			return -2;
+		return atoi(first_word(out).c_str());
+	}
+
+	// 1 enabled, 0 disabled, -1 cannot be asked.
+	static int DeleteEnabled()
+	{
+		std::string out;
+		if (Script({"-o", kKestovarSignature, "get", "Enabled", "of", "View", "del", "of", "Window",
+		            "kestovar"},
+		           &out) != 0)
+			return -1;
+		std::string word = first_word(out);
+		return word == "true" ? 1 : word == "false" ? 0 : -1;
+	}
+
+	// --- the screen
+	static bool FindKestovarWindow()
+	{
+		return eventually(
+		    [] {
+			    sWindow = sDisplay->FindWindow("kestovar");
+			    return sWindow != 0 && sDisplay->WindowGeometry(sWindow, &sWindowX, &sWindowY,
+			                                                    &sWindowWidth, &sWindowHeight);
+		    },
+		    kSlowDeadline);
+	}
+
+	static Picture GrabWindow()
+	{
+		Picture picture;
+		sDisplay->GrabArea(sWindowX, sWindowY, sWindowWidth, sWindowHeight, &picture);
+		return picture;
+	}
+
+	static void Screenshot(const std::string& name)
+	{
+		Picture screen;
+		if (sDisplay->Grab(&screen))
+			screen.WritePng(artifacts_dir() + "/" + name + ".png");
+	}
+
+	static void Xdotool(const std::vector<std::string>& words)
+	{
+		std::vector<std::string> argv = {"xdotool"};
+		argv.insert(argv.end(), words.begin(), words.end());
+		std::string ignored;
+		run_command(argv, &ignored, 20s, sLogDir + "/xdotool.log");
+	}
+
+	// A click at a point of kestovar's window, in window coordinates.
+	static void Click(int x, int y)
+	{
+		// One invocation: the server takes the move before the click.
+		Xdotool({"mousemove", std::to_string(sWindowX + x), std::to_string(sWindowY + y), "click",
+		         "1"});
+	}
+
+	// The list's scroll bar: one pixel right of the list, 14 wide, from one
+	// above the list to one below, its arrows at its ends. A click on its
+	// track beyond the thumb moves a page.
+	static void ClickScrollTrack(bool up)
+	{
+		Click(kListRight + 8, up ? kListTop + 18 : kListBottom - 18);
+	}
+
+	// --- what the list shows
+	struct Row {
+		bool header;
+		uint32 color;     // the bar's colour, for a header
+		int top;          // in window coordinates
+		std::string icon; // the icon recognised, for a replicant row; "?" for none known
+	};
+
+	// Reads the visible rows from the screen: the header bars by their colour,
+	// the replicant rows below them by the row height the list's font gives.
+	static std::vector<Row> VisibleRows()
+	{
+		Picture window = GrabWindow();
+		std::vector<Row> rows;
+		int y = kListTop;
+		int x = kListLeft + 1;
+		// Rows cut by the list's top edge are skipped up to the first header.
+		while (y <= kListBottom) {
+			uint32 c = window.At(x, y);
+			if (c == kFirstGreen || c == kSecondGreen) {
+				int top = y;
+				while (y <= kListBottom && window.At(x, y) == c)
+					y++;
+				rows.push_back({true, c, top, ""});
+				continue;
+			}
+			if (rows.empty()) {
+				y++;
+				continue;
+			}
+			// A row's frame is Height() + 1 pixels tall, as every BRect.
+			if (y + sRowHeight > kListBottom)
+				break;
+			// Below the last row the list is empty: a band of one colour.
+			bool drawn = false;
+			for (int ry = y; ry <= y + sRowHeight && !drawn; ry++) {
+				for (int rx = kListLeft + 2; rx < kListRight && !drawn; rx++)
+					drawn = window.At(rx, ry) != window.At(x, y);
+			}
+			if (!drawn)
+				break;
+			std::string icon = "?";
+			for (const Icon& known : sIcons) {
+				if (known.Matches(window, kListLeft + 4, y + sIconOffset)) {
+					icon = known.name;
+					break;
+				}
+			}
+			rows.push_back({false, 0, y, icon});
+			y += sRowHeight + 1;
+		}
+		return rows;
+	}
+
+	// The icons of the replicant rows under the header of that colour.
+	static std::vector<std::string> SectionIcons(const std::vector<Row>& rows, uint32 header)
+	{
+		std::vector<std::string> icons;
+		bool inside = false;
+		for (const Row& row : rows) {
+			if (row.header)
+				inside = row.color == header;
+			else if (inside)
+				icons.push_back(row.icon);
+		}
+		std::sort(icons.begin(), icons.end());
+		return icons;
+	}
+
+	// Pages up until the first header sits at the list's top.
+	static void ScrollToTop()
+	{
+		for (int i = 0; i < 10; i++) {
+			std::vector<Row> rows = VisibleRows();
+			if (!rows.empty() && rows[0].header && rows[0].top == kListTop)
+				return;
+			ClickScrollTrack(true);
+			std::this_thread::sleep_for(100ms);
+		}
+	}
+
+	// The list's own area, without its scroll bar.
+	static std::vector<uint32> ListPixels()
+	{
+		Picture window = GrabWindow();
+		std::vector<uint32> pixels;
+		for (int y = kListTop; y <= kListBottom; y++) {
+			for (int x = kListLeft; x <= kListRight; x++)
+				pixels.push_back(window.At(x, y));
+		}
+		return pixels;
+	}
+
+	// Pages down until the list no longer moves.
+	static void ScrollToBottom()
+	{
+		std::vector<uint32> before = ListPixels();
+		for (int i = 0; i < 10; i++) {
+			ClickScrollTrack(false);
+			std::vector<uint32> after;
+			// The list redraws on its own thread: give it a moment to settle.
+			eventually(
+			    [&] {
+				    after = ListPixels();
+				    return after != before;
+			    },
+			    300ms);
+			if (after == before)
+				return;
+			before = after;
+		}
+	}
+
+	static std::string sSkip;
+	static std::string sSetUpError;
+	static std::string sLogDir;
+	static std::string sRuntimeDir;
+	static std::string sSettingsDir;
+	static std::unique_ptr<VirtualDisplay> sDisplay;
+	static std::unique_ptr<ChildProcess> sTracker;
+	static std::unique_ptr<ChildProcess> sDeskbar;
+	static std::unique_ptr<ChildProcess> sKestovar;
+	static std::vector<Icon> sIcons;
+	static unsigned long sWindow;
+	static int sWindowX, sWindowY, sWindowWidth, sWindowHeight;
+	static int sRowHeight, sIconOffset, sHeaderHeight;
+	static std::vector<std::string> sHostEnvironment;
+
+	static bool StartHost(std::unique_ptr<ChildProcess>* host, const char* program,
+	                      const char* signature)
+	{
+		host->reset(new ChildProcess);
+		std::string error;
+		if (!(*host)->Start({bin(program)}, sLogDir + "/" + program + ".log", sHostEnvironment, -1,
+		                    &error)) {
+			sSetUpError = error;
+			return false;
+		}
+		// Up once its shelf answers.
+		return eventually([&] { return ShelfCount(signature) >= 0; }, kSlowDeadline);
+	}
+};
+
+std::string KestovarEndToEndTest::sSkip;
+std::string KestovarEndToEndTest::sSetUpError;
+std::string KestovarEndToEndTest::sLogDir;
+std::string KestovarEndToEndTest::sRuntimeDir;
+std::string KestovarEndToEndTest::sSettingsDir;
+std::unique_ptr<VirtualDisplay> KestovarEndToEndTest::sDisplay;
+std::unique_ptr<ChildProcess> KestovarEndToEndTest::sTracker;
+std::unique_ptr<ChildProcess> KestovarEndToEndTest::sDeskbar;
+std::unique_ptr<ChildProcess> KestovarEndToEndTest::sKestovar;
+std::vector<Icon> KestovarEndToEndTest::sIcons;
+unsigned long KestovarEndToEndTest::sWindow = 0;
+int KestovarEndToEndTest::sWindowX = 0;
+int KestovarEndToEndTest::sWindowY = 0;
+int KestovarEndToEndTest::sWindowWidth = 0;
+int KestovarEndToEndTest::sWindowHeight = 0;
+int KestovarEndToEndTest::sRowHeight = 20;
+int KestovarEndToEndTest::sIconOffset = 2;
+int KestovarEndToEndTest::sHeaderHeight = 0;
+std::vector<std::string> KestovarEndToEndTest::sHostEnvironment;
+
+std::string make_temp_dir(const std::string& prefix)
+{
+	std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "XXXXXX";
+	std::vector<char> buffer(pattern.begin(), pattern.end());
+	buffer.push_back('\0');
+	return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
+}
+
+void KestovarEndToEndTest::SetUpTestSuite()
+{
+	sSkip = VirtualDisplay::Unavailable();
+	for (const char* tool : {"xdotool", "wmctrl"}) {
+		if (sSkip.empty() && find_program(tool).empty())
+			sSkip = std::string(tool) + " is not installed";
+	}
+	if (!sSkip.empty()) {
+		sSkip = "end-to-end run skipped: " + sSkip + " (scripts/setup.sh installs it)";
+		return;
+	}
+	for (const char* program : {"kestovar", "kesto-tracker", "kesto-deskbar", "bescript",
+	                            "sample-clock", "sample-meter", "sample-note"}) {
+		if (access(bin(program).c_str(), X_OK) != 0) {
+			sSetUpError = bin(program) + " is not built";
+			return;
+		}
+	}
+
+	std::error_code ignored;
+	std::filesystem::create_directories(artifacts_dir(), ignored);
+	sLogDir = make_temp_dir("kesto-e2e-logs-");
+	sRuntimeDir = make_temp_dir("kesto-e2e-run-");
+	sSettingsDir = make_temp_dir("kesto-e2e-settings-");
+	if (sLogDir.empty() || sRuntimeDir.empty() || sSettingsDir.empty()) {
+		sSetUpError = "cannot make temporary directories";
+		return;
+	}
+	// This process and everything it starts meet only one another.
+	setenv("BEAPI_RUNTIME_DIR", sRuntimeDir.c_str(), 1);
+	setenv("BEAPI_SETTINGS_DIR", sSettingsDir.c_str(), 1);
+	unsetenv("BEAPI_BACKEND");
+
+	sDisplay.reset(new VirtualDisplay);
+	std::string error;
+	if (!sDisplay->Start(sLogDir, &error)) {
+		sSetUpError = error;
+		return;
+	}
+
+	// The hosts run unseen: only kestovar's window is on the screen.
+	sHostEnvironment = {"BEAPI_BACKEND=headless"};
+	if (!StartHost(&sTracker, "kesto-tracker", kTrackerSignature) ||
+	    !StartHost(&sDeskbar, "kesto-deskbar", kDeskbarSignature)) {
+		if (sSetUpError.empty())
+			sSetUpError = "the shelf hosts did not come up (logs in " + sLogDir + ")";
+		return;
+	}
+
+	// The Desktop: a clock and a replicant whose provider nobody knows; the
+	// Deskbar: a note and one whose archive names no provider.
+	if (AddReplicant(kTrackerSignature, "clock") < 0 ||
+	    AddReplicant(kTrackerSignature, "note", {"--name", "Stray", "--add-on", kUnknownProvider}) <
+	        0 ||
+	    AddReplicant(kDeskbarSignature, "note") < 0 ||
+	    AddReplicant(kDeskbarSignature, "clock", {"--name", "Bare", "--no-add-on"}) < 0) {
+		sSetUpError = "cannot put the sample replicants on the shelves (logs in " + sLogDir + ")";
+		return;
+	}
+
+	Icon icon;
+	for (const char* sample : {"clock", "meter", "note"}) {
+		if (!load_mini_icon(bin(std::string("sample-") + sample), sample, &icon)) {
+			sSetUpError = std::string("cannot read the mini icon of sample-") + sample;
+			return;
+		}
+		sIcons.push_back(icon);
+	}
+	if (!load_archived_picture(bin("kestovar"), "Zombie", &icon)) {
+		sSetUpError = "cannot read kestovar's Zombie picture";
+		return;
+	}
+	sIcons.push_back(icon);
+
+	// The list's rows are as tall as its font makes them.
+	font_height height;
+	be_plain_font->GetHeight(&height);
+	int text = (int)ceil((double)height.ascent + height.descent);
+	sRowHeight = text < 20 ? 20 : text;
+	sIconOffset = (sRowHeight - 16) / 2;
+	sHeaderHeight = (int)ceil((double)height.ascent + height.descent + height.leading) + 2;
+
+	sKestovar.reset(new ChildProcess);
+	if (!sKestovar->Start({bin("kestovar")}, sLogDir + "/kestovar.log", {}, -1, &error)) {
+		sSetUpError = error;
+		return;
+	}
+	if (!FindKestovarWindow())
+		sSetUpError = "kestovar's window did not appear (logs in " + sLogDir + ")";
+}
+
+void KestovarEndToEndTest::TearDownTestSuite()
+{
+	if (sKestovar)
+		sKestovar->Stop();
+	if (sTracker)
+		sTracker->Stop();
+	if (sDeskbar)
+		sDeskbar->Stop();
+	sKestovar.reset();
+	sTracker.reset();
+	sDeskbar.reset();
+	if (sDisplay)
+		sDisplay->Stop();
+	sDisplay.reset();
+	std::error_code ignored;
+	if (getenv("KESTO_KEEP_TEST_DIRS") == NULL) {
+		for (const std::string& dir : {sLogDir, sRuntimeDir, sSettingsDir}) {
+			if (!dir.empty())
+				std::filesystem::remove_all(dir, ignored);
+		}
+	}
+}
+
+TEST_F(KestovarEndToEndTest, WindowOpensAtItsPlaceAndCannotBeResized)
+{
+	Screenshot("01-started");
+	EXPECT_EQ(sWindowX, 100);
+	EXPECT_EQ(sWindowY, 50);
+	EXPECT_EQ(sWindowWidth, 281);
+	// 113 + h, h the button's height; the button is at least 20 tall.
+	EXPECT_GE(sWindowHeight, 114 + 20);
+
+	std::string hints;
+	char id[32];
+	snprintf(id, sizeof(id), "0x%lx", sWindow);
+	ASSERT_EQ(run_command({"xprop", "-id", id, "WM_NORMAL_HINTS"}, &hints, 20s), 0);
+	std::string size = std::to_string(sWindowWidth) + " by " + std::to_string(sWindowHeight);
+	EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+	EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+}
+
+TEST_F(KestovarEndToEndTest, ShowsBothSectionsInOrderWithTheProvidersIconsAndAZombie)
+{
+	ASSERT_TRUE(eventually([] { return RowCount() == 6; }, kSlowDeadline))
+	    << "rows: " << RowCount();
+	EXPECT_EQ(DeleteEnabled(), 0);
+
+	std::vector<Row> rows;
+	ASSERT_TRUE(eventually(
+	    [&] {
+		    rows = VisibleRows();
+		    return rows.size() >= 4;
+	    },
+	    kSlowDeadline));
+	Screenshot("02-both-sections");
+	// Desktop first, its header at the list's top, then its two rows, then the Deskbar's header.
+	ASSERT_TRUE(rows[0].header);
+	EXPECT_EQ(rows[0].color, kFirstGreen);
+	EXPECT_EQ(rows[0].top, kListTop);
+	EXPECT_EQ(rows[1].top - rows[0].top, sHeaderHeight + 1);
+	ASSERT_FALSE(rows[1].header);
+	ASSERT_FALSE(rows[2].header);
+	ASSERT_TRUE(rows[3].header);
+	EXPECT_EQ(rows[3].color, kSecondGreen);
+	EXPECT_EQ(SectionIcons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
+
+	// The Deskbar's rows are further down: the keyboard takes the list there.
+	Click(kListLeft + 60, rows[1].top + sRowHeight / 2);
+	ASSERT_TRUE(eventually([] { return Selection() == 1; }, kRefreshDeadline));
+	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
+	Xdotool({"key", "End"});
+	ASSERT_TRUE(eventually([] { return Selection() == 5; }, kRefreshDeadline));
+	ASSERT_TRUE(eventually(
+	    [&] {
+		    rows = VisibleRows();
+		    return SectionIcons(rows, kSecondGreen).size() == 2;
+	    },
+	    5s));
+	Screenshot("03-deskbar-section");
+	// The note's own icon; the replicant without a provider gets an empty
+	// picture, which is neither a provider's icon nor the Zombie.
+	EXPECT_EQ(SectionIcons(rows, kSecondGreen), (std::vector<std::string>{"?", "note"}));
+}
+
+TEST_F(KestovarEndToEndTest, ReplicantAddedWithTheScriptingToolAppearsWithinTwoSeconds)
+{
+	int before = RowCount();
+	ASSERT_EQ(before, 6);
+	ASSERT_GT(AddReplicant(kTrackerSignature, "meter"), 0);
+	auto added = Clock::now();
+	EXPECT_TRUE(eventually([&] { return RowCount() == before + 1; }, kRefreshDeadline))
+	    << "rows: " << RowCount();
+	printf("new replicant listed after %lld ms\n",
+	       (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - added)
+	           .count());
+
+	ScrollToTop();
+	std::vector<Row> rows = VisibleRows();
+	Screenshot("04-replicant-added");
+	// At the end of the Desktop section, before the Deskbar's header.
+	ASSERT_GE(rows.size(), 4u);
+	EXPECT_EQ(rows[3].icon, "meter");
+	EXPECT_EQ(SectionIcons(rows, kFirstGreen),
+	          (std::vector<std::string>{"Zombie", "clock", "meter"}));
+}
+
+TEST_F(KestovarEndToEndTest, DeletingADesktopRowRemovesItsReplicantFromTheTracker)
+{
+	ScrollToTop();
+	std::vector<Row> rows = VisibleRows();
+	ASSERT_GE(rows.size(), 4u);
+	ASSERT_EQ(rows[3].icon, "meter");
+	int shelfBefore = ShelfCount(kTrackerSignature);
+	int rowsBefore = RowCount();
+	ASSERT_EQ(shelfBefore, 3);
+
+	Click(kListLeft + 60, rows[3].top + sRowHeight / 2);
+	ASSERT_TRUE(eventually([] { return Selection() == 3; }, kRefreshDeadline));
+	ASSERT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
+	Screenshot("05-desktop-row-selected");
+
+	// The Delete button, where the window put it.
+	std::string frame;
+	ASSERT_EQ(Script({"-o", kKestovarSignature, "get", "Frame", "of", "View", "del", "of", "Window",
+	                  "kestovar"},
+	                 &frame),
+	          0);
+	float left, top, right, bottom;
+	ASSERT_EQ(sscanf(frame.c_str(), "BRect(%f, %f, %f, %f)", &left, &top, &right, &bottom), 4)
+	    << frame;
+	EXPECT_FLOAT_EQ(left, 10);
+	EXPECT_FLOAT_EQ(top, 103);
+	Click((int)(left + right) / 2, (int)(top + bottom) / 2);
+	auto pressed = Clock::now();
+
+	EXPECT_TRUE(eventually([&] { return ShelfCount(kTrackerSignature) == shelfBefore - 1; },
+	                       kRefreshDeadline))
+	    << "Tracker still holds " << ShelfCount(kTrackerSignature);
+	EXPECT_TRUE(eventually([&] { return RowCount() == rowsBefore - 1; }, kRefreshDeadline))
+	    << "rows: " << RowCount();
+	printf("row gone %lld ms after the click\n",
+	       (long long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed)
+	           .count());
+	// The selected row went, so Delete is disabled again.
+	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 0; }, kRefreshDeadline));
+
+	rows = VisibleRows();
+	Screenshot("06-desktop-row-deleted");
+	EXPECT_EQ(SectionIcons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
+}
+
+TEST_F(KestovarEndToEndTest, DeletingADeskbarRowRemovesItsReplicantFromTheDeskbar)
+{
+	ScrollToBottom();
+	std::vector<Row> rows;
+	ASSERT_TRUE(eventually(
+	    [&] {
+		    rows = VisibleRows();
+		    return SectionIcons(rows, kSecondGreen).size() == 2;
+	    },
+	    5s));
+	const Row* note = nullptr;
+	for (const Row& row : rows) {
+		if (!row.header && row.icon == "note")
+			note = &row;
+	}
+	ASSERT_NE(note, nullptr);
+	int shelfBefore = ShelfCount(kDeskbarSignature);
+	int rowsBefore = RowCount();
+	ASSERT_EQ(shelfBefore, 2);
+
+	Click(kListLeft + 60, note->top + sRowHeight / 2);
+	ASSERT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
+	Screenshot("07-deskbar-row-selected");
+	// The button by the keyboard this time would be the list's; it is clicked.
+	std::string frame;
+	ASSERT_EQ(Script({"-o", kKestovarSignature, "get", "Frame", "of", "View", "del", "of", "Window",
+	                  "kestovar"},
+	                 &frame),
+	          0);
+	float left, top, right, bottom;
+	ASSERT_EQ(sscanf(frame.c_str(), "BRect(%f, %f, %f, %f)", &left, &top, &right, &bottom), 4);
+	Click((int)(left + right) / 2, (int)(top + bottom) / 2);
+
+	EXPECT_TRUE(eventually([&] { return ShelfCount(kDeskbarSignature) == shelfBefore - 1; },
+	                       kRefreshDeadline));
+	EXPECT_TRUE(eventually([&] { return RowCount() == rowsBefore - 1; }, kRefreshDeadline));
+	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 0; }, kRefreshDeadline));
+
+	ASSERT_TRUE(eventually(
+	    [&] {
+		    rows = VisibleRows();
+		    return SectionIcons(rows, kSecondGreen).size() == 1;
+	    },
+	    5s));
+	Screenshot("08-deskbar-row-deleted");
+	EXPECT_EQ(SectionIcons(rows, kSecondGreen), (std::vector<std::string>{"?"}));
+}
+
+TEST_F(KestovarEndToEndTest, TrackerGoneDropsTheDesktopSectionAndDeleteFollowsTheSelection)
+{
+	ScrollToTop();
+	std::vector<Row> rows = VisibleRows();
+	ASSERT_GE(rows.size(), 3u);
+	Click(kListLeft + 60, rows[1].top + sRowHeight / 2);
+	ASSERT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
+
+	sTracker->Signal(SIGKILL);
+	ASSERT_TRUE(sTracker->WaitForExit(kSlowDeadline));
+	// Only the Deskbar's section is left: its header and its one row.
+	EXPECT_TRUE(eventually([] { return RowCount() == 2; }, kRefreshDeadline))
+	    << "rows: " << RowCount();
+	// The selected row went with its section.
+	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 0; }, kRefreshDeadline));
+	ASSERT_TRUE(eventually(
+	    [&] {
+		    rows = VisibleRows();
+		    return !rows.empty() && rows[0].color == kSecondGreen;
+	    },
+	    5s));
+	Screenshot("09-tracker-gone");
+	ASSERT_EQ(rows.size(), 2u);
+	EXPECT_EQ(rows[0].top, kListTop);
+
+	// Selecting the Deskbar's row enables Delete, and it stays enabled over
+	// the refreshes that keep finding the Tracker gone.
+	Click(kListLeft + 60, rows[1].top + sRowHeight / 2);
+	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
+	std::this_thread::sleep_for(2500ms);
+	EXPECT_EQ(DeleteEnabled(), 1);
+	EXPECT_EQ(Selection(), 1);
+}
+
+TEST_F(KestovarEndToEndTest, TrackerRestartedBringsTheDesktopSectionBack)
+{
+	ASSERT_TRUE(StartHost(&sTracker, "kesto-tracker", kTrackerSignature));
+	// Its shelf comes back from its file with the two replicants it held.
+	EXPECT_TRUE(eventually([] { return RowCount() == 5; }, kSlowDeadline))
+	    << "rows: " << RowCount();
+	std::vector<Row> rows;
+	ASSERT_TRUE(eventually(
+	    [&] {
+		    ScrollToTop();
+		    rows = VisibleRows();
+		    return rows.size() >= 4 && rows[0].color == kFirstGreen;
+	    },
+	    kSlowDeadline));
+	Screenshot("10-tracker-back");
+	EXPECT_EQ(SectionIcons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
+	EXPECT_EQ(rows[3].color, kSecondGreen);
+}
+
+TEST_F(KestovarEndToEndTest, SecondLaunchEndsWithStatusZeroWhileTheFirstStays)
+{
+	ChildProcess second;
+	std::string error;
+	ASSERT_TRUE(second.Start({bin("kestovar")}, sLogDir + "/kestovar-second.log", {}, -1, &error))
+	    << error;
+	ASSERT_TRUE(second.WaitForExit(kSlowDeadline));
+	EXPECT_EQ(second.ExitStatus(), 0);
+
+	EXPECT_TRUE(sKestovar->IsRunning());
+	EXPECT_EQ(RowCount(), 5);
+	EXPECT_NE(sDisplay->FindWindow("kestovar"), 0ul);
+	Screenshot("11-after-second-launch");
+}
+
+TEST_F(KestovarEndToEndTest, ClosingTheWindowThroughTheWindowManagerEndsWithStatusZero)
+{
+	std::string ignored;
+	ASSERT_EQ(run_command({"wmctrl", "-c", "kestovar"}, &ignored, 20s), 0);
+	ASSERT_TRUE(sKestovar->WaitForExit(kSlowDeadline)) << "kestovar still runs";
+	EXPECT_FALSE(sKestovar->Signalled());
+	EXPECT_EQ(sKestovar->ExitStatus(), 0);
+	Screenshot("12-closed");
+	// The hosts are left as they were.
+	EXPECT_TRUE(sTracker->IsRunning());
+	EXPECT_TRUE(sDeskbar->IsRunning());
+}
+
+} // namespace
