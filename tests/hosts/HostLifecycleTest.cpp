@@ -100,6 +100,13 @@ TEST_P(HostLifecycleTest, StoppedAndStartedAgainKeepsReplicantsAndIds)
 	BMessage archiveBefore;
 	ASSERT_EQ(B_OK, get_property_of_id(shelf, NULL, 3).FindMessage("result", &archiveBefore));
 	ASSERT_TRUE(host.Stop());
+	// Not running: nothing answers, neither the application nor the shelf.
+	EXPECT_FALSE(BMessenger(Kind().signature).IsValid());
+	EXPECT_FALSE(shelf_messenger(Kind()).IsValid());
+	BMessage request(B_COUNT_PROPERTIES);
+	request.AddSpecifier("Replicant");
+	BMessage reply;
+	EXPECT_NE(B_OK, send(shelf, &request, &reply));
 
 	ASSERT_TRUE(host.Start({}, fSettings));
 	shelf = shelf_messenger(Kind());
@@ -280,7 +287,7 @@ TEST(HostShelves, HostsRedrawWhenTheirShelfChanges)
 		std::string picture;
 	};
 	for (const Case& c : {Case{kTracker, pictures + "/_boot_home_Desktop.png"},
-			 Case{kDeskbar, pictures + "/Deskbar.png"}}) {
+	                      Case{kDeskbar, pictures + "/Deskbar.png"}}) {
 		SCOPED_TRACE(c.kind.program);
 		Host host(c.kind);
 		// The headless display writes each window's picture after every update.

@@ -25,7 +25,7 @@ using namespace hosts_test;
 namespace {
 
 ::testing::Environment* const sEnvironment =
-	::testing::AddGlobalTestEnvironment(new HostsEnvironment);
+    ::testing::AddGlobalTestEnvironment(new HostsEnvironment);
 
 struct ToolRun {
 	int status = -1;
@@ -85,7 +85,7 @@ protected:
 	static void SetUpTestSuite()
 	{
 		sScript = run("/bin/sh",
-			{std::string(KESTO_SOURCE_DIR) + "/hosts/start-samples.sh", KESTO_BUILD_DIR});
+		              {std::string(KESTO_SOURCE_DIR) + "/hosts/start-samples.sh", KESTO_BUILD_DIR});
 	}
 
 	static void TearDownTestSuite()
@@ -93,8 +93,7 @@ protected:
 		// The script leaves the hosts running, as a user wants them.
 		for (const HostKind* kind : {&kTracker, &kDeskbar}) {
 			BMessenger(kind->signature).SendMessage(B_QUIT_REQUESTED);
-			kesto::WaitFor(
-				[&] { return !BMessenger(kind->signature).IsValid(); }, kStartDeadline);
+			kesto::WaitFor([&] { return !BMessenger(kind->signature).IsValid(); }, kStartDeadline);
 		}
 	}
 
@@ -110,13 +109,13 @@ ToolRun SampleSetTest::sScript;
 TEST_F(SampleSetTest, ScriptStartsBothHostsAndSaysWhatItStarted)
 {
 	EXPECT_NE(std::string::npos, sScript.output.find("started kesto-tracker (team "))
-		<< sScript.output;
+	    << sScript.output;
 	EXPECT_NE(std::string::npos, sScript.output.find("started kesto-deskbar (team "))
-		<< sScript.output;
+	    << sScript.output;
 	// In this test's directories, not the user's.
 	EXPECT_NE(std::string::npos,
-		sScript.output.find(HostsEnvironment::Env().SettingsDir() + "/shelves/Desktop"))
-		<< sScript.output;
+	          sScript.output.find(HostsEnvironment::Env().SettingsDir() + "/shelves/Desktop"))
+	    << sScript.output;
 	EXPECT_TRUE(BMessenger(kTracker.signature).IsValid());
 	EXPECT_TRUE(BMessenger(kDeskbar.signature).IsValid());
 }
@@ -125,14 +124,16 @@ TEST_F(SampleSetTest, BothShelvesHoldTheSamplesAnOrphanAndOneWithoutProvider)
 {
 	using Items = std::vector<std::pair<std::string, std::string>>;
 	EXPECT_EQ((Items{{"Clock", "application/x-vnd.kesto-clock"},
-				  {"Meter", "application/x-vnd.kesto-meter"},
-				  {"Note", "application/x-vnd.kesto-note"},
-				  {"Orphan", "application/x-vnd.kesto-nobody"}, {"Anonymous", ""}}),
-		contents(shelf_messenger(kTracker)));
+	                 {"Meter", "application/x-vnd.kesto-meter"},
+	                 {"Note", "application/x-vnd.kesto-note"},
+	                 {"Orphan", "application/x-vnd.kesto-nobody"},
+	                 {"Anonymous", ""}}),
+	          contents(shelf_messenger(kTracker)));
 	EXPECT_EQ((Items{{"Clock", "application/x-vnd.kesto-clock"},
-				  {"Meter", "application/x-vnd.kesto-meter"},
-				  {"Orphan", "application/x-vnd.kesto-nobody"}, {"Anonymous", ""}}),
-		contents(shelf_messenger(kDeskbar)));
+	                 {"Meter", "application/x-vnd.kesto-meter"},
+	                 {"Orphan", "application/x-vnd.kesto-nobody"},
+	                 {"Anonymous", ""}}),
+	          contents(shelf_messenger(kDeskbar)));
 	// The archive without a provider has no "add_on" at all.
 	BMessage reply = get_property_of_id(shelf_messenger(kTracker), NULL, 5);
 	BMessage archive;
@@ -144,8 +145,8 @@ TEST_F(SampleSetTest, BothShelvesHoldTheSamplesAnOrphanAndOneWithoutProvider)
 TEST_F(SampleSetTest, EachSampleProviderHasItsOwnIconAndNobodyIsUnknown)
 {
 	std::map<std::string, std::vector<uint8>> icons;
-	for (const char* signature : {"application/x-vnd.kesto-clock",
-			 "application/x-vnd.kesto-meter", "application/x-vnd.kesto-note"}) {
+	for (const char* signature : {"application/x-vnd.kesto-clock", "application/x-vnd.kesto-meter",
+	                              "application/x-vnd.kesto-note"}) {
 		SCOPED_TRACE(signature);
 		entry_ref ref;
 		ASSERT_EQ(B_OK, BMimeType(signature).GetAppHint(&ref));
@@ -167,11 +168,12 @@ TEST_F(SampleSetTest, ReadmeCommandsAddListAndRemoveReplicants)
 	const std::string desktop = "of Shelf of View PoseView of Window /boot/home/Desktop";
 	const std::string deskbar = "of Shelf of View Status of Window Deskbar";
 	std::string archive = HostsEnvironment::Env().SettingsDir() + "/readme-clock.msg";
-	ToolRun made = run(kesto::binary_path("sample-clock"), {"--archive", archive, "--name", "Readme"});
+	ToolRun made =
+	    run(kesto::binary_path("sample-clock"), {"--archive", archive, "--name", "Readme"});
 	ASSERT_EQ(0, made.status) << made.output;
 
 	ToolRun added = bescript("application/x-vnd.Be-TRAK create Replicant " + desktop +
-						 " with data=@" + archive + " and location=BPoint(300,200)");
+	                         " with data=@" + archive + " and location=BPoint(300,200)");
 	ASSERT_EQ(0, added.status) << added.output;
 	EXPECT_NE(std::string::npos, added.output.find("\"id\" (B_INT32_TYPE) : 6")) << added.output;
 

@@ -4,6 +4,7 @@
 #include <Entry.h>
 #include <Message.h>
 #include <Path.h>
+#include <PropertyInfo.h>
 #include <View.h>
 #include <Window.h>
 
@@ -18,9 +19,42 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using BPrivate::ShelfRequest;
 using BPrivate::ShelfStore;
+
+namespace {
+
+property_info sShelfProperties[] = {
+    {"Replicant",
+     {B_COUNT_PROPERTIES, B_CREATE_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The number of replicants; create adds the archive in \"data\" (at the BPoint "
+     "\"location\") and answers its \"id\".",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Replicant",
+     {B_GET_PROPERTY, B_DELETE_PROPERTY, 0},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, B_ID_SPECIFIER, 0},
+     "The replicant's archive; delete removes it.",
+     0,
+     {B_MESSAGE_TYPE},
+     {},
+     {}},
+    {"Replicant",
+     {0},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, B_ID_SPECIFIER, 0},
+     "Hands the request on to the replicant: \"ID\", \"Name\", \"Signature\".",
+     0,
+     {},
+     {},
+     {}},
+    {}};
+
+} // namespace
 
 struct BShelf::Data {
 	BView* view = NULL;
@@ -130,6 +164,14 @@ status_t BShelf::GetSupportedSuites(BMessage* data)
 	if (data == NULL)
 		return B_BAD_VALUE;
 	status_t status = data->AddString("suites", BPrivate::kShelfSuite);
+	BPropertyInfo info(sShelfProperties);
+	ssize_t size = info.FlattenedSize();
+	if (status == B_OK && size > 0) {
+		std::vector<char> buffer(size);
+		status = info.Flatten(buffer.data(), size);
+		if (status == B_OK)
+			status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
+	}
 	if (status != B_OK)
 		return status;
 	return BHandler::GetSupportedSuites(data);
