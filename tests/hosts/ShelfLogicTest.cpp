@@ -173,7 +173,8 @@ TEST(ShelfFileLayout, DamagedLayoutsAreRefusedAndLeaveTheStoreAlone)
 	    {"entry without id",
 	     [](BMessage* m) {
 		     BMessage entry;
-		     entry.AddMessage("message", new BMessage(make_archive("x")));
+		     BMessage archive = make_archive("x");
+		     entry.AddMessage("message", &archive);
 		     m->AddMessage("replicant", &entry);
 	     }},
 	    {"entry with negative id",
