@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 #include <Application.h>
 #include <ListView.h>
@@ -15,6 +19,7 @@
 #include <Window.h>
 
 #include "Colors.h"
+#include "TestEnv.h"
 #include "UiTestEnvironment.h"
 #include "interface/private/WindowPrivate.h"
 #include "kestovarWindow.h"
@@ -240,6 +245,221 @@ TEST_F(MainWindowTest, DeleteWithNothingSelectedLeavesEverythingAsItWas)
 	fWindow->Lock();
 	EXPECT_EQ(fList->CountItems(), 2);
 	fWindow->Unlock();
+}
+
+// ---------------------------------------------------------------------------
+// With the shelf hosts running as their own processes, each noting the
+// requests it receives, so that what "Delete" sends (or does not send) is seen
+// where it arrives.
+
+const char kTrackerSignature[] = "application/x-vnd.Be-TRAK";
+const char kDeskbarSignature[] = "application/x-vnd.Be-TSKB";
+
+class MainWindowWithHostsTest : public ::testing::Test {
+protected:
+	static std::string LogPath() { return UiTestEnvironment::RuntimeDir() + "/requests.log"; }
+
+	static void SetUpTestSuite()
+	{
+		sTracker.reset(new kesto::ChildProcess);
+		sDeskbar.reset(new kesto::ChildProcess);
+		std::vector<std::string> env = {"BEAPI_BACKEND=headless", "BEAPI_REQUEST_LOG=" + LogPath()};
+		if (!sTracker->Start("kesto-tracker", {}, env) ||
+		    !sDeskbar->Start("kesto-deskbar", {}, env) ||
+		    !kesto::WaitForSignature(kTrackerSignature, 30000000) ||
+		    !kesto::WaitForSignature(kDeskbarSignature, 30000000))
+			sProblem = "the shelf hosts did not start";
+	}
+
+	static void TearDownTestSuite()
+	{
+		sTracker.reset();
+		sDeskbar.reset();
+	}
+
+	void SetUp() override
+	{
+		ASSERT_TRUE(sProblem.empty()) << sProblem;
+		// One replicant on each shelf.
+		for (const char* host : {kTrackerSignature, kDeskbarSignature}) {
+			int32 count = Count(host);
+			ASSERT_GE(count, 0) << host;
+			if (count == 0) {
+				ASSERT_EQ(Add(host, "Clock"), B_OK) << host;
+			}
+		}
+		fWindow = new kestovarWindow();
+		fWindow->Lock();
+		fList = dynamic_cast<BListView*>(fWindow->FindView("rep_list"));
+		fButton = dynamic_cast<xButton*>(fWindow->FindView("del"));
+		int32 rows = fList->CountItems();
+		fWindow->Unlock();
+		fWindow->Show();
+		ASSERT_EQ(rows, 4) << "each section: its header and one row";
+	}
+
+	void TearDown() override
+	{
+		if (fWindow != nullptr && fWindow->Lock())
+			fWindow->Quit();
+	}
+
+	static BMessage ShelfRequest(uint32 what, const char* host)
+	{
+		BMessage request(what);
+		request.AddSpecifier("Replicant");
+		request.AddSpecifier("Shelf");
+		if (strcmp(host, kTrackerSignature) == 0) {
+			request.AddSpecifier("View", "PoseView");
+			request.AddSpecifier("Window", "/boot/home/Desktop");
+		} else {
+			request.AddSpecifier("View", "Status");
+			request.AddSpecifier("Window", "Deskbar");
+		}
+		return request;
+	}
+
+	static int32 Count(const char* host)
+	{
+		BMessage request = ShelfRequest(B_COUNT_PROPERTIES, host);
+		BMessage reply;
+		int32 count = -1;
+		if (BMessenger(host).SendMessage(&request, &reply, 10000000, 10000000) != B_OK ||
+		    reply.FindInt32("result", &count) != B_OK)
+			return -1;
+		return count;
+	}
+
+	static status_t Add(const char* host, const char* name)
+	{
+		BMessage archive(B_ARCHIVED_OBJECT);
+		archive.AddString("class", "SampleClockView");
+		archive.AddString("class", "BView");
+		archive.AddString("_name", name);
+		archive.AddRect("_frame", BRect(20, 20, 139, 67));
+		archive.AddString("add_on", "application/x-vnd.kesto-clock");
+		BMessage request = ShelfRequest(B_CREATE_PROPERTY, host);
+		request.AddMessage("data", &archive);
+		BMessage reply;
+		status_t status = BMessenger(host).SendMessage(&request, &reply, 10000000, 10000000);
+		if (status != B_OK)
+			return status;
+		int32 error = B_ERROR;
+		reply.FindInt32("error", &error);
+		return error;
+	}
+
+	// Waits until the window has handled everything posted to it so far: it
+	// answers one message at a time, in order.
+	void Settle()
+	{
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Title");
+		BMessage reply;
+		ASSERT_EQ(BMessenger(fWindow).SendMessage(&request, &reply, 10000000, 10000000), B_OK);
+	}
+
+	// Requests of one kind that the host noted since the log was cleared.
+	int Received(kesto::ChildProcess* host, const std::string& request)
+	{
+		std::ifstream log(LogPath());
+		std::string line;
+		std::string wanted = std::to_string(host->Pid()) + " " + request;
+		int count = 0;
+		while (std::getline(log, line)) {
+			if (line == wanted)
+				count++;
+		}
+		return count;
+	}
+
+	void ClearLog() { truncate(LogPath().c_str(), 0); }
+
+	void Select(int32 index)
+	{
+		fWindow->Lock();
+		fList->Select(index);
+		fWindow->Unlock();
+	}
+
+	bool ButtonEnabled()
+	{
+		fWindow->Lock();
+		bool enabled = fButton->IsEnabled();
+		fWindow->Unlock();
+		return enabled;
+	}
+
+	static std::string sProblem;
+	static std::unique_ptr<kesto::ChildProcess> sTracker;
+	static std::unique_ptr<kesto::ChildProcess> sDeskbar;
+
+	kestovarWindow* fWindow = nullptr;
+	BListView* fList = nullptr;
+	xButton* fButton = nullptr;
+};
+
+std::string MainWindowWithHostsTest::sProblem;
+std::unique_ptr<kesto::ChildProcess> MainWindowWithHostsTest::sTracker;
+std::unique_ptr<kesto::ChildProcess> MainWindowWithHostsTest::sDeskbar;
+
+TEST_F(MainWindowWithHostsTest, DeleteWithNothingOrAHeaderSelectedSendsNothing)
+{
+	EXPECT_FALSE(ButtonEnabled());
+	ClearLog();
+	fWindow->PostMessage(kDeleteMsg);
+	Settle();
+
+	// A header row cannot be selected: the list keeps nothing selected.
+	Select(0);
+	fWindow->Lock();
+	EXPECT_LT(fList->CurrentSelection(0), 0);
+	fWindow->Unlock();
+	fWindow->PostMessage(kDeleteMsg);
+	Settle();
+
+	EXPECT_EQ(Received(sTracker.get(), "PDEL Replicant"), 0);
+	EXPECT_EQ(Received(sDeskbar.get(), "remv "), 0);
+	EXPECT_EQ(Received(sDeskbar.get(), "PDEL Replicant"), 0);
+	EXPECT_EQ(Count(kTrackerSignature), 1);
+	EXPECT_EQ(Count(kDeskbarSignature), 1);
+}
+
+TEST_F(MainWindowWithHostsTest, DeleteWithADesktopRowSelectedSendsOneDeleteRequestToTheTracker)
+{
+	Select(1);
+	EXPECT_TRUE(eventually([&] { return ButtonEnabled(); }));
+	ClearLog();
+	fWindow->PostMessage(kDeleteMsg);
+	Settle();
+
+	EXPECT_EQ(Received(sTracker.get(), "PDEL Replicant"), 1);
+	EXPECT_EQ(Received(sDeskbar.get(), "remv "), 0);
+	EXPECT_EQ(Count(kTrackerSignature), 0);
+	EXPECT_EQ(Count(kDeskbarSignature), 1);
+	// The next refresh takes the row and its header away, and Delete with them.
+	EXPECT_TRUE(eventually([&] {
+		fWindow->Lock();
+		int32 rows = fList->CountItems();
+		fWindow->Unlock();
+		return rows == 2;
+	}));
+	EXPECT_TRUE(eventually([&] { return !ButtonEnabled(); }));
+}
+
+TEST_F(MainWindowWithHostsTest, DeleteWithADeskbarRowSelectedGoesThroughTheDeskbar)
+{
+	Select(3);
+	EXPECT_TRUE(eventually([&] { return ButtonEnabled(); }));
+	ClearLog();
+	fWindow->PostMessage(kDeleteMsg);
+	Settle();
+
+	EXPECT_EQ(Received(sDeskbar.get(), "remv "), 1);
+	EXPECT_EQ(Received(sDeskbar.get(), "PDEL Replicant"), 0);
+	EXPECT_EQ(Received(sTracker.get(), "PDEL Replicant"), 0);
+	EXPECT_TRUE(eventually([] { return Count(kDeskbarSignature) == 0; }));
+	EXPECT_EQ(Count(kTrackerSignature), 1);
 }
 
 } // namespace
