@@ -250,3 +250,20 @@ TEST_F(ShelfFileTest, UnreadableSaveLocationIsNeverOverwritten)
 	EXPECT_NE(B_OK, shelf.AddReplicant(new BMessage(make_archive("a")), BPoint()));
 	EXPECT_EQ(0, shelf.CountReplicants());
 }
+
+TEST_F(ShelfFileTest, ShelfTooLargeToReadBackIsNotSaved)
+{
+	BShelf shelf((BView*)NULL);
+	ASSERT_EQ(B_OK, BShelf::Private(&shelf).SetSavePath(fPath.c_str()));
+	ASSERT_EQ(B_OK, shelf.AddReplicant(new BMessage(make_archive("small")), BPoint()));
+	BMessage* huge = new BMessage(make_archive("huge"));
+	std::vector<char> bytes(BPrivate::kMaxShelfFileSize, 'x');
+	huge->AddData("blob", B_RAW_TYPE, bytes.data(), bytes.size());
+	testing::internal::CaptureStderr();
+	EXPECT_EQ(B_BAD_DATA, shelf.AddReplicant(huge, BPoint()));
+	testing::internal::GetCapturedStderr();
+	EXPECT_EQ(1, shelf.CountReplicants());
+	ShelfStore onDisk;
+	ASSERT_EQ(B_OK, BPrivate::read_shelf_file(fPath.c_str(), &onDisk, NULL));
+	EXPECT_EQ(1, onDisk.CountReplicants());
+}

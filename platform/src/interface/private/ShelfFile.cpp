@@ -23,8 +23,6 @@ namespace BPrivate {
 
 namespace {
 
-// Shelf files are small; anything larger than this is not one of ours.
-const off_t kMaxShelfFileSize = 16 * 1024 * 1024;
 const char kTempMarker[] = ".tmp.";
 
 class FileDescriptor {
@@ -183,7 +181,7 @@ status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
 		*why = "it is not a regular file";
 		return B_BAD_DATA;
 	}
-	if (st.st_size > kMaxShelfFileSize) {
+	if (st.st_size > (off_t)kMaxShelfFileSize) {
 		*why = "it is " + std::to_string((long long)st.st_size) + " bytes long";
 		return B_BAD_DATA;
 	}
@@ -248,6 +246,8 @@ status_t write_shelf_file(const char* path, const ShelfStore& store)
 	ssize_t size = message.FlattenedSize();
 	if (size <= 0)
 		return size < 0 ? (status_t)size : B_ERROR;
+	if ((size_t)size > kMaxShelfFileSize)
+		return B_BAD_DATA;
 	std::vector<uint8> bytes((size_t)size);
 	status = message.Flatten((char*)bytes.data(), size);
 	if (status != B_OK)

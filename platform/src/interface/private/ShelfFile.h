@@ -10,7 +10,8 @@ namespace BPrivate {
 class ShelfStore;
 
 // A shelf file holds one flattened message in the platform's format, laid out
-// as ShelfStore::Archive() writes it.
+// as ShelfStore::Archive() writes it, of at most this many bytes.
+const size_t kMaxShelfFileSize = 16 * 1024 * 1024;
 
 // Reads the shelf file at path into *store.
 //   B_OK               read; *store holds it
@@ -21,7 +22,9 @@ status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why);
 
 // Writes store to path so that the file is always either the old one or the
 // new one, whole: a temporary file beside it, written, synced, renamed over
-// it, and the directory synced. Missing directories are made.
+// it, and the directory synced. Missing directories are made. A shelf whose
+// file would be larger than kMaxShelfFileSize is refused with B_BAD_DATA:
+// it could not be read back.
 status_t write_shelf_file(const char* path, const ShelfStore& store);
 
 // Loads a shelf at start: a missing file gives an empty shelf; a damaged one
