@@ -37,18 +37,23 @@ std::string fresh_settings_dir()
 	return path;
 }
 
-std::vector<std::string> damaged_files(const std::string& settingsDir)
+std::vector<std::string> files_named(const std::string& settingsDir, const char* part)
 {
 	std::vector<std::string> names;
 	DIR* dir = opendir((settingsDir + "/shelves").c_str());
 	if (dir == NULL)
 		return names;
 	while (struct dirent* entry = readdir(dir)) {
-		if (std::string(entry->d_name).find(".damaged-") != std::string::npos)
+		if (std::string(entry->d_name).find(part) != std::string::npos)
 			names.push_back(entry->d_name);
 	}
 	closedir(dir);
 	return names;
+}
+
+std::vector<std::string> damaged_files(const std::string& settingsDir)
+{
+	return files_named(settingsDir, ".damaged-");
 }
 
 std::vector<std::string> replicant_names(const BMessenger& shelf)
@@ -178,6 +183,8 @@ TEST_P(HostLifecycleTest, KilledWhileSavingNeverLeavesAShelfFileThatFailsToLoad)
 	ShelfStore store;
 	ASSERT_EQ(B_OK, BPrivate::read_shelf_file(path.c_str(), &store, NULL));
 	EXPECT_EQ(store.CountReplicants(), count_replicants(shelf_messenger(Kind())));
+	// Whatever a killed writer left half-written is gone once a host starts.
+	EXPECT_TRUE(files_named(fSettings, ".tmp.").empty());
 }
 
 TEST_P(HostLifecycleTest, DamagedShelfFileIsSetAsideAndReported)
