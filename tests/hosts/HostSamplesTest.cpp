@@ -36,7 +36,9 @@ ToolRun run(const std::string& program, const std::vector<std::string>& argument
 {
 	kesto::ChildProcess child;
 	ToolRun result;
-	if (!child.Start(program, arguments, {"BEAPI_BACKEND=headless"}))
+	// Logs and archives go where the test's directories go when it ends.
+	if (!child.Start(program, arguments,
+	                 {"BEAPI_BACKEND=headless", "TMPDIR=" + HostsEnvironment::Env().SettingsDir()}))
 		return result;
 	if (!child.Wait(kStartDeadline * 2, &result.status))
 		result.status = -2;
