@@ -228,39 +228,39 @@ TEST(ShelfFileLayout, DamagedLayoutsAreRefusedAndLeaveTheStoreAlone)
 
 namespace {
 
-struct Spec {
+struct Step {
 	const char* property;
 	int32 form;
 	int32 value = 0;
 	const char* name = NULL;
 };
 
-Spec direct(const char* property)
+Step direct(const char* property)
 {
 	return {property, B_DIRECT_SPECIFIER};
 }
-Spec at(int32 index)
+Step at(int32 index)
 {
 	return {"Replicant", B_INDEX_SPECIFIER, index};
 }
-Spec reverse(int32 index)
+Step reverse(int32 index)
 {
 	return {"Replicant", B_REVERSE_INDEX_SPECIFIER, index};
 }
-Spec named(const char* name)
+Step named(const char* name)
 {
 	return {"Replicant", B_NAME_SPECIFIER, 0, name};
 }
-Spec id(int32 value)
+Step id(int32 value)
 {
 	return {"Replicant", B_ID_SPECIFIER, value};
 }
 
 // Specifiers outermost last, as in "ID of Replicant 0".
-BMessage request(uint32 what, std::vector<Spec> specs)
+BMessage request(uint32 what, std::vector<Step> specs)
 {
 	BMessage message(what);
-	for (const Spec& s : specs) {
+	for (const Step& s : specs) {
 		BMessage specifier(s.form);
 		switch (s.form) {
 		case B_INDEX_SPECIFIER:
