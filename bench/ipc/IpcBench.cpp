@@ -4,6 +4,17 @@
 // the bytes that exchange puts on the wire; and a D-Bus method call with the
 // same payload through a private bus daemon.
 //
+// A thread waiting for an answer on one of our connections looks for it for
+// a short while before it sleeps (kAnswerSpinTime). The plain raw ping-pong
+// blocks in read(); a second raw client waits the way our messengers do, so
+// that the cost of the messaging itself can be told apart from the cost of
+// being woken. The raw server blocks in read() either way, as our team's
+// connection readers do.
+//
+// Each figure is the median of several repetitions, taken in random order
+// across the three ways so that a change in the machine's load falls on all
+// of them alike, each after a warm-up.
+//
 // Usage: ipc_bench [benchmark options]. The servers are this program again,
 // started with --serve-be, --serve-raw or --serve-dbus.
 #include <Application.h>
@@ -12,6 +23,7 @@
 #include <Messenger.h>
 
 #include "app/private/MessagePrivate.h"
+#include "app/private/TeamLink.h"
 
 #include <benchmark/benchmark.h>
 #include <dbus/dbus.h>
@@ -290,7 +302,34 @@ void BM_MessengerRoundTrip(benchmark::State& state)
 	state.counters["reply_bytes"] = (double)replySize;
 }
 
-void BM_RawSocketPingPong(benchmark::State& state)
+// Reads exactly size bytes, first looking for them without sleeping for up
+// to spin microseconds, as our connections do while waiting for an answer.
+bool read_all_spinning(int fd, char* buffer, size_t size, bigtime_t spin)
+{
+	bigtime_t until = system_time() + spin;
+	while (size > 0) {
+		ssize_t got = recv(fd, buffer, size, MSG_DONTWAIT);
+		if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+			if (system_time() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+				__builtin_ia32_pause();
+#endif
+				continue;
+			}
+			got = recv(fd, buffer, size, 0);
+		}
+		if (got <= 0) {
+			if (got < 0 && errno == EINTR)
+				continue;
+			return false;
+		}
+		buffer += got;
+		size -= got;
+	}
+	return true;
+}
+
+void raw_ping_pong(benchmark::State& state, bigtime_t spin)
 {
 	size_t requestSize, replySize;
 	wire_sizes(&requestSize, &replySize);
@@ -306,7 +345,12 @@ void BM_RawSocketPingPong(benchmark::State& state)
 	}
 	std::vector<char> request(requestSize, 'q'), reply(replySize);
 	for (auto _ : state) {
-		if (!write_all(fd, request.data(), requestSize) || !read_all(fd, reply.data(), replySize)) {
+		bool ok = write_all(fd, request.data(), requestSize);
+		if (ok) {
+			ok = spin > 0 ? read_all_spinning(fd, reply.data(), replySize, spin)
+						  : read_all(fd, reply.data(), replySize);
+		}
+		if (!ok) {
 			state.SkipWithError("raw exchange failed");
 			break;
 		}
@@ -314,6 +358,16 @@ void BM_RawSocketPingPong(benchmark::State& state)
 	close(fd);
 	state.counters["request_bytes"] = (double)requestSize;
 	state.counters["reply_bytes"] = (double)replySize;
+}
+
+void BM_RawSocketPingPong(benchmark::State& state)
+{
+	raw_ping_pong(state, 0);
+}
+
+void BM_RawSocketPingPongSpinning(benchmark::State& state)
+{
+	raw_ping_pong(state, BPrivate::kAnswerSpinTime);
 }
 
 std::string gBusAddress;
@@ -354,9 +408,30 @@ void BM_DBusMethodCall(benchmark::State& state)
 	dbus_connection_unref(connection);
 }
 
-BENCHMARK(BM_MessengerRoundTrip)->UseRealTime();
-BENCHMARK(BM_RawSocketPingPong)->UseRealTime();
-BENCHMARK(BM_DBusMethodCall)->UseRealTime();
+// Medians of repetitions, each after a warm-up; main() interleaves them.
+const int kRepetitions = 9;
+const double kWarmUp = 0.2;
+
+BENCHMARK(BM_MessengerRoundTrip)
+	->UseRealTime()
+	->MinWarmUpTime(kWarmUp)
+	->Repetitions(kRepetitions)
+	->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSocketPingPong)
+	->UseRealTime()
+	->MinWarmUpTime(kWarmUp)
+	->Repetitions(kRepetitions)
+	->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSocketPingPongSpinning)
+	->UseRealTime()
+	->MinWarmUpTime(kWarmUp)
+	->Repetitions(kRepetitions)
+	->ReportAggregatesOnly(true);
+BENCHMARK(BM_DBusMethodCall)
+	->UseRealTime()
+	->MinWarmUpTime(kWarmUp)
+	->Repetitions(kRepetitions)
+	->ReportAggregatesOnly(true);
 
 bool wait_until(bool (*ready)(), bigtime_t timeout)
 {
@@ -447,6 +522,17 @@ int main(int argc, char** argv)
 	self[length] = '\0';
 	gSelf = self;
 
+	// Repetitions in random order across the benchmarks unless told otherwise.
+	std::vector<char*> arguments(argv, argv + argc);
+	static char interleave[] = "--benchmark_enable_random_interleaving=true";
+	bool chosen = false;
+	for (char* argument : arguments)
+		chosen = chosen || strncmp(argument, "--benchmark_enable_random_interleaving", 38) == 0;
+	if (!chosen)
+		arguments.insert(arguments.begin() + 1, interleave);
+	argc = (int)arguments.size();
+	arguments.push_back(NULL);
+	argv = arguments.data();
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;

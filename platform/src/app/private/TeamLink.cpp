@@ -26,6 +26,11 @@ namespace {
 
 const size_t kReadChunk = 64 * 1024;
 
+// A connection whose answers came after this many spins in a row stops
+// spinning, and spins again after sleeping at once this many times.
+const uint32 kSpinMissesBeforeRest = 4;
+const uint32 kSpinRest = 64;
+
 int poll_timeout_ms(bigtime_t deadline)
 {
 	if (deadline == B_INFINITE_TIMEOUT)
@@ -181,18 +186,7 @@ status_t Connection::ReadFrame(Frame* frame, bigtime_t deadline)
 				fBuffer.resize(needed);
 		}
 
-		if (deadline != B_INFINITE_TIMEOUT) {
-			struct pollfd p = {fFd, POLLIN, 0};
-			int ready = poll(&p, 1, poll_timeout_ms(deadline));
-			if (ready == 0)
-				return B_TIMED_OUT;
-			if (ready < 0) {
-				if (errno == EINTR)
-					continue;
-				return B_BAD_PORT_ID;
-			}
-		}
-		ssize_t got = recv(fFd, fBuffer.data() + fEnd, fBuffer.size() - fEnd, 0);
+		ssize_t got = _Receive(deadline);
 		if (got > 0) {
 			fEnd += got;
 			continue;
@@ -205,8 +199,73 @@ status_t Connection::ReadFrame(Frame* frame, bigtime_t deadline)
 				continue;
 			return B_WOULD_BLOCK;
 		}
+		if (got < 0 && errno == ETIMEDOUT)
+			return B_TIMED_OUT;
 		return B_BAD_PORT_ID;
 	}
+}
+
+bool Connection::_SpinNow()
+{
+	if (fSpin <= 0)
+		return false;
+	if (fSpinMisses < kSpinMissesBeforeRest)
+		return true;
+	// Answers have been coming late: sleep at once, but try again now and then.
+	if (++fSpinSkipped < kSpinRest)
+		return false;
+	fSpinSkipped = 0;
+	fSpinMisses = kSpinMissesBeforeRest - 1;
+	return true;
+}
+
+ssize_t Connection::_Receive(bigtime_t deadline)
+{
+	char* into = fBuffer.data() + fEnd;
+	size_t room = fBuffer.size() - fEnd;
+
+	bool spin = _SpinNow();
+	if (!spin && deadline == B_INFINITE_TIMEOUT) {
+		// Blocks, for at most the receive slice.
+		return recv(fFd, into, room, 0);
+	}
+
+	// Whatever is already there is taken without a wait.
+	ssize_t got = recv(fFd, into, room, MSG_DONTWAIT);
+	if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+		return got;
+
+	if (spin) {
+		bigtime_t until = system_time() + fSpin;
+		if (deadline != B_INFINITE_TIMEOUT)
+			until = std::min(until, deadline);
+		while (system_time() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+			__builtin_ia32_pause();
+#endif
+			got = recv(fFd, into, room, MSG_DONTWAIT);
+			if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+				if (got > 0)
+					fSpinMisses = 0;
+				return got;
+			}
+		}
+		fSpinMisses++;
+	}
+
+	if (deadline != B_INFINITE_TIMEOUT) {
+		struct pollfd p = {fFd, POLLIN, 0};
+		int ready = poll(&p, 1, poll_timeout_ms(deadline));
+		if (ready == 0) {
+			errno = ETIMEDOUT;
+			return -1;
+		}
+		if (ready < 0)
+			return -1; // EINTR comes back to be retried
+		return recv(fFd, into, room, MSG_DONTWAIT);
+	}
+	// Blocks, for at most the receive slice.
+	return recv(fFd, into, room, 0);
 }
 
 void Connection::SetReceiveSlice(bigtime_t slice)
@@ -416,7 +475,10 @@ std::shared_ptr<Connection> connect_to(team_id team, status_t* status)
 		return NULL;
 	}
 	*status = B_OK;
-	return std::make_shared<Connection>(fd, team, false);
+	auto connection = std::make_shared<Connection>(fd, team, false);
+	// Only its thread reads it, and only for answers it is waiting for.
+	connection->SetReceiveSpin(kAnswerSpinTime);
+	return connection;
 }
 
 } // namespace

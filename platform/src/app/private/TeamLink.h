@@ -23,6 +23,9 @@ enum {
 	kStatusPort = 0,
 	kDeliveryStatus = '_DLS'
 };
+// How long a thread waiting for an answer on a connection it opened (a reply
+// or a delivery status) looks for it before it sleeps.
+const bigtime_t kAnswerSpinTime = 100;
 // Frames larger than this are taken as garbage and end the connection.
 const size_t kMaxFrameSize = 64 * 1024 * 1024;
 
@@ -57,12 +60,22 @@ public:
 	// once it passes, ReadFrame returns B_WOULD_BLOCK (what was read so far
 	// is kept). 0 waits for ever.
 	void SetReceiveSlice(bigtime_t slice);
+	// Lets each receive of ReadFrame look for data without sleeping for up
+	// to spin microseconds before it blocks (0, the default, never spins).
+	// For a thread that has just sent a request: its answer usually comes
+	// sooner than a sleeping thread, on an otherwise idle processor, is
+	// woken. A connection whose answers keep coming later than that stops
+	// spinning, trying again now and then.
+	void SetReceiveSpin(bigtime_t spin) { fSpin = spin; }
 
 	void Shutdown();
 	bool IsBroken() const;
 
 private:
 	status_t _WriteAll(const char* data, size_t size, bigtime_t deadline);
+	// One receive into the buffer: what recv() returns, errno set on failure.
+	ssize_t _Receive(bigtime_t deadline);
+	bool _SpinNow();
 
 	const int fFd;
 	const team_id fPeer;
@@ -70,6 +83,9 @@ private:
 	mutable std::mutex fWriteLock;
 	bool fBroken = false;
 	bigtime_t fReceiveSlice = 0;
+	bigtime_t fSpin = 0;
+	uint32 fSpinMisses = 0;
+	uint32 fSpinSkipped = 0;
 
 	std::vector<char> fBuffer;
 	size_t fStart = 0;
