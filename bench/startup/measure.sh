@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# kestovar's start-up, memory and idle CPU, measured beside xlogo started the
+# same way on the same virtual display. Prints figures; asserts nothing.
+#
+#   bench/startup/measure.sh [BUILD_DIR]
+#
+# BUILD_DIR: the build tree (default build/; built when needed). Environment:
+# RUNS (start-ups of each program, default 5), IDLE (seconds of idle CPU,
+# default 60), REPLICANTS (per shelf, default 10).
+#
+# Figures:
+#   - time from the fork to the window being mapped, and to its first frame
+#     (kestovar: the Desktop header's green is on the screen; xlogo: its black
+#     logo is), median / min / max over RUNS starts;
+#   - resident memory (VmRSS) two seconds after the first frame;
+#   - kestovar's CPU time over IDLE seconds with REPLICANTS replicants on each
+#     shelf, refreshing once a second, and that of the two hosts answering it.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$(pwd)
+BUILD=${1:-$ROOT/build}
+BIN=$BUILD/bin
+RUNS=${RUNS:-5}
+IDLE=${IDLE:-60}
+REPLICANTS=${REPLICANTS:-10}
+
+for tool in Xvfb openbox xlogo; do
+	if ! command -v "$tool" >/dev/null; then
+		echo "measure: $tool is missing (scripts/setup.sh installs it)" >&2
+		exit 1
+	fi
+done
+if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+	cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+fi
+cmake --build "$BUILD" -j "$(nproc)" --target kestovar kesto-tracker kesto-deskbar bescript \
+	sample-clock first-frame >/dev/null
+BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt")
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/kesto-measure-XXXXXX")
+mkdir -m 700 "$WORK/run" "$WORK/settings"
+export BEAPI_RUNTIME_DIR=$WORK/run BEAPI_SETTINGS_DIR=$WORK/settings
+unset BEAPI_BACKEND
+
+PIDS=()
+cleanup() {
+	local pid
+	for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+	for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+	rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The display: Xvfb on a free display, openbox on it.
+: >"$WORK/display"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 300); do
+	[ "$(wc -l <"$WORK/display")" -ge 1 ] && break
+	sleep 0.1
+done
+export DISPLAY=:$(head -n1 "$WORK/display")
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do
+	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+	sleep 0.1
+done
+
+# The hosts, unseen, with their replicants.
+BEAPI_BACKEND=headless "$BIN/kesto-tracker" >"$WORK/tracker.log" 2>&1 &
+TRACKER=$!
+PIDS+=($TRACKER)
+BEAPI_BACKEND=headless "$BIN/kesto-deskbar" >"$WORK/deskbar.log" 2>&1 &
+DESKBAR=$!
+PIDS+=($DESKBAR)
+DESKTOP_SHELF="of Shelf of View PoseView of Window /boot/home/Desktop"
+DESKBAR_SHELF="of Shelf of View Status of Window Deskbar"
+for signature in application/x-vnd.Be-TRAK application/x-vnd.Be-TSKB; do
+	for _ in $(seq 100); do
+		"$BIN/bescript" -s "$signature" get Name >/dev/null 2>&1 && break
+		sleep 0.1
+	done
+done
+"$BIN/sample-clock" --archive "$WORK/clock.msg"
+for i in $(seq "$REPLICANTS"); do
+	# shellcheck disable=SC2086
+	"$BIN/bescript" -s application/x-vnd.Be-TRAK create Replicant $DESKTOP_SHELF \
+		with data=@"$WORK/clock.msg"
+	# shellcheck disable=SC2086
+	"$BIN/bescript" -s application/x-vnd.Be-TSKB create Replicant $DESKBAR_SHELF \
+		with data=@"$WORK/clock.msg"
+done
+
+rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# stats VALUES...: median min max
+stats() {
+	printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+		m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+		printf "%.1f / %.1f / %.1f", m, v[1], v[NR] }'
+}
+
+# start_once NAME TITLE COLOR PROGRAM...: one start, its figures appended to
+# $WORK/NAME.times, its resident memory to $WORK/NAME.rss; the program is
+# then stopped.
+start_once() {
+	local name=$1 title=$2 color=$3
+	shift 3
+	local line pid
+	if ! line=$("$BIN/first-frame" "$title" "$color" --timeout 60 -- "$@"); then
+		echo "measure: $name showed no frame: $line" >&2
+		exit 1
+	fi
+	pid=$(echo "$line" | awk '{ print $2 }')
+	echo "$line" | awk '{ print $4, $6 }' >>"$WORK/$name.times"
+	sleep 2
+	rss_kb "$pid" >>"$WORK/$name.rss"
+	kill "$pid"
+	while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
+}
+
+for _ in $(seq "$RUNS"); do
+	start_once xlogo xlogo 000000 xlogo
+	start_once kestovar kestovar 00c828 "$BIN/kestovar"
+done
+
+echo "kestovar start-up beside xlogo, $RUNS starts each, on Xvfb with openbox"
+echo "($BUILD_TYPE build; $REPLICANTS replicants on each shelf; median / min / max)"
+for name in xlogo kestovar; do
+	# shellcheck disable=SC2046
+	printf '  %-9s mapped %s ms, first frame %s ms, resident %s kB\n' "$name" \
+		"$(stats $(awk '{ print $1 }' "$WORK/$name.times"))" \
+		"$(stats $(awk '{ print $2 }' "$WORK/$name.times"))" \
+		"$(stats $(cat "$WORK/$name.rss"))"
+done
+
+# Idle CPU: kestovar left alone, refreshing once a second.
+"$BIN/kestovar" >"$WORK/kestovar.log" 2>&1 &
+KESTOVAR=$!
+PIDS+=($KESTOVAR)
+sleep 5
+HZ=$(getconf CLK_TCK)
+k0=$(cpu_ticks $KESTOVAR)
+t0=$(cpu_ticks $TRACKER)
+d0=$(cpu_ticks $DESKBAR)
+sleep "$IDLE"
+k1=$(cpu_ticks $KESTOVAR)
+t1=$(cpu_ticks $TRACKER)
+d1=$(cpu_ticks $DESKBAR)
+rows=$("$BIN/bescript" -o application/x-vnd.vwk-kestovar count Item of View rep_list of Window \
+	kestovar | awk '{ print $1 }')
+echo "idle CPU over ${IDLE}s, kestovar listing $rows rows:"
+awk -v k=$((k1 - k0)) -v t=$((t1 - t0)) -v d=$((d1 - d0)) -v hz="$HZ" -v s="$IDLE" 'BEGIN {
+	printf "  kestovar      %.2f s of CPU (%.2f%% of one core)\n", k / hz, 100 * k / hz / s
+	printf "  kesto-tracker %.2f s (%.2f%%), kesto-deskbar %.2f s (%.2f%%)\n",
+		t / hz, 100 * t / hz / s, d / hz, 100 * d / hz / s }'
+echo "  kestovar resident after the idle run: $(rss_kb $KESTOVAR) kB"
