@@ -98,6 +98,31 @@ TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)
 	}
 }
 
+// A waiting sender looks for its reply for a moment before it sleeps, and
+// stops looking on a connection whose replies keep coming later: replies
+// sooner and later than that, in runs long enough to switch between the two,
+// each reach the request they answer.
+TEST_F(IpcTest, RepliesSoonerAndLaterThanTheWaiterLooksEachReachTheirRequest)
+{
+	BMessenger messenger(kPeerSignature);
+	const bigtime_t delays[] = {0, 20 * BPrivate::kAnswerSpinTime, 0, BPrivate::kAnswerSpinTime / 2};
+	for (bigtime_t delay : delays) {
+		for (int i = 0; i < 12; i++) {
+			BMessage slow('slow');
+			slow.AddInt64("delay", delay);
+			BMessage reply;
+			ASSERT_EQ(B_OK, messenger.SendMessage(&slow, &reply)) << "delay " << delay;
+			EXPECT_EQ((uint32)B_REPLY, reply.what);
+
+			BMessage ping('ping');
+			std::string text = std::to_string(delay) + "/" + std::to_string(i);
+			ping.AddString("text", text.c_str());
+			ASSERT_EQ(B_OK, messenger.SendMessage(&ping, &reply));
+			ASSERT_STREQ(text.c_str(), reply.FindString("text"));
+		}
+	}
+}
+
 TEST_F(IpcTest, SpecifiersAreResolvedDownTwoLevels)
 {
 	BMessenger messenger(kPeerSignature);
