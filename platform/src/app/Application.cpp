@@ -254,13 +254,26 @@ status_t BApplication::_InitData(const char* signature)
 	return d->initStatus = B_OK;
 }
 
+namespace {
+
+// Locks a window taken from the window list, which may have quit and gone
+// since the list was read. The window is found by its address alone: not even
+// a non-virtual member is called on it until it is known to be alive and
+// locked, so that it cannot go while it is used.
+bool lock_window(BLooper* window)
+{
+	std::shared_ptr<BPrivate::LooperLock> lock = BPrivate::lock_for_looper(window);
+	return lock != NULL && lock->Acquire(B_INFINITE_TIMEOUT) == B_OK;
+}
+
+} // namespace
+
 BApplication::~BApplication()
 {
 	// Windows still open are closed now.
 	for (const BPrivate::WindowEntry& entry : BPrivate::windows()) {
-		BLooper* window = entry.looper;
-		if (window->Lock())
-			window->Quit();
+		if (lock_window(entry.looper))
+			entry.looper->Quit();
 	}
 	fAppData->pulseRunner.reset();
 	if (be_app == this) {
@@ -318,18 +331,16 @@ bool BApplication::QuitRequested()
 	// Every window is asked first; only when all agree do they quit.
 	std::vector<BPrivate::WindowEntry> windows = BPrivate::windows();
 	for (const BPrivate::WindowEntry& entry : windows) {
-		BLooper* window = entry.looper;
-		if (!window->Lock())
+		if (!lock_window(entry.looper))
 			continue;
-		bool agrees = window->QuitRequested();
-		window->Unlock();
+		bool agrees = entry.looper->QuitRequested();
+		entry.looper->Unlock();
 		if (!agrees)
 			return false;
 	}
 	for (const BPrivate::WindowEntry& entry : windows) {
-		BLooper* window = entry.looper;
-		if (window->Lock())
-			window->Quit();
+		if (lock_window(entry.looper))
+			entry.looper->Quit();
 	}
 	return true;
 }
