@@ -476,7 +476,7 @@ std::string make_temp_dir(const std::string& prefix)
 void KestovarEndToEndTest::SetUpTestSuite()
 {
 	sSkip = VirtualDisplay::Unavailable();
-	for (const char* tool : {"xdotool", "wmctrl"}) {
+	for (const char* tool : {"xdotool", "wmctrl", "xprop"}) {
 		if (sSkip.empty() && find_program(tool).empty())
 			sSkip = std::string(tool) + " is not installed";
 	}
