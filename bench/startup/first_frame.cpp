@@ -61,8 +61,8 @@ bool shows_color(Display* display, Window window, unsigned long rgb)
 	XWindowAttributes attributes;
 	if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
 		return false;
-	XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-		AllPlanes, ZPixmap);
+	XImage* image =
+	    XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
 	if (image == NULL)
 		return false;
 	bool found = false;
@@ -84,7 +84,8 @@ bool shows_color(Display* display, Window window, unsigned long rgb)
 int main(int argc, char** argv)
 {
 	if (argc < 5) {
-		fprintf(stderr, "usage: first-frame TITLE RRGGBB [--timeout SECONDS] -- PROGRAM [ARG...]\n");
+		fprintf(stderr,
+		        "usage: first-frame TITLE RRGGBB [--timeout SECONDS] -- PROGRAM [ARG...]\n");
 		return 2;
 	}
 	const char* title = argv[1];
@@ -131,8 +132,8 @@ int main(int argc, char** argv)
 			window = find_titled(display, root, title, 0);
 		if (window != 0) {
 			XWindowAttributes attributes;
-			if (mapped < 0 && XGetWindowAttributes(display, window, &attributes)
-				&& attributes.map_state == IsViewable)
+			if (mapped < 0 && XGetWindowAttributes(display, window, &attributes) &&
+			    attributes.map_state == IsViewable)
 				mapped = now_ms() - start;
 			if (mapped >= 0 && shows_color(display, window, color)) {
 				frame = now_ms() - start;
