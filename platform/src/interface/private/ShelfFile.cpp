@@ -4,6 +4,7 @@
 
 #include "ShelfStore.h"
 #include "app/private/MessageFormat.h"
+#include "support/private/AtomicFile.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <dirent.h>
@@ -37,13 +38,6 @@ public:
 	FileDescriptor& operator=(const FileDescriptor&) = delete;
 
 	int Get() const { return fFd; }
-	// Closes now and reports whether that worked.
-	int Close()
-	{
-		int result = close(fFd);
-		fFd = -1;
-		return result;
-	}
 
 private:
 	int fFd;
@@ -88,28 +82,6 @@ std::string leaf_of(const std::string& path)
 {
 	size_t slash = path.rfind('/');
 	return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-status_t write_all(int fd, const uint8* data, size_t size)
-{
-	while (size > 0) {
-		ssize_t written = write(fd, data, size);
-		if (written < 0) {
-			if (errno == EINTR)
-				continue;
-			return from_errno(errno);
-		}
-		data += written;
-		size -= (size_t)written;
-	}
-	return B_OK;
-}
-
-void sync_directory(const std::string& directory)
-{
-	FileDescriptor fd(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-	if (fd.Get() >= 0)
-		fsync(fd.Get());
 }
 
 // Removes the temporary files of writers that died before renaming them.
@@ -259,23 +231,11 @@ status_t write_shelf_file(const char* path, const ShelfStore& store)
 	if (status != B_OK)
 		return status;
 
+	// Named after this process, so that a later start can tell a dead
+	// writer's leftover from a live one's.
 	std::string temporary = target + kTempMarker + std::to_string((long)getpid());
-	FileDescriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-	if (fd.Get() < 0)
-		return from_errno(errno);
-	status = write_all(fd.Get(), bytes.data(), bytes.size());
-	if (status == B_OK && fsync(fd.Get()) != 0)
-		status = from_errno(errno);
-	if (fd.Close() != 0 && status == B_OK)
-		status = from_errno(errno);
-	if (status == B_OK && rename(temporary.c_str(), target.c_str()) != 0)
-		status = from_errno(errno);
-	if (status != B_OK) {
-		unlink(temporary.c_str());
-		return status;
-	}
-	sync_directory(directory);
-	return B_OK;
+	const int error = atomic_write_file(target, temporary, bytes.data(), bytes.size(), 0600);
+	return error == 0 ? B_OK : from_errno(error);
 }
 
 status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAsideTo)

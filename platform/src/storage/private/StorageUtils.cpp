@@ -1,5 +1,7 @@
 #include "StorageUtils.h"
 
+#include "support/private/AtomicFile.h"
+
 #include <Entry.h>
 
 #include <errno.h>
@@ -200,46 +202,8 @@ status_t write_file_atomically(const std::string& path, const void* bytes, size_
 		}
 	}
 
-	std::string temporary = path + ".XXXXXX";
-	std::vector<char> name(temporary.begin(), temporary.end());
-	name.push_back('\0');
-	const int fd = mkstemp(name.data());
-	if (fd < 0)
-		return status_for_errno(errno);
-	temporary = name.data();
-
-	status_t status = B_OK;
-	const uint8* at = (const uint8*)bytes;
-	size_t left = length;
-	while (left > 0) {
-		const ssize_t done = write(fd, at, left);
-		if (done < 0 && errno == EINTR)
-			continue;
-		if (done <= 0) {
-			status = status_for_errno(errno);
-			break;
-		}
-		at += done;
-		left -= (size_t)done;
-	}
-	if (status == B_OK && fchmod(fd, mode) != 0)
-		status = status_for_errno(errno);
-	if (status == B_OK && fsync(fd) != 0)
-		status = status_for_errno(errno);
-	if (close(fd) != 0 && status == B_OK)
-		status = status_for_errno(errno);
-	if (status == B_OK && rename(temporary.c_str(), path.c_str()) != 0)
-		status = status_for_errno(errno);
-	if (status != B_OK) {
-		unlink(temporary.c_str());
-		return status;
-	}
-	const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-	if (dirFd >= 0) {
-		fsync(dirFd);
-		close(dirFd);
-	}
-	return B_OK;
+	const int error = atomic_write_file(path, std::string(), bytes, length, mode);
+	return error == 0 ? B_OK : status_for_errno(error);
 }
 
 } // namespace BPrivate

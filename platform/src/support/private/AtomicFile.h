@@ -1,0 +1,30 @@
+#ifndef _ATOMIC_FILE_H
+#define _ATOMIC_FILE_H
+
+#include <string>
+
+#include <stddef.h>
+#include <sys/types.h>
+
+namespace BPrivate {
+
+// Replaces the file at path with length bytes so that a reader sees either
+// the old contents or all of the new ones: the bytes go to a temporary file
+// in the same directory, which is flushed to disk, closed and renamed over
+// path; then the directory itself is flushed. The directory must exist.
+//
+// temporary names the temporary file (created or truncated with mode, as
+// open() does); when it is empty, a fresh "path.XXXXXX" is made with
+// mkstemp() and given mode afterwards. Whatever fails, the temporary is gone
+// and path is as it was. Returns 0, or the errno value of the step that
+// failed, for the caller to turn into its own status.
+int atomic_write_file(const std::string& path, const std::string& temporary, const void* bytes,
+                      size_t length, mode_t mode);
+
+// Flushes a directory's entries to disk (after a rename in it); quiet when
+// it cannot be opened.
+void sync_directory(const std::string& directory);
+
+} // namespace BPrivate
+
+#endif // _ATOMIC_FILE_H
