@@ -25,61 +25,7 @@ namespace {
 
 const uint32 kPingMsg = 'ping';
 
-std::string sRuntimeDir;
-std::string sSettingsDir;
-
-std::string make_temp_dir(const char* what)
-{
-	std::string pattern =
-	    std::filesystem::temp_directory_path().string() + "/kesto-inv-" + what + "-XXXXXX";
-	std::vector<char> buffer(pattern.begin(), pattern.end());
-	buffer.push_back('\0');
-	if (mkdtemp(buffer.data()) == nullptr)
-		return std::string();
-	return std::string(buffer.data());
-}
-
 } // namespace
-
-// #pragma mark - InventoryEnvironment
-
-InventoryEnvironment::InventoryEnvironment(const char* signature) : fSignature(signature) {}
-
-void InventoryEnvironment::SetUp()
-{
-	sRuntimeDir = make_temp_dir("run");
-	sSettingsDir = make_temp_dir("settings");
-	ASSERT_FALSE(sRuntimeDir.empty());
-	ASSERT_FALSE(sSettingsDir.empty());
-	// The hosts inherit these, so they and this binary share a roster that
-	// no other test binary sees.
-	setenv("BEAPI_RUNTIME_DIR", sRuntimeDir.c_str(), 1);
-	setenv("BEAPI_SETTINGS_DIR", sSettingsDir.c_str(), 1);
-	setenv("BEAPI_BACKEND", "headless", 1);
-	unsetenv("DISPLAY");
-
-	fApplication = new BApplication(fSignature.c_str());
-	ASSERT_EQ(fApplication->InitCheck(), B_OK);
-}
-
-void InventoryEnvironment::TearDown()
-{
-	delete fApplication;
-	fApplication = nullptr;
-	std::error_code ignored;
-	std::filesystem::remove_all(sRuntimeDir, ignored);
-	std::filesystem::remove_all(sSettingsDir, ignored);
-}
-
-const std::string& InventoryEnvironment::RuntimeDir()
-{
-	return sRuntimeDir;
-}
-
-const std::string& InventoryEnvironment::SettingsDir()
-{
-	return sSettingsDir;
-}
 
 // #pragma mark - HostProcess
 

@@ -11,26 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "AppTestEnvironment.h"
 #include "kestovarWindow.h"
 
-class BApplication;
 class BMessage;
 
 // Runtime and settings directories of the binary's own, the headless display,
 // and one application object, so that the hosts a test starts meet only it.
-class InventoryEnvironment : public ::testing::Environment {
+class InventoryEnvironment : public kesto::AppTestEnvironment {
 public:
-	explicit InventoryEnvironment(const char* signature);
-
-	void SetUp() override;
-	void TearDown() override;
-
-	static const std::string& RuntimeDir();
-	static const std::string& SettingsDir();
-
-private:
-	std::string fSignature;
-	BApplication* fApplication = nullptr;
+	explicit InventoryEnvironment(const char* signature) : AppTestEnvironment(signature, "inv") {}
 };
 
 // The signatures of the two shelf hosts.

@@ -8,24 +8,15 @@
 
 #include <string>
 
-class BApplication;
+#include "AppTestEnvironment.h"
+
 class BWindow;
 
 // One application object for a test binary, on the headless display, with
 // runtime and settings directories of its own so that binaries run side by side.
-class UiTestEnvironment : public ::testing::Environment {
+class UiTestEnvironment : public kesto::AppTestEnvironment {
 public:
-	explicit UiTestEnvironment(const char* signature);
-
-	void SetUp() override;
-	void TearDown() override;
-
-	static const std::string& RuntimeDir();
-	static const std::string& SettingsDir();
-
-private:
-	std::string fSignature;
-	BApplication* fApplication = nullptr;
+	explicit UiTestEnvironment(const char* signature) : AppTestEnvironment(signature, "ui") {}
 };
 
 // Draws whatever is pending in the window and reads one of its pixels.
@@ -43,8 +34,5 @@ inline bool near_color(rgb_color a, rgb_color b, int tolerance)
 }
 
 std::string describe(rgb_color color);
-
-// Removes a directory tree made by a test.
-void remove_tree(const std::string& path);
 
 #endif // UI_TEST_ENVIRONMENT_H
