@@ -2,6 +2,8 @@
 
 #include <AppDefs.h>
 
+#include "ReplicantArchive.h"
+
 namespace hosts_test {
 
 const HostKind kTracker = {"kesto-tracker", "application/x-vnd.Be-TRAK", "/boot/home/Desktop",
@@ -122,15 +124,7 @@ BMessage shelf_request(uint32 what, const char* property, const HostKind& kind, 
 
 BMessage replicant_archive(const char* name, const char* signature)
 {
-	BMessage archive(B_ARCHIVED_OBJECT);
-	archive.AddString("class", "TestReplicant");
-	archive.AddString("class", "BView");
-	if (signature != NULL)
-		archive.AddString("add_on", signature);
-	if (name != NULL)
-		archive.AddString("_name", name);
-	archive.AddRect("_frame", BRect(10, 10, 129, 59));
-	return archive;
+	return kesto::make_archive(name, signature, BRect(10, 10, 129, 59));
 }
 
 status_t send(const BMessenger& target, BMessage* request, BMessage* reply)

@@ -7,6 +7,8 @@
 #include "interface/private/ShelfScripting.h"
 #include "interface/private/ShelfStore.h"
 
+#include "ReplicantArchive.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,15 +22,7 @@ namespace {
 
 BMessage make_archive(const char* name, const char* addOn = NULL)
 {
-	BMessage archive(B_ARCHIVED_OBJECT);
-	archive.AddString("class", "SampleView");
-	archive.AddString("class", "BView");
-	if (addOn != NULL)
-		archive.AddString("add_on", addOn);
-	if (name != NULL)
-		archive.AddString("_name", name);
-	archive.AddRect("_frame", BRect(10, 20, 109, 69));
-	return archive;
+	return kesto::make_archive(name, addOn, BRect(10, 20, 109, 69), "SampleView");
 }
 
 // Three replicants added, the first removed: ids 2 and 3 remain, next is 4.

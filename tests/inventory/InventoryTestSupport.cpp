@@ -17,6 +17,7 @@
 
 #include "xHeaderListItem.h"
 #include "xListItem.h"
+#include "ReplicantArchive.h"
 
 const char* const kTrackerSignature = "application/x-vnd.Be-TRAK";
 const char* const kDeskbarSignature = "application/x-vnd.Be-TSKB";
@@ -113,15 +114,7 @@ bool HostProcess::IsRunning()
 
 BMessage replicant_archive(const char* name, const char* signature)
 {
-	BMessage archive(B_ARCHIVED_OBJECT);
-	archive.AddString("class", "TestReplicant");
-	archive.AddString("class", "BView");
-	if (signature != NULL)
-		archive.AddString("add_on", signature);
-	if (name != NULL)
-		archive.AddString("_name", name);
-	archive.AddRect("_frame", BRect(0, 0, 31, 31));
-	return archive;
+	return kesto::make_archive(name, signature, BRect(0, 0, 31, 31));
 }
 
 BMessenger ShelfClient::Shelf() const
