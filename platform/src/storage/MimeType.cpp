@@ -185,10 +185,7 @@ status_t BMimeType::SetIcon(const BBitmap* icon, icon_size size)
 	status_t status = BPrivate::check_icon_bitmap(icon, size);
 	if (status != B_OK)
 		return status;
-	std::vector<uint8> data(BPrivate::icon_length(size));
-	for (int32 row = 0; row < size; row++)
-		memcpy(data.data() + row * size, (const uint8*)icon->Bits() + row * icon->BytesPerRow(),
-		       size);
+	const std::vector<uint8> data = BPrivate::icon_bytes(icon, size);
 	return DB::set_attribute(fType, name.c_str(), BPrivate::icon_type(size), data.data(),
 	                         data.size());
 }
@@ -333,10 +330,7 @@ status_t BMimeType::SetIconForType(const char* type, const BBitmap* icon, icon_s
 	status_t status = BPrivate::check_icon_bitmap(icon, which);
 	if (status != B_OK)
 		return status;
-	std::vector<uint8> data(BPrivate::icon_length(which));
-	for (int32 row = 0; row < which; row++)
-		memcpy(data.data() + row * which, (const uint8*)icon->Bits() + row * icon->BytesPerRow(),
-		       which);
+	const std::vector<uint8> data = BPrivate::icon_bytes(icon, which);
 	return DB::set_attribute(fType, name.c_str(), BPrivate::icon_type(which), data.data(),
 	                         data.size());
 }

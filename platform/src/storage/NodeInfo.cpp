@@ -109,10 +109,7 @@ status_t BNodeInfo::SetIcon(const BBitmap* icon, icon_size which)
 	status_t status = BPrivate::check_icon_bitmap(icon, which);
 	if (status != B_OK)
 		return status;
-	std::vector<uint8> data(BPrivate::icon_length(which));
-	for (int32 row = 0; row < which; row++)
-		memcpy(data.data() + row * which, (const uint8*)icon->Bits() + row * icon->BytesPerRow(),
-		       which);
+	const std::vector<uint8> data = BPrivate::icon_bytes(icon, which);
 	const ssize_t written =
 	    fNode->WriteAttr(name.c_str(), BPrivate::icon_type(which), 0, data.data(), data.size());
 	return written < 0 ? (status_t)written : B_OK;

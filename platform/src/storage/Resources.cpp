@@ -128,6 +128,41 @@ public:
 
 using BPrivate::ResourceSet;
 
+namespace {
+
+// Fills in what the caller asked about a resource (a NULL pointer asks for
+// nothing) and says it was found.
+bool tell_info(const ResourceSet::Resource& resource, type_code* typeFound, int32* idFound,
+               const char** nameFound, size_t* lengthFound)
+{
+	if (typeFound != NULL)
+		*typeFound = resource.type;
+	if (idFound != NULL)
+		*idFound = resource.id;
+	if (nameFound != NULL)
+		*nameFound = resource.name.c_str();
+	if (lengthFound != NULL)
+		*lengthFound = resource.size;
+	return true;
+}
+
+// A copy of a resource's bytes in memory of the caller's own (free() it);
+// NULL when there is no resource or no memory.
+void* copy_of(const void* data, size_t size, size_t* lengthFound)
+{
+	if (data == NULL)
+		return NULL;
+	void* copy = malloc(size > 0 ? size : 1);
+	if (copy == NULL)
+		return NULL;
+	memcpy(copy, data, size);
+	if (lengthFound != NULL)
+		*lengthFound = size;
+	return copy;
+}
+
+} // namespace
+
 BResources::BResources()
     : fResources(new ResourceSet), fStatus(B_NO_INIT), fReadOnly(true), fDirty(false)
 {
@@ -366,16 +401,7 @@ bool BResources::GetResourceInfo(int32 byIndex, type_code* typeFound, int32* idF
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	if (byIndex < 0 || (size_t)byIndex >= fResources->resources.size())
 		return false;
-	const ResourceSet::Resource& resource = *fResources->resources[byIndex];
-	if (typeFound != NULL)
-		*typeFound = resource.type;
-	if (idFound != NULL)
-		*idFound = resource.id;
-	if (nameFound != NULL)
-		*nameFound = resource.name.c_str();
-	if (lengthFound != NULL)
-		*lengthFound = resource.size;
-	return true;
+	return tell_info(*fResources->resources[byIndex], typeFound, idFound, nameFound, lengthFound);
 }
 
 bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFound,
@@ -388,15 +414,8 @@ bool BResources::GetResourceInfo(type_code byType, int32 andIndex, int32* idFoun
 	for (auto& resource : fResources->resources) {
 		if (resource->type != byType)
 			continue;
-		if (seen++ == andIndex) {
-			if (idFound != NULL)
-				*idFound = resource->id;
-			if (nameFound != NULL)
-				*nameFound = resource->name.c_str();
-			if (lengthFound != NULL)
-				*lengthFound = resource->size;
-			return true;
-		}
+		if (seen++ == andIndex)
+			return tell_info(*resource, NULL, idFound, nameFound, lengthFound);
 	}
 	return false;
 }
@@ -408,11 +427,7 @@ bool BResources::GetResourceInfo(type_code byType, int32 andId, const char** nam
 	ResourceSet::Resource* resource = fResources->Find(byType, andId);
 	if (resource == NULL)
 		return false;
-	if (nameFound != NULL)
-		*nameFound = resource->name.c_str();
-	if (lengthFound != NULL)
-		*lengthFound = resource->size;
-	return true;
+	return tell_info(*resource, NULL, NULL, nameFound, lengthFound);
 }
 
 bool BResources::GetResourceInfo(type_code byType, const char* andName, int32* idFound,
@@ -422,11 +437,7 @@ bool BResources::GetResourceInfo(type_code byType, const char* andName, int32* i
 	ResourceSet::Resource* resource = fResources->Find(byType, andName);
 	if (resource == NULL)
 		return false;
-	if (idFound != NULL)
-		*idFound = resource->id;
-	if (lengthFound != NULL)
-		*lengthFound = resource->size;
-	return true;
+	return tell_info(*resource, NULL, idFound, NULL, lengthFound);
 }
 
 bool BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, int32* idFound,
@@ -436,15 +447,7 @@ bool BResources::GetResourceInfo(const void* byPointer, type_code* typeFound, in
 	ResourceSet::Resource* resource = fResources->Find(byPointer);
 	if (resource == NULL)
 		return false;
-	if (typeFound != NULL)
-		*typeFound = resource->type;
-	if (idFound != NULL)
-		*idFound = resource->id;
-	if (lengthFound != NULL)
-		*lengthFound = resource->size;
-	if (nameFound != NULL)
-		*nameFound = resource->name.c_str();
-	return true;
+	return tell_info(*resource, typeFound, idFound, nameFound, lengthFound);
 }
 
 status_t BResources::RemoveResource(const void* resource)
@@ -531,30 +534,14 @@ void* BResources::FindResource(type_code type, int32 id, size_t* lengthFound)
 {
 	size_t size = 0;
 	const void* data = LoadResource(type, id, &size);
-	if (data == NULL)
-		return NULL;
-	void* copy = malloc(size > 0 ? size : 1);
-	if (copy == NULL)
-		return NULL;
-	memcpy(copy, data, size);
-	if (lengthFound != NULL)
-		*lengthFound = size;
-	return copy;
+	return copy_of(data, size, lengthFound);
 }
 
 void* BResources::FindResource(type_code type, const char* name, size_t* lengthFound)
 {
 	size_t size = 0;
 	const void* data = LoadResource(type, name, &size);
-	if (data == NULL)
-		return NULL;
-	void* copy = malloc(size > 0 ? size : 1);
-	if (copy == NULL)
-		return NULL;
-	memcpy(copy, data, size);
-	if (lengthFound != NULL)
-		*lengthFound = size;
-	return copy;
+	return copy_of(data, size, lengthFound);
 }
 
 status_t BResources::_Read()

@@ -45,6 +45,15 @@ status_t copy_icon(const std::vector<uint8>& data, BBitmap* icon, icon_size whic
 	return B_OK;
 }
 
+std::vector<uint8> icon_bytes(const BBitmap* icon, icon_size which)
+{
+	std::vector<uint8> data(icon_length(which));
+	const uint8* bits = (const uint8*)icon->Bits();
+	for (int32 row = 0; row < which; row++)
+		memcpy(data.data() + row * which, bits + row * icon->BytesPerRow(), which);
+	return data;
+}
+
 namespace {
 
 type_code resource_type_for(const char* name)

@@ -28,6 +28,10 @@ size_t icon_length(icon_size size);
 // bitmap that passed check_icon_bitmap. B_BAD_DATA when the size is wrong.
 status_t copy_icon(const std::vector<uint8>& data, BBitmap* icon, icon_size which);
 
+// The other way: the raw B_CMAP8 bytes (icon_length(which) of them) of a
+// bitmap that passed check_icon_bitmap.
+std::vector<uint8> icon_bytes(const BBitmap* icon, icon_size which);
+
 // Reads an attribute of the file at node. On the platform an application's
 // resources become its file's attributes when the system sets its type; our
 // layer has no such step and Linux files carry no such attributes, so the
