@@ -21,6 +21,16 @@ rgb_color panel()
 	return ui_color(B_PANEL_BACKGROUND_COLOR);
 }
 
+// value kept inside [min, max]; the bar's range always has min <= max.
+float clamped(float value, float min, float max)
+{
+	if (value < min)
+		return min;
+	if (value > max)
+		return max;
+	return value;
+}
+
 } // namespace
 
 BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
@@ -103,7 +113,7 @@ void BScrollBar::SetRange(float min, float max)
 	fMax = max;
 	Invalidate();
 	// The value stays inside the range, and the target follows it.
-	float value = fValue < fMin ? fMin : (fValue > fMax ? fMax : fValue);
+	float value = clamped(fValue, fMin, fMax);
 	if (value != fValue)
 		_SetValue(value, true);
 }
@@ -387,10 +397,7 @@ void BScrollBar::_TargetScrolled(float value)
 {
 	if (fSettingValue)
 		return;
-	if (value < fMin)
-		value = fMin;
-	if (value > fMax)
-		value = fMax;
+	value = clamped(value, fMin, fMax);
 	if (value == fValue)
 		return;
 	fValue = value;
@@ -405,11 +412,7 @@ void BScrollBar::_FollowTarget(BScrollBar* bar, float value)
 
 void BScrollBar::_SetValue(float value, bool scrollTarget)
 {
-	value = roundf(value);
-	if (value < fMin)
-		value = fMin;
-	if (value > fMax)
-		value = fMax;
+	value = clamped(roundf(value), fMin, fMax);
 	if (value == fValue)
 		return;
 	fValue = value;
