@@ -7,6 +7,8 @@
 
 #include "interface/private/WindowPrivate.h"
 
+#include "XvfbSession.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -56,25 +58,6 @@ bool have(const char* tool)
 	return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, int keepFd = -1)
-{
-	pid_t pid = fork();
-	if (pid == 0) {
-		int null = open("/dev/null", O_RDWR);
-		dup2(null, 0);
-		dup2(null, 1);
-		if (keepFd < 0)
-			dup2(null, 2);
-		std::vector<char*> args;
-		for (const std::string& a : argv)
-			args.push_back((char*)a.c_str());
-		args.push_back(NULL);
-		execvp(args[0], args.data());
-		_exit(127);
-	}
-	return pid;
-}
-
 // One Xvfb and one openbox for the whole binary.
 class XServer : public ::testing::Environment {
 public:
@@ -86,63 +69,20 @@ public:
 			reason = "Xvfb or openbox is not installed";
 			return;
 		}
-		int fds[2];
-		if (pipe(fds) != 0)
-			return;
-		xvfb = fork();
-		if (xvfb == 0) {
-			close(fds[0]);
-			int null = open("/dev/null", O_RDWR);
-			dup2(null, 0);
-			dup2(null, 1);
-			dup2(null, 2);
-			std::string fd = std::to_string(fds[1]);
-			execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-				"1024x768x24", (char*)NULL);
-			_exit(127);
-		}
-		close(fds[1]);
-		char number[32] = {0};
-		ssize_t n = 0, got;
-		while (n < (ssize_t)sizeof(number) - 1 && (got = read(fds[0], number + n, 1)) == 1
-			&& number[n] != '\n')
-			n++;
-		close(fds[0]);
-		if (n == 0) {
-			reason = "Xvfb did not start";
+		std::string error;
+		if (!session.Start(&error)) {
+			reason = error;
 			return;
 		}
-		display = std::string(":") + std::string(number, n);
-		setenv("DISPLAY", display.c_str(), 1);
+		setenv("DISPLAY", session.Display().c_str(), 1);
 		unsetenv("BEAPI_BACKEND");
-		openbox = spawn({"openbox", "--sm-disable"});
-		// The window manager is up once it owns the screen's selection.
-		bool managed = wait_for([] {
-			return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
-				!= std::string::npos;
-		});
-		if (!managed)
-			reason = "openbox did not start";
-		else
-			ready = true;
+		ready = true;
 	}
-	void TearDown() override
-	{
-		if (openbox > 0) {
-			kill(openbox, SIGTERM);
-			waitpid(openbox, NULL, 0);
-		}
-		if (xvfb > 0) {
-			kill(xvfb, SIGTERM);
-			waitpid(xvfb, NULL, 0);
-		}
-	}
+	void TearDown() override { session.Stop(); }
 
 	bool ready = false;
 	std::string reason = "no X server";
-	std::string display;
-	pid_t xvfb = -1;
-	pid_t openbox = -1;
+	kesto::XvfbSession session;
 };
 
 XServer* sServer = static_cast<XServer*>(::testing::AddGlobalTestEnvironment(new XServer));

@@ -23,6 +23,7 @@
 #include "XvfbSession.h"
 
 using namespace widget_test;
+using kesto::XvfbSession;
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 extern char** environ;
 
-namespace widget_test {
+namespace kesto {
 
 namespace {
 
@@ -220,4 +220,4 @@ unsigned long XvfbSession::FindWindow(const std::string& title, int timeoutMs) c
 	return 0;
 }
 
-} // namespace widget_test
+} // namespace kesto

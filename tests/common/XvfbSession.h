@@ -1,12 +1,12 @@
-#ifndef XVFB_SESSION_H
-#define XVFB_SESSION_H
+#ifndef KESTO_XVFB_SESSION_H
+#define KESTO_XVFB_SESSION_H
 
 #include <sys/types.h>
 
 #include <string>
 #include <vector>
 
-namespace widget_test {
+namespace kesto {
 
 // An X server of the test's own (Xvfb on a display it picks itself, no TCP)
 // with openbox managing its windows, so that frames, focus and input are
@@ -44,6 +44,6 @@ private:
 	std::string fDisplay;
 };
 
-} // namespace widget_test
+} // namespace kesto
 
-#endif // XVFB_SESSION_H
+#endif // KESTO_XVFB_SESSION_H
