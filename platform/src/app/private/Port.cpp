@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <stdint.h>
 #include <time.h>
 #include <unistd.h>
@@ -93,8 +94,13 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status, bool spin)
 			 && !fClosed.load(std::memory_order_acquire);
 			 round++) {
 			// The clock is read now and then only: it costs more than a look.
-			if ((round & 63) == 0 && system_time() >= until)
-				break;
+			if ((round & 63) == 0) {
+				if (system_time() >= until)
+					break;
+				// The writer may be waiting for this very processor.
+				sched_yield();
+				continue;
+			}
 #if defined(__x86_64__) || defined(__i386__)
 			__builtin_ia32_pause();
 #endif
