@@ -27,6 +27,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "ShelfLookup.h"
 #include "kestovarWindow.h"
 
 namespace {
@@ -77,24 +78,7 @@ void stop_host(pid_t pid)
 
 BMessenger shelf_of(int32 target)
 {
-	BMessage request(B_GET_PROPERTY);
-	request.AddSpecifier("Messenger");
-	request.AddSpecifier("Shelf");
-	const char* signature;
-	if (target == kDesktopTarget) {
-		request.AddSpecifier("View", "PoseView");
-		request.AddSpecifier("Window", "/boot/home/Desktop");
-		signature = kTrackerSignature;
-	} else {
-		request.AddSpecifier("View", "Status");
-		request.AddSpecifier("Window", "Deskbar");
-		signature = kDeskbarSignature;
-	}
-	BMessage reply;
-	BMessenger shelf;
-	if (BMessenger(signature).SendMessage(&request, &reply) == B_OK)
-		reply.FindMessenger("result", &shelf);
-	return shelf;
+	return kesto::find_shelf(target == kDesktopTarget);
 }
 
 int32 count_replicants(const BMessenger& shelf)

@@ -18,6 +18,7 @@
 #include "xHeaderListItem.h"
 #include "xListItem.h"
 #include "ReplicantArchive.h"
+#include "ShelfLookup.h"
 
 const char* const kTrackerSignature = "application/x-vnd.Be-TRAK";
 const char* const kDeskbarSignature = "application/x-vnd.Be-TSKB";
@@ -119,24 +120,7 @@ BMessage replicant_archive(const char* name, const char* signature)
 
 BMessenger ShelfClient::Shelf() const
 {
-	BMessage request(B_GET_PROPERTY);
-	request.AddSpecifier("Messenger");
-	request.AddSpecifier("Shelf");
-	const char* signature;
-	if (fTarget == kDesktopTarget) {
-		request.AddSpecifier("View", "PoseView");
-		request.AddSpecifier("Window", "/boot/home/Desktop");
-		signature = kTrackerSignature;
-	} else {
-		request.AddSpecifier("View", "Status");
-		request.AddSpecifier("Window", "Deskbar");
-		signature = kDeskbarSignature;
-	}
-	BMessage reply;
-	BMessenger shelf;
-	if (BMessenger(signature).SendMessage(&request, &reply) == B_OK)
-		reply.FindMessenger("result", &shelf);
-	return shelf;
+	return kesto::find_shelf(fTarget == kDesktopTarget);
 }
 
 int32 ShelfClient::Add(const char* name, const char* signature)
