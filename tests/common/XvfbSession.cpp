@@ -1,5 +1,7 @@
 #include "XvfbSession.h"
 
+#include "FindProgram.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,23 +21,6 @@ extern char** environ;
 namespace kesto {
 
 namespace {
-
-std::string find_program(const std::string& name)
-{
-	const char* path = getenv("PATH");
-	std::string paths = path != nullptr ? path : "/usr/bin:/bin";
-	size_t start = 0;
-	while (start <= paths.size()) {
-		size_t end = paths.find(':', start);
-		if (end == std::string::npos)
-			end = paths.size();
-		std::string candidate = paths.substr(start, end - start) + "/" + name;
-		if (access(candidate.c_str(), X_OK) == 0)
-			return candidate;
-		start = end + 1;
-	}
-	return "";
-}
 
 // Starts argv with DISPLAY set (when display is not empty); stdout goes to
 // outFd when it is not -1, else to /dev/null, as does stderr. Only keepFd

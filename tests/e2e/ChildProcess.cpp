@@ -237,20 +237,3 @@ int run_command(const std::vector<std::string>& argv, std::string* output,
 		return -1;
 	return WEXITSTATUS(status);
 }
-
-std::string find_program(const std::string& name)
-{
-	const char* path = getenv("PATH");
-	std::string paths = path != nullptr ? path : "/usr/bin:/bin";
-	size_t start = 0;
-	while (start <= paths.size()) {
-		size_t end = paths.find(':', start);
-		if (end == std::string::npos)
-			end = paths.size();
-		std::string candidate = paths.substr(start, end - start) + "/" + name;
-		if (access(candidate.c_str(), X_OK) == 0)
-			return candidate;
-		start = end + 1;
-	}
-	return std::string();
-}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FindProgram.h"
+
 // A program started by a test: a real process with the test's environment,
 // its output sent to a log file. Destroying it stops it (TERM, then KILL).
 class ChildProcess {
@@ -54,6 +56,6 @@ int run_command(const std::vector<std::string>& argv, std::string* output,
                 std::chrono::milliseconds timeout, const std::string& logPath = "/dev/null");
 
 // Finds a program in PATH; empty when it is not there.
-std::string find_program(const std::string& name);
+using kesto::find_program;
 
 #endif // E2E_CHILD_PROCESS_H
