@@ -15,10 +15,10 @@
 #include <Resources.h>
 #include <TypeConstants.h>
 
-#include "xHeaderListItem.h"
-#include "xListItem.h"
 #include "ReplicantArchive.h"
 #include "ShelfLookup.h"
+#include "xHeaderListItem.h"
+#include "xListItem.h"
 
 const char* const kTrackerSignature = "application/x-vnd.Be-TRAK";
 const char* const kDeskbarSignature = "application/x-vnd.Be-TSKB";
