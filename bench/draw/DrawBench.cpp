@@ -34,14 +34,16 @@ BBitmap* make_icon()
 	uint8* bits = (uint8*)icon->Bits();
 	for (int y = 0; y < 16; y++)
 		for (int x = 0; x < 16; x++)
-			bits[y * icon->BytesPerRow() + x] = (x + y) % 5 == 0 ? B_TRANSPARENT_MAGIC_CMAP8 : 42 + y;
+			bits[y * icon->BytesPerRow() + x] =
+			    (x + y) % 5 == 0 ? B_TRANSPARENT_MAGIC_CMAP8 : 42 + y;
 	return icon;
 }
 
 // Rows drawn with plain view calls: background, icon, name.
 class RowsView : public BView {
 public:
-	RowsView(BRect frame) : BView(frame, "rows", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fIcon(make_icon())
+	RowsView(BRect frame)
+	    : BView(frame, "rows", B_FOLLOW_ALL_SIDES, B_WILL_DRAW), fIcon(make_icon())
 	{
 		SetViewColor(255, 255, 255);
 	}
@@ -72,8 +74,8 @@ private:
 
 BWindow* make_window(const char* title)
 {
-	return new BWindow(BRect(100, 50, 380, 50 + kRows * (kRowHeight + 1)), title,
-		B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+	return new BWindow(BRect(100, 50, 380, 50 + kRows * (kRowHeight + 1)), title, B_TITLED_WINDOW,
+	                   B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 }
 
 void run_frames(benchmark::State& state, BWindow* window, BView* view)
@@ -140,7 +142,7 @@ bool start_xvfb()
 		dup2(null, 2);
 		std::string fd = std::to_string(fds[1]);
 		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-			"1024x3000x24", (char*)NULL);
+		       "1024x3000x24", (char*)NULL);
 		_exit(127);
 	}
 	close(fds[1]);

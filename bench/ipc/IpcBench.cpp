@@ -75,8 +75,8 @@ public:
 		BHandler::MessageReceived(message);
 	}
 
-	BHandler* ResolveSpecifier(BMessage* message, int32, BMessage*, int32, const char* property)
-		override
+	BHandler* ResolveSpecifier(BMessage* message, int32, BMessage*, int32,
+	                           const char* property) override
 	{
 		if (strcmp(property, "Name") == 0)
 			return this;
@@ -96,10 +96,10 @@ public:
 	}
 
 	BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
-		const char* property) override
+	                           const char* property) override
 	{
-		if (strcmp(property, "Replicant") == 0 && form == B_ID_SPECIFIER
-			&& specifier->FindInt32("id") == kReplicantId) {
+		if (strcmp(property, "Replicant") == 0 && form == B_ID_SPECIFIER &&
+		    specifier->FindInt32("id") == kReplicantId) {
 			message->PopSpecifier();
 			return fReplicant;
 		}
@@ -157,8 +157,8 @@ int serve_raw(const char* path, size_t requestSize, size_t replySize)
 	address.sun_family = AF_UNIX;
 	strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
 	unlink(path);
-	if (bind(listener, (struct sockaddr*)&address, sizeof(address)) != 0
-		|| listen(listener, 4) != 0)
+	if (bind(listener, (struct sockaddr*)&address, sizeof(address)) != 0 ||
+	    listen(listener, 4) != 0)
 		return 1;
 	std::vector<char> request(requestSize), reply(replySize, 'r');
 	// One client at a time, as the benchmark connects for each of its runs.
@@ -184,7 +184,7 @@ DBusHandlerResult dbus_handle(DBusConnection* connection, DBusMessage* message, 
 	DBusError error;
 	dbus_error_init(&error);
 	if (!dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &property, DBUS_TYPE_STRING,
-			&object, DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID)) {
+	                           &object, DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID)) {
 		dbus_error_free(&error);
 		return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
 	}
@@ -192,7 +192,7 @@ DBusHandlerResult dbus_handle(DBusConnection* connection, DBusMessage* message, 
 	const char* name = kName;
 	dbus_int32_t status = 0;
 	dbus_message_append_args(reply, DBUS_TYPE_STRING, &name, DBUS_TYPE_INT32, &status,
-		DBUS_TYPE_INVALID);
+	                         DBUS_TYPE_INVALID);
 	dbus_connection_send(connection, reply, NULL);
 	dbus_message_unref(reply);
 	return DBUS_HANDLER_RESULT_HANDLED;
@@ -205,8 +205,8 @@ int serve_dbus(const char* address)
 	DBusConnection* connection = dbus_connection_open_private(address, &error);
 	if (connection == NULL || !dbus_bus_register(connection, &error))
 		return 1;
-	if (dbus_bus_request_name(connection, kBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error)
-		!= DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
+	if (dbus_bus_request_name(connection, kBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
+	    DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
 		return 1;
 	DBusObjectPathVTable table = {};
 	table.message_function = dbus_handle;
@@ -244,9 +244,9 @@ void stop_children()
 	gChildren.clear();
 	if (!gWorkDir.empty()) {
 		nftw(
-			gWorkDir.c_str(),
-			[](const char* file, const struct stat*, int, struct FTW*) { return remove(file); },
-			16, FTW_DEPTH | FTW_PHYS);
+		    gWorkDir.c_str(),
+		    [](const char* file, const struct stat*, int, struct FTW*) { return remove(file); }, 16,
+		    FTW_DEPTH | FTW_PHYS);
 	}
 }
 
@@ -348,7 +348,7 @@ void raw_ping_pong(benchmark::State& state, bigtime_t spin)
 		bool ok = write_all(fd, request.data(), requestSize);
 		if (ok) {
 			ok = spin > 0 ? read_all_spinning(fd, reply.data(), replySize, spin)
-						  : read_all(fd, reply.data(), replySize);
+			              : read_all(fd, reply.data(), replySize);
 		}
 		if (!ok) {
 			state.SkipWithError("raw exchange failed");
@@ -385,12 +385,12 @@ void BM_DBusMethodCall(benchmark::State& state)
 	const char* object = "Replicant";
 	dbus_int32_t id = kReplicantId;
 	for (auto _ : state) {
-		DBusMessage* call
-			= dbus_message_new_method_call(kBusName, kObjectPath, kInterface, "GetProperty");
+		DBusMessage* call =
+		    dbus_message_new_method_call(kBusName, kObjectPath, kInterface, "GetProperty");
 		dbus_message_append_args(call, DBUS_TYPE_STRING, &property, DBUS_TYPE_STRING, &object,
-			DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID);
-		DBusMessage* reply
-			= dbus_connection_send_with_reply_and_block(connection, call, 10000, &error);
+		                         DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID);
+		DBusMessage* reply =
+		    dbus_connection_send_with_reply_and_block(connection, call, 10000, &error);
 		dbus_message_unref(call);
 		if (reply == NULL) {
 			state.SkipWithError("D-Bus call failed");
@@ -400,7 +400,7 @@ void BM_DBusMethodCall(benchmark::State& state)
 		const char* name;
 		dbus_int32_t status;
 		dbus_message_get_args(reply, NULL, DBUS_TYPE_STRING, &name, DBUS_TYPE_INT32, &status,
-			DBUS_TYPE_INVALID);
+		                      DBUS_TYPE_INVALID);
 		benchmark::DoNotOptimize(name);
 		dbus_message_unref(reply);
 	}
@@ -413,25 +413,25 @@ const int kRepetitions = 9;
 const double kWarmUp = 0.2;
 
 BENCHMARK(BM_MessengerRoundTrip)
-	->UseRealTime()
-	->MinWarmUpTime(kWarmUp)
-	->Repetitions(kRepetitions)
-	->ReportAggregatesOnly(true);
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUp)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawSocketPingPong)
-	->UseRealTime()
-	->MinWarmUpTime(kWarmUp)
-	->Repetitions(kRepetitions)
-	->ReportAggregatesOnly(true);
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUp)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawSocketPingPongSpinning)
-	->UseRealTime()
-	->MinWarmUpTime(kWarmUp)
-	->Repetitions(kRepetitions)
-	->ReportAggregatesOnly(true);
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUp)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DBusMethodCall)
-	->UseRealTime()
-	->MinWarmUpTime(kWarmUp)
-	->Repetitions(kRepetitions)
-	->ReportAggregatesOnly(true);
+    ->UseRealTime()
+    ->MinWarmUpTime(kWarmUp)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 bool wait_until(bool (*ready)(), bigtime_t timeout)
 {
@@ -467,13 +467,13 @@ bool start_servers()
 	std::string config = gWorkDir + "/bus.conf";
 	FILE* file = fopen(config.c_str(), "w");
 	fprintf(file,
-		"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-		" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-		"<busconfig><type>session</type><listen>unix:path=%s/bus</listen>\n"
-		"<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>\n"
-		"<allow receive_sender=\"*\"/><allow own=\"*\"/><allow user=\"*\"/></policy>\n"
-		"</busconfig>\n",
-		gWorkDir.c_str());
+	        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+	        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+	        "<busconfig><type>session</type><listen>unix:path=%s/bus</listen>\n"
+	        "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>\n"
+	        "<allow receive_sender=\"*\"/><allow own=\"*\"/><allow user=\"*\"/></policy>\n"
+	        "</busconfig>\n",
+	        gWorkDir.c_str());
 	fclose(file);
 	gBusAddress = "unix:path=" + gWorkDir + "/bus";
 	spawn({"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config});
@@ -489,19 +489,20 @@ bool start_servers()
 		return false;
 	// The D-Bus server owns its name once a call gets through.
 	return wait_until(
-		[] {
-			DBusError error;
-			dbus_error_init(&error);
-			DBusConnection* c = dbus_connection_open_private(gBusAddress.c_str(), &error);
-			if (c == NULL)
-				return false;
-			bool owned = dbus_bus_register(c, &error) && dbus_bus_name_has_owner(c, kBusName, &error);
-			dbus_connection_close(c);
-			dbus_connection_unref(c);
-			dbus_error_free(&error);
-			return owned;
-		},
-		10000000);
+	    [] {
+		    DBusError error;
+		    dbus_error_init(&error);
+		    DBusConnection* c = dbus_connection_open_private(gBusAddress.c_str(), &error);
+		    if (c == NULL)
+			    return false;
+		    bool owned =
+		        dbus_bus_register(c, &error) && dbus_bus_name_has_owner(c, kBusName, &error);
+		    dbus_connection_close(c);
+		    dbus_connection_unref(c);
+		    dbus_error_free(&error);
+		    return owned;
+	    },
+	    10000000);
 }
 
 } // namespace

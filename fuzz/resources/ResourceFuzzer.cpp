@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 		std::vector<uint8> block;
 		if (RF::build_block(items, &block) == B_OK) {
 			std::vector<RF::ResourceItem> again;
-			if (RF::parse_block(block.data(), block.size(), &again) != B_OK
-				|| again.size() != items.size())
+			if (RF::parse_block(block.data(), block.size(), &again) != B_OK ||
+			    again.size() != items.size())
 				abort();
 			for (size_t i = 0; i < items.size(); i++) {
-				if (again[i].type != items[i].type || again[i].id != items[i].id
-					|| again[i].name != items[i].name || again[i].data != items[i].data)
+				if (again[i].type != items[i].type || again[i].id != items[i].id ||
+				    again[i].name != items[i].name || again[i].data != items[i].data)
 					abort();
 			}
 		}

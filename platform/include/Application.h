@@ -38,7 +38,7 @@ public:
 
 	// Scripting
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	void SetPulseRate(bigtime_t rate);

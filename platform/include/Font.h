@@ -19,12 +19,7 @@ enum font_direction { B_FONT_LEFT_TO_RIGHT = 0, B_FONT_RIGHT_TO_LEFT = 1 };
 enum { B_DISABLE_ANTIALIASING = 0x00000001, B_FORCE_ANTIALIASING = 0x00000002 };
 
 // Truncation modes
-enum {
-	B_TRUNCATE_END = 0,
-	B_TRUNCATE_BEGINNING = 1,
-	B_TRUNCATE_MIDDLE = 2,
-	B_TRUNCATE_SMART = 3
-};
+enum { B_TRUNCATE_END = 0, B_TRUNCATE_BEGINNING = 1, B_TRUNCATE_MIDDLE = 2, B_TRUNCATE_SMART = 3 };
 
 // Encodings
 enum {
@@ -124,11 +119,11 @@ public:
 	float StringWidth(const char* string) const;
 	float StringWidth(const char* string, int32 length) const;
 	void GetStringWidths(const char* stringArray[], const int32 lengthArray[], int32 numStrings,
-		float widthArray[]) const;
+	                     float widthArray[]) const;
 
 	void GetEscapements(const char charArray[], int32 numChars, float escapementArray[]) const;
 	void GetEscapements(const char charArray[], int32 numChars, escapement_delta* delta,
-		float escapementArray[]) const;
+	                    float escapementArray[]) const;
 
 	void GetHeight(font_height* height) const;
 

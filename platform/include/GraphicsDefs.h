@@ -22,7 +22,10 @@ inline bool operator==(const rgb_color& a, const rgb_color& b)
 {
 	return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
-inline bool operator!=(const rgb_color& a, const rgb_color& b) { return !(a == b); }
+inline bool operator!=(const rgb_color& a, const rgb_color& b)
+{
+	return !(a == b);
+}
 
 extern const rgb_color B_TRANSPARENT_COLOR;
 extern const uint8 B_TRANSPARENT_MAGIC_CMAP8;
@@ -87,11 +90,16 @@ enum source_alpha { B_PIXEL_ALPHA = 0, B_CONSTANT_ALPHA };
 enum alpha_function { B_ALPHA_OVERLAY = 0, B_ALPHA_COMPOSITE };
 
 // Bitmap flags
-enum { B_BITMAP_CLEAR_TO_WHITE = 0x00000001, B_BITMAP_ACCEPTS_VIEWS = 0x00000002,
-	B_BITMAP_IS_AREA = 0x00000004, B_BITMAP_IS_LOCKED = 0x00000008 | B_BITMAP_IS_AREA,
+enum {
+	B_BITMAP_CLEAR_TO_WHITE = 0x00000001,
+	B_BITMAP_ACCEPTS_VIEWS = 0x00000002,
+	B_BITMAP_IS_AREA = 0x00000004,
+	B_BITMAP_IS_LOCKED = 0x00000008 | B_BITMAP_IS_AREA,
 	B_BITMAP_IS_CONTIGUOUS = 0x00000010 | B_BITMAP_IS_LOCKED,
-	B_BITMAP_IS_OFFSCREEN = 0x00000020, B_BITMAP_WILL_OVERLAY = 0x00000040 | B_BITMAP_IS_OFFSCREEN,
-	B_BITMAP_RESERVE_OVERLAY_CHANNEL = 0x00000080 };
+	B_BITMAP_IS_OFFSCREEN = 0x00000020,
+	B_BITMAP_WILL_OVERLAY = 0x00000040 | B_BITMAP_IS_OFFSCREEN,
+	B_BITMAP_RESERVE_OVERLAY_CHANNEL = 0x00000080
+};
 
 #define B_ANY_BYTES_PER_ROW -1
 

@@ -33,7 +33,7 @@ public:
 
 	// Scripting
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	class Private;

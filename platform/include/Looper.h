@@ -12,7 +12,7 @@ class BMessageQueue;
 class BLooper : public BHandler {
 public:
 	BLooper(const char* name = NULL, int32 priority = 10 /* B_NORMAL_PRIORITY */,
-		int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);
+	        int32 portCapacity = B_LOOPER_PORT_DEFAULT_CAPACITY);
 	virtual ~BLooper();
 
 	// Posting messages
@@ -57,7 +57,7 @@ public:
 
 	// Scripting
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	class Private;

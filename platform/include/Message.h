@@ -42,7 +42,7 @@ public:
 
 	// Statistics and information
 	status_t GetInfo(type_code typeRequested, int32 which, char** name, type_code* typeReturned,
-		int32* count = NULL) const;
+	                 int32* count = NULL) const;
 	status_t GetInfo(const char* name, type_code* type, int32* count = NULL) const;
 	status_t GetInfo(const char* name, type_code* type, bool* fixedSize) const;
 	int32 CountNames(type_code type) const;
@@ -64,11 +64,12 @@ public:
 	// Replying
 	status_t SendReply(uint32 command, BHandler* replyTo = NULL);
 	status_t SendReply(BMessage* reply, BHandler* replyTo = NULL,
-		bigtime_t timeout = B_INFINITE_TIMEOUT);
+	                   bigtime_t timeout = B_INFINITE_TIMEOUT);
 	status_t SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout = B_INFINITE_TIMEOUT);
 	status_t SendReply(uint32 command, BMessage* replyToReply);
 	status_t SendReply(BMessage* reply, BMessage* replyToReply,
-		bigtime_t sendTimeout = B_INFINITE_TIMEOUT, bigtime_t replyTimeout = B_INFINITE_TIMEOUT);
+	                   bigtime_t sendTimeout = B_INFINITE_TIMEOUT,
+	                   bigtime_t replyTimeout = B_INFINITE_TIMEOUT);
 
 	// Flattening, in the platform's R5 format in our byte order. These write
 	// the form files use: no target and no reply section. Unflatten also
@@ -91,7 +92,7 @@ public:
 	status_t AddSpecifier(const BMessage* specifier);
 	status_t SetCurrentSpecifier(int32 index);
 	status_t GetCurrentSpecifier(int32* index, BMessage* specifier = NULL, int32* form = NULL,
-		const char** property = NULL) const;
+	                             const char** property = NULL) const;
 	// Whether the message carries any specifier (popped ones included).
 	bool HasSpecifiers() const;
 	status_t PopSpecifier();
@@ -115,7 +116,7 @@ public:
 	status_t AddRef(const char* name, const entry_ref* ref);
 	status_t AddMessage(const char* name, const BMessage* message);
 	status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
-		bool isFixedSize = true, int32 count = 1);
+	                 bool isFixedSize = true, int32 count = 1);
 
 	// Removing data
 	status_t RemoveData(const char* name, int32 index = 0);
@@ -153,10 +154,9 @@ public:
 	status_t FindRef(const char* name, int32 index, entry_ref* ref) const;
 	status_t FindMessage(const char* name, BMessage* message) const;
 	status_t FindMessage(const char* name, int32 index, BMessage* message) const;
-	status_t FindData(const char* name, type_code type, const void** data,
-		ssize_t* numBytes) const;
+	status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, int32 index, const void** data,
-		ssize_t* numBytes) const;
+	                  ssize_t* numBytes) const;
 
 	// Replacing data
 	status_t ReplaceRect(const char* name, BRect rect);
@@ -191,7 +191,7 @@ public:
 	status_t ReplaceMessage(const char* name, int32 index, const BMessage* message);
 	status_t ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes);
 	status_t ReplaceData(const char* name, type_code type, int32 index, const void* data,
-		ssize_t numBytes);
+	                     ssize_t numBytes);
 
 	// Presence
 	bool HasRect(const char* name, int32 index = 0) const;

@@ -8,9 +8,9 @@ class BMessage;
 class BMessageRunner {
 public:
 	BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval,
-		int32 count = -1);
+	               int32 count = -1);
 	BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
-		BMessenger replyTo);
+	               BMessenger replyTo);
 	virtual ~BMessageRunner();
 
 	status_t InitCheck() const;

@@ -45,7 +45,7 @@ struct value_info {
 class BPropertyInfo {
 public:
 	BPropertyInfo(property_info* properties = NULL, value_info* values = NULL,
-		bool freeOnDelete = false);
+	              bool freeOnDelete = false);
 	virtual ~BPropertyInfo();
 
 	// The index of the entry that matches the message's command (when index
@@ -53,7 +53,7 @@ public:
 	// without commands, for outer specifiers), the specifier's form and the
 	// property name; -1 when none does. *data receives the entry's extra_data.
 	virtual int32 FindMatch(BMessage* message, int32 index, BMessage* specifier, int32 form,
-		const char* property, void* data = NULL) const;
+	                        const char* property, void* data = NULL) const;
 
 	virtual bool IsFixedSize() const;
 	virtual type_code TypeCode() const;

@@ -17,7 +17,7 @@ public:
 	BRect() : left(0), top(0), right(-1), bottom(-1) {}
 	BRect(float l, float t, float r, float b) : left(l), top(t), right(r), bottom(b) {}
 	BRect(BPoint leftTop, BPoint rightBottom)
-		: left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
+	    : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y)
 	{
 	}
 
@@ -131,12 +131,12 @@ public:
 	BRect operator&(BRect r) const
 	{
 		return BRect(max_c(left, r.left), max_c(top, r.top), min_c(right, r.right),
-			min_c(bottom, r.bottom));
+		             min_c(bottom, r.bottom));
 	}
 	BRect operator|(BRect r) const
 	{
 		return BRect(min_c(left, r.left), min_c(top, r.top), max_c(right, r.right),
-			max_c(bottom, r.bottom));
+		             max_c(bottom, r.bottom));
 	}
 
 	bool IsValid() const { return left <= right && top <= bottom; }
@@ -146,8 +146,8 @@ public:
 	int32 IntegerHeight() const { return (int32)ceilf(bottom - top); }
 	bool Intersects(BRect r) const
 	{
-		return IsValid() && r.IsValid() && !(r.left > right || r.right < left ||
-												 r.top > bottom || r.bottom < top);
+		return IsValid() && r.IsValid() &&
+		       !(r.left > right || r.right < left || r.top > bottom || r.bottom < top);
 	}
 	bool Contains(BPoint p) const
 	{

@@ -167,7 +167,7 @@ public:
 	void DrawString(const char* string, BPoint location, escapement_delta* delta = NULL);
 	void DrawString(const char* string, int32 length, escapement_delta* delta = NULL);
 	void DrawString(const char* string, int32 length, BPoint location,
-		escapement_delta* delta = NULL);
+	                escapement_delta* delta = NULL);
 
 	void Invalidate(BRect invalRect);
 	void Invalidate();
@@ -207,7 +207,7 @@ public:
 
 	// Scripting
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	class Private;

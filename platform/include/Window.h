@@ -65,9 +65,9 @@ enum {
 class BWindow : public BLooper {
 public:
 	BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	        uint32 workspace = B_CURRENT_WORKSPACE);
 	BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-		uint32 workspace = B_CURRENT_WORKSPACE);
+	        uint32 workspace = B_CURRENT_WORKSPACE);
 	virtual ~BWindow();
 
 	// Hides the window, ends its thread and deletes it; the caller must hold the lock.
@@ -148,7 +148,7 @@ public:
 	BView* LastMouseMovedView() const;
 
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-		int32 form, const char* property);
+	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
 
 	status_t SetLook(window_look look);
@@ -172,7 +172,7 @@ private:
 	friend class BView;
 
 	void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-		uint32 workspace);
+	           uint32 workspace);
 	void _AddDirty(BRect windowRect);
 	void _DrawPending();
 	void _DrawView(BView* view, const void* region);

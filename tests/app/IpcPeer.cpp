@@ -18,13 +18,13 @@
 namespace {
 
 property_info sBoxProperties[] = {
-	{"Item", {0}, {B_INDEX_SPECIFIER, 0}, "An item of the box.", 0, {}, {}, {}},
-	{"Item", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0}, "How many items.", 0, {}, {}, {}},
-	{}};
+    {"Item", {0}, {B_INDEX_SPECIFIER, 0}, "An item of the box.", 0, {}, {}, {}},
+    {"Item", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0}, "How many items.", 0, {}, {}, {}},
+    {}};
 
 property_info sItemProperties[] = {
-	{"Value", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, "The item's value.", 0, {}, {}, {}},
-	{}};
+    {"Value", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, "The item's value.", 0, {}, {}, {}},
+    {}};
 
 const int32 kItemCount = 3;
 
@@ -41,7 +41,7 @@ public:
 	Item(const std::string& name) : BHandler(name.c_str()) {}
 
 	BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
-		const char* property) override
+	                           const char* property) override
 	{
 		BPropertyInfo info(sItemProperties);
 		if (info.FindMatch(message, index, specifier, form, property) >= 0)
@@ -53,9 +53,9 @@ public:
 	{
 		const char* property;
 		int32 index;
-		if (message->what == B_GET_PROPERTY
-			&& message->GetCurrentSpecifier(&index, NULL, NULL, &property) == B_OK
-			&& strcmp(property, "Value") == 0) {
+		if (message->what == B_GET_PROPERTY &&
+		    message->GetCurrentSpecifier(&index, NULL, NULL, &property) == B_OK &&
+		    strcmp(property, "Value") == 0) {
 			BMessage reply(B_REPLY);
 			reply.AddString("result", Name());
 			reply.AddInt32("error", B_OK);
@@ -80,7 +80,7 @@ public:
 	}
 
 	BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
-		const char* property) override
+	                           const char* property) override
 	{
 		BPropertyInfo info(sBoxProperties);
 		int32 match = info.FindMatch(message, index, specifier, form, property);
@@ -147,7 +147,7 @@ public:
 	}
 
 	BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
-		const char* property) override
+	                           const char* property) override
 	{
 		if (strcmp(property, "Box") == 0 && form == B_NAME_SPECIFIER) {
 			const char* name = specifier->FindString("name");
@@ -166,55 +166,55 @@ public:
 	void MessageReceived(BMessage* message) override
 	{
 		switch (message->what) {
-			case 'ping': {
-				fPings++;
-				BMessage reply(B_REPLY);
-				reply.AddInt32("pid", (int32)getpid());
-				const char* text;
-				if (message->FindString("text", &text) == B_OK)
-					reply.AddString("text", text);
-				reply.AddBool("remote", message->IsSourceRemote());
-				reply.AddBool("waiting", message->IsSourceWaiting());
-				message->SendReply(&reply);
-				break;
-			}
-			case 'rtwo': {
-				// Answers twice; says what the second attempt returned.
-				BMessage reply(B_REPLY);
-				message->SendReply(&reply);
-				BMessage second(B_REPLY);
-				status_t status = message->SendReply(&second);
-				printf("second reply: 0x%08x\n", (unsigned)status);
-				fflush(stdout);
-				break;
-			}
-			case 'drop':
-				// Not answered: destroying it tells the sender B_NO_REPLY.
-				break;
-			case 'hold':
-				// Kept unanswered for as long as we live.
-				fHeld.push_back(DetachCurrentMessage());
-				printf("holding\n");
-				fflush(stdout);
-				break;
-			case 'slow': {
-				snooze(message->FindInt64("delay"));
-				BMessage reply(B_REPLY);
-				message->SendReply(&reply);
-				break;
-			}
-			case 'args': {
-				BMessage reply(B_REPLY);
-				reply.AddInt32("argv_count", fArgvCount);
-				reply.AddInt32("relaunch_count", fRelaunchCount);
-				reply.AddInt32("pings", fPings);
-				for (const std::string& arg : fArgs)
-					reply.AddString("argv", arg.c_str());
-				message->SendReply(&reply);
-				break;
-			}
-			default:
-				BApplication::MessageReceived(message);
+		case 'ping': {
+			fPings++;
+			BMessage reply(B_REPLY);
+			reply.AddInt32("pid", (int32)getpid());
+			const char* text;
+			if (message->FindString("text", &text) == B_OK)
+				reply.AddString("text", text);
+			reply.AddBool("remote", message->IsSourceRemote());
+			reply.AddBool("waiting", message->IsSourceWaiting());
+			message->SendReply(&reply);
+			break;
+		}
+		case 'rtwo': {
+			// Answers twice; says what the second attempt returned.
+			BMessage reply(B_REPLY);
+			message->SendReply(&reply);
+			BMessage second(B_REPLY);
+			status_t status = message->SendReply(&second);
+			printf("second reply: 0x%08x\n", (unsigned)status);
+			fflush(stdout);
+			break;
+		}
+		case 'drop':
+			// Not answered: destroying it tells the sender B_NO_REPLY.
+			break;
+		case 'hold':
+			// Kept unanswered for as long as we live.
+			fHeld.push_back(DetachCurrentMessage());
+			printf("holding\n");
+			fflush(stdout);
+			break;
+		case 'slow': {
+			snooze(message->FindInt64("delay"));
+			BMessage reply(B_REPLY);
+			message->SendReply(&reply);
+			break;
+		}
+		case 'args': {
+			BMessage reply(B_REPLY);
+			reply.AddInt32("argv_count", fArgvCount);
+			reply.AddInt32("relaunch_count", fRelaunchCount);
+			reply.AddInt32("pings", fPings);
+			for (const std::string& arg : fArgs)
+				reply.AddString("argv", arg.c_str());
+			message->SendReply(&reply);
+			break;
+		}
+		default:
+			BApplication::MessageReceived(message);
 		}
 	}
 

@@ -35,8 +35,7 @@ protected:
 		sEnv = new kesto::TestEnv;
 		sPeer = new kesto::ChildProcess;
 		ASSERT_TRUE(sPeer->Start("ipc_peer", {kPeerSignature}));
-		ASSERT_TRUE(kesto::WaitForSignature(kPeerSignature, kStartDeadline))
-			<< sPeer->Output();
+		ASSERT_TRUE(kesto::WaitForSignature(kPeerSignature, kStartDeadline)) << sPeer->Output();
 	}
 
 	static void TearDownTestSuite()
@@ -105,7 +104,8 @@ TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)
 TEST_F(IpcTest, RepliesSoonerAndLaterThanTheWaiterLooksEachReachTheirRequest)
 {
 	BMessenger messenger(kPeerSignature);
-	const bigtime_t delays[] = {0, 20 * BPrivate::kAnswerSpinTime, 0, BPrivate::kAnswerSpinTime / 2};
+	const bigtime_t delays[] = {0, 20 * BPrivate::kAnswerSpinTime, 0,
+	                            BPrivate::kAnswerSpinTime / 2};
 	for (bigtime_t delay : delays) {
 		for (int i = 0; i < 12; i++) {
 			BMessage slow('slow');
@@ -133,10 +133,10 @@ TEST_F(IpcTest, SpecifiersAreResolvedDownTwoLevels)
 		int32 error;
 		const char* result;
 	} cases[] = {
-		{"left", 0, B_REPLY, B_OK, "left/0"},
-		{"right", 2, B_REPLY, B_OK, "right/2"},
-		{"right", 3, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
-		{"middle", 0, B_MESSAGE_NOT_UNDERSTOOD, B_NAME_NOT_FOUND, NULL},
+	    {"left", 0, B_REPLY, B_OK, "left/0"},
+	    {"right", 2, B_REPLY, B_OK, "right/2"},
+	    {"right", 3, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
+	    {"middle", 0, B_MESSAGE_NOT_UNDERSTOOD, B_NAME_NOT_FOUND, NULL},
 	};
 	for (auto& c : cases) {
 		BMessage request(B_GET_PROPERTY);
@@ -202,9 +202,9 @@ TEST_F(IpcTest, SecondReplyToOneRequestIsDuplicate)
 	BMessage reply;
 	ASSERT_EQ(B_OK, BMessenger(kPeerSignature).SendMessage('rtwo', &reply));
 	EXPECT_EQ((uint32)B_REPLY, reply.what);
-	ASSERT_TRUE(kesto::WaitFor(
-		[&] { return sPeer->Output().find("second reply:") != std::string::npos; },
-		kStartDeadline));
+	ASSERT_TRUE(
+	    kesto::WaitFor([&] { return sPeer->Output().find("second reply:") != std::string::npos; },
+	                   kStartDeadline));
 	char expected[64];
 	snprintf(expected, sizeof(expected), "second reply: 0x%08x", (unsigned)B_DUPLICATE_REPLY);
 	EXPECT_NE(std::string::npos, sPeer->Output().find(expected)) << sPeer->Output();
@@ -246,10 +246,10 @@ TEST_F(IpcTest, KilledPeerEndsAWaitingSendWithAnError)
 		return messenger.SendMessage('hold', &reply);
 	});
 	ASSERT_TRUE(kesto::WaitFor(
-		[&] { return victim->Output().find("holding") != std::string::npos; }, kStartDeadline));
+	    [&] { return victim->Output().find("holding") != std::string::npos; }, kStartDeadline));
 	victim->Kill();
 	ASSERT_EQ(std::future_status::ready, send.wait_for(std::chrono::seconds(30)))
-		<< "the send is still waiting on a dead team";
+	    << "the send is still waiting on a dead team";
 	EXPECT_EQ(B_BAD_PORT_ID, send.get());
 	EXPECT_FALSE(messenger.IsValid());
 	EXPECT_FALSE(BMessenger(signature).IsValid());
@@ -265,15 +265,15 @@ TEST_F(IpcTest, StaleRosterEntriesAreIgnoredAndRemoved)
 		team_id team;
 		uint64 start;
 	} stale[] = {
-		{gone.Team(), 12345},
-		{current_team(), BPrivate::process_start_time(current_team()) + 7},
+	    {gone.Team(), 12345},
+	    {current_team(), BPrivate::process_start_time(current_team()) + 7},
 	};
 	const char* signature = "application/x-vnd.kesto-test-stale";
 	for (auto& s : stale) {
 		std::string path = sEnv->RuntimeDir() + "/roster/" + std::to_string(s.team);
 		std::ofstream entry(path);
 		entry << "team=" << s.team << "\nstart=" << s.start << "\nsignature=" << signature
-			  << "\nflags=1\npath=/bin/true\nport=77\nlock=\n";
+		      << "\nflags=1\npath=/bin/true\nport=77\nlock=\n";
 		entry.close();
 		ASSERT_EQ(0, access(path.c_str(), F_OK));
 
@@ -308,8 +308,8 @@ TEST_F(IpcTest, SecondSingleLaunchHandsItsArgumentsToTheRunningInstance)
 	kesto::ChildProcess first;
 	ASSERT_TRUE(first.Start("ipc_single_peer"));
 	ASSERT_TRUE(kesto::WaitForSignature(kSingleSignature, kStartDeadline)) << first.Output();
-	ASSERT_TRUE(kesto::WaitFor(
-		[&] { return first.Output().find("ready") != std::string::npos; }, kStartDeadline));
+	ASSERT_TRUE(kesto::WaitFor([&] { return first.Output().find("ready") != std::string::npos; },
+	                           kStartDeadline));
 
 	kesto::ChildProcess second;
 	ASSERT_TRUE(second.Start("ipc_single_peer", {"alpha", "beta"}));
@@ -326,12 +326,12 @@ TEST_F(IpcTest, SecondSingleLaunchHandsItsArgumentsToTheRunningInstance)
 	EXPECT_EQ(first.Team(), messenger.Team());
 	BMessage reply;
 	ASSERT_TRUE(kesto::WaitFor(
-		[&] {
-			reply.MakeEmpty();
-			return messenger.SendMessage('args', &reply) == B_OK
-				&& reply.FindInt32("relaunch_count") >= 1;
-		},
-		kStartDeadline));
+	    [&] {
+		    reply.MakeEmpty();
+		    return messenger.SendMessage('args', &reply) == B_OK &&
+		           reply.FindInt32("relaunch_count") >= 1;
+	    },
+	    kStartDeadline));
 	EXPECT_EQ(1, reply.FindInt32("argv_count"));
 	EXPECT_EQ(1, reply.FindInt32("relaunch_count"));
 	EXPECT_STREQ("alpha", reply.FindString("argv", 1));
@@ -374,9 +374,9 @@ TEST_F(IpcTest, ClientRunningAsAnotherUserIsRefused)
 
 	// ...and from another user's process the connection is closed unread.
 	kesto::ChildProcess other;
-	ASSERT_TRUE(other.Start("/usr/bin/setpriv",
-		{"--reuid=65534", "--regid=65534", "--clear-groups", kesto::binary_path("ipc_raw_client"),
-			link, port}));
+	ASSERT_TRUE(
+	    other.Start("/usr/bin/setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+	                                     kesto::binary_path("ipc_raw_client"), link, port}));
 	ASSERT_TRUE(other.Wait(kStartDeadline, &status));
 	EXPECT_EQ(0, status) << other.Output();
 

@@ -29,23 +29,23 @@ public:
 			fWhats.push_back(message->what);
 		}
 		switch (message->what) {
-			case 'echo': {
-				BMessage reply(B_REPLY);
-				reply.AddInt32("value", message->FindInt32("value") + 1);
-				fFirstReply = message->SendReply(&reply);
-				fSecondReply = message->SendReply(&reply);
-				break;
-			}
-			case 'self': {
-				// A synchronous send to our own looper would wait forever.
-				BMessage reply;
-				fSelfSend = BMessenger(this).SendMessage('echo', &reply);
-				break;
-			}
-			case 'drop':
-				break;
-			default:
-				BHandler::MessageReceived(message);
+		case 'echo': {
+			BMessage reply(B_REPLY);
+			reply.AddInt32("value", message->FindInt32("value") + 1);
+			fFirstReply = message->SendReply(&reply);
+			fSecondReply = message->SendReply(&reply);
+			break;
+		}
+		case 'self': {
+			// A synchronous send to our own looper would wait forever.
+			BMessage reply;
+			fSelfSend = BMessenger(this).SendMessage('echo', &reply);
+			break;
+		}
+		case 'drop':
+			break;
+		default:
+			BHandler::MessageReceived(message);
 		}
 	}
 
@@ -165,7 +165,7 @@ TEST_F(LooperFixture, ReplyTimeoutEndsTheWait)
 	BMessage reply;
 	bigtime_t start = system_time();
 	EXPECT_EQ(B_TIMED_OUT,
-		BMessenger(fRecorder).SendMessage(&request, &reply, B_INFINITE_TIMEOUT, 50000));
+	          BMessenger(fRecorder).SendMessage(&request, &reply, B_INFINITE_TIMEOUT, 50000));
 	EXPECT_GE(system_time() - start, 50000);
 	fLooper->Unlock();
 }
@@ -188,9 +188,7 @@ TEST_F(LooperFixture, LockFromAnotherThreadWaitsForTheHolder)
 {
 	ASSERT_TRUE(fLooper->Lock());
 	EXPECT_TRUE(fLooper->IsLocked());
-	auto other = std::async(std::launch::async, [this] {
-		return fLooper->LockWithTimeout(20000);
-	});
+	auto other = std::async(std::launch::async, [this] { return fLooper->LockWithTimeout(20000); });
 	EXPECT_EQ(B_TIMED_OUT, other.get());
 	fLooper->Unlock();
 	auto again = std::async(std::launch::async, [this] {

@@ -106,7 +106,7 @@ TEST_F(RunnerFixture, DeletingTheRunnerStopsTheTicks)
 {
 	BMessage tick('tick');
 	std::unique_ptr<BMessageRunner> runner(
-		new BMessageRunner(BMessenger(fCounter), &tick, kInterval));
+	    new BMessageRunner(BMessenger(fCounter), &tick, kInterval));
 	ASSERT_EQ(B_OK, runner->InitCheck());
 	ASSERT_TRUE(kesto::WaitFor([&] { return Count() >= 2; }, kDeadline));
 	runner.reset();
@@ -143,10 +143,10 @@ TEST(MessageRunner, InitCheckFailsForZeroCountBadIntervalOrInvalidTarget)
 		bigtime_t interval;
 		int32 count;
 	} cases[] = {
-		{"zero count", target, kInterval, 0},
-		{"zero interval", target, 0, -1},
-		{"negative interval", target, -5, -1},
-		{"invalid target", BMessenger(), kInterval, -1},
+	    {"zero count", target, kInterval, 0},
+	    {"zero interval", target, 0, -1},
+	    {"negative interval", target, -5, -1},
+	    {"invalid target", BMessenger(), kInterval, -1},
 	};
 	for (auto& c : cases) {
 		BMessageRunner runner(c.target, &tick, c.interval, c.count);

@@ -33,9 +33,9 @@ inline void remove_tree(const std::string& path)
 	if (path.empty())
 		return;
 	nftw(
-		path.c_str(),
-		[](const char* file, const struct stat*, int, struct FTW*) { return remove(file); }, 16,
-		FTW_DEPTH | FTW_PHYS);
+	    path.c_str(),
+	    [](const char* file, const struct stat*, int, struct FTW*) { return remove(file); }, 16,
+	    FTW_DEPTH | FTW_PHYS);
 }
 
 // A fresh BEAPI_RUNTIME_DIR and BEAPI_SETTINGS_DIR (temporary directories,
@@ -80,8 +80,8 @@ private:
 	static std::string make_temp(const char* prefix)
 	{
 		const char* tmp = getenv("TMPDIR");
-		std::string pattern = std::string(tmp != NULL && tmp[0] != '\0' ? tmp : "/tmp") + "/"
-			+ prefix + "XXXXXX";
+		std::string pattern =
+		    std::string(tmp != NULL && tmp[0] != '\0' ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
 		std::vector<char> buffer(pattern.begin(), pattern.end());
 		buffer.push_back('\0');
 		if (mkdtemp(buffer.data()) == NULL) {
@@ -147,7 +147,7 @@ public:
 	// "NAME=value" strings added to (or replacing in) this process's
 	// environment. False when it could not be started.
 	bool Start(const std::string& program, const std::vector<std::string>& arguments = {},
-		const std::vector<std::string>& extraEnv = {})
+	           const std::vector<std::string>& extraEnv = {})
 	{
 		if (fPid > 0)
 			return false;
@@ -303,8 +303,7 @@ inline bool WaitForSignature(const char* signature, bigtime_t timeout)
 }
 
 // Polls a condition until it holds or timeout µs pass.
-template<typename Condition>
-bool WaitFor(Condition condition, bigtime_t timeout)
+template <typename Condition> bool WaitFor(Condition condition, bigtime_t timeout)
 {
 	bigtime_t deadline = system_time() + timeout;
 	do {

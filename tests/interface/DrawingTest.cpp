@@ -41,9 +41,9 @@ struct PatternCase {
 TEST_F(DrawingTest, FillRectPaintsEachPattern)
 {
 	const PatternCase cases[] = {
-		{"B_SOLID_HIGH", &B_SOLID_HIGH, kRed, kRed},
-		{"B_SOLID_LOW", &B_SOLID_LOW, kBlue, kBlue},
-		{"B_MIXED_COLORS", &B_MIXED_COLORS, kRed, kBlue},
+	    {"B_SOLID_HIGH", &B_SOLID_HIGH, kRed, kRed},
+	    {"B_SOLID_LOW", &B_SOLID_LOW, kBlue, kBlue},
+	    {"B_MIXED_COLORS", &B_MIXED_COLORS, kRed, kBlue},
 	};
 	std::vector<const PatternCase*> all;
 	for (const PatternCase& c : cases)
@@ -125,18 +125,18 @@ BBitmap* cmap_bitmap()
 struct BitmapModeCase {
 	const char* name;
 	drawing_mode mode;
-	rgb_color red;		   // where the source is red
+	rgb_color red;         // where the source is red
 	rgb_color transparent; // where it is index 255
-	rgb_color black;	   // where it is black
+	rgb_color black;       // where it is black
 };
 
 TEST_F(DrawingTest, CmapBitmapInEachModeOverAKnownBackground)
 {
 	const BitmapModeCase cases[] = {
-		{"B_OP_COPY", B_OP_COPY, kRed, kWhite, make_color(0, 0, 0)},
-		{"B_OP_OVER", B_OP_OVER, kRed, kBackground, make_color(0, 0, 0)},
-		{"B_OP_ALPHA", B_OP_ALPHA, kRed, kBackground, make_color(0, 0, 0)},
-		{"B_OP_BLEND", B_OP_BLEND, make_color(127, 0, 100), kBackground, make_color(0, 0, 100)},
+	    {"B_OP_COPY", B_OP_COPY, kRed, kWhite, make_color(0, 0, 0)},
+	    {"B_OP_OVER", B_OP_OVER, kRed, kBackground, make_color(0, 0, 0)},
+	    {"B_OP_ALPHA", B_OP_ALPHA, kRed, kBackground, make_color(0, 0, 0)},
+	    {"B_OP_BLEND", B_OP_BLEND, make_color(127, 0, 100), kBackground, make_color(0, 0, 100)},
 	};
 	BBitmap* bitmap = cmap_bitmap();
 	ASSERT_EQ(B_OK, bitmap->InitCheck());
@@ -191,9 +191,7 @@ TEST_F(DrawingTest, RgbaBitmapInAlphaModeMixesByItsAlpha)
 TEST_F(DrawingTest, DrawBitmapScalesTheSourceRectOntoTheDestination)
 {
 	BBitmap* bitmap = cmap_bitmap();
-	Draw([&](BView* v, BRect) {
-		v->DrawBitmap(bitmap, BRect(0, 0, 0, 0), BRect(10, 10, 13, 13));
-	});
+	Draw([&](BView* v, BRect) { v->DrawBitmap(bitmap, BRect(0, 0, 0, 0), BRect(10, 10, 13, 13)); });
 	EXPECT_PIXEL(10, 10, kRed);
 	EXPECT_PIXEL(13, 13, kRed);
 	EXPECT_PIXEL(14, 13, kWhite);
@@ -248,12 +246,14 @@ TEST_F(DrawingTest, TextIsAntialiasedOverTheLowColour)
 	if (!plain_font_is_pinned())
 		GTEST_SKIP() << "Nimbus Sans Regular (fonts-urw-base35) is not installed";
 	const rgb_color low = make_color(0, 200, 40);
-	Draw([&](BView* v, BRect) {
-		v->SetFont(be_plain_font);
-		v->SetHighColor(kWhite);
-		v->SetLowColor(low);
-		v->DrawString("O", BPoint(10, 30));
-	}, make_color(0, 0, 0));
+	Draw(
+	    [&](BView* v, BRect) {
+		    v->SetFont(be_plain_font);
+		    v->SetHighColor(kWhite);
+		    v->SetLowColor(low);
+		    v->DrawString("O", BPoint(10, 30));
+	    },
+	    make_color(0, 0, 0));
 	// Every touched pixel lies between the low and the high colour.
 	int mixed = 0;
 	for (int32 y = 20; y <= 30; y++) {

@@ -23,8 +23,8 @@ static const int kForceHeadless = setenv("BEAPI_BACKEND", "headless", 1);
 class LambdaView : public BView {
 public:
 	LambdaView(BRect frame, const char* name, std::function<void(BView*, BRect)> draw,
-		uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW)
-		: BView(frame, name, resizingMode, flags), fDraw(std::move(draw))
+	           uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW)
+	    : BView(frame, name, resizingMode, flags), fDraw(std::move(draw))
 	{
 	}
 	void Draw(BRect update) override
@@ -75,7 +75,8 @@ protected:
 	void Update() { ASSERT_EQ(B_OK, BPrivate::update_window_now(fWindow)); }
 
 	// Adds a full-window view drawing with the given function and draws it.
-	BView* Draw(std::function<void(BView*, BRect)> draw, rgb_color viewColor = make_color(255, 255, 255))
+	BView* Draw(std::function<void(BView*, BRect)> draw,
+	            rgb_color viewColor = make_color(255, 255, 255))
 	{
 		BView* view = new LambdaView(fWindow->Bounds(), "canvas", std::move(draw));
 		view->SetViewColor(viewColor);
@@ -87,7 +88,7 @@ protected:
 	BWindow* fWindow = NULL;
 };
 
-#define EXPECT_PIXEL(x, y, expected) \
+#define EXPECT_PIXEL(x, y, expected)                                                               \
 	EXPECT_EQ(color_text(expected), color_text(Pixel(x, y))) << "at (" << (x) << "," << (y) << ")"
 
 #endif // _HEADLESS_FIXTURE_H

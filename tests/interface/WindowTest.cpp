@@ -92,7 +92,7 @@ TEST_F(WindowTreeTest, AttachHooksRunInOrder)
 {
 	struct Hooked : BView {
 		Hooked(const char* name, std::vector<std::string>* log)
-			: BView(BRect(0, 0, 5, 5), name, B_FOLLOW_NONE, 0), fLog(log)
+		    : BView(BRect(0, 0, 5, 5), name, B_FOLLOW_NONE, 0), fLog(log)
 		{
 		}
 		void AttachedToWindow() override { fLog->push_back(std::string("attached ") + Name()); }
@@ -104,9 +104,9 @@ TEST_F(WindowTreeTest, AttachHooksRunInOrder)
 	Hooked* outer = new Hooked("outer", &log);
 	outer->AddChild(new Hooked("inner", &log));
 	fWindow->AddChild(outer);
-	EXPECT_EQ((std::vector<std::string>{"attached outer", "attached inner", "all inner",
-				  "all outer"}),
-		log);
+	EXPECT_EQ(
+	    (std::vector<std::string>{"attached outer", "attached inner", "all inner", "all outer"}),
+	    log);
 	log.clear();
 	fWindow->RemoveChild(outer);
 	EXPECT_EQ((std::vector<std::string>{"detached outer", "detached inner"}), log);
@@ -123,14 +123,13 @@ TEST_F(WindowTreeTest, ResizingModesFollowTheParent)
 {
 	const BRect start(10, 10, 29, 29);
 	const ModeCase cases[] = {
-		{"B_FOLLOW_NONE", B_FOLLOW_NONE, start},
-		{"B_FOLLOW_LEFT|B_FOLLOW_TOP", B_FOLLOW_LEFT | B_FOLLOW_TOP, start},
-		{"B_FOLLOW_ALL_SIDES", B_FOLLOW_ALL_SIDES, BRect(10, 10, 49, 39)},
-		{"B_FOLLOW_RIGHT|B_FOLLOW_BOTTOM", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM,
-			BRect(30, 20, 49, 39)},
-		{"B_FOLLOW_LEFT_RIGHT", B_FOLLOW_LEFT_RIGHT, BRect(10, 10, 49, 29)},
-		{"B_FOLLOW_H_CENTER|B_FOLLOW_V_CENTER", B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER,
-			BRect(20, 15, 39, 34)},
+	    {"B_FOLLOW_NONE", B_FOLLOW_NONE, start},
+	    {"B_FOLLOW_LEFT|B_FOLLOW_TOP", B_FOLLOW_LEFT | B_FOLLOW_TOP, start},
+	    {"B_FOLLOW_ALL_SIDES", B_FOLLOW_ALL_SIDES, BRect(10, 10, 49, 39)},
+	    {"B_FOLLOW_RIGHT|B_FOLLOW_BOTTOM", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, BRect(30, 20, 49, 39)},
+	    {"B_FOLLOW_LEFT_RIGHT", B_FOLLOW_LEFT_RIGHT, BRect(10, 10, 49, 29)},
+	    {"B_FOLLOW_H_CENTER|B_FOLLOW_V_CENTER", B_FOLLOW_H_CENTER | B_FOLLOW_V_CENTER,
+	     BRect(20, 15, 39, 34)},
 	};
 	EXPECT_EQ(0x1234u, (uint32)B_FOLLOW_ALL_SIDES);
 	EXPECT_EQ(0x1212u, (uint32)(B_FOLLOW_LEFT | B_FOLLOW_TOP));
@@ -216,7 +215,7 @@ protected:
 	void SetUp() override
 	{
 		fWindow = new BWindow(BRect(100, 50, 380, 300), "running", B_TITLED_WINDOW,
-			B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+		                      B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 		fView = new InputView(BRect(10, 10, 109, 59));
 		fWindow->AddChild(fView);
 		fWindow->Show();
@@ -235,7 +234,8 @@ TEST_F(RunningWindowTest, InjectedMouseReachesTheViewUnderThePointerInItsCoordin
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(30, 40), B_PRIMARY_MOUSE_BUTTON, true));
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(31, 41), 0, false));
 	// Outside every view: nobody gets it.
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(200, 200), B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse(fWindow, BPoint(200, 200), B_PRIMARY_MOUSE_BUTTON, true));
 	ASSERT_TRUE(wait_for([&] {
 		std::lock_guard<std::mutex> guard(fView->lock);
 		return fView->events.size() >= 2;
@@ -276,8 +276,9 @@ TEST_F(RunningWindowTest, ShownWindowDrawsWithoutBeingAsked)
 }
 
 // Sends a scripting request and returns the reply.
-BMessage script(BWindow* window, uint32 what, const std::vector<std::pair<std::string, std::string>>& specifiers,
-	BMessage* extra = NULL)
+BMessage script(BWindow* window, uint32 what,
+                const std::vector<std::pair<std::string, std::string>>& specifiers,
+                BMessage* extra = NULL)
 {
 	BMessage request(what);
 	if (extra != NULL)
@@ -360,9 +361,9 @@ struct ScriptFailure {
 TEST_F(RunningWindowTest, ScriptingFailuresAnswerNotUnderstood)
 {
 	const ScriptFailure cases[] = {
-		{"index past the end", {{"View", "#5"}, {"Frame", ""}}, B_BAD_INDEX},
-		{"unknown name", {{"View", "nobody"}, {"Frame", ""}}, B_BAD_INDEX},
-		{"no shelf", {{"View", "input"}, {"Shelf", ""}, {"Replicant", "#0"}}, B_NAME_NOT_FOUND},
+	    {"index past the end", {{"View", "#5"}, {"Frame", ""}}, B_BAD_INDEX},
+	    {"unknown name", {{"View", "nobody"}, {"Frame", ""}}, B_BAD_INDEX},
+	    {"no shelf", {{"View", "input"}, {"Shelf", ""}, {"Replicant", "#0"}}, B_NAME_NOT_FOUND},
 	};
 	for (const ScriptFailure& c : cases) {
 		SCOPED_TRACE(c.name);
@@ -399,7 +400,8 @@ TEST_F(RunningWindowTest, ScriptingHandsShelfRequestsToTheAttachedShelf)
 	fWindow->AddHandler(shelf);
 	BView::Private(fView).SetShelf(shelf);
 	fWindow->Unlock();
-	BMessage reply = script(fWindow, B_COUNT_PROPERTIES, {{"View", "input"}, {"Shelf", ""}, {"Replicant", ""}});
+	BMessage reply =
+	    script(fWindow, B_COUNT_PROPERTIES, {{"View", "input"}, {"Shelf", ""}, {"Replicant", ""}});
 	const char* name = NULL;
 	EXPECT_EQ(B_OK, reply.FindString("result", &name));
 	EXPECT_STREQ("fake shelf", name);
@@ -413,10 +415,8 @@ TEST_F(RunningWindowTest, ScriptingHandsShelfRequestsToTheAttachedShelf)
 class QuitCounting : public BWindow {
 public:
 	QuitCounting(std::atomic<int>* asked, std::atomic<bool>* deleted, bool agree)
-		: BWindow(BRect(0, 0, 50, 50), "quitter", B_TITLED_WINDOW, 0),
-		  fAsked(asked),
-		  fDeleted(deleted),
-		  fAgree(agree)
+	    : BWindow(BRect(0, 0, 50, 50), "quitter", B_TITLED_WINDOW, 0), fAsked(asked),
+	      fDeleted(deleted), fAgree(agree)
 	{
 	}
 	~QuitCounting() override { *fDeleted = true; }

@@ -89,8 +89,7 @@ XServer* sServer = static_cast<XServer*>(::testing::AddGlobalTestEnvironment(new
 
 class SceneView : public BView {
 public:
-	SceneView(BRect frame)
-		: BView(frame, "scene", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE)
+	SceneView(BRect frame) : BView(frame, "scene", B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE)
 	{
 		SetViewColor(216, 216, 216, 0);
 	}
@@ -123,8 +122,8 @@ public:
 class SceneWindow : public BWindow {
 public:
 	SceneWindow(const char* title)
-		: BWindow(BRect(100, 50, 380, 300), title, B_TITLED_WINDOW,
-			  B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE)
+	    : BWindow(BRect(100, 50, 380, 300), title, B_TITLED_WINDOW,
+	              B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE)
 	{
 		view = new SceneView(Bounds());
 		AddChild(view);
@@ -145,7 +144,8 @@ protected:
 		if (!sServer->ready)
 			GTEST_SKIP() << sServer->reason;
 		ASSERT_STREQ("x11", BPrivate::display_backend_name());
-		fTitle = std::string("scene-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+		fTitle =
+		    std::string("scene-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
 		fWindow = new SceneWindow(fTitle.c_str());
 		fWindow->Show();
 		ASSERT_TRUE(wait_for([&] { return !WindowId().empty(); })) << "window never mapped";
@@ -180,8 +180,8 @@ TEST_F(X11Test, WindowAppearsAtItsFrameWithItsTitle)
 {
 	ASSERT_TRUE(wait_for([&] {
 		std::string info = Info();
-		return Field(info, "Absolute upper-left X:") == 100
-			&& Field(info, "Absolute upper-left Y:") == 50;
+		return Field(info, "Absolute upper-left X:") == 100 &&
+		       Field(info, "Absolute upper-left Y:") == 50;
 	})) << Info();
 	std::string info = Info();
 	EXPECT_EQ(281, Field(info, "Width:"));
@@ -218,9 +218,7 @@ TEST_F(X11Test, CloseBoxAsksTheWindowToQuit)
 
 TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
 {
-	ASSERT_TRUE(wait_for([&] {
-		return Field(Info(), "Absolute upper-left X:") == 100;
-	}));
+	ASSERT_TRUE(wait_for([&] { return Field(Info(), "Absolute upper-left X:") == 100; }));
 	ASSERT_TRUE(fWindow->Lock());
 	fWindow->view->MakeFocus(true);
 	fWindow->Unlock();
@@ -277,8 +275,8 @@ bool read_xwd(const std::string& path, int* width, int* height, std::vector<uint
 		const uint8* row = data.data() + offset + size_t(y) * bytesPerLine;
 		for (int x = 0; x < *width; x++) {
 			const uint8* p = row + x * 4;
-			uint32 v = byteOrder == 0 ? uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16
-									  : be32(p);
+			uint32 v =
+			    byteOrder == 0 ? uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 : be32(p);
 			rgb->push_back(uint8(v >> 16));
 			rgb->push_back(uint8(v >> 8));
 			rgb->push_back(uint8(v));
@@ -327,14 +325,12 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	std::string png = base + "/headless.png";
 	std::string self = run("readlink /proc/" + std::to_string(getpid()) + "/exe");
 	self.erase(self.find_last_not_of("\n") + 1);
-	std::string command = "env -u DISPLAY BEAPI_BACKEND=headless KESTO_SCENE_OUT=" + png + " '"
-		+ self + "' --gtest_filter=SceneWriter.* >/dev/null 2>&1";
+	std::string command = "env -u DISPLAY BEAPI_BACKEND=headless KESTO_SCENE_OUT=" + png + " '" +
+	                      self + "' --gtest_filter=SceneWriter.* >/dev/null 2>&1";
 	ASSERT_EQ(0, system(command.c_str()));
 	// The X picture of the window's content.
 	std::string xwd = base + "/window.xwd";
-	ASSERT_TRUE(wait_for([&] {
-		return Field(Info(), "Absolute upper-left X:") == 100;
-	}));
+	ASSERT_TRUE(wait_for([&] { return Field(Info(), "Absolute upper-left X:") == 100; }));
 	snooze(200000);
 	ASSERT_EQ(0, system(("xwd -silent -id " + WindowId() + " -out " + xwd).c_str()));
 	int xw, xh, hw, hh;

@@ -16,71 +16,71 @@ struct Named {
 };
 
 const Named kTypes[] = {
-	{B_STRING_TYPE, "B_STRING_TYPE"},
-	{B_INT8_TYPE, "B_INT8_TYPE"},
-	{B_INT16_TYPE, "B_INT16_TYPE"},
-	{B_INT32_TYPE, "B_INT32_TYPE"},
-	{B_INT64_TYPE, "B_INT64_TYPE"},
-	{B_UINT8_TYPE, "B_UINT8_TYPE"},
-	{B_UINT16_TYPE, "B_UINT16_TYPE"},
-	{B_UINT32_TYPE, "B_UINT32_TYPE"},
-	{B_UINT64_TYPE, "B_UINT64_TYPE"},
-	{B_BOOL_TYPE, "B_BOOL_TYPE"},
-	{B_FLOAT_TYPE, "B_FLOAT_TYPE"},
-	{B_DOUBLE_TYPE, "B_DOUBLE_TYPE"},
-	{B_POINT_TYPE, "B_POINT_TYPE"},
-	{B_RECT_TYPE, "B_RECT_TYPE"},
-	{B_RAW_TYPE, "B_RAW_TYPE"},
-	{B_MESSAGE_TYPE, "B_MESSAGE_TYPE"},
-	{B_MESSENGER_TYPE, "B_MESSENGER_TYPE"},
-	{B_POINTER_TYPE, "B_POINTER_TYPE"},
-	{B_REF_TYPE, "B_REF_TYPE"},
-	{B_MIME_TYPE, "B_MIME_TYPE"},
-	{B_RGB_COLOR_TYPE, "B_RGB_COLOR_TYPE"},
-	{B_PROPERTY_INFO_TYPE, "B_PROPERTY_INFO_TYPE"},
+    {B_STRING_TYPE, "B_STRING_TYPE"},
+    {B_INT8_TYPE, "B_INT8_TYPE"},
+    {B_INT16_TYPE, "B_INT16_TYPE"},
+    {B_INT32_TYPE, "B_INT32_TYPE"},
+    {B_INT64_TYPE, "B_INT64_TYPE"},
+    {B_UINT8_TYPE, "B_UINT8_TYPE"},
+    {B_UINT16_TYPE, "B_UINT16_TYPE"},
+    {B_UINT32_TYPE, "B_UINT32_TYPE"},
+    {B_UINT64_TYPE, "B_UINT64_TYPE"},
+    {B_BOOL_TYPE, "B_BOOL_TYPE"},
+    {B_FLOAT_TYPE, "B_FLOAT_TYPE"},
+    {B_DOUBLE_TYPE, "B_DOUBLE_TYPE"},
+    {B_POINT_TYPE, "B_POINT_TYPE"},
+    {B_RECT_TYPE, "B_RECT_TYPE"},
+    {B_RAW_TYPE, "B_RAW_TYPE"},
+    {B_MESSAGE_TYPE, "B_MESSAGE_TYPE"},
+    {B_MESSENGER_TYPE, "B_MESSENGER_TYPE"},
+    {B_POINTER_TYPE, "B_POINTER_TYPE"},
+    {B_REF_TYPE, "B_REF_TYPE"},
+    {B_MIME_TYPE, "B_MIME_TYPE"},
+    {B_RGB_COLOR_TYPE, "B_RGB_COLOR_TYPE"},
+    {B_PROPERTY_INFO_TYPE, "B_PROPERTY_INFO_TYPE"},
 };
 
 const Named kWhats[] = {
-	{B_REPLY, "B_REPLY"},
-	{B_MESSAGE_NOT_UNDERSTOOD, "B_MESSAGE_NOT_UNDERSTOOD"},
-	{B_NO_REPLY, "B_NO_REPLY"},
-	{B_GET_PROPERTY, "B_GET_PROPERTY"},
-	{B_SET_PROPERTY, "B_SET_PROPERTY"},
-	{B_CREATE_PROPERTY, "B_CREATE_PROPERTY"},
-	{B_DELETE_PROPERTY, "B_DELETE_PROPERTY"},
-	{B_COUNT_PROPERTIES, "B_COUNT_PROPERTIES"},
-	{B_EXECUTE_PROPERTY, "B_EXECUTE_PROPERTY"},
-	{B_GET_SUPPORTED_SUITES, "B_GET_SUPPORTED_SUITES"},
-	{B_ARCHIVED_OBJECT, "B_ARCHIVED_OBJECT"},
-	{B_QUIT_REQUESTED, "B_QUIT_REQUESTED"},
+    {B_REPLY, "B_REPLY"},
+    {B_MESSAGE_NOT_UNDERSTOOD, "B_MESSAGE_NOT_UNDERSTOOD"},
+    {B_NO_REPLY, "B_NO_REPLY"},
+    {B_GET_PROPERTY, "B_GET_PROPERTY"},
+    {B_SET_PROPERTY, "B_SET_PROPERTY"},
+    {B_CREATE_PROPERTY, "B_CREATE_PROPERTY"},
+    {B_DELETE_PROPERTY, "B_DELETE_PROPERTY"},
+    {B_COUNT_PROPERTIES, "B_COUNT_PROPERTIES"},
+    {B_EXECUTE_PROPERTY, "B_EXECUTE_PROPERTY"},
+    {B_GET_SUPPORTED_SUITES, "B_GET_SUPPORTED_SUITES"},
+    {B_ARCHIVED_OBJECT, "B_ARCHIVED_OBJECT"},
+    {B_QUIT_REQUESTED, "B_QUIT_REQUESTED"},
 };
 
 const Named kStatuses[] = {
-	{(uint32)B_OK, "B_OK"},
-	{(uint32)B_ERROR, "B_ERROR"},
-	{(uint32)B_NO_MEMORY, "B_NO_MEMORY"},
-	{(uint32)B_IO_ERROR, "B_IO_ERROR"},
-	{(uint32)B_PERMISSION_DENIED, "B_PERMISSION_DENIED"},
-	{(uint32)B_BAD_INDEX, "B_BAD_INDEX"},
-	{(uint32)B_BAD_TYPE, "B_BAD_TYPE"},
-	{(uint32)B_BAD_VALUE, "B_BAD_VALUE"},
-	{(uint32)B_MISMATCHED_VALUES, "B_MISMATCHED_VALUES"},
-	{(uint32)B_NAME_NOT_FOUND, "B_NAME_NOT_FOUND"},
-	{(uint32)B_NAME_IN_USE, "B_NAME_IN_USE"},
-	{(uint32)B_TIMED_OUT, "B_TIMED_OUT"},
-	{(uint32)B_WOULD_BLOCK, "B_WOULD_BLOCK"},
-	{(uint32)B_NO_INIT, "B_NO_INIT"},
-	{(uint32)B_NOT_ALLOWED, "B_NOT_ALLOWED"},
-	{(uint32)B_BAD_DATA, "B_BAD_DATA"},
-	{(uint32)B_BAD_TEAM_ID, "B_BAD_TEAM_ID"},
-	{(uint32)B_BAD_PORT_ID, "B_BAD_PORT_ID"},
-	{(uint32)B_BAD_REPLY, "B_BAD_REPLY"},
-	{(uint32)B_DUPLICATE_REPLY, "B_DUPLICATE_REPLY"},
-	{(uint32)B_MESSAGE_TO_SELF, "B_MESSAGE_TO_SELF"},
-	{(uint32)B_BAD_HANDLER, "B_BAD_HANDLER"},
-	{(uint32)B_BAD_SCRIPT_SYNTAX, "B_BAD_SCRIPT_SYNTAX"},
-	{(uint32)B_ENTRY_NOT_FOUND, "B_ENTRY_NOT_FOUND"},
-	{(uint32)B_UNSUPPORTED, "B_UNSUPPORTED"},
+    {(uint32)B_OK, "B_OK"},
+    {(uint32)B_ERROR, "B_ERROR"},
+    {(uint32)B_NO_MEMORY, "B_NO_MEMORY"},
+    {(uint32)B_IO_ERROR, "B_IO_ERROR"},
+    {(uint32)B_PERMISSION_DENIED, "B_PERMISSION_DENIED"},
+    {(uint32)B_BAD_INDEX, "B_BAD_INDEX"},
+    {(uint32)B_BAD_TYPE, "B_BAD_TYPE"},
+    {(uint32)B_BAD_VALUE, "B_BAD_VALUE"},
+    {(uint32)B_MISMATCHED_VALUES, "B_MISMATCHED_VALUES"},
+    {(uint32)B_NAME_NOT_FOUND, "B_NAME_NOT_FOUND"},
+    {(uint32)B_NAME_IN_USE, "B_NAME_IN_USE"},
+    {(uint32)B_TIMED_OUT, "B_TIMED_OUT"},
+    {(uint32)B_WOULD_BLOCK, "B_WOULD_BLOCK"},
+    {(uint32)B_NO_INIT, "B_NO_INIT"},
+    {(uint32)B_NOT_ALLOWED, "B_NOT_ALLOWED"},
+    {(uint32)B_BAD_DATA, "B_BAD_DATA"},
+    {(uint32)B_BAD_TEAM_ID, "B_BAD_TEAM_ID"},
+    {(uint32)B_BAD_PORT_ID, "B_BAD_PORT_ID"},
+    {(uint32)B_BAD_REPLY, "B_BAD_REPLY"},
+    {(uint32)B_DUPLICATE_REPLY, "B_DUPLICATE_REPLY"},
+    {(uint32)B_MESSAGE_TO_SELF, "B_MESSAGE_TO_SELF"},
+    {(uint32)B_BAD_HANDLER, "B_BAD_HANDLER"},
+    {(uint32)B_BAD_SCRIPT_SYNTAX, "B_BAD_SCRIPT_SYNTAX"},
+    {(uint32)B_ENTRY_NOT_FOUND, "B_ENTRY_NOT_FOUND"},
+    {(uint32)B_UNSUPPORTED, "B_UNSUPPORTED"},
 };
 
 std::string four_chars(uint32 code)
@@ -132,8 +132,8 @@ std::string quoted(const char* text, size_t size)
 void print_fields(FILE* out, const BMessage& message, int level);
 
 // One item of a field; a nested message prints over several lines.
-void print_item(FILE* out, const BMessage& message, const char* name, type_code type,
-	int32 index, int level)
+void print_item(FILE* out, const BMessage& message, const char* name, type_code type, int32 index,
+                int level)
 {
 	const void* data;
 	ssize_t size;
@@ -144,112 +144,111 @@ void print_item(FILE* out, const BMessage& message, const char* name, type_code 
 	const char* bytes = (const char*)data;
 	char text[128];
 	switch (type) {
-		case B_STRING_TYPE:
-			fprintf(out, "%s\n", quoted(bytes, (size_t)size).c_str());
-			return;
-		case B_INT8_TYPE:
-			fprintf(out, "%d\n", (int)*(const int8*)bytes);
-			return;
-		case B_UINT8_TYPE:
-			fprintf(out, "%u\n", (unsigned)*(const uint8*)bytes);
-			return;
-		case B_INT16_TYPE: {
-			int16 v;
-			memcpy(&v, bytes, 2);
-			fprintf(out, "%d\n", (int)v);
-			return;
-		}
-		case B_INT32_TYPE: {
-			int32 v;
-			memcpy(&v, bytes, 4);
-			if (strcmp(name, "error") == 0)
-				fprintf(out, "%s\n", status_name(v).c_str());
-			else
-				fprintf(out, "%d (0x%08x)\n", (int)v, (unsigned)v);
-			return;
-		}
-		case B_UINT32_TYPE: {
-			uint32 v;
-			memcpy(&v, bytes, 4);
-			fprintf(out, "%u (0x%08x)\n", (unsigned)v, (unsigned)v);
-			return;
-		}
-		case B_INT64_TYPE: {
-			int64 v;
-			memcpy(&v, bytes, 8);
-			fprintf(out, "%lld\n", (long long)v);
-			return;
-		}
-		case B_BOOL_TYPE:
-			fprintf(out, "%s\n", bytes[0] != 0 ? "true" : "false");
-			return;
-		case B_FLOAT_TYPE: {
-			float v;
-			memcpy(&v, bytes, 4);
-			fprintf(out, "%g\n", v);
-			return;
-		}
-		case B_DOUBLE_TYPE: {
-			double v;
-			memcpy(&v, bytes, 8);
-			fprintf(out, "%g\n", v);
-			return;
-		}
-		case B_POINT_TYPE: {
-			float v[2];
-			memcpy(v, bytes, 8);
-			fprintf(out, "BPoint(%g, %g)\n", v[0], v[1]);
-			return;
-		}
-		case B_RECT_TYPE: {
-			float v[4];
-			memcpy(v, bytes, 16);
-			fprintf(out, "BRect(%g, %g, %g, %g)\n", v[0], v[1], v[2], v[3]);
-			return;
-		}
-		case B_MESSENGER_TYPE: {
-			BMessenger messenger;
-			message.FindMessenger(name, index, &messenger);
-			BMessenger::Private priv(messenger);
-			fprintf(out, "BMessenger(team=%d, port=%d, token=%d%s)\n", (int)priv.Team(),
-				(int)priv.Port(), (int)priv.Token(),
-				priv.IsPreferredTarget() ? ", preferred" : "");
-			return;
-		}
-		case B_MESSAGE_TYPE: {
-			BMessage nested;
-			if (message.FindMessage(name, index, &nested) != B_OK) {
-				fputs("(bad message)\n", out);
-				return;
-			}
-			fprintf(out, "BMessage(%s)\n", what_name(nested.what).c_str());
-			print_fields(out, nested, level + 1);
+	case B_STRING_TYPE:
+		fprintf(out, "%s\n", quoted(bytes, (size_t)size).c_str());
+		return;
+	case B_INT8_TYPE:
+		fprintf(out, "%d\n", (int)*(const int8*)bytes);
+		return;
+	case B_UINT8_TYPE:
+		fprintf(out, "%u\n", (unsigned)*(const uint8*)bytes);
+		return;
+	case B_INT16_TYPE: {
+		int16 v;
+		memcpy(&v, bytes, 2);
+		fprintf(out, "%d\n", (int)v);
+		return;
+	}
+	case B_INT32_TYPE: {
+		int32 v;
+		memcpy(&v, bytes, 4);
+		if (strcmp(name, "error") == 0)
+			fprintf(out, "%s\n", status_name(v).c_str());
+		else
+			fprintf(out, "%d (0x%08x)\n", (int)v, (unsigned)v);
+		return;
+	}
+	case B_UINT32_TYPE: {
+		uint32 v;
+		memcpy(&v, bytes, 4);
+		fprintf(out, "%u (0x%08x)\n", (unsigned)v, (unsigned)v);
+		return;
+	}
+	case B_INT64_TYPE: {
+		int64 v;
+		memcpy(&v, bytes, 8);
+		fprintf(out, "%lld\n", (long long)v);
+		return;
+	}
+	case B_BOOL_TYPE:
+		fprintf(out, "%s\n", bytes[0] != 0 ? "true" : "false");
+		return;
+	case B_FLOAT_TYPE: {
+		float v;
+		memcpy(&v, bytes, 4);
+		fprintf(out, "%g\n", v);
+		return;
+	}
+	case B_DOUBLE_TYPE: {
+		double v;
+		memcpy(&v, bytes, 8);
+		fprintf(out, "%g\n", v);
+		return;
+	}
+	case B_POINT_TYPE: {
+		float v[2];
+		memcpy(v, bytes, 8);
+		fprintf(out, "BPoint(%g, %g)\n", v[0], v[1]);
+		return;
+	}
+	case B_RECT_TYPE: {
+		float v[4];
+		memcpy(v, bytes, 16);
+		fprintf(out, "BRect(%g, %g, %g, %g)\n", v[0], v[1], v[2], v[3]);
+		return;
+	}
+	case B_MESSENGER_TYPE: {
+		BMessenger messenger;
+		message.FindMessenger(name, index, &messenger);
+		BMessenger::Private priv(messenger);
+		fprintf(out, "BMessenger(team=%d, port=%d, token=%d%s)\n", (int)priv.Team(),
+		        (int)priv.Port(), (int)priv.Token(), priv.IsPreferredTarget() ? ", preferred" : "");
+		return;
+	}
+	case B_MESSAGE_TYPE: {
+		BMessage nested;
+		if (message.FindMessage(name, index, &nested) != B_OK) {
+			fputs("(bad message)\n", out);
 			return;
 		}
-		case B_PROPERTY_INFO_TYPE: {
-			BPropertyInfo info;
-			if (info.Unflatten(type, data, size) != B_OK) {
-				fputs("(bad property info)\n", out);
-				return;
-			}
-			std::string names;
-			for (int32 i = 0; i < info.CountProperties(); i++) {
-				if (!names.empty())
-					names += ", ";
-				names += info.Properties()[i].name;
-			}
-			fprintf(out, "properties: %s\n", names.c_str());
+		fprintf(out, "BMessage(%s)\n", what_name(nested.what).c_str());
+		print_fields(out, nested, level + 1);
+		return;
+	}
+	case B_PROPERTY_INFO_TYPE: {
+		BPropertyInfo info;
+		if (info.Unflatten(type, data, size) != B_OK) {
+			fputs("(bad property info)\n", out);
 			return;
 		}
-		default: {
-			std::string hex;
-			for (ssize_t i = 0; i < size && i < 32; i++) {
-				snprintf(text, sizeof(text), "%02x", (unsigned char)bytes[i]);
-				hex += text;
-			}
-			fprintf(out, "%zd bytes: %s%s\n", size, hex.c_str(), size > 32 ? "..." : "");
-			return;
+		std::string names;
+		for (int32 i = 0; i < info.CountProperties(); i++) {
+			if (!names.empty())
+				names += ", ";
+			names += info.Properties()[i].name;
 		}
+		fprintf(out, "properties: %s\n", names.c_str());
+		return;
+	}
+	default: {
+		std::string hex;
+		for (ssize_t i = 0; i < size && i < 32; i++) {
+			snprintf(text, sizeof(text), "%02x", (unsigned char)bytes[i]);
+			hex += text;
+		}
+		fprintf(out, "%zd bytes: %s%s\n", size, hex.c_str(), size > 32 ? "..." : "");
+		return;
+	}
 	}
 }
 

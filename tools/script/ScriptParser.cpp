@@ -20,15 +20,11 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-	{"do", B_EXECUTE_PROPERTY},
-	{"execute", B_EXECUTE_PROPERTY},
-	{"get", B_GET_PROPERTY},
-	{"set", B_SET_PROPERTY},
-	{"count", B_COUNT_PROPERTIES},
-	{"create", B_CREATE_PROPERTY},
-	{"delete", B_DELETE_PROPERTY},
-	{"getsuites", B_GET_SUPPORTED_SUITES},
-	{"quit", B_QUIT_REQUESTED},
+    {"do", B_EXECUTE_PROPERTY},    {"execute", B_EXECUTE_PROPERTY},
+    {"get", B_GET_PROPERTY},       {"set", B_SET_PROPERTY},
+    {"count", B_COUNT_PROPERTIES}, {"create", B_CREATE_PROPERTY},
+    {"delete", B_DELETE_PROPERTY}, {"getsuites", B_GET_SUPPORTED_SUITES},
+    {"quit", B_QUIT_REQUESTED},
 };
 
 bool parse_integer(const std::string& text, int64* value)
@@ -184,8 +180,7 @@ bool add_value(BMessage* message, const char* name, const std::string& text, std
 			return message->AddPoint(name, BPoint((float)numbers[0], (float)numbers[1])) == B_OK;
 		if (kind == "BRect") {
 			return message->AddRect(name, BRect((float)numbers[0], (float)numbers[1],
-											  (float)numbers[2], (float)numbers[3]))
-				== B_OK;
+			                                    (float)numbers[2], (float)numbers[3])) == B_OK;
 		}
 		if (kind == "int8")
 			return message->AddInt8(name, (int8)v) == B_OK;
@@ -206,8 +201,7 @@ bool add_value(BMessage* message, const char* name, const std::string& text, std
 	return message->AddString(name, text.c_str()) == B_OK;
 }
 
-bool parse_request(const std::vector<std::string>& rawWords, BMessage* request,
-	std::string* error)
+bool parse_request(const std::vector<std::string>& rawWords, BMessage* request, std::string* error)
 {
 	std::vector<std::string> words = join_parenthesized(rawWords);
 	if (words.empty()) {
@@ -255,10 +249,9 @@ bool parse_request(const std::vector<std::string>& rawWords, BMessage* request,
 					range += " " + words[i++];
 				int64 first, last;
 				char tail;
-				if (sscanf(range.c_str(), "[%lld to %lld %c", (long long*)&first,
-						(long long*)&last, &tail)
-						!= 3
-					|| tail != ']' || last < first) {
+				if (sscanf(range.c_str(), "[%lld to %lld %c", (long long*)&first, (long long*)&last,
+				           &tail) != 3 ||
+				    tail != ']' || last < first) {
 					*error = "bad range " + range + " (write [N to M])";
 					return false;
 				}
@@ -272,8 +265,8 @@ bool parse_request(const std::vector<std::string>& rawWords, BMessage* request,
 				} else
 					request->AddSpecifier(property.c_str(), (int32)index);
 			} else {
-				std::string name = is_quoted(selector)
-					? selector.substr(1, selector.size() - 2) : selector;
+				std::string name =
+				    is_quoted(selector) ? selector.substr(1, selector.size() - 2) : selector;
 				request->AddSpecifier(property.c_str(), name.c_str());
 			}
 		}

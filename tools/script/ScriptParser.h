@@ -15,7 +15,6 @@ bool parse_request(const std::vector<std::string>& words, BMessage* request, std
 // A value as the command line writes it: 12, -3, 1.5, true, "text", BPoint(x,y),
 // BRect(l,t,r,b), int8(..) int16(..) int32(..) int64(..) float(..) double(..)
 // bool(..) string(..), or @file (a flattened message read from the file).
-bool add_value(BMessage* message, const char* name, const std::string& text,
-	std::string* error);
+bool add_value(BMessage* message, const char* name, const std::string& text, std::string* error);
 
 #endif // SCRIPT_PARSER_H

@@ -28,16 +28,16 @@ namespace {
 void usage(FILE* out)
 {
 	fprintf(out,
-		"usage: bescript [-s] [-o] <app> <verb> <specifier> [of <specifier>]* [to <value>]\n"
-		"                [with name=<value> [and name=<value>]*]\n"
-		"  <app>        team id, signature, or executable file name\n"
-		"  <verb>       do (execute), get, set, count, create, delete, getsuites, quit\n"
-		"  <specifier>  Property | Property N | Property -N | Property [N to M]\n"
-		"               | Property name | Property \"name\" | Property id N\n"
-		"  <value>      12, 1.5, true, \"text\", BPoint(x,y), BRect(l,t,r,b), int8(n) ...\n"
-		"               @file: a flattened message read from the file\n"
-		"  -o           print only the \"result\" field\n"
-		"  -s           print nothing\n");
+	        "usage: bescript [-s] [-o] <app> <verb> <specifier> [of <specifier>]* [to <value>]\n"
+	        "                [with name=<value> [and name=<value>]*]\n"
+	        "  <app>        team id, signature, or executable file name\n"
+	        "  <verb>       do (execute), get, set, count, create, delete, getsuites, quit\n"
+	        "  <specifier>  Property | Property N | Property -N | Property [N to M]\n"
+	        "               | Property name | Property \"name\" | Property id N\n"
+	        "  <value>      12, 1.5, true, \"text\", BPoint(x,y), BRect(l,t,r,b), int8(n) ...\n"
+	        "               @file: a flattened message read from the file\n"
+	        "  -o           print only the \"result\" field\n"
+	        "  -s           print nothing\n");
 }
 
 bool all_digits(const char* text)
@@ -130,14 +130,14 @@ int main(int argc, char** argv)
 
 	int32 replyError = B_OK;
 	bool hasError = reply.FindInt32("error", &replyError) == B_OK;
-	bool failed = reply.what == B_MESSAGE_NOT_UNDERSTOOD || (hasError && replyError != B_OK)
-		|| reply.what == B_NO_REPLY;
+	bool failed = reply.what == B_MESSAGE_NOT_UNDERSTOOD || (hasError && replyError != B_OK) ||
+	              reply.what == B_NO_REPLY;
 
 	if (!silent) {
 		if (reply.what == B_MESSAGE_NOT_UNDERSTOOD) {
 			const char* text = reply.FindString("message");
 			printf("%s (error 0x%08x)\n", text != NULL ? text : "not understood",
-				(unsigned)replyError);
+			       (unsigned)replyError);
 		} else if (resultOnly) {
 			print_bare(stdout, reply, "result");
 		} else

@@ -51,13 +51,31 @@ const int32 kMimeTypeLength = 240;
 const bigtime_t kHandOffWait = 5000000;
 
 property_info sApplicationProperties[] = {
-	{"Window", {0}, {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, 0},
-		"The window at that index, or with that title.", 0, {}, {}, {}},
-	{"Window", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0}, "The number of windows.", 0,
-		{B_INT32_TYPE}, {}, {}},
-	{"Name", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, "The application's name.", 0,
-		{B_STRING_TYPE}, {}, {}},
-	{}};
+    {"Window",
+     {0},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, 0},
+     "The window at that index, or with that title.",
+     0,
+     {},
+     {},
+     {}},
+    {"Window",
+     {B_COUNT_PROPERTIES, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The number of windows.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Name",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The application's name.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {}};
 
 std::vector<std::string> read_arguments()
 {
@@ -92,9 +110,9 @@ std::string executable_path()
 
 bool valid_signature(const char* signature)
 {
-	return signature != NULL && strncasecmp(signature, "application/", 12) == 0
-		&& strlen(signature) > 12 && strlen(signature) < (size_t)kMimeTypeLength
-		&& strchr(signature, '\n') == NULL;
+	return signature != NULL && strncasecmp(signature, "application/", 12) == 0 &&
+	       strlen(signature) > 12 && strlen(signature) < (size_t)kMimeTypeLength &&
+	       strchr(signature, '\n') == NULL;
 }
 
 uint32 read_launch_flags()
@@ -173,9 +191,7 @@ void reply_not_understood(BMessage* message, status_t error, const std::string& 
 } // namespace
 
 BApplication::BApplication(const char* signature)
-	:
-	BLooper(signature != NULL ? signature : "application"),
-	fAppData(new Data)
+    : BLooper(signature != NULL ? signature : "application"), fAppData(new Data)
 {
 	status_t status = _InitData(signature);
 	if (status != B_OK)
@@ -183,9 +199,7 @@ BApplication::BApplication(const char* signature)
 }
 
 BApplication::BApplication(const char* signature, status_t* error)
-	:
-	BLooper(signature != NULL ? signature : "application"),
-	fAppData(new Data)
+    : BLooper(signature != NULL ? signature : "application"), fAppData(new Data)
 {
 	status_t status = _InitData(signature);
 	if (error != NULL)
@@ -209,8 +223,10 @@ status_t BApplication::_InitData(const char* signature)
 	BPrivate::set_looper_thread(this, fData->thread);
 
 	if (!valid_signature(signature)) {
-		fprintf(stderr, "BApplication: bad signature \"%s\": it must begin with "
-			"\"application/\"\n", signature != NULL ? signature : "(null)");
+		fprintf(stderr,
+		        "BApplication: bad signature \"%s\": it must begin with "
+		        "\"application/\"\n",
+		        signature != NULL ? signature : "(null)");
 		return d->initStatus = B_BAD_VALUE;
 	}
 	d->signature = signature;
@@ -345,57 +361,45 @@ bool BApplication::QuitRequested()
 	return true;
 }
 
-void BApplication::ReadyToRun()
-{
-}
+void BApplication::ReadyToRun() {}
 
-void BApplication::ArgvReceived(int32 /*argc*/, char** /*argv*/)
-{
-}
+void BApplication::ArgvReceived(int32 /*argc*/, char** /*argv*/) {}
 
-void BApplication::AppActivated(bool /*active*/)
-{
-}
+void BApplication::AppActivated(bool /*active*/) {}
 
-void BApplication::RefsReceived(BMessage* /*message*/)
-{
-}
+void BApplication::RefsReceived(BMessage* /*message*/) {}
 
-void BApplication::AboutRequested()
-{
-}
+void BApplication::AboutRequested() {}
 
-void BApplication::Pulse()
-{
-}
+void BApplication::Pulse() {}
 
 void BApplication::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-		case B_COUNT_PROPERTIES:
-		case B_GET_PROPERTY: {
-			int32 index;
-			BMessage specifier;
-			int32 form;
-			const char* property;
-			if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK
-				|| form != B_DIRECT_SPECIFIER)
-				break;
-			BMessage reply(B_REPLY);
-			if (message->what == B_COUNT_PROPERTIES && strcmp(property, "Window") == 0) {
-				reply.AddInt32("result", CountWindows());
-				reply.AddInt32("error", B_OK);
-				message->SendReply(&reply);
-				return;
-			}
-			if (message->what == B_GET_PROPERTY && strcmp(property, "Name") == 0) {
-				reply.AddString("result", Name());
-				reply.AddInt32("error", B_OK);
-				message->SendReply(&reply);
-				return;
-			}
+	case B_COUNT_PROPERTIES:
+	case B_GET_PROPERTY: {
+		int32 index;
+		BMessage specifier;
+		int32 form;
+		const char* property;
+		if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK ||
+		    form != B_DIRECT_SPECIFIER)
 			break;
+		BMessage reply(B_REPLY);
+		if (message->what == B_COUNT_PROPERTIES && strcmp(property, "Window") == 0) {
+			reply.AddInt32("result", CountWindows());
+			reply.AddInt32("error", B_OK);
+			message->SendReply(&reply);
+			return;
 		}
+		if (message->what == B_GET_PROPERTY && strcmp(property, "Name") == 0) {
+			reply.AddString("result", Name());
+			reply.AddInt32("error", B_OK);
+			message->SendReply(&reply);
+			return;
+		}
+		break;
+	}
 	}
 	BLooper::MessageReceived(message);
 }
@@ -407,68 +411,68 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		return;
 	}
 	switch (message->what) {
-		case B_ARGV_RECEIVED: {
-			int32 argc = 0;
-			type_code type;
-			if (message->GetInfo("argv", &type, &argc) != B_OK || argc <= 0)
+	case B_ARGV_RECEIVED: {
+		int32 argc = 0;
+		type_code type;
+		if (message->GetInfo("argv", &type, &argc) != B_OK || argc <= 0)
+			break;
+		std::vector<char*> argv;
+		for (int32 i = 0; i < argc; i++) {
+			const char* argument = NULL;
+			if (message->FindString("argv", i, &argument) != B_OK)
 				break;
-			std::vector<char*> argv;
-			for (int32 i = 0; i < argc; i++) {
-				const char* argument = NULL;
-				if (message->FindString("argv", i, &argument) != B_OK)
-					break;
-				argv.push_back(strdup(argument));
-			}
-			argv.push_back(NULL);
-			ArgvReceived((int32)argv.size() - 1, argv.data());
-			for (char* argument : argv)
-				free(argument);
-			break;
+			argv.push_back(strdup(argument));
 		}
-		case B_READY_TO_RUN:
-			if (!fAppData->readyToRunCalled) {
-				fAppData->readyToRunCalled = true;
-				ReadyToRun();
-			}
-			break;
-		case B_REFS_RECEIVED:
-			RefsReceived(message);
-			break;
-		case B_ABOUT_REQUESTED:
-			AboutRequested();
-			break;
-		case B_PULSE:
-			Pulse();
-			break;
-		case B_APP_ACTIVATED: {
-			bool active = true;
-			message->FindBool("active", &active);
-			AppActivated(active);
-			break;
+		argv.push_back(NULL);
+		ArgvReceived((int32)argv.size() - 1, argv.data());
+		for (char* argument : argv)
+			free(argument);
+		break;
+	}
+	case B_READY_TO_RUN:
+		if (!fAppData->readyToRunCalled) {
+			fAppData->readyToRunCalled = true;
+			ReadyToRun();
 		}
-		case B_SILENT_RELAUNCH:
-			// Someone started us again: we are already here.
-			AppActivated(true);
-			break;
-		case B_QUIT_REQUESTED: {
-			bool quit = QuitRequested();
-			if (message->IsSourceWaiting()) {
-				BMessage reply(B_REPLY);
-				reply.AddBool("result", quit);
-				message->SendReply(&reply);
-			}
-			if (quit)
-				Quit();
-			break;
+		break;
+	case B_REFS_RECEIVED:
+		RefsReceived(message);
+		break;
+	case B_ABOUT_REQUESTED:
+		AboutRequested();
+		break;
+	case B_PULSE:
+		Pulse();
+		break;
+	case B_APP_ACTIVATED: {
+		bool active = true;
+		message->FindBool("active", &active);
+		AppActivated(active);
+		break;
+	}
+	case B_SILENT_RELAUNCH:
+		// Someone started us again: we are already here.
+		AppActivated(true);
+		break;
+	case B_QUIT_REQUESTED: {
+		bool quit = QuitRequested();
+		if (message->IsSourceWaiting()) {
+			BMessage reply(B_REPLY);
+			reply.AddBool("result", quit);
+			message->SendReply(&reply);
 		}
-		default:
-			BLooper::DispatchMessage(message, handler);
-			break;
+		if (quit)
+			Quit();
+		break;
+	}
+	default:
+		BLooper::DispatchMessage(message, handler);
+		break;
 	}
 }
 
 BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-	int32 form, const char* property)
+                                         int32 form, const char* property)
 {
 	BPropertyInfo info(sApplicationProperties);
 	int32 match = info.FindMatch(message, index, specifier, form, property);
@@ -488,7 +492,8 @@ BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessag
 			}
 			if (window == NULL) {
 				reply_not_understood(message, B_NAME_NOT_FOUND,
-					std::string("No window titled \"") + (name != NULL ? name : "") + "\"");
+				                     std::string("No window titled \"") +
+				                         (name != NULL ? name : "") + "\"");
 				return NULL;
 			}
 		} else {

@@ -12,14 +12,31 @@
 
 namespace {
 
-property_info sHandlerProperties[] = {
-	{"Suites", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
-		"Returns the suites this handler supports.", 0, {}, {}, {}},
-	{"Messenger", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
-		"Returns a BMessenger to this handler.", 0, {B_MESSENGER_TYPE}, {}, {}},
-	{"InternalName", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
-		"Returns the handler's name.", 0, {B_STRING_TYPE}, {}, {}},
-	{}};
+property_info sHandlerProperties[] = {{"Suites",
+                                       {B_GET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Returns the suites this handler supports.",
+                                       0,
+                                       {},
+                                       {},
+                                       {}},
+                                      {"Messenger",
+                                       {B_GET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Returns a BMessenger to this handler.",
+                                       0,
+                                       {B_MESSENGER_TYPE},
+                                       {},
+                                       {}},
+                                      {"InternalName",
+                                       {B_GET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Returns the handler's name.",
+                                       0,
+                                       {B_STRING_TYPE},
+                                       {},
+                                       {}},
+                                      {}};
 
 const char* kNotUnderstood = "Didn't understand the specifier(s)";
 
@@ -34,20 +51,13 @@ void reply_not_understood(BMessage* message, status_t error, const char* text)
 } // namespace
 
 BHandler::BHandler(const char* name)
-	:
-	fToken(BPrivate::new_handler_token(this)),
-	fName(strdup(name != NULL ? name : "")),
-	fLooper(NULL),
-	fNextHandler(NULL)
+    : fToken(BPrivate::new_handler_token(this)), fName(strdup(name != NULL ? name : "")),
+      fLooper(NULL), fNextHandler(NULL)
 {
 }
 
 BHandler::BHandler(BMessage* archive)
-	:
-	fToken(BPrivate::new_handler_token(this)),
-	fName(NULL),
-	fLooper(NULL),
-	fNextHandler(NULL)
+    : fToken(BPrivate::new_handler_token(this)), fName(NULL), fLooper(NULL), fNextHandler(NULL)
 {
 	const char* name = NULL;
 	if (archive != NULL)
@@ -77,35 +87,35 @@ void BHandler::MessageReceived(BMessage* message)
 {
 	BMessage reply(B_REPLY);
 	switch (message->what) {
-		case B_GET_PROPERTY: {
-			int32 index;
-			BMessage specifier;
-			int32 form;
-			const char* property;
-			if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK)
-				break;
-			if (form != B_DIRECT_SPECIFIER)
-				break;
-			if (strcmp(property, "Suites") == 0) {
-				status_t status = GetSupportedSuites(&reply);
-				reply.AddInt32("error", status);
-			} else if (strcmp(property, "Messenger") == 0) {
-				reply.AddMessenger("result", BMessenger(this));
-				reply.AddInt32("error", B_OK);
-			} else if (strcmp(property, "InternalName") == 0) {
-				reply.AddString("result", Name());
-				reply.AddInt32("error", B_OK);
-			} else
-				break;
-			message->SendReply(&reply);
-			return;
-		}
-		case B_GET_SUPPORTED_SUITES: {
+	case B_GET_PROPERTY: {
+		int32 index;
+		BMessage specifier;
+		int32 form;
+		const char* property;
+		if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK)
+			break;
+		if (form != B_DIRECT_SPECIFIER)
+			break;
+		if (strcmp(property, "Suites") == 0) {
 			status_t status = GetSupportedSuites(&reply);
 			reply.AddInt32("error", status);
-			message->SendReply(&reply);
-			return;
-		}
+		} else if (strcmp(property, "Messenger") == 0) {
+			reply.AddMessenger("result", BMessenger(this));
+			reply.AddInt32("error", B_OK);
+		} else if (strcmp(property, "InternalName") == 0) {
+			reply.AddString("result", Name());
+			reply.AddInt32("error", B_OK);
+		} else
+			break;
+		message->SendReply(&reply);
+		return;
+	}
+	case B_GET_SUPPORTED_SUITES: {
+		status_t status = GetSupportedSuites(&reply);
+		reply.AddInt32("error", status);
+		message->SendReply(&reply);
+		return;
+	}
 	}
 
 	if (fNextHandler != NULL) {
@@ -114,8 +124,8 @@ void BHandler::MessageReceived(BMessage* message)
 	}
 	// A scripting request nobody took is answered; anything else is simply
 	// dropped (a waiting sender then hears B_NO_REPLY).
-	if (message->what != B_MESSAGE_NOT_UNDERSTOOD
-		&& (message->HasSpecifiers() || message->WasDropped())) {
+	if (message->what != B_MESSAGE_NOT_UNDERSTOOD &&
+	    (message->HasSpecifiers() || message->WasDropped())) {
 		reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
 	}
 }
@@ -182,7 +192,7 @@ void BHandler::UnlockLooper()
 }
 
 BHandler* BHandler::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-	int32 form, const char* property)
+                                     int32 form, const char* property)
 {
 	if (message->what == B_GET_SUPPORTED_SUITES)
 		return this;

@@ -27,16 +27,27 @@ using BPrivate::LooperLock;
 using BPrivate::MessageAddress;
 using BPrivate::Port;
 
-
 namespace {
 
 property_info sLooperProperties[] = {
-	{"Handler", {0}, {B_INDEX_SPECIFIER, 0}, "The handler at that index.", 0, {}, {}, {}},
-	{"Handlers", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0},
-		"Messengers to all of the looper's handlers.", 0, {B_MESSENGER_TYPE}, {}, {}},
-	{"Handler", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0},
-		"The number of handlers.", 0, {B_INT32_TYPE}, {}, {}},
-	{}};
+    {"Handler", {0}, {B_INDEX_SPECIFIER, 0}, "The handler at that index.", 0, {}, {}, {}},
+    {"Handlers",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Messengers to all of the looper's handlers.",
+     0,
+     {B_MESSENGER_TYPE},
+     {},
+     {}},
+    {"Handler",
+     {B_COUNT_PROPERTIES, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The number of handlers.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {}};
 
 void reply_error(BMessage* message, status_t error, const char* text)
 {
@@ -78,9 +89,7 @@ bool BLooper::Private::IsTerminating() const
 // #pragma mark - BLooper
 
 BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
-	:
-	BHandler(name),
-	fData(new Data)
+    : BHandler(name), fData(new Data)
 {
 	fData->priority = priority;
 	fData->capacity = portCapacity > 0 ? portCapacity : B_LOOPER_PORT_DEFAULT_CAPACITY;
@@ -159,23 +168,23 @@ void BLooper::DispatchMessage(BMessage* message, BHandler* handler)
 	if (message == NULL || handler == NULL)
 		return;
 	switch (message->what) {
-		case B_QUIT_REQUESTED:
-			if (handler == this) {
-				bool quit = QuitRequested();
-				if (message->IsSourceWaiting()) {
-					BMessage reply(B_REPLY);
-					reply.AddBool("result", quit);
-					message->SendReply(&reply);
-				}
-				if (quit)
-					Quit();
-				break;
+	case B_QUIT_REQUESTED:
+		if (handler == this) {
+			bool quit = QuitRequested();
+			if (message->IsSourceWaiting()) {
+				BMessage reply(B_REPLY);
+				reply.AddBool("result", quit);
+				message->SendReply(&reply);
 			}
-			handler->MessageReceived(message);
+			if (quit)
+				Quit();
 			break;
-		default:
-			handler->MessageReceived(message);
-			break;
+		}
+		handler->MessageReceived(message);
+		break;
+	default:
+		handler->MessageReceived(message);
+		break;
 	}
 }
 
@@ -186,8 +195,8 @@ void BLooper::MessageReceived(BMessage* message)
 		BMessage specifier;
 		int32 form;
 		const char* property;
-		if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) == B_OK
-			&& form == B_DIRECT_SPECIFIER) {
+		if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) == B_OK &&
+		    form == B_DIRECT_SPECIFIER) {
 			BMessage reply(B_REPLY);
 			if (message->what == B_COUNT_PROPERTIES && strcmp(property, "Handler") == 0) {
 				reply.AddInt32("result", CountHandlers());
@@ -238,8 +247,7 @@ void BLooper::AddHandler(BHandler* handler)
 		fprintf(stderr, "BLooper::AddHandler(): the handler already belongs to a looper\n");
 		return;
 	}
-	if (std::find(fData->handlers.begin(), fData->handlers.end(), handler)
-		!= fData->handlers.end())
+	if (std::find(fData->handlers.begin(), fData->handlers.end(), handler) != fData->handlers.end())
 		return;
 	handler->fLooper = this;
 	fData->handlers.push_back(handler);
@@ -411,8 +419,8 @@ int32 BLooper::CountLockRequests() const
 	return fData->lock->Requests();
 }
 
-BHandler* BLooper::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-	int32 form, const char* property)
+BHandler* BLooper::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                                    const char* property)
 {
 	BPropertyInfo info(sLooperProperties);
 	int32 match = info.FindMatch(message, index, specifier, form, property);
@@ -473,7 +481,7 @@ static BHandler* resolve_specifiers(BLooper* looper, BHandler* target, BMessage*
 			return NULL;
 		if (next->Looper() != looper) {
 			reply_error(message, B_BAD_SCRIPT_SYNTAX,
-				"The specifier names an object of another looper");
+			            "The specifier names an object of another looper");
 			return NULL;
 		}
 		if (next == target)

@@ -45,7 +45,8 @@ bool BMessage::IsSourceWaiting() const
 bool BMessage::IsSourceRemote() const
 {
 	Private priv(const_cast<BMessage*>(this));
-	return priv.WasDelivered() && priv.HasReplySection() && priv.GetReplyTeam() != BPrivate::our_team();
+	return priv.WasDelivered() && priv.HasReplySection() &&
+	       priv.GetReplyTeam() != BPrivate::our_team();
 }
 
 BMessenger BMessage::ReturnAddress() const
@@ -74,14 +75,14 @@ status_t BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeo
 	MessageAddress address;
 	bool hasAddress = reply_address_for(replyTo, &address);
 	return BPrivate::send_reply(this, reply, hasAddress ? &address : NULL, NULL, timeout,
-		B_INFINITE_TIMEOUT);
+	                            B_INFINITE_TIMEOUT);
 }
 
 status_t BMessage::SendReply(BMessage* reply, BMessenger replyTo, bigtime_t timeout)
 {
 	MessageAddress address = BPrivate::address_of(replyTo);
 	return BPrivate::send_reply(this, reply, address.IsValid() ? &address : NULL, NULL, timeout,
-		B_INFINITE_TIMEOUT);
+	                            B_INFINITE_TIMEOUT);
 }
 
 status_t BMessage::SendReply(uint32 command, BMessage* replyToReply)
@@ -91,7 +92,7 @@ status_t BMessage::SendReply(uint32 command, BMessage* replyToReply)
 }
 
 status_t BMessage::SendReply(BMessage* reply, BMessage* replyToReply, bigtime_t sendTimeout,
-	bigtime_t replyTimeout)
+                             bigtime_t replyTimeout)
 {
 	if (replyToReply == NULL)
 		return B_BAD_VALUE;

@@ -131,8 +131,8 @@ private:
 
 			fSending = due;
 			guard.unlock();
-			status_t status = BPrivate::send_message(target, copy,
-				replyTo.IsValid() ? &replyTo : NULL, B_INFINITE_TIMEOUT);
+			status_t status = BPrivate::send_message(
+			    target, copy, replyTo.IsValid() ? &replyTo : NULL, B_INFINITE_TIMEOUT);
 			guard.lock();
 			fSending = -1;
 			// A target that is gone ends its runner, silently.
@@ -157,7 +157,7 @@ RunnerThread& runner_thread()
 }
 
 int32 start_runner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
-	BMessenger replyTo)
+                   BMessenger replyTo)
 {
 	if (message == NULL || interval <= 0 || count == 0 || !target.IsValid())
 		return -1;
@@ -174,16 +174,14 @@ int32 start_runner(BMessenger target, const BMessage* message, bigtime_t interva
 } // namespace
 
 BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval,
-	int32 count)
-	:
-	fToken(start_runner(target, message, interval, count, be_app_messenger))
+                               int32 count)
+    : fToken(start_runner(target, message, interval, count, be_app_messenger))
 {
 }
 
 BMessageRunner::BMessageRunner(BMessenger target, const BMessage* message, bigtime_t interval,
-	int32 count, BMessenger replyTo)
-	:
-	fToken(start_runner(target, message, interval, count, replyTo))
+                               int32 count, BMessenger replyTo)
+    : fToken(start_runner(target, message, interval, count, replyTo))
 {
 }
 

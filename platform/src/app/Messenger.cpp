@@ -7,8 +7,8 @@
 
 #include "private/AppRoster.h"
 #include "private/Delivery.h"
-#include "private/LooperList.h"
 #include "private/HandlerPrivate.h"
+#include "private/LooperList.h"
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/MessengerPrivate.h"
@@ -17,7 +17,6 @@
 #include "private/TokenSpace.h"
 
 using BPrivate::MessageAddress;
-
 
 namespace {
 
@@ -41,20 +40,12 @@ bool reply_address(BHandler* replyTo, MessageAddress* address)
 } // namespace
 
 BMessenger::BMessenger()
-	:
-	fPort(-1),
-	fHandlerToken(B_NULL_TOKEN),
-	fTeam(-1),
-	fPreferredTarget(false)
+    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
 {
 }
 
 BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
-	:
-	fPort(-1),
-	fHandlerToken(B_NULL_TOKEN),
-	fTeam(-1),
-	fPreferredTarget(false)
+    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
 {
 	status_t status;
 	BPrivate::RosterEntry entry;
@@ -71,11 +62,7 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 }
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
-	:
-	fPort(-1),
-	fHandlerToken(B_NULL_TOKEN),
-	fTeam(-1),
-	fPreferredTarget(false)
+    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
 {
 	status_t status = B_OK;
 	if (handler != NULL) {
@@ -84,11 +71,11 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 			status = B_MISMATCHED_VALUES;
 		else {
 			Private(this).SetTo(BPrivate::our_team(), BLooper::Private(handlerLooper).PortId(),
-				BHandler::Private(handler).Token(), false);
+			                    BHandler::Private(handler).Token(), false);
 		}
 	} else if (looper != NULL) {
-		Private(this).SetTo(BPrivate::our_team(), BLooper::Private(looper).PortId(), B_PREFERRED_TOKEN,
-			true);
+		Private(this).SetTo(BPrivate::our_team(), BLooper::Private(looper).PortId(),
+		                    B_PREFERRED_TOKEN, true);
 	} else
 		status = B_BAD_VALUE;
 	if (result != NULL)
@@ -96,17 +83,12 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 }
 
 BMessenger::BMessenger(const BMessenger& other)
-	:
-	fPort(other.fPort),
-	fHandlerToken(other.fHandlerToken),
-	fTeam(other.fTeam),
-	fPreferredTarget(other.fPreferredTarget)
+    : fPort(other.fPort), fHandlerToken(other.fHandlerToken), fTeam(other.fTeam),
+      fPreferredTarget(other.fPreferredTarget)
 {
 }
 
-BMessenger::~BMessenger()
-{
-}
+BMessenger::~BMessenger() {}
 
 BMessenger& BMessenger::operator=(const BMessenger& other)
 {
@@ -119,9 +101,9 @@ BMessenger& BMessenger::operator=(const BMessenger& other)
 
 bool BMessenger::operator==(const BMessenger& other) const
 {
-	return fTeam == other.fTeam && fPort == other.fPort
-		&& fPreferredTarget == other.fPreferredTarget
-		&& (fPreferredTarget || fHandlerToken == other.fHandlerToken);
+	return fTeam == other.fTeam && fPort == other.fPort &&
+	       fPreferredTarget == other.fPreferredTarget &&
+	       (fPreferredTarget || fHandlerToken == other.fHandlerToken);
 }
 
 bool BMessenger::IsTargetLocal() const
@@ -177,8 +159,8 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t
 		return B_BAD_VALUE;
 	MessageAddress reply;
 	bool hasReply = reply_address(replyTo, &reply);
-	return BPrivate::send_message(BPrivate::address_of(*this), *message,
-		hasReply ? &reply : NULL, timeout);
+	return BPrivate::send_message(BPrivate::address_of(*this), *message, hasReply ? &reply : NULL,
+	                              timeout);
 }
 
 status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout) const
@@ -187,7 +169,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_
 		return B_BAD_VALUE;
 	MessageAddress reply = BPrivate::address_of(replyTo);
 	return BPrivate::send_message(BPrivate::address_of(*this), *message,
-		reply.IsValid() ? &reply : NULL, timeout);
+	                              reply.IsValid() ? &reply : NULL, timeout);
 }
 
 status_t BMessenger::SendMessage(uint32 command, BMessage* reply) const
@@ -197,12 +179,12 @@ status_t BMessenger::SendMessage(uint32 command, BMessage* reply) const
 }
 
 status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout,
-	bigtime_t replyTimeout) const
+                                 bigtime_t replyTimeout) const
 {
 	if (message == NULL || reply == NULL)
 		return B_BAD_VALUE;
 	return BPrivate::send_message_and_wait(BPrivate::address_of(*this), *message, reply,
-		deliveryTimeout, replyTimeout);
+	                                       deliveryTimeout, replyTimeout);
 }
 
 bool BMessenger::IsValid() const

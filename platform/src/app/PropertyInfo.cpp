@@ -105,7 +105,7 @@ private:
 };
 
 size_t write_info(Writer& out, const property_info* properties, int32 propCount,
-	const value_info* values, int32 valueCount)
+                  const value_info* values, int32 valueCount)
 {
 	out.Int((uint32)propCount);
 	out.Int(valueCount > 0 ? kHasValues : 0);
@@ -153,12 +153,8 @@ size_t write_info(Writer& out, const property_info* properties, int32 propCount,
 } // namespace
 
 BPropertyInfo::BPropertyInfo(property_info* properties, value_info* values, bool freeOnDelete)
-	:
-	fPropInfo(properties),
-	fValueInfo(values),
-	fPropCount(0),
-	fValueCount(0),
-	fFreeOnDelete(freeOnDelete)
+    : fPropInfo(properties), fValueInfo(values), fPropCount(0), fValueCount(0),
+      fFreeOnDelete(freeOnDelete)
 {
 	if (fPropInfo != NULL) {
 		while (fPropInfo[fPropCount].name != NULL)
@@ -199,8 +195,8 @@ void BPropertyInfo::_FreeInfo()
 	fValueCount = 0;
 }
 
-int32 BPropertyInfo::FindMatch(BMessage* message, int32 index, BMessage* /*specifier*/,
-	int32 form, const char* property, void* data) const
+int32 BPropertyInfo::FindMatch(BMessage* message, int32 index, BMessage* /*specifier*/, int32 form,
+                               const char* property, void* data) const
 {
 	if (message == NULL || property == NULL)
 		return -1;
@@ -420,7 +416,7 @@ void BPropertyInfo::PrintToStream() const
 		for (int j = 0; j < 10 && p.specifiers[j] != 0; j++)
 			specifiers += std::to_string(p.specifiers[j]) + " ";
 		printf("%14s   %-30s %s\n", p.name != NULL ? p.name : "", commands.c_str(),
-			specifiers.c_str());
+		       specifiers.c_str());
 		if (p.usage != NULL && p.usage[0] != '\0')
 			printf("                 Usage: %s\n", p.usage);
 	}

@@ -32,35 +32,24 @@ bool same_file(const entry_ref* ref, const std::string& path)
 	if (refPath.InitCheck() != B_OK)
 		return false;
 	struct stat a, b;
-	return stat(refPath.Path(), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev
-		&& a.st_ino == b.st_ino;
+	return stat(refPath.Path(), &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+	       a.st_ino == b.st_ino;
 }
 
 } // namespace
 
 const BRoster* be_roster = &sRoster;
 
-app_info::app_info()
-	:
-	thread(-1),
-	team(-1),
-	port(-1),
-	flags(0)
+app_info::app_info() : thread(-1), team(-1), port(-1), flags(0)
 {
 	signature[0] = '\0';
 }
 
-app_info::~app_info()
-{
-}
+app_info::~app_info() {}
 
-BRoster::BRoster()
-{
-}
+BRoster::BRoster() {}
 
-BRoster::~BRoster()
-{
-}
+BRoster::~BRoster() {}
 
 bool BRoster::IsRunning(const char* signature) const
 {

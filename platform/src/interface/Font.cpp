@@ -58,18 +58,9 @@ const BFont* be_bold_font = &sBoldFont;
 const BFont* be_fixed_font = &sFixedFont;
 
 BFont::BFont()
-	: fSize(10),
-	  fShear(90),
-	  fRotation(0),
-	  fSpacing(B_CHAR_SPACING),
-	  fEncoding(B_UNICODE_UTF8),
-	  fFace(B_REGULAR_FACE),
-	  fFlags(0),
-	  fHasMetricsOverride(false),
-	  fOverrideAscent(0),
-	  fOverrideDescent(0),
-	  fOverrideLeading(0),
-	  fOverrideSpaceWidth(-1)
+    : fSize(10), fShear(90), fRotation(0), fSpacing(B_CHAR_SPACING), fEncoding(B_UNICODE_UTF8),
+      fFace(B_REGULAR_FACE), fFlags(0), fHasMetricsOverride(false), fOverrideAscent(0),
+      fOverrideDescent(0), fOverrideLeading(0), fOverrideSpaceWidth(-1)
 {
 	// The plain font's values, set here directly so that fonts built before
 	// the standard ones (static objects elsewhere) are still right.
@@ -187,9 +178,9 @@ void BFont::SetFace(uint16 face)
 	bool bold = face & B_BOLD_FACE;
 	bool italic = face & B_ITALIC_FACE;
 	const char* style = bold && italic ? "Bold Italic"
-		: bold						   ? "Bold"
-		: italic					   ? "Italic"
-									   : kPlainStyle;
+	                    : bold         ? "Bold"
+	                    : italic       ? "Italic"
+	                                   : kPlainStyle;
 	copy_name(fStyle, style);
 }
 
@@ -301,8 +292,8 @@ float BFont::StringWidth(const char* string, int32 length) const
 	for (int32 i = 0; i <= n; i++) {
 		if (i == n || string[i] == ' ') {
 			if (i > start)
-				width += FontEngine::Default().StringWidth(fFamily, fStyle, fSize,
-					string + start, i - start);
+				width += FontEngine::Default().StringWidth(fFamily, fStyle, fSize, string + start,
+				                                           i - start);
 			if (i < n)
 				width += fOverrideSpaceWidth;
 			start = i + 1;
@@ -311,21 +302,20 @@ float BFont::StringWidth(const char* string, int32 length) const
 	return width;
 }
 
-void BFont::GetStringWidths(const char* stringArray[], const int32 lengthArray[],
-	int32 numStrings, float widthArray[]) const
+void BFont::GetStringWidths(const char* stringArray[], const int32 lengthArray[], int32 numStrings,
+                            float widthArray[]) const
 {
 	for (int32 i = 0; i < numStrings; i++)
 		widthArray[i] = StringWidth(stringArray[i], lengthArray[i]);
 }
 
-void BFont::GetEscapements(const char charArray[], int32 numChars,
-	float escapementArray[]) const
+void BFont::GetEscapements(const char charArray[], int32 numChars, float escapementArray[]) const
 {
 	GetEscapements(charArray, numChars, NULL, escapementArray);
 }
 
 void BFont::GetEscapements(const char charArray[], int32 numChars, escapement_delta* delta,
-	float escapementArray[]) const
+                           float escapementArray[]) const
 {
 	// One entry per character (UTF-8 sequences count once), in ems.
 	const char* s = charArray;
@@ -369,8 +359,8 @@ void BFont::TruncateString(BString* inOut, uint32 mode, float width) const
 	}
 	const std::string ellipsis = "\xe2\x80\xa6";
 	size_t cut = mode == B_TRUNCATE_BEGINNING ? 0
-		: mode == B_TRUNCATE_END			  ? chars.size()
-											  : chars.size() / 2;
+	             : mode == B_TRUNCATE_END     ? chars.size()
+	                                          : chars.size() / 2;
 	while (!chars.empty()) {
 		if (mode == B_TRUNCATE_END) {
 			chars.pop_back();
@@ -402,10 +392,10 @@ void BFont::TruncateString(BString* inOut, uint32 mode, float width) const
 
 bool BFont::operator==(const BFont& font) const
 {
-	return strcmp(fFamily, font.fFamily) == 0 && strcmp(fStyle, font.fStyle) == 0
-		&& fSize == font.fSize && fShear == font.fShear && fRotation == font.fRotation
-		&& fSpacing == font.fSpacing && fEncoding == font.fEncoding && fFace == font.fFace
-		&& fFlags == font.fFlags;
+	return strcmp(fFamily, font.fFamily) == 0 && strcmp(fStyle, font.fStyle) == 0 &&
+	       fSize == font.fSize && fShear == font.fShear && fRotation == font.fRotation &&
+	       fSpacing == font.fSpacing && fEncoding == font.fEncoding && fFace == font.fFace &&
+	       fFlags == font.fFlags;
 }
 
 bool BFont::operator!=(const BFont& font) const
@@ -416,7 +406,7 @@ bool BFont::operator!=(const BFont& font) const
 void BFont::PrintToStream() const
 {
 	printf("BFont { %s (%s), size %.1f, shear %.1f, rotation %.1f }\n", fFamily, fStyle, fSize,
-		fShear, fRotation);
+	       fShear, fRotation);
 }
 
 class BFont::Private {
@@ -437,7 +427,7 @@ public:
 namespace BPrivate {
 
 void set_font_metrics_override(BFont* font, float ascent, float descent, float leading,
-	float spaceWidth)
+                               float spaceWidth)
 {
 	if (font != NULL)
 		BFont::Private::SetOverride(font, ascent, descent, leading, spaceWidth);
@@ -449,8 +439,7 @@ void clear_font_metrics_override(BFont* font)
 		BFont::Private::ClearOverride(font);
 }
 
-void set_default_font_metrics_override(float ascent, float descent, float leading,
-	float spaceWidth)
+void set_default_font_metrics_override(float ascent, float descent, float leading, float spaceWidth)
 {
 	sDefaultOverride = {true, ascent, descent, leading, spaceWidth};
 }
@@ -465,8 +454,7 @@ const char* font_file_path(const BFont* font)
 	static thread_local std::string path;
 	if (font == NULL)
 		return NULL;
-	path = FontEngine::Default().FileFor(BFont::Private::Family(font),
-		BFont::Private::Style(font));
+	path = FontEngine::Default().FileFor(BFont::Private::Family(font), BFont::Private::Style(font));
 	return path.empty() ? NULL : path.c_str();
 }
 

@@ -27,43 +27,43 @@ rgb_color ui_color(color_which which)
 		return c;
 	};
 	switch (which) {
-		case B_PANEL_BACKGROUND_COLOR:
-		case B_MENU_BACKGROUND_COLOR:
-		case B_CONTROL_BACKGROUND_COLOR:
-			return make(216, 216, 216);
-		case B_WINDOW_TAB_COLOR:
-			return make(255, 203, 0);
-		case B_KEYBOARD_NAVIGATION_COLOR:
-			return make(0, 0, 229);
-		case B_DESKTOP_COLOR:
-			return make(51, 102, 152);
-		case B_MENU_SELECTION_BACKGROUND_COLOR:
-			return make(115, 120, 184);
-		case B_MENU_ITEM_TEXT_COLOR:
-		case B_MENU_SELECTED_ITEM_TEXT_COLOR:
-		case B_PANEL_TEXT_COLOR:
-		case B_DOCUMENT_TEXT_COLOR:
-		case B_CONTROL_TEXT_COLOR:
-		case B_TOOLTIP_TEXT_COLOR:
-			return make(0, 0, 0);
-		case B_MENU_SELECTED_BORDER_COLOR:
-			return make(0, 0, 0);
-		case B_DOCUMENT_BACKGROUND_COLOR:
-		case B_SHINE_COLOR:
-			return make(255, 255, 255);
-		case B_CONTROL_BORDER_COLOR:
-		case B_SHADOW_COLOR:
-			return make(0, 0, 0);
-		case B_CONTROL_HIGHLIGHT_COLOR:
-			return make(102, 152, 203);
-		case B_TOOLTIP_BACKGROUND_COLOR:
-			return make(255, 255, 203);
-		case B_SUCCESS_COLOR:
-			return make(0, 255, 0);
-		case B_FAILURE_COLOR:
-			return make(255, 0, 0);
-		default:
-			return make(216, 216, 216);
+	case B_PANEL_BACKGROUND_COLOR:
+	case B_MENU_BACKGROUND_COLOR:
+	case B_CONTROL_BACKGROUND_COLOR:
+		return make(216, 216, 216);
+	case B_WINDOW_TAB_COLOR:
+		return make(255, 203, 0);
+	case B_KEYBOARD_NAVIGATION_COLOR:
+		return make(0, 0, 229);
+	case B_DESKTOP_COLOR:
+		return make(51, 102, 152);
+	case B_MENU_SELECTION_BACKGROUND_COLOR:
+		return make(115, 120, 184);
+	case B_MENU_ITEM_TEXT_COLOR:
+	case B_MENU_SELECTED_ITEM_TEXT_COLOR:
+	case B_PANEL_TEXT_COLOR:
+	case B_DOCUMENT_TEXT_COLOR:
+	case B_CONTROL_TEXT_COLOR:
+	case B_TOOLTIP_TEXT_COLOR:
+		return make(0, 0, 0);
+	case B_MENU_SELECTED_BORDER_COLOR:
+		return make(0, 0, 0);
+	case B_DOCUMENT_BACKGROUND_COLOR:
+	case B_SHINE_COLOR:
+		return make(255, 255, 255);
+	case B_CONTROL_BORDER_COLOR:
+	case B_SHADOW_COLOR:
+		return make(0, 0, 0);
+	case B_CONTROL_HIGHLIGHT_COLOR:
+		return make(102, 152, 203);
+	case B_TOOLTIP_BACKGROUND_COLOR:
+		return make(255, 255, 203);
+	case B_SUCCESS_COLOR:
+		return make(0, 255, 0);
+	case B_FAILURE_COLOR:
+		return make(255, 0, 0);
+	default:
+		return make(216, 216, 216);
 	}
 }
 
@@ -77,8 +77,7 @@ rgb_color tint_color(rgb_color color, float tint)
 			v = 255;
 		return (uint8)(v + 0.5f);
 	};
-	rgb_color result = {tintOne(color.red), tintOne(color.green), tintOne(color.blue),
-		color.alpha};
+	rgb_color result = {tintOne(color.red), tintOne(color.green), tintOne(color.blue), color.alpha};
 	return result;
 }
 

@@ -41,10 +41,10 @@ void set_scroll_bar_follow_hook(scroll_bar_follow_hook hook)
 // #pragma mark - construction
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
-	: BHandler(name), fData(new Data)
+    : BHandler(name), fData(new Data)
 {
-	fData->frame = BRect(roundf(frame.left), roundf(frame.top), roundf(frame.right),
-		roundf(frame.bottom));
+	fData->frame =
+	    BRect(roundf(frame.left), roundf(frame.top), roundf(frame.right), roundf(frame.bottom));
 	fData->resizingMode = resizingMode;
 	fData->flags = flags;
 }
@@ -63,14 +63,14 @@ BView::BView(BMessage* archive) : BHandler(archive), fData(new Data)
 		fData->flags = (uint32)value;
 	const void* data;
 	ssize_t size;
-	if (archive->FindData("_color", B_RGB_COLOR_TYPE, 0, &data, &size) == B_OK
-		&& size == sizeof(rgb_color))
+	if (archive->FindData("_color", B_RGB_COLOR_TYPE, 0, &data, &size) == B_OK &&
+	    size == sizeof(rgb_color))
 		memcpy(&fData->state.draw.high, data, sizeof(rgb_color));
-	if (archive->FindData("_color", B_RGB_COLOR_TYPE, 1, &data, &size) == B_OK
-		&& size == sizeof(rgb_color))
+	if (archive->FindData("_color", B_RGB_COLOR_TYPE, 1, &data, &size) == B_OK &&
+	    size == sizeof(rgb_color))
 		memcpy(&fData->state.draw.low, data, sizeof(rgb_color));
-	if (archive->FindData("_color", B_RGB_COLOR_TYPE, 2, &data, &size) == B_OK
-		&& size == sizeof(rgb_color))
+	if (archive->FindData("_color", B_RGB_COLOR_TYPE, 2, &data, &size) == B_OK &&
+	    size == sizeof(rgb_color))
 		memcpy(&fData->viewColor, data, sizeof(rgb_color));
 	bool hidden;
 	if (archive->FindBool("_hidden", &hidden) == B_OK && hidden)
@@ -225,8 +225,8 @@ BWindow* BView::Window() const
 BView* BView::Parent() const
 {
 	// The window's top view is no one's parent as far as programs see.
-	if (fData->parent != NULL && fData->window != NULL
-		&& fData->window->fWindowData->topView == fData->parent)
+	if (fData->parent != NULL && fData->window != NULL &&
+	    fData->window->fWindowData->topView == fData->parent)
 		return NULL;
 	return fData->parent;
 }
@@ -257,8 +257,8 @@ void BView::_Attach(BWindow* window)
 	if (window->fWindowData->topView != this) {
 		window->AddHandler(this);
 		SetNextHandler(fData->parent == window->fWindowData->topView
-				? static_cast<BHandler*>(window)
-				: static_cast<BHandler*>(fData->parent));
+		                   ? static_cast<BHandler*>(window)
+		                   : static_cast<BHandler*>(fData->parent));
 	}
 	// A shelf answers in its view's window.
 	if (fData->shelf != NULL && fData->shelf->Looper() == NULL)
@@ -311,7 +311,7 @@ void BView::_AllDetached()
 BRect BView::Bounds() const
 {
 	return BRect(fData->origin.x, fData->origin.y, fData->origin.x + fData->frame.Width(),
-		fData->origin.y + fData->frame.Height());
+	             fData->origin.y + fData->frame.Height());
 }
 
 BRect BView::Frame() const
@@ -639,7 +639,7 @@ bool BView::IsHidden() const
 bool BView::IsHidden(const BView* lookingFrom) const
 {
 	for (const BView* view = this; view != NULL && view != lookingFrom;
-		 view = view->fData->parent) {
+	     view = view->fData->parent) {
 		if (view->fData->hideLevel > 0)
 			return true;
 	}
@@ -650,7 +650,8 @@ void BView::MakeFocus(bool focusState)
 {
 	if (fData->window == NULL)
 		return;
-	fData->window->_SetFocus(focusState ? this : (IsFocus() ? NULL : fData->window->CurrentFocus()));
+	fData->window->_SetFocus(focusState ? this
+	                                    : (IsFocus() ? NULL : fData->window->CurrentFocus()));
 }
 
 bool BView::IsFocus() const
@@ -944,9 +945,9 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		return;
 	BPoint o = _WindowOrigin();
 	BPoint a = start + o, b = end + o;
-	fData->window->fWindowData->canvas.StrokeLine((int32)floorf(a.x + 0.5f),
-		(int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f), (int32)floorf(b.y + 0.5f), p,
-		fData->state.draw);
+	fData->window->fWindowData->canvas.StrokeLine(
+	    (int32)floorf(a.x + 0.5f), (int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f),
+	    (int32)floorf(b.y + 0.5f), p, fData->state.draw);
 	_Drawn(normalized(BRect(a, b)));
 }
 
@@ -974,9 +975,9 @@ void BView::EndLineArray()
 	BPoint o = _WindowOrigin();
 	for (const Data::Line& line : lines) {
 		BPoint a = line.start + o, b = line.end + o;
-		fData->window->fWindowData->canvas.LineColor((int32)floorf(a.x + 0.5f),
-			(int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f), (int32)floorf(b.y + 0.5f),
-			line.color, fData->state.draw);
+		fData->window->fWindowData->canvas.LineColor(
+		    (int32)floorf(a.x + 0.5f), (int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f),
+		    (int32)floorf(b.y + 0.5f), line.color, fData->state.draw);
 		_Drawn(normalized(BRect(a, b)));
 	}
 }
@@ -1029,9 +1030,10 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 		for (int i = 0; i < 4; i++) {
 			bool left = i % 2 == 0, top = i < 2;
 			BRect box(left ? rect.left : rect.right - 2 * rx, top ? rect.top : rect.bottom - 2 * ry,
-				left ? rect.left + 2 * rx : rect.right, top ? rect.top + 2 * ry : rect.bottom);
+			          left ? rect.left + 2 * rx : rect.right,
+			          top ? rect.top + 2 * ry : rect.bottom);
 			BRect quarter(left ? box.left : box.left + rx, top ? box.top : box.top + ry,
-				left ? box.left + rx : box.right, top ? box.top + ry : box.bottom);
+			              left ? box.left + rx : box.right, top ? box.top + ry : box.bottom);
 			IntRect limit = pixel_rect(quarter.OffsetByCopy(o));
 			canvas.StrokeEllipse(box.OffsetByCopy(o), p, fData->state.draw, &limit);
 		}
@@ -1057,7 +1059,7 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
 	StrokeEllipse(
-		BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
 }
 
 void BView::StrokeEllipse(BRect rect, pattern p)
@@ -1072,7 +1074,7 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
 	FillEllipse(
-		BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
 }
 
 void BView::FillEllipse(BRect rect, pattern p)
@@ -1099,9 +1101,9 @@ void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 		return;
 	BPoint o = _WindowOrigin();
 	fData->window->fWindowData->canvas.FillTriangle(pt1 + o, pt2 + o, pt3 + o, p,
-		fData->state.draw);
+	                                                fData->state.draw);
 	BRect bounds(std::min({pt1.x, pt2.x, pt3.x}), std::min({pt1.y, pt2.y, pt3.y}),
-		std::max({pt1.x, pt2.x, pt3.x}), std::max({pt1.y, pt2.y, pt3.y}));
+	             std::max({pt1.x, pt2.x, pt3.x}), std::max({pt1.y, pt2.y, pt3.y}));
 	_Drawn(bounds.OffsetByCopy(o));
 }
 
@@ -1180,8 +1182,7 @@ void BView::DrawString(const char* string, int32 length, escapement_delta* delta
 	DrawString(string, length, fData->state.pen, delta);
 }
 
-void BView::DrawString(const char* string, int32 length, BPoint location,
-	escapement_delta* delta)
+void BView::DrawString(const char* string, int32 length, BPoint location, escapement_delta* delta)
 {
 	(void)delta;
 	if (string == NULL || length <= 0)
@@ -1197,13 +1198,13 @@ void BView::DrawString(const char* string, int32 length, BPoint location,
 	font_style style;
 	font.GetFamilyAndStyle(&family, &style);
 	bool antialiased = (font.Flags() & B_DISABLE_ANTIALIASING) == 0;
-	FontEngine::Default().DrawString(fData->window->fWindowData->canvas, family, style,
-		font.Size(), antialiased, string, length, location.x + o.x, location.y + o.y,
-		fData->state.draw);
+	FontEngine::Default().DrawString(fData->window->fWindowData->canvas, family, style, font.Size(),
+	                                 antialiased, string, length, location.x + o.x,
+	                                 location.y + o.y, fData->state.draw);
 	font_height height;
 	font.GetHeight(&height);
 	_Drawn(BRect(location.x + o.x - 2, location.y + o.y - height.ascent - 2,
-		location.x + o.x + width + 2, location.y + o.y + height.descent + 2));
+	             location.x + o.x + width + 2, location.y + o.y + height.descent + 2));
 }
 
 void BView::_InvalidateInWindow(BRect windowRect)
@@ -1273,8 +1274,8 @@ void BView::MessageReceived(BMessage* message)
 	BMessage specifier;
 	int32 form;
 	const char* property;
-	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK
-		|| property == NULL) {
+	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK ||
+	    property == NULL) {
 		BHandler::MessageReceived(message);
 		return;
 	}
@@ -1311,8 +1312,8 @@ void BView::MessageReceived(BMessage* message)
 		} else {
 			handled = false;
 		}
-	} else if (strcmp(property, "View") == 0 && form == B_DIRECT_SPECIFIER
-		&& message->what == B_COUNT_PROPERTIES) {
+	} else if (strcmp(property, "View") == 0 && form == B_DIRECT_SPECIFIER &&
+	           message->what == B_COUNT_PROPERTIES) {
 		reply.AddInt32("result", CountChildren());
 	} else {
 		handled = false;
@@ -1325,48 +1326,48 @@ void BView::MessageReceived(BMessage* message)
 	message->SendReply(&reply);
 }
 
-BHandler* BView::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-	int32 form, const char* property)
+BHandler* BView::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                                  const char* property)
 {
 	if (property == NULL)
 		return BHandler::ResolveSpecifier(message, index, specifier, form, property);
-	if ((strcmp(property, "Frame") == 0 || strcmp(property, "Hidden") == 0)
-		&& form == B_DIRECT_SPECIFIER)
+	if ((strcmp(property, "Frame") == 0 || strcmp(property, "Hidden") == 0) &&
+	    form == B_DIRECT_SPECIFIER)
 		return this;
 	if (strcmp(property, "View") == 0) {
 		BView* target = NULL;
 		switch (form) {
-			case B_DIRECT_SPECIFIER:
-				if (message->what == B_COUNT_PROPERTIES)
-					return this;
+		case B_DIRECT_SPECIFIER:
+			if (message->what == B_COUNT_PROPERTIES)
+				return this;
+			break;
+		case B_INDEX_SPECIFIER:
+		case B_REVERSE_INDEX_SPECIFIER: {
+			int32 i;
+			if (specifier->FindInt32("index", &i) != B_OK)
 				break;
-			case B_INDEX_SPECIFIER:
-			case B_REVERSE_INDEX_SPECIFIER: {
-				int32 i;
-				if (specifier->FindInt32("index", &i) != B_OK)
-					break;
-				if (form == B_REVERSE_INDEX_SPECIFIER)
-					i = CountChildren() - i;
-				target = ChildAt(i);
-				if (target == NULL) {
-					reply_error(message, B_BAD_INDEX, "View index out of range");
-					return NULL;
-				}
-				break;
+			if (form == B_REVERSE_INDEX_SPECIFIER)
+				i = CountChildren() - i;
+			target = ChildAt(i);
+			if (target == NULL) {
+				reply_error(message, B_BAD_INDEX, "View index out of range");
+				return NULL;
 			}
-			case B_NAME_SPECIFIER: {
-				const char* name;
-				if (specifier->FindString("name", &name) != B_OK)
-					break;
-				target = _FindInSubtree(name);
-				if (target == NULL) {
-					reply_error(message, B_BAD_INDEX, "No view by that name");
-					return NULL;
-				}
+			break;
+		}
+		case B_NAME_SPECIFIER: {
+			const char* name;
+			if (specifier->FindString("name", &name) != B_OK)
 				break;
+			target = _FindInSubtree(name);
+			if (target == NULL) {
+				reply_error(message, B_BAD_INDEX, "No view by that name");
+				return NULL;
 			}
-			default:
-				break;
+			break;
+		}
+		default:
+			break;
 		}
 		if (target != NULL) {
 			message->PopSpecifier();

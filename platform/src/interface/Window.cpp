@@ -34,30 +34,30 @@ public:
 window_look look_for_type(window_type type)
 {
 	switch (type) {
-		case B_TITLED_WINDOW:
-			return B_TITLED_WINDOW_LOOK;
-		case B_MODAL_WINDOW:
-			return B_MODAL_WINDOW_LOOK;
-		case B_DOCUMENT_WINDOW:
-			return B_DOCUMENT_WINDOW_LOOK;
-		case B_BORDERED_WINDOW:
-			return B_BORDERED_WINDOW_LOOK;
-		case B_FLOATING_WINDOW:
-			return B_FLOATING_WINDOW_LOOK;
-		default:
-			return B_TITLED_WINDOW_LOOK;
+	case B_TITLED_WINDOW:
+		return B_TITLED_WINDOW_LOOK;
+	case B_MODAL_WINDOW:
+		return B_MODAL_WINDOW_LOOK;
+	case B_DOCUMENT_WINDOW:
+		return B_DOCUMENT_WINDOW_LOOK;
+	case B_BORDERED_WINDOW:
+		return B_BORDERED_WINDOW_LOOK;
+	case B_FLOATING_WINDOW:
+		return B_FLOATING_WINDOW_LOOK;
+	default:
+		return B_TITLED_WINDOW_LOOK;
 	}
 }
 
 window_feel feel_for_type(window_type type)
 {
 	switch (type) {
-		case B_MODAL_WINDOW:
-			return B_MODAL_APP_WINDOW_FEEL;
-		case B_FLOATING_WINDOW:
-			return B_FLOATING_APP_WINDOW_FEEL;
-		default:
-			return B_NORMAL_WINDOW_FEEL;
+	case B_MODAL_WINDOW:
+		return B_MODAL_APP_WINDOW_FEEL;
+	case B_FLOATING_WINDOW:
+		return B_FLOATING_APP_WINDOW_FEEL;
+	default:
+		return B_NORMAL_WINDOW_FEEL;
 	}
 }
 
@@ -65,29 +65,27 @@ window_feel feel_for_type(window_type type)
 
 // #pragma mark - construction
 
-BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
-	uint32 workspace)
-	: BLooper(title, 15), fWindowData(new Data)
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
+    : BLooper(title, 15), fWindowData(new Data)
 {
 	fWindowData->type = type;
 	_Init(frame, title, look_for_type(type), feel_for_type(type), flags, workspace);
 }
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32 workspace)
-	: BLooper(title, 15), fWindowData(new Data)
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                 uint32 workspace)
+    : BLooper(title, 15), fWindowData(new Data)
 {
 	fWindowData->type = B_UNTYPED_WINDOW;
 	_Init(frame, title, look, feel, flags, workspace);
 }
 
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
-	uint32 flags, uint32 workspace)
+                    uint32 flags, uint32 workspace)
 {
 	Data* d = fWindowData;
 	d->title = title != NULL ? title : "";
-	frame = BRect(roundf(frame.left), roundf(frame.top), roundf(frame.right),
-		roundf(frame.bottom));
+	frame = BRect(roundf(frame.left), roundf(frame.top), roundf(frame.right), roundf(frame.bottom));
 	if (frame.Width() < 0)
 		frame.right = frame.left;
 	if (frame.Height() < 0)
@@ -270,22 +268,22 @@ BButton* BWindow::DefaultButton() const
 void BWindow::_AddDirty(BRect windowRect)
 {
 	Data* d = fWindowData;
-	IntRect r = pixel_rect(windowRect) & IntRect(0, 0, d->canvas.Width() - 1,
-											   d->canvas.Height() - 1);
+	IntRect r =
+	    pixel_rect(windowRect) & IntRect(0, 0, d->canvas.Width() - 1, d->canvas.Height() - 1);
 	if (!r.IsValid())
 		return;
 	auto& dirty = d->dirty;
 	for (const IntRect& existing : dirty) {
-		if (r.left >= existing.left && r.right <= existing.right && r.top >= existing.top
-			&& r.bottom <= existing.bottom)
+		if (r.left >= existing.left && r.right <= existing.right && r.top >= existing.top &&
+		    r.bottom <= existing.bottom)
 			return;
 	}
 	dirty.erase(std::remove_if(dirty.begin(), dirty.end(),
-					[&](const IntRect& e) {
-						return e.left >= r.left && e.right <= r.right && e.top >= r.top
-							&& e.bottom <= r.bottom;
-					}),
-		dirty.end());
+	                           [&](const IntRect& e) {
+		                           return e.left >= r.left && e.right <= r.right &&
+		                                  e.top >= r.top && e.bottom <= r.bottom;
+	                           }),
+	            dirty.end());
 	dirty.push_back(r);
 	if (dirty.size() > 16) {
 		IntRect all;
@@ -346,7 +344,7 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 		if ((view->fData->flags & B_WILL_DRAW) != 0) {
 			BPoint o = view->_WindowOrigin();
 			BRect update(bounding.left - o.x, bounding.top - o.y, bounding.right - o.x,
-				bounding.bottom - o.y);
+			             bounding.bottom - o.y);
 			view->Draw(update);
 		}
 	}
@@ -536,8 +534,7 @@ void BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight, flo
 	d->maxHeight = std::max(minHeight, maxHeight);
 }
 
-void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
-	float* maxHeight)
+void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight)
 {
 	Data* d = fWindowData;
 	if (minWidth != NULL)
@@ -687,15 +684,15 @@ uint32 BWindow::Flags() const
 bool BWindow::IsModal() const
 {
 	window_feel f = fWindowData->feel;
-	return f == B_MODAL_SUBSET_WINDOW_FEEL || f == B_MODAL_APP_WINDOW_FEEL
-		|| f == B_MODAL_ALL_WINDOW_FEEL;
+	return f == B_MODAL_SUBSET_WINDOW_FEEL || f == B_MODAL_APP_WINDOW_FEEL ||
+	       f == B_MODAL_ALL_WINDOW_FEEL;
 }
 
 bool BWindow::IsFloating() const
 {
 	window_feel f = fWindowData->feel;
-	return f == B_FLOATING_SUBSET_WINDOW_FEEL || f == B_FLOATING_APP_WINDOW_FEEL
-		|| f == B_FLOATING_ALL_WINDOW_FEEL;
+	return f == B_FLOATING_SUBSET_WINDOW_FEEL || f == B_FLOATING_APP_WINDOW_FEEL ||
+	       f == B_FLOATING_ALL_WINDOW_FEEL;
 }
 
 status_t BWindow::SetType(window_type type)
@@ -745,19 +742,19 @@ void BWindow::_DispatchMouse(BMessage* message)
 	message->AddPoint("be:view_where", local);
 	message->ReplacePoint("where", local);
 	switch (message->what) {
-		case B_MOUSE_DOWN:
-			target->MouseDown(local);
-			break;
-		case B_MOUSE_UP:
-			if (d->mouseGrab == target)
-				d->mouseGrab = NULL;
-			target->MouseUp(local);
-			break;
-		case B_MOUSE_MOVED: {
-			uint32 transit = target->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW;
-			target->MouseMoved(local, transit, NULL);
-			break;
-		}
+	case B_MOUSE_DOWN:
+		target->MouseDown(local);
+		break;
+	case B_MOUSE_UP:
+		if (d->mouseGrab == target)
+			d->mouseGrab = NULL;
+		target->MouseUp(local);
+		break;
+	case B_MOUSE_MOVED: {
+		uint32 transit = target->Bounds().Contains(local) ? B_INSIDE_VIEW : B_OUTSIDE_VIEW;
+		target->MouseMoved(local, transit, NULL);
+		break;
+	}
 	}
 }
 
@@ -769,8 +766,8 @@ void BWindow::_DispatchKey(BMessage* message)
 		return;
 	int32 length = (int32)strlen(bytes);
 	BView* target = d->focus;
-	if (target == NULL && message->what == B_KEY_DOWN && bytes[0] == B_ENTER
-		&& d->defaultButton != NULL)
+	if (target == NULL && message->what == B_KEY_DOWN && bytes[0] == B_ENTER &&
+	    d->defaultButton != NULL)
 		target = d->defaultButton;
 	if (target == NULL)
 		return;
@@ -786,88 +783,88 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		return;
 	Data* d = fWindowData;
 	switch (message->what) {
-		case _UPDATE_:
-			d->updatePosted = false;
-			_DrawPending();
-			break;
-		case B_MOUSE_DOWN:
-		case B_MOUSE_UP:
-		case B_MOUSE_MOVED:
-			if (handler == this || handler == NULL || handler == d->focus)
-				_DispatchMouse(message);
-			else
-				BLooper::DispatchMessage(message, handler);
-			break;
-		case B_MOUSE_WHEEL_CHANGED: {
-			// The wheel scrolls what is under the pointer, else the focus.
-			BPoint where;
-			BView* target = NULL;
-			if (handler != this && handler != NULL)
-				BLooper::DispatchMessage(message, handler);
-			else {
-				if (message->FindPoint("where", &where) == B_OK)
-					target = FindView(where);
-				if (target == NULL)
-					target = d->focus;
-				if (target != NULL)
-					target->MessageReceived(message);
-			}
-			break;
-		}
-		case B_KEY_DOWN:
-		case B_KEY_UP:
-			if (handler == this || handler == NULL || handler == d->focus)
-				_DispatchKey(message);
-			else
-				BLooper::DispatchMessage(message, handler);
-			break;
-		case B_WINDOW_RESIZED: {
-			float width, height;
-			if (message->FindFloat("width", &width) == B_OK
-				&& message->FindFloat("height", &height) == B_OK) {
-				if (width != d->frame.Width() || height != d->frame.Height())
-					_Resized(roundf(width), roundf(height));
-				FrameResized(width, height);
-			}
-			break;
-		}
-		case B_WINDOW_MOVED: {
-			BPoint where;
-			if (message->FindPoint("where", &where) == B_OK) {
-				d->frame.OffsetTo(where);
-				FrameMoved(where);
-			}
-			break;
-		}
-		case B_WINDOW_ACTIVATED: {
-			bool active;
-			if (message->FindBool("active", &active) == B_OK) {
-				WindowActivated(active);
-				std::vector<BView*> views = d->topView->fData->children;
-				for (BView* view : views)
-					view->WindowActivated(active);
-			}
-			break;
-		}
-		case B_QUIT_REQUESTED:
-			if (handler == this || handler == NULL || handler == d->focus) {
-				bool quit = QuitRequested();
-				if (message->IsSourceWaiting()) {
-					BMessage reply(B_REPLY);
-					reply.AddBool("result", quit);
-					message->SendReply(&reply);
-				}
-				if (quit) {
-					Quit();
-					return;
-				}
-			} else {
-				BLooper::DispatchMessage(message, handler);
-			}
-			break;
-		default:
+	case _UPDATE_:
+		d->updatePosted = false;
+		_DrawPending();
+		break;
+	case B_MOUSE_DOWN:
+	case B_MOUSE_UP:
+	case B_MOUSE_MOVED:
+		if (handler == this || handler == NULL || handler == d->focus)
+			_DispatchMouse(message);
+		else
 			BLooper::DispatchMessage(message, handler);
-			break;
+		break;
+	case B_MOUSE_WHEEL_CHANGED: {
+		// The wheel scrolls what is under the pointer, else the focus.
+		BPoint where;
+		BView* target = NULL;
+		if (handler != this && handler != NULL)
+			BLooper::DispatchMessage(message, handler);
+		else {
+			if (message->FindPoint("where", &where) == B_OK)
+				target = FindView(where);
+			if (target == NULL)
+				target = d->focus;
+			if (target != NULL)
+				target->MessageReceived(message);
+		}
+		break;
+	}
+	case B_KEY_DOWN:
+	case B_KEY_UP:
+		if (handler == this || handler == NULL || handler == d->focus)
+			_DispatchKey(message);
+		else
+			BLooper::DispatchMessage(message, handler);
+		break;
+	case B_WINDOW_RESIZED: {
+		float width, height;
+		if (message->FindFloat("width", &width) == B_OK &&
+		    message->FindFloat("height", &height) == B_OK) {
+			if (width != d->frame.Width() || height != d->frame.Height())
+				_Resized(roundf(width), roundf(height));
+			FrameResized(width, height);
+		}
+		break;
+	}
+	case B_WINDOW_MOVED: {
+		BPoint where;
+		if (message->FindPoint("where", &where) == B_OK) {
+			d->frame.OffsetTo(where);
+			FrameMoved(where);
+		}
+		break;
+	}
+	case B_WINDOW_ACTIVATED: {
+		bool active;
+		if (message->FindBool("active", &active) == B_OK) {
+			WindowActivated(active);
+			std::vector<BView*> views = d->topView->fData->children;
+			for (BView* view : views)
+				view->WindowActivated(active);
+		}
+		break;
+	}
+	case B_QUIT_REQUESTED:
+		if (handler == this || handler == NULL || handler == d->focus) {
+			bool quit = QuitRequested();
+			if (message->IsSourceWaiting()) {
+				BMessage reply(B_REPLY);
+				reply.AddBool("result", quit);
+				message->SendReply(&reply);
+			}
+			if (quit) {
+				Quit();
+				return;
+			}
+		} else {
+			BLooper::DispatchMessage(message, handler);
+		}
+		break;
+	default:
+		BLooper::DispatchMessage(message, handler);
+		break;
 	}
 	// A window that quit is gone; otherwise show what was drawn.
 	if (fWindowData != NULL && !fWindowData->quitting)
@@ -890,8 +887,8 @@ bool BWindow::_HandleScripting(BMessage* message)
 	BMessage specifier;
 	int32 form;
 	const char* property;
-	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK
-		|| property == NULL || form != B_DIRECT_SPECIFIER)
+	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK ||
+	    property == NULL || form != B_DIRECT_SPECIFIER)
 		return false;
 	bool get = message->what == B_GET_PROPERTY;
 	bool set = message->what == B_SET_PROPERTY;
@@ -969,12 +966,12 @@ bool BWindow::_HandleScripting(BMessage* message)
 	return true;
 }
 
-BHandler* BWindow::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
-	int32 form, const char* property)
+BHandler* BWindow::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
+                                    const char* property)
 {
 	if (property != NULL) {
-		static const char* const kOwn[]
-			= {"Title", "Frame", "Hidden", "Flags", "Look", "Feel", "Workspaces"};
+		static const char* const kOwn[] = {"Title", "Frame", "Hidden",    "Flags",
+		                                   "Look",  "Feel",  "Workspaces"};
 		for (const char* name : kOwn) {
 			if (strcmp(property, name) == 0 && form == B_DIRECT_SPECIFIER)
 				return this;

@@ -32,34 +32,34 @@ const bigtime_t kDoubleClickTime = 500000;
 int32 raw_key_for(uint32 key)
 {
 	switch (key) {
-		case B_UP_ARROW:
-			return 0x57;
-		case B_DOWN_ARROW:
-			return 0x62;
-		case B_LEFT_ARROW:
-			return 0x61;
-		case B_RIGHT_ARROW:
-			return 0x63;
-		case B_HOME:
-			return 0x20;
-		case B_END:
-			return 0x35;
-		case B_PAGE_UP:
-			return 0x21;
-		case B_PAGE_DOWN:
-			return 0x36;
-		case B_ENTER:
-			return 0x47;
-		case B_SPACE:
-			return 0x5e;
-		case B_TAB:
-			return 0x26;
-		case B_ESCAPE:
-			return 0x01;
-		case B_BACKSPACE:
-			return 0x1e;
-		default:
-			return 0;
+	case B_UP_ARROW:
+		return 0x57;
+	case B_DOWN_ARROW:
+		return 0x62;
+	case B_LEFT_ARROW:
+		return 0x61;
+	case B_RIGHT_ARROW:
+		return 0x63;
+	case B_HOME:
+		return 0x20;
+	case B_END:
+		return 0x35;
+	case B_PAGE_UP:
+		return 0x21;
+	case B_PAGE_DOWN:
+		return 0x36;
+	case B_ENTER:
+		return 0x47;
+	case B_SPACE:
+		return 0x5e;
+	case B_TAB:
+		return 0x26;
+	case B_ESCAPE:
+		return 0x01;
+	case B_BACKSPACE:
+		return 0x1e;
+	default:
+		return 0;
 	}
 }
 
@@ -84,8 +84,8 @@ status_t write_window_png(BWindow* window, const char* path)
 		return B_ERROR;
 	BWindow::Private::DrawPending(window);
 	const Canvas& canvas = BWindow::Private::DataOf(window)->canvas;
-	status_t status
-		= write_png(path, canvas.Bits(), canvas.Width(), canvas.Height(), canvas.Width());
+	status_t status =
+	    write_png(path, canvas.Bits(), canvas.Width(), canvas.Height(), canvas.Width());
 	window->Unlock();
 	return status;
 }
@@ -118,8 +118,8 @@ int32 count_clicks(BWindow* window, BPoint where, bigtime_t when)
 {
 	auto* d = BWindow::Private::DataOf(window);
 	std::lock_guard<std::mutex> guard(d->pointerLock);
-	if (d->clicks > 0 && when - d->lastClickTime <= kDoubleClickTime
-		&& fabsf(where.x - d->lastClickWhere.x) <= 4 && fabsf(where.y - d->lastClickWhere.y) <= 4)
+	if (d->clicks > 0 && when - d->lastClickTime <= kDoubleClickTime &&
+	    fabsf(where.x - d->lastClickWhere.x) <= 4 && fabsf(where.y - d->lastClickWhere.y) <= 4)
 		d->clicks++;
 	else
 		d->clicks = 1;

@@ -1,8 +1,8 @@
 #include <OS.h>
 
 #include <errno.h>
-#include <time.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 bigtime_t system_time()

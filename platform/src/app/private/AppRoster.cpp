@@ -97,8 +97,8 @@ bool parse_entry(const std::string& contents, RosterEntry* entry)
 		} else if (key == "start" && parse_number(value, &number) && number > 0) {
 			entry->startTime = (uint64)number;
 			haveStart = true;
-		} else if (key == "port" && parse_number(value, &number) && number > 0
-			&& number <= INT32_MAX) {
+		} else if (key == "port" && parse_number(value, &number) && number > 0 &&
+		           number <= INT32_MAX) {
 			entry->port = (port_id)number;
 			havePort = true;
 		} else if (key == "flags" && parse_number(value, &number) && number >= 0)
@@ -198,8 +198,8 @@ std::vector<RosterEntry> roster_entries()
 		if (!read_small_file(path, &contents))
 			continue;
 		RosterEntry entry;
-		if (!parse_entry(contents, &entry) || std::to_string((long)entry.team) != item->d_name
-			|| !is_live(entry)) {
+		if (!parse_entry(contents, &entry) || std::to_string((long)entry.team) != item->d_name ||
+		    !is_live(entry)) {
 			// Stale or broken: a process that is gone left it.
 			unlink(path.c_str());
 			continue;
@@ -257,18 +257,18 @@ status_t register_app(const RosterEntry& entry)
 	if (status != B_OK)
 		return status;
 	// Newlines would break the format: such a signature or path is refused.
-	if (entry.signature.find('\n') != std::string::npos
-		|| entry.path.find('\n') != std::string::npos)
+	if (entry.signature.find('\n') != std::string::npos ||
+	    entry.path.find('\n') != std::string::npos)
 		return B_BAD_VALUE;
 
 	std::ostringstream text;
 	text << "team=" << entry.team << "\n"
-		 << "start=" << entry.startTime << "\n"
-		 << "signature=" << entry.signature << "\n"
-		 << "flags=" << entry.flags << "\n"
-		 << "path=" << entry.path << "\n"
-		 << "port=" << entry.port << "\n"
-		 << "lock=" << entry.lockKey << "\n";
+	     << "start=" << entry.startTime << "\n"
+	     << "signature=" << entry.signature << "\n"
+	     << "flags=" << entry.flags << "\n"
+	     << "path=" << entry.path << "\n"
+	     << "port=" << entry.port << "\n"
+	     << "lock=" << entry.lockKey << "\n";
 	std::string contents = text.str();
 
 	std::string name = std::to_string((long)entry.team);
@@ -311,7 +311,7 @@ void unregister_app()
 }
 
 status_t acquire_launch_lock(uint32 flags, const char* signature, const std::string& path,
-	std::string* key)
+                             std::string* key)
 {
 	key->clear();
 	uint32 launch = flags & 0x3;
@@ -323,8 +323,8 @@ status_t acquire_launch_lock(uint32 flags, const char* signature, const std::str
 		struct stat st;
 		if (stat(path.c_str(), &st) != 0)
 			return B_ENTRY_NOT_FOUND;
-		*key = "exe-" + std::to_string((unsigned long long)st.st_dev) + "-"
-			+ std::to_string((unsigned long long)st.st_ino);
+		*key = "exe-" + std::to_string((unsigned long long)st.st_dev) + "-" +
+		       std::to_string((unsigned long long)st.st_ino);
 	} else {
 		std::string lower = signature != NULL ? signature : "";
 		for (char& c : lower)

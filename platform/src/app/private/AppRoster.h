@@ -45,7 +45,7 @@ uint64 process_start_time(team_id team);
 // B_MULTIPLE_LAUNCH (B_OK, empty key). B_ALREADY_RUNNING when another live
 // instance holds it. The lock lasts as long as the process.
 status_t acquire_launch_lock(uint32 flags, const char* signature, const std::string& path,
-	std::string* key);
+                             std::string* key);
 void release_launch_lock();
 
 } // namespace BPrivate

@@ -1,9 +1,9 @@
 #include "Delivery.h"
 
+#include "LooperList.h"
 #include "MessagePrivate.h"
 #include "MessengerPrivate.h"
 #include "Port.h"
-#include "LooperList.h"
 #include "TeamLink.h"
 
 #include <Message.h>
@@ -13,8 +13,8 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 // The wire's rules, as both ends apply them:
 // - A frame that comes in on a connection a peer opened to us is
@@ -82,19 +82,13 @@ void discard_reply_context(BMessage* message)
 class HeaderOverride {
 public:
 	explicit HeaderOverride(const BMessage& message)
-		:
-		fData(BMessage::Private(const_cast<BMessage*>(&message)).GetData()),
-		fHasTarget(fData->hasTarget),
-		fTarget(fData->target),
-		fPreferredTarget(fData->preferredTarget),
-		fHasReply(fData->hasReply),
-		fReplyPort(fData->replyPort),
-		fReplyTarget(fData->replyTarget),
-		fReplyTeam(fData->replyTeam),
-		fReplyPreferred(fData->replyPreferred),
-		fReplyRequired(fData->replyRequired),
-		fReplySent(fData->replySent),
-		fIsReply(fData->isReply)
+	    : fData(BMessage::Private(const_cast<BMessage*>(&message)).GetData()),
+	      fHasTarget(fData->hasTarget), fTarget(fData->target),
+	      fPreferredTarget(fData->preferredTarget), fHasReply(fData->hasReply),
+	      fReplyPort(fData->replyPort), fReplyTarget(fData->replyTarget),
+	      fReplyTeam(fData->replyTeam), fReplyPreferred(fData->replyPreferred),
+	      fReplyRequired(fData->replyRequired), fReplySent(fData->replySent),
+	      fIsReply(fData->isReply)
 	{
 	}
 
@@ -227,8 +221,8 @@ status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t t
 			delete copy;
 		return status;
 	}
-	if (context->arrival != NULL && context->arrival->Peer() == context->replyTeam
-		&& !context->arrival->IsBroken()) {
+	if (context->arrival != NULL && context->arrival->Peer() == context->replyTeam &&
+	    !context->arrival->IsBroken()) {
 		return context->arrival->WriteFrame(context->replyPort, reply, timeout);
 	}
 	return remote_send(context->replyTeam, context->replyPort, reply, timeout);
@@ -301,7 +295,7 @@ BMessenger messenger_for(const MessageAddress& address)
 {
 	BMessenger messenger;
 	BMessenger::Private(messenger).SetTo(address.team, address.port, address.token,
-		address.preferred);
+	                                     address.preferred);
 	return messenger;
 }
 
@@ -314,7 +308,7 @@ void prepare_local_delivery(BMessage* copy, const MessageAddress& target)
 }
 
 status_t send_message(const MessageAddress& target, const BMessage& message,
-	const MessageAddress* replyTo, bigtime_t timeout)
+                      const MessageAddress* replyTo, bigtime_t timeout)
 {
 	if (!target.IsValid())
 		return B_BAD_PORT_ID;
@@ -356,7 +350,7 @@ void set_send_fault_hook(send_fault_hook hook)
 }
 
 status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
-	BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
+                               BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
 {
 	if (reply == NULL)
 		return B_BAD_VALUE;
@@ -483,7 +477,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 }
 
 status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* replyTo,
-	BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout)
+                    BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout)
 {
 	if (original == NULL || reply == NULL)
 		return B_BAD_VALUE;
@@ -511,8 +505,8 @@ status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* r
 			MessageAddress address;
 			address.team = context->replyTeam;
 			address.port = context->replyPort;
-			status = send_message_and_wait(address, *reply, replyToReply, sendTimeout,
-				replyTimeout);
+			status =
+			    send_message_and_wait(address, *reply, replyToReply, sendTimeout, replyTimeout);
 		} else {
 			set_reply_section(replyPriv, replyTo);
 			status = deliver_reply(context, *reply, sendTimeout);
@@ -528,8 +522,8 @@ status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* r
 		address.token = priv.GetReplyTarget();
 		address.preferred = priv.IsReplyPreferred();
 		if (replyToReply != NULL) {
-			status = send_message_and_wait(address, *reply, replyToReply, sendTimeout,
-				replyTimeout);
+			status =
+			    send_message_and_wait(address, *reply, replyToReply, sendTimeout, replyTimeout);
 		} else
 			status = send_message(address, *reply, replyTo, sendTimeout);
 	}

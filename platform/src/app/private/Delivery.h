@@ -32,7 +32,7 @@ BMessenger messenger_for(const MessageAddress& address);
 // Sends a copy of message to target; replyTo (may be NULL) goes into its
 // reply section. Returns once the message is in the target's queue.
 status_t send_message(const MessageAddress& target, const BMessage& message,
-	const MessageAddress* replyTo, bigtime_t timeout);
+                      const MessageAddress* replyTo, bigtime_t timeout);
 
 // Tests only: asked before every send that waits for a reply; a status other
 // than B_OK fails that send with it, as if the target could not be reached.
@@ -43,11 +43,11 @@ void set_send_fault_hook(send_fault_hook hook);
 
 // Sends a copy of message and waits for the reply, which replaces *reply.
 status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
-	BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout);
+                               BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout);
 
 // Answers a delivered message (the work of BMessage::SendReply).
 status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* replyTo,
-	BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout);
+                    BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout);
 
 // Hands a delivered message on to another looper of this team or another
 // team, with the obligation to answer it: the original no longer answers

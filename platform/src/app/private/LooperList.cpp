@@ -57,7 +57,7 @@ status_t LooperLock::Acquire(bigtime_t timeout)
 		fCondition.wait(guard, free);
 	else
 		got = fCondition.wait_for(guard, std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)),
-			free);
+		                          free);
 	fRequests--;
 	if (fDead)
 		return B_BAD_VALUE;
@@ -235,8 +235,8 @@ void unregister_window(BWindow* window)
 	Registry& r = registry();
 	std::lock_guard<std::mutex> guard(r.lock);
 	r.windows.erase(std::remove_if(r.windows.begin(), r.windows.end(),
-						[window](const WindowEntry& e) { return e.window == window; }),
-		r.windows.end());
+	                               [window](const WindowEntry& e) { return e.window == window; }),
+	                r.windows.end());
 }
 
 void set_window_title_hook(window_title_hook hook)

@@ -90,9 +90,9 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status, bool spin)
 {
 	if (spin && timeout > 0) {
 		bigtime_t until = system_time() + kSpinTime;
-		for (uint32 round = 1; fCount.load(std::memory_order_acquire) == 0
-			 && !fClosed.load(std::memory_order_acquire);
-			 round++) {
+		for (uint32 round = 1; fCount.load(std::memory_order_acquire) == 0 &&
+		                       !fClosed.load(std::memory_order_acquire);
+		     round++) {
 			// The clock is read now and then only: it costs more than a look.
 			if ((round & 63) == 0) {
 				if (system_time() >= until)
@@ -123,7 +123,8 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status, bool spin)
 	}
 	if (fQueue.empty()) {
 		if (status != NULL)
-			*status = fClosed.load(std::memory_order_relaxed) ? (status_t)B_BAD_PORT_ID : (status_t)B_TIMED_OUT;
+			*status = fClosed.load(std::memory_order_relaxed) ? (status_t)B_BAD_PORT_ID
+			                                                  : (status_t)B_TIMED_OUT;
 		return NULL;
 	}
 	BMessage* message = fQueue.front();

@@ -44,8 +44,8 @@ int poll_timeout_ms(bigtime_t deadline)
 bool peer_credentials(int fd, struct ucred* credentials)
 {
 	socklen_t length = sizeof(*credentials);
-	return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, credentials, &length) == 0
-		&& length == sizeof(*credentials);
+	return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, credentials, &length) == 0 &&
+	       length == sizeof(*credentials);
 }
 
 } // namespace
@@ -53,11 +53,7 @@ bool peer_credentials(int fd, struct ucred* credentials)
 // #pragma mark - Connection
 
 Connection::Connection(int fd, team_id peer, bool incoming)
-	:
-	fFd(fd),
-	fPeer(peer),
-	fIncoming(incoming),
-	fBuffer(kReadChunk)
+    : fFd(fd), fPeer(peer), fIncoming(incoming), fBuffer(kReadChunk)
 {
 }
 
@@ -349,8 +345,8 @@ void accept_loop(int listenFd)
 	for (;;) {
 		int fd = accept4(listenFd, NULL, NULL, SOCK_CLOEXEC);
 		if (fd < 0) {
-			if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE
-				|| errno == ENOBUFS || errno == ENOMEM) {
+			if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE ||
+			    errno == ENOBUFS || errno == ENOMEM) {
 				if (errno != EINTR && errno != ECONNABORTED)
 					snooze(10000);
 				continue;
@@ -365,7 +361,7 @@ void accept_loop(int listenFd)
 		if (credentials.uid != self) {
 			// Only our own user's programs may talk to us.
 			fprintf(stderr, "beapi: refused a connection from uid %lu (pid %ld)\n",
-				(unsigned long)credentials.uid, (long)credentials.pid);
+			        (unsigned long)credentials.uid, (long)credentials.pid);
 			close(fd);
 			continue;
 		}
@@ -397,8 +393,7 @@ status_t start_listener()
 	memcpy(address.sun_path, path.c_str(), path.size() + 1);
 	// A socket left by a dead process that had our process id.
 	unlink(path.c_str());
-	if (bind(fd, (struct sockaddr*)&address, sizeof(address)) != 0
-		|| listen(fd, 128) != 0) {
+	if (bind(fd, (struct sockaddr*)&address, sizeof(address)) != 0 || listen(fd, 128) != 0) {
 		int error = errno;
 		close(fd);
 		fprintf(stderr, "beapi: cannot listen on %s: %s\n", path.c_str(), strerror(error));
@@ -468,8 +463,8 @@ std::shared_ptr<Connection> connect_to(team_id team, status_t* status)
 	}
 	// The socket must be the team's own, and of our user.
 	struct ucred credentials;
-	if (!peer_credentials(fd, &credentials) || credentials.uid != geteuid()
-		|| credentials.pid != (pid_t)team) {
+	if (!peer_credentials(fd, &credentials) || credentials.uid != geteuid() ||
+	    credentials.pid != (pid_t)team) {
 		close(fd);
 		*status = B_BAD_PORT_ID;
 		return NULL;

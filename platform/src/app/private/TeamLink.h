@@ -18,11 +18,7 @@ class BMessage;
 // other end ("status" int32).
 namespace BPrivate {
 
-enum {
-	kFrameHeaderSize = 8,
-	kStatusPort = 0,
-	kDeliveryStatus = '_DLS'
-};
+enum { kFrameHeaderSize = 8, kStatusPort = 0, kDeliveryStatus = '_DLS' };
 // How long a thread waiting for an answer on a connection it opened (a reply
 // or a delivery status) looks for it before it sleeps.
 const bigtime_t kAnswerSpinTime = 100;

@@ -10,7 +10,7 @@ namespace BPrivate {
 IntRect IntRect::operator&(const IntRect& o) const
 {
 	return IntRect(std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-		std::min(bottom, o.bottom));
+	               std::min(bottom, o.bottom));
 }
 
 IntRect IntRect::operator|(const IntRect& o) const
@@ -20,7 +20,7 @@ IntRect IntRect::operator|(const IntRect& o) const
 	if (!o.IsValid())
 		return *this;
 	return IntRect(std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-		std::max(bottom, o.bottom));
+	               std::max(bottom, o.bottom));
 }
 
 static int32 round_coord(float v)
@@ -31,7 +31,7 @@ static int32 round_coord(float v)
 IntRect pixel_rect(BRect rect)
 {
 	return IntRect(round_coord(rect.left), round_coord(rect.top), round_coord(rect.right),
-		round_coord(rect.bottom));
+	               round_coord(rect.bottom));
 }
 
 Canvas::Canvas(int32 width, int32 height)
@@ -46,8 +46,8 @@ void Canvas::Resize(int32 width, int32 height)
 	std::vector<uint32> pixels(size_t(width) * size_t(height), 0xffffffff);
 	for (int32 y = 0; y < std::min(height, fHeight); y++) {
 		std::copy(fPixels.begin() + size_t(y) * fWidth,
-			fPixels.begin() + size_t(y) * fWidth + std::min(width, fWidth),
-			pixels.begin() + size_t(y) * width);
+		          fPixels.begin() + size_t(y) * fWidth + std::min(width, fWidth),
+		          pixels.begin() + size_t(y) * width);
 	}
 	fPixels.swap(pixels);
 	fWidth = width;
@@ -114,75 +114,73 @@ void Canvas::_Blend(uint32* dst, rgb_color c, bool isHigh, const DrawState& stat
 	rgb_color d = unpack_color(*dst);
 	rgb_color out = d;
 	switch (state.mode) {
-		case B_OP_COPY:
-			out = c;
-			break;
-		case B_OP_OVER:
-			if (!isHigh)
-				return;
-			out = c;
-			break;
-		case B_OP_ERASE:
-			if (!isHigh)
-				return;
+	case B_OP_COPY:
+		out = c;
+		break;
+	case B_OP_OVER:
+		if (!isHigh)
+			return;
+		out = c;
+		break;
+	case B_OP_ERASE:
+		if (!isHigh)
+			return;
+		out = state.low;
+		break;
+	case B_OP_INVERT:
+		if (!isHigh)
+			return;
+		out.red = 255 - d.red;
+		out.green = 255 - d.green;
+		out.blue = 255 - d.blue;
+		break;
+	case B_OP_ADD:
+		out.red = clamp8(d.red + c.red);
+		out.green = clamp8(d.green + c.green);
+		out.blue = clamp8(d.blue + c.blue);
+		break;
+	case B_OP_SUBTRACT:
+		out.red = clamp8(d.red - c.red);
+		out.green = clamp8(d.green - c.green);
+		out.blue = clamp8(d.blue - c.blue);
+		break;
+	case B_OP_BLEND:
+		out.red = uint8((d.red + c.red) / 2);
+		out.green = uint8((d.green + c.green) / 2);
+		out.blue = uint8((d.blue + c.blue) / 2);
+		break;
+	case B_OP_MIN:
+		out.red = std::min(d.red, c.red);
+		out.green = std::min(d.green, c.green);
+		out.blue = std::min(d.blue, c.blue);
+		break;
+	case B_OP_MAX:
+		out.red = std::max(d.red, c.red);
+		out.green = std::max(d.green, c.green);
+		out.blue = std::max(d.blue, c.blue);
+		break;
+	case B_OP_SELECT:
+		if (!isHigh)
+			return;
+		if (d.red == state.high.red && d.green == state.high.green && d.blue == state.high.blue)
 			out = state.low;
-			break;
-		case B_OP_INVERT:
-			if (!isHigh)
-				return;
-			out.red = 255 - d.red;
-			out.green = 255 - d.green;
-			out.blue = 255 - d.blue;
-			break;
-		case B_OP_ADD:
-			out.red = clamp8(d.red + c.red);
-			out.green = clamp8(d.green + c.green);
-			out.blue = clamp8(d.blue + c.blue);
-			break;
-		case B_OP_SUBTRACT:
-			out.red = clamp8(d.red - c.red);
-			out.green = clamp8(d.green - c.green);
-			out.blue = clamp8(d.blue - c.blue);
-			break;
-		case B_OP_BLEND:
-			out.red = uint8((d.red + c.red) / 2);
-			out.green = uint8((d.green + c.green) / 2);
-			out.blue = uint8((d.blue + c.blue) / 2);
-			break;
-		case B_OP_MIN:
-			out.red = std::min(d.red, c.red);
-			out.green = std::min(d.green, c.green);
-			out.blue = std::min(d.blue, c.blue);
-			break;
-		case B_OP_MAX:
-			out.red = std::max(d.red, c.red);
-			out.green = std::max(d.green, c.green);
-			out.blue = std::max(d.blue, c.blue);
-			break;
-		case B_OP_SELECT:
-			if (!isHigh)
-				return;
-			if (d.red == state.high.red && d.green == state.high.green
-				&& d.blue == state.high.blue)
-				out = state.low;
-			else if (d.red == state.low.red && d.green == state.low.green
-				&& d.blue == state.low.blue)
-				out = state.high;
-			else
-				return;
-			break;
-		case B_OP_ALPHA: {
-			int a = state.srcAlpha == B_CONSTANT_ALPHA ? state.high.alpha : c.alpha;
-			if (a == 0)
-				return;
-			out.red = uint8((c.red * a + d.red * (255 - a) + 127) / 255);
-			out.green = uint8((c.green * a + d.green * (255 - a) + 127) / 255);
-			out.blue = uint8((c.blue * a + d.blue * (255 - a) + 127) / 255);
-			break;
-		}
-		default:
-			out = c;
-			break;
+		else if (d.red == state.low.red && d.green == state.low.green && d.blue == state.low.blue)
+			out = state.high;
+		else
+			return;
+		break;
+	case B_OP_ALPHA: {
+		int a = state.srcAlpha == B_CONSTANT_ALPHA ? state.high.alpha : c.alpha;
+		if (a == 0)
+			return;
+		out.red = uint8((c.red * a + d.red * (255 - a) + 127) / 255);
+		out.green = uint8((c.green * a + d.green * (255 - a) + 127) / 255);
+		out.blue = uint8((c.blue * a + d.blue * (255 - a) + 127) / 255);
+		break;
+	}
+	default:
+		out = c;
+		break;
 	}
 	out.alpha = 255;
 	*dst = pack_color(out);
@@ -253,7 +251,7 @@ void Canvas::StrokeRect(const IntRect& r, const pattern& p, const DrawState& sta
 }
 
 void Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& p,
-	const DrawState& state)
+                        const DrawState& state)
 {
 	if (y0 == y1) {
 		_Span(y0, x0, x1, p, state);
@@ -279,7 +277,7 @@ void Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& p
 }
 
 void Canvas::LineColor(int32 x0, int32 y0, int32 x1, int32 y1, rgb_color color,
-	const DrawState& state)
+                       const DrawState& state)
 {
 	DrawState s = state;
 	s.high = color;
@@ -302,7 +300,7 @@ void Canvas::FillEllipse(BRect rect, const pattern& p, const DrawState& state)
 }
 
 void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
-	const IntRect* limit)
+                           const IntRect* limit)
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
@@ -311,8 +309,8 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 	for (int32 i = 1; i <= steps; i++) {
 		double t = 2 * M_PI * i / steps;
 		int32 x = round_coord(cx + rx * std::cos(t)), y = round_coord(cy + ry * std::sin(t));
-		bool inside = limit == NULL
-			|| (x >= limit->left && x <= limit->right && y >= limit->top && y <= limit->bottom);
+		bool inside = limit == NULL || (x >= limit->left && x <= limit->right && y >= limit->top &&
+		                                y <= limit->bottom);
 		if ((x != px || y != py) && inside)
 			_Plot(x, y, p, state);
 		px = x;
@@ -365,50 +363,49 @@ void Canvas::InvertRect(const IntRect& rect)
 
 // One source pixel of a bitmap: its colour and whether it is transparent.
 static inline rgb_color bitmap_pixel(const uint8* row, int32 x, color_space space,
-	const color_map* map, bool* transparent)
+                                     const color_map* map, bool* transparent)
 {
 	rgb_color c = {0, 0, 0, 255};
 	*transparent = false;
 	switch (space) {
-		case B_CMAP8: {
-			uint8 index = row[x];
-			c = map->color_list[index];
-			c.alpha = 255;
-			if (index == B_TRANSPARENT_MAGIC_CMAP8) {
-				*transparent = true;
-				c.alpha = 0;
-			}
-			break;
+	case B_CMAP8: {
+		uint8 index = row[x];
+		c = map->color_list[index];
+		c.alpha = 255;
+		if (index == B_TRANSPARENT_MAGIC_CMAP8) {
+			*transparent = true;
+			c.alpha = 0;
 		}
-		case B_RGB32:
-		case B_RGBA32: {
-			const uint8* p = row + x * 4;
-			c.blue = p[0];
-			c.green = p[1];
-			c.red = p[2];
-			c.alpha = space == B_RGBA32 ? p[3] : 255;
-			uint32 word = uint32(p[0]) | (uint32(p[1]) << 8) | (uint32(p[2]) << 16);
-			if (word == (B_TRANSPARENT_MAGIC_RGBA32 & 0x00ffffff)
-				&& (space == B_RGB32 || p[3] == 0)) {
-				*transparent = true;
-				c.alpha = 0;
-			} else if (space == B_RGBA32 && c.alpha == 0) {
-				*transparent = true;
-			}
-			break;
+		break;
+	}
+	case B_RGB32:
+	case B_RGBA32: {
+		const uint8* p = row + x * 4;
+		c.blue = p[0];
+		c.green = p[1];
+		c.red = p[2];
+		c.alpha = space == B_RGBA32 ? p[3] : 255;
+		uint32 word = uint32(p[0]) | (uint32(p[1]) << 8) | (uint32(p[2]) << 16);
+		if (word == (B_TRANSPARENT_MAGIC_RGBA32 & 0x00ffffff) && (space == B_RGB32 || p[3] == 0)) {
+			*transparent = true;
+			c.alpha = 0;
+		} else if (space == B_RGBA32 && c.alpha == 0) {
+			*transparent = true;
 		}
-		case B_GRAY8:
-			c.red = c.green = c.blue = row[x];
-			break;
-		case B_RGB24: {
-			const uint8* p = row + x * 3;
-			c.blue = p[0];
-			c.green = p[1];
-			c.red = p[2];
-			break;
-		}
-		default:
-			break;
+		break;
+	}
+	case B_GRAY8:
+		c.red = c.green = c.blue = row[x];
+		break;
+	case B_RGB24: {
+		const uint8* p = row + x * 3;
+		c.blue = p[0];
+		c.green = p[1];
+		c.red = p[2];
+		break;
+	}
+	default:
+		break;
 	}
 	return c;
 }
@@ -467,8 +464,8 @@ void Canvas::DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawS
 	}
 }
 
-void Canvas::DrawMask(const uint8* mask, int32 width, int32 height, int32 pitch, int32 x0,
-	int32 y0, const DrawState& state)
+void Canvas::DrawMask(const uint8* mask, int32 width, int32 height, int32 pitch, int32 x0, int32 y0,
+                      const DrawState& state)
 {
 	IntRect area(x0, y0, x0 + width - 1, y0 + height - 1);
 	rgb_color high = state.high;
@@ -484,26 +481,24 @@ void Canvas::DrawMask(const uint8* mask, int32 width, int32 height, int32 pitch,
 				if (cov == 0)
 					continue;
 				switch (state.mode) {
-					case B_OP_COPY:
-					case B_OP_OVER:
-					case B_OP_ALPHA: {
-						rgb_color under = state.mode == B_OP_COPY ? state.low
-																  : unpack_color(out[x]);
-						if (state.mode == B_OP_ALPHA)
-							cov = cov * high.alpha / 255;
-						rgb_color o;
-						o.red = uint8((high.red * cov + under.red * (255 - cov) + 127) / 255);
-						o.green
-							= uint8((high.green * cov + under.green * (255 - cov) + 127) / 255);
-						o.blue = uint8((high.blue * cov + under.blue * (255 - cov) + 127) / 255);
-						o.alpha = 255;
-						out[x] = pack_color(o);
-						break;
-					}
-					default:
-						if (cov >= 128)
-							_Blend(out + x, high, true, state);
-						break;
+				case B_OP_COPY:
+				case B_OP_OVER:
+				case B_OP_ALPHA: {
+					rgb_color under = state.mode == B_OP_COPY ? state.low : unpack_color(out[x]);
+					if (state.mode == B_OP_ALPHA)
+						cov = cov * high.alpha / 255;
+					rgb_color o;
+					o.red = uint8((high.red * cov + under.red * (255 - cov) + 127) / 255);
+					o.green = uint8((high.green * cov + under.green * (255 - cov) + 127) / 255);
+					o.blue = uint8((high.blue * cov + under.blue * (255 - cov) + 127) / 255);
+					o.alpha = 255;
+					out[x] = pack_color(o);
+					break;
+				}
+				default:
+					if (cov >= 128)
+						_Blend(out + x, high, true, state);
+					break;
 				}
 			}
 		}

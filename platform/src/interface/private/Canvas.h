@@ -66,13 +66,12 @@ public:
 	void FillRect(const IntRect& rect, const pattern& p, const DrawState& state);
 	void StrokeRect(const IntRect& rect, const pattern& p, const DrawState& state);
 	void StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& p,
-		const DrawState& state);
-	void LineColor(int32 x0, int32 y0, int32 x1, int32 y1, rgb_color color,
-		const DrawState& state);
+	                const DrawState& state);
+	void LineColor(int32 x0, int32 y0, int32 x1, int32 y1, rgb_color color, const DrawState& state);
 	void FillEllipse(BRect rect, const pattern& p, const DrawState& state);
 	// Only the points inside limit are drawn, when one is given.
 	void StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
-		const IntRect* limit = NULL);
+	                   const IntRect* limit = NULL);
 	void FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const DrawState& state);
 	void InvertRect(const IntRect& rect);
 
@@ -83,7 +82,7 @@ public:
 	// (x, y) in the high colour; text is antialiased over the low colour in
 	// B_OP_COPY and over the destination otherwise.
 	void DrawMask(const uint8* mask, int32 width, int32 height, int32 pitch, int32 x, int32 y,
-		const DrawState& state);
+	              const DrawState& state);
 
 private:
 	void _Span(int32 y, int32 x0, int32 x1, const pattern& p, const DrawState& state);

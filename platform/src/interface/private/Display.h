@@ -13,7 +13,7 @@ struct IntRect;
 
 // What a backend needs to know to make a window.
 struct WindowConfig {
-	BRect frame;		// content area, screen coordinates
+	BRect frame; // content area, screen coordinates
 	const char* title = "";
 	window_look look = B_TITLED_WINDOW_LOOK;
 	window_feel feel = B_NORMAL_WINDOW_FEEL;
@@ -44,7 +44,7 @@ public:
 
 	virtual const char* Name() const = 0;
 	virtual std::unique_ptr<DisplayWindow> CreateWindow(BWindow* owner,
-		const WindowConfig& config) = 0;
+	                                                    const WindowConfig& config) = 0;
 	virtual BRect ScreenFrame() const = 0;
 };
 
@@ -54,7 +54,7 @@ Display* create_x11_display();
 
 // Writes width x height pixels (0xAARRGGBB words) as an opaque RGB PNG.
 status_t write_png(const char* path, const uint32* pixels, int32 width, int32 height,
-	int32 wordsPerRow);
+                   int32 wordsPerRow);
 
 } // namespace BPrivate
 

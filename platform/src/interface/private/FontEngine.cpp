@@ -131,8 +131,7 @@ struct FontEngine::Impl {
 		if (FT_Load_Glyph(face->face, index, FT_LOAD_DEFAULT | flags) != 0)
 			return &glyph;
 		if (FT_Render_Glyph(face->face->glyph,
-				antialiased ? FT_RENDER_MODE_LIGHT : FT_RENDER_MODE_MONO)
-			!= 0)
+		                    antialiased ? FT_RENDER_MODE_LIGHT : FT_RENDER_MODE_MONO) != 0)
 			return &glyph;
 		FT_GlyphSlot slot = face->face->glyph;
 		FT_Bitmap& bm = slot->bitmap;
@@ -210,8 +209,8 @@ bool FontEngine::Metrics(const char* family, const char* style, float size, font
 	return true;
 }
 
-float FontEngine::StringWidth(const char* family, const char* style, float size,
-	const char* string, int32 length)
+float FontEngine::StringWidth(const char* family, const char* style, float size, const char* string,
+                              int32 length)
 {
 	if (string == NULL || length <= 0)
 		return 0;
@@ -230,8 +229,8 @@ float FontEngine::StringWidth(const char* family, const char* style, float size,
 }
 
 float FontEngine::DrawString(Canvas& canvas, const char* family, const char* style, float size,
-	bool antialiased, const char* string, int32 length, float x, float y,
-	const DrawState& state)
+                             bool antialiased, const char* string, int32 length, float x, float y,
+                             const DrawState& state)
 {
 	if (string == NULL || length <= 0)
 		return 0;
@@ -251,8 +250,8 @@ float FontEngine::DrawString(Canvas& canvas, const char* family, const char* sty
 		if (glyph->width > 0 && glyph->height > 0) {
 			int32 gx = (int32)std::floor(pen + 0.5f) + glyph->left;
 			int32 gy = baseline - glyph->top;
-			canvas.DrawMask(glyph->coverage.data(), glyph->width, glyph->height, glyph->pitch,
-				gx, gy, state);
+			canvas.DrawMask(glyph->coverage.data(), glyph->width, glyph->height, glyph->pitch, gx,
+			                gy, state);
 		}
 		pen += advance;
 	}

@@ -23,12 +23,12 @@ public:
 	bool Metrics(const char* family, const char* style, float size, font_height* height);
 	// Sum of the glyphs' advances, unhinted, in pixels.
 	float StringWidth(const char* family, const char* style, float size, const char* string,
-		int32 length);
+	                  int32 length);
 	// Draws the string with its baseline's left end at (x, y) in canvas pixels
 	// and returns the advance in pixels.
 	float DrawString(Canvas& canvas, const char* family, const char* style, float size,
-		bool antialiased, const char* string, int32 length, float x, float y,
-		const DrawState& state);
+	                 bool antialiased, const char* string, int32 length, float x, float y,
+	                 const DrawState& state);
 
 	int32 CountFamilies();
 	bool FamilyAt(int32 index, std::string* name);

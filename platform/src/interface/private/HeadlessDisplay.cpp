@@ -36,8 +36,7 @@ public:
 		std::string path = std::string(dir) + "/" + name + ".png";
 		std::string temp = path + ".tmp";
 		if (write_png(temp.c_str(), canvas.Bits(), canvas.Width(), canvas.Height(),
-				canvas.Width())
-			== B_OK)
+		              canvas.Width()) == B_OK)
 			rename(temp.c_str(), path.c_str());
 	}
 

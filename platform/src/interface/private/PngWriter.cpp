@@ -8,7 +8,7 @@
 namespace BPrivate {
 
 status_t write_png(const char* path, const uint32* pixels, int32 width, int32 height,
-	int32 wordsPerRow)
+                   int32 wordsPerRow)
 {
 	if (path == NULL || pixels == NULL || width <= 0 || height <= 0)
 		return B_BAD_VALUE;
@@ -31,7 +31,7 @@ status_t write_png(const char* path, const uint32* pixels, int32 width, int32 he
 	}
 	png_init_io(png, file);
 	png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-		PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+	             PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 	png_write_info(png, info);
 	for (int32 y = 0; y < height; y++) {
 		const uint32* src = pixels + size_t(y) * wordsPerRow;

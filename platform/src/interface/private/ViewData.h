@@ -25,8 +25,8 @@ struct BView::Data {
 		rgb_color color;
 	};
 
-	BRect frame;		// in the parent's coordinates
-	BPoint origin;		// left-top of the bounds (scrolling)
+	BRect frame;   // in the parent's coordinates
+	BPoint origin; // left-top of the bounds (scrolling)
 	uint32 resizingMode = 0;
 	uint32 flags = 0;
 

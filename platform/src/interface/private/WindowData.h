@@ -15,7 +15,7 @@
 // What a window keeps; see Window.cpp.
 struct BWindow::Data {
 	std::string title;
-	BRect frame;		// content area in screen coordinates
+	BRect frame; // content area in screen coordinates
 	window_type type = B_TITLED_WINDOW;
 	window_look look = B_TITLED_WINDOW_LOOK;
 	window_feel feel = B_NORMAL_WINDOW_FEEL;

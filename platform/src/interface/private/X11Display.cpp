@@ -63,7 +63,7 @@ public:
 
 	const char* Name() const override { return "x11"; }
 	std::unique_ptr<DisplayWindow> CreateWindow(BWindow* owner,
-		const WindowConfig& config) override;
+	                                            const WindowConfig& config) override;
 	BRect ScreenFrame() const override;
 
 	::Display* XDisplay() const { return fDisplay; }
@@ -158,14 +158,14 @@ uint32 buttons_for(unsigned int state)
 uint32 button_bit(unsigned int button)
 {
 	switch (button) {
-		case Button1:
-			return B_PRIMARY_MOUSE_BUTTON;
-		case Button3:
-			return B_SECONDARY_MOUSE_BUTTON;
-		case Button2:
-			return B_TERTIARY_MOUSE_BUTTON;
-		default:
-			return 0;
+	case Button1:
+		return B_PRIMARY_MOUSE_BUTTON;
+	case Button3:
+		return B_SECONDARY_MOUSE_BUTTON;
+	case Button2:
+		return B_TERTIARY_MOUSE_BUTTON;
+	default:
+		return 0;
 	}
 }
 
@@ -174,45 +174,45 @@ uint32 button_bit(unsigned int button)
 std::string key_bytes(KeySym sym, const char* text, int length)
 {
 	switch (sym) {
-		case XK_Up:
-		case XK_KP_Up:
-			return std::string(1, (char)B_UP_ARROW);
-		case XK_Down:
-		case XK_KP_Down:
-			return std::string(1, (char)B_DOWN_ARROW);
-		case XK_Left:
-		case XK_KP_Left:
-			return std::string(1, (char)B_LEFT_ARROW);
-		case XK_Right:
-		case XK_KP_Right:
-			return std::string(1, (char)B_RIGHT_ARROW);
-		case XK_Home:
-		case XK_KP_Home:
-			return std::string(1, (char)B_HOME);
-		case XK_End:
-		case XK_KP_End:
-			return std::string(1, (char)B_END);
-		case XK_Page_Up:
-			return std::string(1, (char)B_PAGE_UP);
-		case XK_Page_Down:
-			return std::string(1, (char)B_PAGE_DOWN);
-		case XK_Return:
-		case XK_KP_Enter:
-			return std::string(1, (char)B_ENTER);
-		case XK_Tab:
-		case XK_ISO_Left_Tab:
-			return std::string(1, (char)B_TAB);
-		case XK_Escape:
-			return std::string(1, (char)B_ESCAPE);
-		case XK_BackSpace:
-			return std::string(1, (char)B_BACKSPACE);
-		case XK_Delete:
-		case XK_KP_Delete:
-			return std::string(1, (char)B_DELETE);
-		case XK_Insert:
-			return std::string(1, (char)B_INSERT);
-		default:
-			break;
+	case XK_Up:
+	case XK_KP_Up:
+		return std::string(1, (char)B_UP_ARROW);
+	case XK_Down:
+	case XK_KP_Down:
+		return std::string(1, (char)B_DOWN_ARROW);
+	case XK_Left:
+	case XK_KP_Left:
+		return std::string(1, (char)B_LEFT_ARROW);
+	case XK_Right:
+	case XK_KP_Right:
+		return std::string(1, (char)B_RIGHT_ARROW);
+	case XK_Home:
+	case XK_KP_Home:
+		return std::string(1, (char)B_HOME);
+	case XK_End:
+	case XK_KP_End:
+		return std::string(1, (char)B_END);
+	case XK_Page_Up:
+		return std::string(1, (char)B_PAGE_UP);
+	case XK_Page_Down:
+		return std::string(1, (char)B_PAGE_DOWN);
+	case XK_Return:
+	case XK_KP_Enter:
+		return std::string(1, (char)B_ENTER);
+	case XK_Tab:
+	case XK_ISO_Left_Tab:
+		return std::string(1, (char)B_TAB);
+	case XK_Escape:
+		return std::string(1, (char)B_ESCAPE);
+	case XK_BackSpace:
+		return std::string(1, (char)B_BACKSPACE);
+	case XK_Delete:
+	case XK_KP_Delete:
+		return std::string(1, (char)B_DELETE);
+	case XK_Insert:
+		return std::string(1, (char)B_INSERT);
+	default:
+		break;
 	}
 	if (sym >= XK_F1 && sym <= XK_F12)
 		return std::string(1, (char)B_FUNCTION_KEY);
@@ -246,8 +246,7 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	std::thread(&X11Display::_EventLoop, this).detach();
 }
 
-std::unique_ptr<DisplayWindow> X11Display::CreateWindow(BWindow* owner,
-	const WindowConfig& config)
+std::unique_ptr<DisplayWindow> X11Display::CreateWindow(BWindow* owner, const WindowConfig& config)
 {
 	return std::unique_ptr<DisplayWindow>(new X11Window(this, owner, config));
 }
@@ -301,11 +300,8 @@ void X11Display::_Handle(XEvent& event)
 }
 
 X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& config)
-	: fDisplay(display),
-	  fOwner(owner),
-	  fFlags(config.flags),
-	  fLook(config.look),
-	  fFrame(config.frame)
+    : fDisplay(display), fOwner(owner), fFlags(config.flags), fLook(config.look),
+      fFrame(config.frame)
 {
 	::Display* x = display->XDisplay();
 	fWidth = (int)config.frame.Width() + 1;
@@ -314,13 +310,13 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 
 	XSetWindowAttributes attributes;
 	attributes.background_pixel = WhitePixel(x, DefaultScreen(x));
-	attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask
-		| PointerMotionMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask
-		| FocusChangeMask | EnterWindowMask | LeaveWindowMask;
+	attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+	                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
+	                        EnterWindowMask | LeaveWindowMask;
 	attributes.bit_gravity = NorthWestGravity;
 	fWindow = XCreateWindow(x, display->Root(), (int)config.frame.left, (int)config.frame.top,
-		fWidth, fHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-		CWBackPixel | CWEventMask | CWBitGravity, &attributes);
+	                        fWidth, fHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+	                        CWBackPixel | CWEventMask | CWBitGravity, &attributes);
 	fGC = XCreateGC(x, fWindow, 0, NULL);
 
 	SetTitle(config.title);
@@ -346,7 +342,7 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	XSetWMProtocols(x, fWindow, protocols, 1);
 	long pid = getpid();
 	XChangeProperty(x, fWindow, display->netWmPid, XA_CARDINAL, 32, PropModeReplace,
-		(unsigned char*)&pid, 1);
+	                (unsigned char*)&pid, 1);
 
 	_SetSizeHints();
 	_SetMotifHints();
@@ -370,7 +366,7 @@ void X11Window::SetTitle(const char* title)
 	const char* t = title != NULL ? title : "";
 	XStoreName(x, fWindow, t);
 	XChangeProperty(x, fWindow, fDisplay->netWmName, fDisplay->utf8String, 8, PropModeReplace,
-		(const unsigned char*)t, (int)strlen(t));
+	                (const unsigned char*)t, (int)strlen(t));
 	XFlush(x);
 }
 
@@ -415,24 +411,24 @@ void X11Window::_SetMotifHints()
 	if (zoomable)
 		hints.functions |= kMwmFuncMaximize;
 	switch (fLook) {
-		case B_NO_BORDER_WINDOW_LOOK:
-			hints.decorations = 0;
-			break;
-		case B_BORDERED_WINDOW_LOOK:
-			hints.decorations = kMwmDecorBorder;
-			break;
-		default:
-			hints.decorations = kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu;
-			if ((fFlags & B_NOT_MINIMIZABLE) == 0)
-				hints.decorations |= kMwmDecorMinimize;
-			if (resizable)
-				hints.decorations |= kMwmDecorResizeH;
-			if (zoomable)
-				hints.decorations |= kMwmDecorMaximize;
-			break;
+	case B_NO_BORDER_WINDOW_LOOK:
+		hints.decorations = 0;
+		break;
+	case B_BORDERED_WINDOW_LOOK:
+		hints.decorations = kMwmDecorBorder;
+		break;
+	default:
+		hints.decorations = kMwmDecorBorder | kMwmDecorTitle | kMwmDecorMenu;
+		if ((fFlags & B_NOT_MINIMIZABLE) == 0)
+			hints.decorations |= kMwmDecorMinimize;
+		if (resizable)
+			hints.decorations |= kMwmDecorResizeH;
+		if (zoomable)
+			hints.decorations |= kMwmDecorMaximize;
+		break;
 	}
-	XChangeProperty(fDisplay->XDisplay(), fWindow, fDisplay->motifHints, fDisplay->motifHints,
-		32, PropModeReplace, (unsigned char*)&hints, 5);
+	XChangeProperty(fDisplay->XDisplay(), fWindow, fDisplay->motifHints, fDisplay->motifHints, 32,
+	                PropModeReplace, (unsigned char*)&hints, 5);
 }
 
 void X11Window::_SetIcon()
@@ -457,7 +453,7 @@ void X11Window::_SetIcon()
 		icon[2 + i] = (alpha << 24) | (unsigned long)(c.red << 16) | (c.green << 8) | c.blue;
 	}
 	XChangeProperty(fDisplay->XDisplay(), fWindow, fDisplay->netWmIcon, XA_CARDINAL, 32,
-		PropModeReplace, (unsigned char*)icon.data(), (int)icon.size());
+	                PropModeReplace, (unsigned char*)icon.data(), (int)icon.size());
 }
 
 void X11Window::SetFrame(BRect frame)
@@ -470,7 +466,7 @@ void X11Window::SetFrame(BRect frame)
 			std::vector<uint32> front(size_t(width) * height, 0xffffffff);
 			for (int y = 0; y < std::min(height, fHeight); y++)
 				memcpy(front.data() + size_t(y) * width, fFront.data() + size_t(y) * fWidth,
-					sizeof(uint32) * std::min(width, fWidth));
+				       sizeof(uint32) * std::min(width, fWidth));
 			fFront.swap(front);
 			fWidth = width;
 			fHeight = height;
@@ -478,7 +474,7 @@ void X11Window::SetFrame(BRect frame)
 	}
 	_SetSizeHints();
 	XMoveResizeWindow(fDisplay->XDisplay(), fWindow, (int)frame.left, (int)frame.top, width,
-		height);
+	                  height);
 	XFlush(fDisplay->XDisplay());
 }
 
@@ -511,7 +507,8 @@ void X11Window::_PutImage(int x, int y, int width, int height)
 	if (fDisplay->Depth() < 24)
 		return;
 	XImage* image = XCreateImage(display, fDisplay->XVisual(), fDisplay->Depth(), ZPixmap, 0,
-		(char*)(fFront.data() + size_t(y) * fWidth + x), width, height, 32, fWidth * 4);
+	                             (char*)(fFront.data() + size_t(y) * fWidth + x), width, height, 32,
+	                             fWidth * 4);
 	if (image == NULL)
 		return;
 	XPutImage(display, fWindow, fGC, image, 0, 0, x, y, width, height);
@@ -523,12 +520,12 @@ void X11Window::Present(const Canvas& canvas, const IntRect& area)
 {
 	std::lock_guard<std::mutex> guard(fFrontLock);
 	IntRect a = area & IntRect(0, 0, std::min(fWidth, canvas.Width()) - 1,
-						   std::min(fHeight, canvas.Height()) - 1);
+	                           std::min(fHeight, canvas.Height()) - 1);
 	if (!a.IsValid())
 		return;
 	for (int32 y = a.top; y <= a.bottom; y++)
 		memcpy(fFront.data() + size_t(y) * fWidth + a.left,
-			canvas.Bits() + size_t(y) * canvas.Width() + a.left, sizeof(uint32) * a.Width());
+		       canvas.Bits() + size_t(y) * canvas.Width() + a.left, sizeof(uint32) * a.Width());
 	_PutImage(a.left, a.top, a.Width(), a.Height());
 	XFlush(fDisplay->XDisplay());
 }
@@ -557,113 +554,111 @@ void X11Window::_PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsi
 void X11Window::HandleEvent(XEvent& event)
 {
 	switch (event.type) {
-		case Expose: {
+	case Expose: {
+		std::lock_guard<std::mutex> guard(fFrontLock);
+		IntRect area(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
+		             event.xexpose.y + event.xexpose.height - 1);
+		area = area & IntRect(0, 0, fWidth - 1, fHeight - 1);
+		if (area.IsValid())
+			_PutImage(area.left, area.top, area.Width(), area.Height());
+		if (event.xexpose.count == 0)
+			XFlush(fDisplay->XDisplay());
+		break;
+	}
+	case ButtonPress: {
+		unsigned int b = event.xbutton.button;
+		if (b == Button4 || b == Button5) {
+			BMessage message(B_MOUSE_WHEEL_CHANGED);
+			message.AddInt64("when", system_time());
+			message.AddFloat("be:wheel_delta_x", 0);
+			message.AddFloat("be:wheel_delta_y", b == Button4 ? -1 : 1);
+			message.AddPoint("where", BPoint(event.xbutton.x, event.xbutton.y));
+			fOwner->PostMessage(&message, fOwner);
+			break;
+		}
+		fButtons = buttons_for(event.xbutton.state) | button_bit(b);
+		_PostMouse(B_MOUSE_DOWN, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
+		           event.xbutton.y_root, event.xbutton.state);
+		break;
+	}
+	case ButtonRelease: {
+		unsigned int b = event.xbutton.button;
+		if (b == Button4 || b == Button5)
+			break;
+		fButtons = buttons_for(event.xbutton.state) & ~button_bit(b);
+		_PostMouse(B_MOUSE_UP, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
+		           event.xbutton.y_root, event.xbutton.state);
+		break;
+	}
+	case MotionNotify:
+		fButtons = buttons_for(event.xmotion.state);
+		_PostMouse(B_MOUSE_MOVED, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
+		           event.xmotion.y_root, event.xmotion.state);
+		break;
+	case KeyPress:
+	case KeyRelease: {
+		char text[32];
+		KeySym sym = NoSymbol;
+		int length = XLookupString(&event.xkey, text, sizeof(text), &sym, NULL);
+		std::string bytes = key_bytes(sym, text, length);
+		if (bytes.empty())
+			break;
+		BMessage message(event.type == KeyPress ? B_KEY_DOWN : B_KEY_UP);
+		message.AddInt64("when", system_time());
+		message.AddInt32("modifiers", (int32)modifiers_for(event.xkey.state));
+		message.AddInt32("key", (int32)event.xkey.keycode);
+		message.AddInt32("raw_char", (int32)(uint8)bytes[0]);
+		for (char c : bytes)
+			message.AddInt8("byte", (int8)c);
+		message.AddString("bytes", bytes.c_str());
+		fOwner->PostMessage(&message, fOwner);
+		break;
+	}
+	case ClientMessage:
+		if ((Atom)event.xclient.message_type == fDisplay->wmProtocols &&
+		    (Atom)event.xclient.data.l[0] == fDisplay->wmDeleteWindow)
+			fOwner->PostMessage(B_QUIT_REQUESTED, fOwner);
+		break;
+	case ConfigureNotify: {
+		int rootX = 0, rootY = 0;
+		::Window child;
+		XTranslateCoordinates(fDisplay->XDisplay(), fWindow, fDisplay->Root(), 0, 0, &rootX, &rootY,
+		                      &child);
+		int width = event.xconfigure.width, height = event.xconfigure.height;
+		bool moved, resized;
+		{
 			std::lock_guard<std::mutex> guard(fFrontLock);
-			IntRect area(event.xexpose.x, event.xexpose.y,
-				event.xexpose.x + event.xexpose.width - 1,
-				event.xexpose.y + event.xexpose.height - 1);
-			area = area & IntRect(0, 0, fWidth - 1, fHeight - 1);
-			if (area.IsValid())
-				_PutImage(area.left, area.top, area.Width(), area.Height());
-			if (event.xexpose.count == 0)
-				XFlush(fDisplay->XDisplay());
-			break;
+			moved = rootX != (int)fFrame.left || rootY != (int)fFrame.top;
+			// A window of fixed size follows only its own requests.
+			resized = (width != fWidth || height != fHeight) && (fFlags & B_NOT_RESIZABLE) == 0;
+			if (moved)
+				fFrame.OffsetTo(rootX, rootY);
 		}
-		case ButtonPress: {
-			unsigned int b = event.xbutton.button;
-			if (b == Button4 || b == Button5) {
-				BMessage message(B_MOUSE_WHEEL_CHANGED);
-				message.AddInt64("when", system_time());
-				message.AddFloat("be:wheel_delta_x", 0);
-				message.AddFloat("be:wheel_delta_y", b == Button4 ? -1 : 1);
-				message.AddPoint("where", BPoint(event.xbutton.x, event.xbutton.y));
-				fOwner->PostMessage(&message, fOwner);
-				break;
-			}
-			fButtons = buttons_for(event.xbutton.state) | button_bit(b);
-			_PostMouse(B_MOUSE_DOWN, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
-				event.xbutton.y_root, event.xbutton.state);
-			break;
-		}
-		case ButtonRelease: {
-			unsigned int b = event.xbutton.button;
-			if (b == Button4 || b == Button5)
-				break;
-			fButtons = buttons_for(event.xbutton.state) & ~button_bit(b);
-			_PostMouse(B_MOUSE_UP, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
-				event.xbutton.y_root, event.xbutton.state);
-			break;
-		}
-		case MotionNotify:
-			fButtons = buttons_for(event.xmotion.state);
-			_PostMouse(B_MOUSE_MOVED, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
-				event.xmotion.y_root, event.xmotion.state);
-			break;
-		case KeyPress:
-		case KeyRelease: {
-			char text[32];
-			KeySym sym = NoSymbol;
-			int length = XLookupString(&event.xkey, text, sizeof(text), &sym, NULL);
-			std::string bytes = key_bytes(sym, text, length);
-			if (bytes.empty())
-				break;
-			BMessage message(event.type == KeyPress ? B_KEY_DOWN : B_KEY_UP);
+		if (moved) {
+			BMessage message(B_WINDOW_MOVED);
 			message.AddInt64("when", system_time());
-			message.AddInt32("modifiers", (int32)modifiers_for(event.xkey.state));
-			message.AddInt32("key", (int32)event.xkey.keycode);
-			message.AddInt32("raw_char", (int32)(uint8)bytes[0]);
-			for (char c : bytes)
-				message.AddInt8("byte", (int8)c);
-			message.AddString("bytes", bytes.c_str());
+			message.AddPoint("where", BPoint(rootX, rootY));
 			fOwner->PostMessage(&message, fOwner);
-			break;
 		}
-		case ClientMessage:
-			if ((Atom)event.xclient.message_type == fDisplay->wmProtocols
-				&& (Atom)event.xclient.data.l[0] == fDisplay->wmDeleteWindow)
-				fOwner->PostMessage(B_QUIT_REQUESTED, fOwner);
-			break;
-		case ConfigureNotify: {
-			int rootX = 0, rootY = 0;
-			::Window child;
-			XTranslateCoordinates(fDisplay->XDisplay(), fWindow, fDisplay->Root(), 0, 0, &rootX,
-				&rootY, &child);
-			int width = event.xconfigure.width, height = event.xconfigure.height;
-			bool moved, resized;
-			{
-				std::lock_guard<std::mutex> guard(fFrontLock);
-				moved = rootX != (int)fFrame.left || rootY != (int)fFrame.top;
-				// A window of fixed size follows only its own requests.
-				resized = (width != fWidth || height != fHeight)
-					&& (fFlags & B_NOT_RESIZABLE) == 0;
-				if (moved)
-					fFrame.OffsetTo(rootX, rootY);
-			}
-			if (moved) {
-				BMessage message(B_WINDOW_MOVED);
-				message.AddInt64("when", system_time());
-				message.AddPoint("where", BPoint(rootX, rootY));
-				fOwner->PostMessage(&message, fOwner);
-			}
-			if (resized) {
-				BMessage message(B_WINDOW_RESIZED);
-				message.AddInt64("when", system_time());
-				message.AddFloat("width", width - 1);
-				message.AddFloat("height", height - 1);
-				fOwner->PostMessage(&message, fOwner);
-			}
-			break;
-		}
-		case FocusIn:
-		case FocusOut: {
-			BMessage message(B_WINDOW_ACTIVATED);
+		if (resized) {
+			BMessage message(B_WINDOW_RESIZED);
 			message.AddInt64("when", system_time());
-			message.AddBool("active", event.type == FocusIn);
+			message.AddFloat("width", width - 1);
+			message.AddFloat("height", height - 1);
 			fOwner->PostMessage(&message, fOwner);
-			break;
 		}
-		default:
-			break;
+		break;
+	}
+	case FocusIn:
+	case FocusOut: {
+		BMessage message(B_WINDOW_ACTIVATED);
+		message.AddInt64("when", system_time());
+		message.AddBool("active", event.type == FocusIn);
+		fOwner->PostMessage(&message, fOwner);
+		break;
+	}
+	default:
+		break;
 	}
 }
 

@@ -18,19 +18,19 @@ namespace {
 status_t errno_status(int error)
 {
 	switch (error) {
-		case EACCES:
-		case EPERM:
-			return B_PERMISSION_DENIED;
-		case ENOENT:
-			return B_ENTRY_NOT_FOUND;
-		case ENOTDIR:
-			return B_NOT_A_DIRECTORY;
-		case ENAMETOOLONG:
-			return B_NAME_TOO_LONG;
-		case ENOMEM:
-			return B_NO_MEMORY;
-		default:
-			return B_ERROR;
+	case EACCES:
+	case EPERM:
+		return B_PERMISSION_DENIED;
+	case ENOENT:
+		return B_ENTRY_NOT_FOUND;
+	case ENOTDIR:
+		return B_NOT_A_DIRECTORY;
+	case ENAMETOOLONG:
+		return B_NAME_TOO_LONG;
+	case ENOMEM:
+		return B_NO_MEMORY;
+	default:
+		return B_ERROR;
 	}
 }
 
@@ -111,14 +111,14 @@ status_t runtime_dir(std::string* path)
 	if (st.st_uid != geteuid()) {
 		char why[96];
 		snprintf(why, sizeof(why), "owned by uid %lu, not by us (uid %lu)",
-			(unsigned long)st.st_uid, (unsigned long)geteuid());
+		         (unsigned long)st.st_uid, (unsigned long)geteuid());
 		complain(dir, why);
 		return B_NOT_ALLOWED;
 	}
 	if ((st.st_mode & 077) != 0) {
 		char why[96];
 		snprintf(why, sizeof(why), "mode %03o lets others in (it must be 0700)",
-			(unsigned)(st.st_mode & 0777));
+		         (unsigned)(st.st_mode & 0777));
 		complain(dir, why);
 		return B_NOT_ALLOWED;
 	}
