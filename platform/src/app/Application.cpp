@@ -12,6 +12,7 @@
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
+#include "private/SuiteInfo.h"
 #include "private/TeamLink.h"
 #include "storage/private/AppHint.h"
 
@@ -527,15 +528,7 @@ status_t BApplication::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("suites", "suite/vnd.Be-application");
-	if (status != B_OK)
-		return status;
-	BPropertyInfo info(sApplicationProperties);
-	ssize_t size = info.FlattenedSize();
-	std::vector<char> buffer(size);
-	status = info.Flatten(buffer.data(), size);
-	if (status == B_OK)
-		status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
+	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-application", sApplicationProperties);
 	if (status != B_OK)
 		return status;
 	return BLooper::GetSupportedSuites(data);

@@ -5,6 +5,7 @@
 #include <Messenger.h>
 #include <PropertyInfo.h>
 
+#include "private/SuiteInfo.h"
 #include "private/TokenSpace.h"
 
 #include <stdlib.h>
@@ -207,15 +208,5 @@ status_t BHandler::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("suites", "suite/vnd.Be-handler");
-	if (status != B_OK)
-		return status;
-	BPropertyInfo info(sHandlerProperties);
-	ssize_t size = info.FlattenedSize();
-	char* buffer = new char[size];
-	status = info.Flatten(buffer, size);
-	if (status == B_OK)
-		status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer, size, false);
-	delete[] buffer;
-	return status;
+	return BPrivate::add_suite(data, "suite/vnd.Be-handler", sHandlerProperties);
 }

@@ -10,6 +10,7 @@
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
+#include "private/SuiteInfo.h"
 #include "private/TokenSpace.h"
 
 #include <pthread.h>
@@ -444,15 +445,7 @@ status_t BLooper::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("suites", "suite/vnd.Be-looper");
-	if (status != B_OK)
-		return status;
-	BPropertyInfo info(sLooperProperties);
-	ssize_t size = info.FlattenedSize();
-	std::vector<char> buffer(size);
-	status = info.Flatten(buffer.data(), size);
-	if (status == B_OK)
-		status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
+	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-looper", sLooperProperties);
 	if (status != B_OK)
 		return status;
 	return BHandler::GetSupportedSuites(data);

@@ -2,6 +2,8 @@
 
 #include <Message.h>
 
+#include "private/SuiteInfo.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -421,3 +423,25 @@ void BPropertyInfo::PrintToStream() const
 			printf("                 Usage: %s\n", p.usage);
 	}
 }
+
+namespace BPrivate {
+
+status_t add_suite(BMessage* data, const char* suite, property_info* properties)
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	status_t status = data->AddString("suites", suite);
+	if (status != B_OK)
+		return status;
+	BPropertyInfo info(properties);
+	ssize_t size = info.FlattenedSize();
+	if (size <= 0)
+		return B_OK;
+	std::vector<char> buffer(size);
+	status = info.Flatten(buffer.data(), size);
+	if (status != B_OK)
+		return status;
+	return data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
+}
+
+} // namespace BPrivate

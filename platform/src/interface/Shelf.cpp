@@ -8,6 +8,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "app/private/SuiteInfo.h"
 #include "private/ShelfFile.h"
 #include "private/ShelfPrivate.h"
 #include "private/ShelfScripting.h"
@@ -163,15 +164,7 @@ status_t BShelf::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("suites", BPrivate::kShelfSuite);
-	BPropertyInfo info(sShelfProperties);
-	ssize_t size = info.FlattenedSize();
-	if (status == B_OK && size > 0) {
-		std::vector<char> buffer(size);
-		status = info.Flatten(buffer.data(), size);
-		if (status == B_OK)
-			status = data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
-	}
+	status_t status = BPrivate::add_suite(data, BPrivate::kShelfSuite, sShelfProperties);
 	if (status != B_OK)
 		return status;
 	return BHandler::GetSupportedSuites(data);
