@@ -11,26 +11,6 @@
 
 using BPrivate::MessageAddress;
 
-namespace {
-
-bool reply_address_for(BHandler* replyTo, MessageAddress* address)
-{
-	if (replyTo != NULL) {
-		BMessenger messenger(replyTo);
-		if (!messenger.IsValid())
-			return false;
-		*address = BPrivate::address_of(messenger);
-		return true;
-	}
-	if (be_app_messenger.IsValid()) {
-		*address = BPrivate::address_of(be_app_messenger);
-		return true;
-	}
-	return false;
-}
-
-} // namespace
-
 bool BMessage::WasDelivered() const
 {
 	return Private(const_cast<BMessage*>(this)).WasDelivered();
@@ -73,7 +53,7 @@ status_t BMessage::SendReply(uint32 command, BHandler* replyTo)
 status_t BMessage::SendReply(BMessage* reply, BHandler* replyTo, bigtime_t timeout)
 {
 	MessageAddress address;
-	bool hasAddress = reply_address_for(replyTo, &address);
+	bool hasAddress = BPrivate::reply_address_for(replyTo, &address);
 	return BPrivate::send_reply(this, reply, hasAddress ? &address : NULL, NULL, timeout,
 	                            B_INFINITE_TIMEOUT);
 }

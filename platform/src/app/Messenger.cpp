@@ -18,27 +18,6 @@
 
 using BPrivate::MessageAddress;
 
-namespace {
-
-// Where replies to a message sent on behalf of replyTo (or nobody) go.
-bool reply_address(BHandler* replyTo, MessageAddress* address)
-{
-	if (replyTo != NULL) {
-		BMessenger messenger(replyTo);
-		if (!messenger.IsValid())
-			return false;
-		*address = BPrivate::address_of(messenger);
-		return true;
-	}
-	if (be_app_messenger.IsValid()) {
-		*address = BPrivate::address_of(be_app_messenger);
-		return true;
-	}
-	return false;
-}
-
-} // namespace
-
 BMessenger::BMessenger()
     : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
 {
@@ -158,7 +137,7 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t
 	if (message == NULL)
 		return B_BAD_VALUE;
 	MessageAddress reply;
-	bool hasReply = reply_address(replyTo, &reply);
+	bool hasReply = BPrivate::reply_address_for(replyTo, &reply);
 	return BPrivate::send_message(BPrivate::address_of(*this), *message, hasReply ? &reply : NULL,
 	                              timeout);
 }

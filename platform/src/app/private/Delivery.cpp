@@ -6,6 +6,8 @@
 #include "Port.h"
 #include "TeamLink.h"
 
+#include <Application.h>
+#include <Handler.h>
 #include <Message.h>
 
 #include <atomic>
@@ -289,6 +291,22 @@ MessageAddress address_of(const BMessenger& messenger)
 	address.token = priv.Token();
 	address.preferred = priv.IsPreferredTarget();
 	return address;
+}
+
+bool reply_address_for(BHandler* replyTo, MessageAddress* address)
+{
+	if (replyTo != NULL) {
+		BMessenger messenger(replyTo);
+		if (!messenger.IsValid())
+			return false;
+		*address = address_of(messenger);
+		return true;
+	}
+	if (be_app_messenger.IsValid()) {
+		*address = address_of(be_app_messenger);
+		return true;
+	}
+	return false;
 }
 
 BMessenger messenger_for(const MessageAddress& address)

@@ -12,6 +12,8 @@ class BMessage;
 // Getting a message to its target, in this team or another, and its reply
 // back: the one place that knows the rules (who waits, who answers, what a
 // sender hears when nobody does).
+class BHandler;
+
 namespace BPrivate {
 
 class Connection;
@@ -27,6 +29,9 @@ struct MessageAddress {
 };
 
 MessageAddress address_of(const BMessenger& messenger);
+// Where replies to a message sent on behalf of replyTo go: that handler, or
+// the application when none is given. False when neither can be reached.
+bool reply_address_for(BHandler* replyTo, MessageAddress* address);
 BMessenger messenger_for(const MessageAddress& address);
 
 // Sends a copy of message to target; replyTo (may be NULL) goes into its
