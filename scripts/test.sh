@@ -17,6 +17,8 @@ unset DISPLAY || true
 export BEAPI_BACKEND=headless
 
 status=0
+passed_total=0
+failed_total=0
 
 run_suite() {
 	local name=$1
@@ -29,7 +31,20 @@ run_suite() {
 		return
 	fi
 	echo "=== $name: tests"
-	if ! (cd "$ROOT/build-test-$name" && ctest "${CTEST_ARGS[@]}"); then
+	local log="$ROOT/build-test-$name/ctest.log"
+	if ! (cd "$ROOT/build-test-$name" && ctest "${CTEST_ARGS[@]}") 2>&1 | tee "$log"; then
+		status=1
+	fi
+	# "N% tests passed, F tests failed out of T"
+	local line
+	line=$(grep -E 'tests failed out of [0-9]+' "$log" | tail -n 1)
+	if [ -n "$line" ]; then
+		local failed total
+		failed=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+		total=$(echo "$line" | sed -E 's/.* tests failed out of ([0-9]+).*/\1/')
+		passed_total=$((passed_total + total - failed))
+		failed_total=$((failed_total + failed))
+	else
 		status=1
 	fi
 }
@@ -67,4 +82,6 @@ for target in "$ROOT"/build-test-fuzz/bin/fuzz_*; do
 done
 echo "fuzz: $fuzz_pass passed, $fuzz_fail failed"
 
+# One line for the whole run: every ctest entry of both builds and every fuzz target.
+echo "all: $((passed_total + fuzz_pass)) passed, $((failed_total + fuzz_fail)) failed"
 exit $status
