@@ -2,6 +2,7 @@
 
 #include <Application.h>
 #include <Button.h>
+#include <Control.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 using BPrivate::Display;
 using BPrivate::IntRect;
@@ -59,6 +61,51 @@ window_feel feel_for_type(window_type type)
 	default:
 		return B_NORMAL_WINDOW_FEEL;
 	}
+}
+
+// The views below the given one, depth first, leaving out hidden views and
+// everything inside them.
+void collect_shown_views(BView* parent, std::vector<BView*>& views)
+{
+	for (int32 i = 0; i < parent->CountChildren(); i++) {
+		BView* child = parent->ChildAt(i);
+		if (child->IsHidden(parent))
+			continue;
+		views.push_back(child);
+		collect_shown_views(child, views);
+	}
+}
+
+// Whether Tab may put the focus on the view: it asks for it and, when it is
+// a control, is enabled.
+bool takes_keyboard_focus(BView* view)
+{
+	if ((view->Flags() & B_NAVIGABLE) == 0)
+		return false;
+	BControl* control = dynamic_cast<BControl*>(view);
+	return control == NULL || control->IsEnabled();
+}
+
+// The view Tab (forward) or Shift+Tab moves the focus to from the given one,
+// wrapping around at the ends; NULL when no other view takes the focus.
+BView* next_focus_view(BView* top, BView* focus, bool forward)
+{
+	std::vector<BView*> views;
+	collect_shown_views(top, views);
+	int32 count = (int32)views.size();
+	if (count == 0)
+		return NULL;
+	auto it = std::find(views.begin(), views.end(), focus);
+	int32 from = it != views.end() ? int32(it - views.begin()) : (forward ? -1 : count);
+	for (int32 step = 1; step <= count; step++) {
+		int32 index = ((from + (forward ? step : -step)) % count + count) % count;
+		BView* view = views[index];
+		if (view == focus)
+			break;
+		if (takes_keyboard_focus(view))
+			return view;
+	}
+	return NULL;
 }
 
 } // namespace
@@ -229,10 +276,13 @@ void BWindow::_SetFocus(BView* view)
 	BView* old = d->focus;
 	if (old == view)
 		return;
+	// The old view hears first, while it still is the focus, so that its
+	// MakeFocus(false) finds IsFocus() true and takes its focus mark away. A
+	// view giving up the focus by itself (view NULL) is in that call already.
+	if (old != NULL && view != NULL)
+		old->MakeFocus(false);
 	d->focus = view;
 	SetPreferredHandler(view);
-	if (old != NULL)
-		old->MakeFocus(false);
 }
 
 void BWindow::_ViewRemoved(BView* view)
@@ -765,6 +815,19 @@ void BWindow::_DispatchKey(BMessage* message)
 	if (message->FindString("bytes", &bytes) != B_OK || bytes == NULL)
 		return;
 	int32 length = (int32)strlen(bytes);
+	int32 modifiers = 0;
+	message->FindInt32("modifiers", &modifiers);
+	if (length == 1 && bytes[0] == B_TAB && (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0) {
+		// Tab belongs to the window: it moves the focus to the next (with
+		// Shift the previous) navigable view, and views see neither its
+		// press nor its release.
+		if (message->what == B_KEY_DOWN) {
+			BView* next = next_focus_view(d->topView, d->focus, (modifiers & B_SHIFT_KEY) == 0);
+			if (next != NULL)
+				next->MakeFocus(true);
+		}
+		return;
+	}
 	BView* target = d->focus;
 	if (target == NULL && message->what == B_KEY_DOWN && bytes[0] == B_ENTER &&
 	    d->defaultButton != NULL)
