@@ -1,6 +1,9 @@
 // Feeds any bytes to BMessage::Unflatten. Whatever it accepts must flatten
-// again, read back the same, and survive every look-up and the printer.
+// again, read back the same, and survive every look-up and the printer. The
+// stream form, reading the same bytes through a BMemoryIO, must agree with
+// the buffer form and read exactly the message's bytes.
 
+#include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
 
@@ -94,6 +97,38 @@ void check(const uint8_t* data, size_t size)
 		__builtin_trap();
 }
 
+void check_stream(const uint8_t* data, size_t size)
+{
+	std::vector<char> bytes(data, data + size);
+	BMessage fromBuffer;
+	ssize_t used = 0;
+	const bool bufferRead =
+	    BMessage::Private(fromBuffer).Unflatten(bytes.data(), (ssize_t)bytes.size(), &used) == B_OK;
+
+	BMemoryIO stream((const void*)bytes.data(), bytes.size());
+	BMessage fromStream('keep');
+	const bool streamRead = fromStream.Unflatten(&stream) == B_OK;
+	if (!streamRead) {
+		// A failed read leaves the message as it was.
+		if (fromStream.what != 'keep' || !fromStream.IsEmpty())
+			__builtin_trap();
+		if (bufferRead)
+			__builtin_trap();
+		return;
+	}
+	if (!bufferRead || stream.Position() != (off_t)used)
+		__builtin_trap();
+	BMallocIO flat;
+	ssize_t flatSize = 0;
+	if (fromStream.Flatten(&flat, &flatSize) != B_OK || flatSize != fromBuffer.FlattenedSize() ||
+	    (size_t)flatSize != flat.BufferLength())
+		__builtin_trap();
+	std::vector<char> expected((size_t)flatSize);
+	if (fromBuffer.Flatten(expected.data(), flatSize) != B_OK ||
+	    memcmp(expected.data(), flat.Buffer(), expected.size()) != 0)
+		__builtin_trap();
+}
+
 // A header's checksum made right, so that mutations get past it.
 void fix_checksum(std::vector<uint8_t>* bytes)
 {
@@ -178,8 +213,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	check(data, size);
+	check_stream(data, size);
 	std::vector<uint8_t> fixed(data, data + size);
 	fix_checksum(&fixed);
 	check(fixed.data(), fixed.size());
+	check_stream(fixed.data(), fixed.size());
 	return 0;
 }

@@ -1,11 +1,12 @@
 #ifndef _FILE_H
 #define _FILE_H
 
+#include <DataIO.h>
 #include <Node.h>
 #include <StorageDefs.h>
 
 // A regular file, read and written at positions.
-class BFile : public BNode {
+class BFile : public BNode, public BPositionIO {
 public:
 	BFile();
 	BFile(const BFile& file);

@@ -8,6 +8,7 @@
 #include <SupportDefs.h>
 #include <TypeConstants.h>
 
+class BDataIO;
 class BHandler;
 class BString;
 struct entry_ref;
@@ -83,6 +84,14 @@ public:
 	status_t Unflatten(const char* flatBuffer);
 	// Our layer's bounded form: never reads past buffer + size.
 	status_t Unflatten(const char* flatBuffer, ssize_t size);
+	// Writes the flattened message to stream; *size, when given, gets the
+	// bytes written (also on failure). A stream that takes fewer bytes than
+	// offered gives B_IO_ERROR, or its own status.
+	status_t Flatten(BDataIO* stream, ssize_t* size = NULL) const;
+	// Reads one message from stream: its header, then as many bytes as the
+	// header says (at most 64 MiB), and nothing after them. A stream that
+	// ends early gives B_BAD_DATA; on any failure the message is unchanged.
+	status_t Unflatten(BDataIO* stream);
 
 	// Specifiers (scripting)
 	status_t AddSpecifier(const char* property);

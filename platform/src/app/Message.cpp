@@ -1,5 +1,6 @@
 #include <Message.h>
 
+#include <DataIO.h>
 #include <Entry.h>
 #include <String.h>
 
@@ -7,6 +8,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "private/MessageFormat.h"
 #include "private/MessagePrivate.h"
@@ -489,6 +491,80 @@ status_t BMessage::Unflatten(const char* flatBuffer)
 status_t BMessage::Unflatten(const char* flatBuffer, ssize_t size)
 {
 	return Private(this).Unflatten(flatBuffer, size, NULL);
+}
+
+status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+{
+	if (size != NULL)
+		*size = 0;
+	if (stream == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> bytes;
+	status_t status = Format::flatten(*fData, what, false, &bytes);
+	if (status != B_OK)
+		return status;
+	size_t written = 0;
+	while (written < bytes.size()) {
+		ssize_t result = stream->Write(bytes.data() + written, bytes.size() - written);
+		if (result <= 0 || (size_t)result > bytes.size() - written) {
+			status = result < 0 ? (status_t)result : B_IO_ERROR;
+			break;
+		}
+		written += (size_t)result;
+	}
+	if (size != NULL)
+		*size = (ssize_t)written;
+	return status;
+}
+
+status_t BMessage::Unflatten(BDataIO* stream)
+{
+	if (stream == NULL)
+		return B_BAD_VALUE;
+	// Reads exactly size bytes, or says why not.
+	auto readFully = [stream](uint8* into, size_t size) -> status_t {
+		size_t got = 0;
+		while (got < size) {
+			ssize_t result = stream->Read(into + got, size - got);
+			if (result < 0)
+				return (status_t)result;
+			if (result == 0 || (size_t)result > size - got)
+				return B_BAD_DATA;
+			got += (size_t)result;
+		}
+		return B_OK;
+	};
+
+	// The magic, the checksum and the size come first: enough to know how
+	// much more to read.
+	const size_t kPrefixSize = 12;
+	uint8 prefix[kPrefixSize];
+	status_t status = readFully(prefix, kPrefixSize);
+	if (status != B_OK)
+		return status;
+	uint32 magic;
+	memcpy(&magic, prefix, 4);
+	if (magic != Format::kMagic && magic != Format::kSwappedMagic)
+		return B_NOT_A_MESSAGE;
+	uint32 flatSize;
+	memcpy(&flatSize, prefix + 8, 4);
+	if (magic == Format::kSwappedMagic)
+		flatSize = __builtin_bswap32(flatSize);
+	if (flatSize < Format::kMinFlatSize || flatSize > Format::kMaxTrustedSize)
+		return B_BAD_DATA;
+
+	std::vector<uint8> bytes;
+	try {
+		bytes.resize(flatSize);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	memcpy(bytes.data(), prefix, kPrefixSize);
+	status = readFully(bytes.data() + kPrefixSize, bytes.size() - kPrefixSize);
+	if (status != B_OK)
+		return status;
+	// The bounded read: the header's size is exactly what was read.
+	return Private(this).Unflatten((const char*)bytes.data(), (ssize_t)bytes.size(), NULL);
 }
 
 // #pragma mark - Specifiers
