@@ -5,6 +5,7 @@
 #include <Point.h>
 #include <SupportDefs.h>
 
+class BDataIO;
 class BMessage;
 class BView;
 struct entry_ref;
@@ -30,6 +31,13 @@ public:
 	// that is missing gives an empty shelf; a damaged one is renamed aside
 	// (a line on standard error says where) and the shelf starts empty.
 	BShelf(const entry_ref* ref, BView* view, bool allowDrags = true, const char* shelfType = NULL);
+	// Loads the replicants from stream, from its current position, laid out
+	// as in a shelf file. When the stream is a BPositionIO the shelf saves
+	// there from then on: truncated and written again from its start. The
+	// stream is the caller's and must outlive the shelf. An empty stream
+	// gives an empty shelf; one that holds no shelf gives an empty shelf
+	// that refuses changes with B_BAD_DATA rather than write over it.
+	BShelf(BDataIO* stream, BView* view, bool allowDrags = true, const char* shelfType = NULL);
 	virtual ~BShelf();
 
 	virtual void MessageReceived(BMessage* message);
@@ -53,6 +61,7 @@ public:
 	bool IsTypeEnforced() const;
 	void SetTypeEnforced(bool state);
 
+	// Saves to ref from now on, in place of any stream.
 	status_t SetSaveLocation(const entry_ref* ref);
 
 	// Adds the replicant archived in data at location. The shelf takes the

@@ -1,6 +1,7 @@
 #include <Shelf.h>
 
 #include <AppDefs.h>
+#include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
 #include <Path.h>
@@ -61,6 +62,10 @@ struct BShelf::Data {
 	BView* view = NULL;
 	ShelfStore store;
 	std::string savePath;
+	// The stream the shelf was made from, and the same when it can be
+	// written again from its start (the shelf then saves there).
+	BDataIO* stream = NULL;
+	BPositionIO* saveStream = NULL;
 	// Set when the save location holds a file that could not be read:
 	// saving over it would lose it, so changes fail with this status.
 	status_t saveBlocked = B_OK;
@@ -87,6 +92,13 @@ BShelf::BShelf(const entry_ref* ref, BView* view, bool allowDrags, const char* s
 	SetSaveLocation(ref);
 	if (!fData->savePath.empty())
 		Private(this).SetSavePath(fData->savePath.c_str());
+}
+
+BShelf::BShelf(BDataIO* stream, BView* view, bool allowDrags, const char* shelfType)
+    : BHandler(shelfType != NULL ? shelfType : "Shelf"), fData(new Data)
+{
+	Private(this).Init(view, allowDrags, shelfType);
+	Private(this).SetStream(stream);
 }
 
 BShelf::~BShelf()
@@ -131,11 +143,11 @@ void BShelf::MessageReceived(BMessage* message)
 
 status_t BShelf::Save()
 {
-	if (fData->savePath.empty())
+	if (!Private(this).HasSaveLocation())
 		return B_OK;
 	if (fData->saveBlocked != B_OK)
 		return fData->saveBlocked;
-	status_t status = BPrivate::write_shelf_file(fData->savePath.c_str(), fData->store);
+	status_t status = Private(this).Write(fData->store);
 	if (status == B_OK)
 		fData->dirty = false;
 	return status;
@@ -214,6 +226,8 @@ status_t BShelf::SetSaveLocation(const entry_ref* ref)
 {
 	if (ref == NULL) {
 		fData->savePath.clear();
+		fData->stream = NULL;
+		fData->saveStream = NULL;
 		fData->saveBlocked = B_OK;
 		return B_OK;
 	}
@@ -222,6 +236,8 @@ status_t BShelf::SetSaveLocation(const entry_ref* ref)
 	if (status != B_OK)
 		return status;
 	fData->savePath = path.Path();
+	fData->stream = NULL;
+	fData->saveStream = NULL;
 	fData->saveBlocked = B_OK;
 	if (fData->dirty)
 		return Save();
@@ -320,12 +336,16 @@ status_t BShelf::Private::SetSavePath(const char* path)
 	Data* data = fShelf->fData;
 	if (path == NULL || path[0] == '\0') {
 		data->savePath.clear();
+		data->stream = NULL;
+		data->saveStream = NULL;
 		data->saveBlocked = B_OK;
 		return B_OK;
 	}
 	ShelfStore loaded;
 	status_t status = BPrivate::load_shelf_file(path, &loaded);
 	data->savePath = path;
+	data->stream = NULL;
+	data->saveStream = NULL;
 	// A file that exists but could be neither read nor set aside must not
 	// be overwritten: changes fail until the save location is set again.
 	data->saveBlocked = status;
@@ -333,6 +353,50 @@ status_t BShelf::Private::SetSavePath(const char* path)
 	data->dirty = false;
 	Changed();
 	return status;
+}
+
+status_t BShelf::Private::SetStream(BDataIO* stream)
+{
+	Data* data = fShelf->fData;
+	data->savePath.clear();
+	data->stream = stream;
+	data->saveStream = dynamic_cast<BPositionIO*>(stream);
+	data->saveBlocked = B_OK;
+	ShelfStore loaded;
+	status_t status = B_OK;
+	if (stream != NULL) {
+		std::string why;
+		status = BPrivate::read_shelf_stream(stream, &loaded, &why);
+		if (status == B_ENTRY_NOT_FOUND)
+			status = B_OK;
+		else if (status != B_OK) {
+			// There is nowhere to set a stream's bytes aside: keep them,
+			// and refuse changes rather than write over them.
+			fprintf(stderr, "%s: the shelf stream holds no shelf (%s); it is left as it is\n",
+			        program_invocation_short_name, why.empty() ? "cannot be read" : why.c_str());
+			data->saveBlocked = status;
+			loaded = ShelfStore();
+		}
+	}
+	data->store.Swap(loaded);
+	data->dirty = false;
+	Changed();
+	return status;
+}
+
+bool BShelf::Private::HasSaveLocation() const
+{
+	return !fShelf->fData->savePath.empty() || fShelf->fData->saveStream != NULL;
+}
+
+status_t BShelf::Private::Write(const ShelfStore& store)
+{
+	Data* data = fShelf->fData;
+	if (!data->savePath.empty())
+		return BPrivate::write_shelf_file(data->savePath.c_str(), store);
+	if (data->saveStream != NULL)
+		return BPrivate::write_shelf_stream(data->saveStream, store);
+	return B_OK;
 }
 
 const char* BShelf::Private::SavePath() const
@@ -404,13 +468,21 @@ void BShelf::Private::Init(BView* view, bool allowDrags, const char* shelfType)
 status_t BShelf::Private::Commit(ShelfStore* changed)
 {
 	Data* data = fShelf->fData;
-	if (!data->savePath.empty()) {
+	if (HasSaveLocation()) {
 		if (data->saveBlocked != B_OK)
 			return data->saveBlocked;
-		status_t status = BPrivate::write_shelf_file(data->savePath.c_str(), *changed);
+		status_t status = Write(*changed);
 		if (status != B_OK) {
-			fprintf(stderr, "%s: cannot write the shelf file %s (error 0x%08x); change undone\n",
-			        program_invocation_short_name, data->savePath.c_str(), (unsigned)status);
+			if (data->savePath.empty()) {
+				// A stream is written in place: put back what it held.
+				Write(data->store);
+				fprintf(stderr, "%s: cannot write the shelf stream (error 0x%08x); change undone\n",
+				        program_invocation_short_name, (unsigned)status);
+			} else {
+				fprintf(stderr,
+				        "%s: cannot write the shelf file %s (error 0x%08x); change undone\n",
+				        program_invocation_short_name, data->savePath.c_str(), (unsigned)status);
+			}
 			return status;
 		}
 		data->dirty = false;

@@ -1,5 +1,6 @@
 #include "ShelfFile.h"
 
+#include <DataIO.h>
 #include <Message.h>
 
 #include "ShelfStore.h"
@@ -127,6 +128,53 @@ status_t set_aside(const std::string& path, std::string* newPath)
 	return B_OK;
 }
 
+// Reads through to another stream, counting, and ends after limit bytes.
+class BoundedReader : public BDataIO {
+public:
+	BoundedReader(BDataIO* stream, size_t limit) : fStream(stream), fLeft(limit), fRead(0) {}
+
+	ssize_t Read(void* buffer, size_t size) override
+	{
+		if (size > fLeft)
+			size = fLeft;
+		if (size == 0)
+			return 0;
+		ssize_t result = fStream->Read(buffer, size);
+		if (result > 0) {
+			if ((size_t)result > size)
+				return B_IO_ERROR;
+			fLeft -= (size_t)result;
+			fRead += (size_t)result;
+		}
+		return result;
+	}
+	ssize_t Write(const void*, size_t) override { return B_NOT_ALLOWED; }
+
+	size_t BytesRead() const { return fRead; }
+	bool AtLimit() const { return fLeft == 0; }
+
+private:
+	BDataIO* fStream;
+	size_t fLeft;
+	size_t fRead;
+};
+
+// The shelf message for store, flattened.
+status_t flatten_store(const ShelfStore& store, std::vector<uint8>* bytes)
+{
+	BMessage message;
+	status_t status = store.Archive(&message);
+	if (status != B_OK)
+		return status;
+	ssize_t size = message.FlattenedSize();
+	if (size <= 0)
+		return size < 0 ? (status_t)size : B_ERROR;
+	if ((size_t)size > kMaxShelfFileSize)
+		return B_BAD_DATA;
+	bytes->resize((size_t)size);
+	return message.Flatten((char*)bytes->data(), size);
+}
+
 } // namespace
 
 status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
@@ -211,17 +259,8 @@ status_t write_shelf_file(const char* path, const ShelfStore& store)
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
 
-	BMessage message;
-	status_t status = store.Archive(&message);
-	if (status != B_OK)
-		return status;
-	ssize_t size = message.FlattenedSize();
-	if (size <= 0)
-		return size < 0 ? (status_t)size : B_ERROR;
-	if ((size_t)size > kMaxShelfFileSize)
-		return B_BAD_DATA;
-	std::vector<uint8> bytes((size_t)size);
-	status = message.Flatten((char*)bytes.data(), size);
+	std::vector<uint8> bytes;
+	status_t status = flatten_store(store, &bytes);
 	if (status != B_OK)
 		return status;
 
@@ -236,6 +275,62 @@ status_t write_shelf_file(const char* path, const ShelfStore& store)
 	std::string temporary = target + kTempMarker + std::to_string((long)getpid());
 	const int error = atomic_write_file(target, temporary, bytes.data(), bytes.size(), 0600);
 	return error == 0 ? B_OK : from_errno(error);
+}
+
+status_t read_shelf_stream(BDataIO* stream, ShelfStore* store, std::string* why)
+{
+	std::string scratch;
+	if (why == NULL)
+		why = &scratch;
+	if (stream == NULL || store == NULL)
+		return B_BAD_VALUE;
+	BoundedReader reader(stream, kMaxShelfFileSize);
+	BMessage message;
+	status_t status = message.Unflatten(&reader);
+	if (status != B_OK) {
+		if (reader.BytesRead() == 0 && status == B_BAD_DATA)
+			return B_ENTRY_NOT_FOUND;
+		if (status == B_BAD_DATA || status == B_NOT_A_MESSAGE) {
+			*why = reader.AtLimit() ? "its message is larger than a shelf can be"
+			                        : "it does not hold a whole flattened message";
+			return B_BAD_DATA;
+		}
+		*why = "it cannot be read";
+		return status;
+	}
+	ShelfStore loaded;
+	if (loaded.Unarchive(message, why) != B_OK)
+		return B_BAD_DATA;
+	*store = loaded;
+	return B_OK;
+}
+
+status_t write_shelf_stream(BPositionIO* stream, const ShelfStore& store)
+{
+	if (stream == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> bytes;
+	status_t status = flatten_store(store, &bytes);
+	if (status != B_OK)
+		return status;
+	status = stream->SetSize(0);
+	if (status != B_OK)
+		return status;
+	off_t position = stream->Seek(0, SEEK_SET);
+	if (position < 0)
+		return (status_t)position;
+	if (position != 0)
+		return B_IO_ERROR;
+	size_t written = 0;
+	while (written < bytes.size()) {
+		ssize_t result = stream->Write(bytes.data() + written, bytes.size() - written);
+		if (result < 0)
+			return (status_t)result;
+		if (result == 0 || (size_t)result > bytes.size() - written)
+			return B_IO_ERROR;
+		written += (size_t)result;
+	}
+	return B_OK;
 }
 
 status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAsideTo)

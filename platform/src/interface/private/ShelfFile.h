@@ -5,6 +5,9 @@
 
 #include <string>
 
+class BDataIO;
+class BPositionIO;
+
 namespace BPrivate {
 
 class ShelfStore;
@@ -34,6 +37,19 @@ status_t write_shelf_file(const char* path, const ShelfStore& store);
 // only when a damaged file could not be set aside (the shelf is empty then,
 // and saving stays possible).
 status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAsideTo = NULL);
+
+// Reads one shelf message from stream, from where it is, into *store; at
+// most kMaxShelfFileSize bytes are read.
+//   B_OK               read; *store holds it
+//   B_ENTRY_NOT_FOUND  the stream ended at once; *store is untouched
+//   B_BAD_DATA         the stream holds no shelf (*why says why)
+//   other              the stream's own error
+status_t read_shelf_stream(BDataIO* stream, ShelfStore* store, std::string* why);
+
+// Writes store to stream as a shelf file holds it: the stream truncated and
+// written from its start. Unlike a file this is not atomic: on failure the
+// stream may hold part of the shelf.
+status_t write_shelf_stream(BPositionIO* stream, const ShelfStore& store);
 
 } // namespace BPrivate
 

@@ -3,6 +3,7 @@
 
 #include <Shelf.h>
 
+class BDataIO;
 class BView;
 
 namespace BPrivate {
@@ -18,6 +19,14 @@ public:
 	// replicants held now, and saves there after every change.
 	status_t SetSavePath(const char* path);
 	const char* SavePath() const;
+	// Loads the shelf from stream (see read_shelf_stream()) in place of the
+	// replicants held now; saves there after every change when it is a
+	// BPositionIO.
+	status_t SetStream(BDataIO* stream);
+	// Whether there is a file or a stream to save to.
+	bool HasSaveLocation() const;
+	// Inside the shelf: writes store to the save location.
+	status_t Write(const BPrivate::ShelfStore& store);
 
 	// Adds as BShelf::AddReplicant does and tells the new replicant's id.
 	status_t AddReplicant(BMessage* archive, BPoint location, uint32* id);
