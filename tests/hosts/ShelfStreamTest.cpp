@@ -3,6 +3,7 @@
 
 #include <AppDefs.h>
 #include <DataIO.h>
+#include <File.h>
 #include <Message.h>
 #include <Shelf.h>
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -175,4 +177,26 @@ TEST(ShelfStream, ReadOnlyStreamRefusesChangesAndKeepsTheShelf)
 	std::string err = testing::internal::GetCapturedStderr();
 	EXPECT_NE(std::string::npos, err.find("cannot write the shelf stream")) << err;
 	expect_a_and_c(shelf);
+}
+
+TEST(ShelfStream, ShelfOverABFileRewritesTheWholeFile)
+{
+	char pattern[] = "/tmp/kesto-shelf-stream-XXXXXX";
+	int fd = mkstemp(pattern);
+	ASSERT_GE(fd, 0);
+	std::string bytes = saved_shelf();
+	ASSERT_EQ((ssize_t)bytes.size(), write(fd, bytes.data(), bytes.size()));
+	close(fd);
+	{
+		BFile file(pattern, O_RDWR);
+		ASSERT_EQ(B_OK, file.InitCheck());
+		BShelf shelf(&file, NULL);
+		expect_a_and_c(shelf);
+		ASSERT_EQ(B_OK, shelf.DeleteReplicant((int32)1));
+	}
+	std::string err;
+	ShelfStore store;
+	ASSERT_EQ(B_OK, BPrivate::read_shelf_file(pattern, &store, &err)) << err;
+	EXPECT_EQ(1, store.CountReplicants());
+	unlink(pattern);
 }

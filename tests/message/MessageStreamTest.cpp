@@ -3,11 +3,15 @@
 // or hold no message.
 
 #include <DataIO.h>
+#include <File.h>
 #include <Message.h>
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -162,4 +166,31 @@ TEST(MessageStream, FlattenToAStreamThatTakesTooLittleGivesStatus)
 	BMemoryIO readOnly((const void*)small.data(), small.size());
 	EXPECT_EQ(B_NOT_ALLOWED, message.Flatten(&readOnly, &size));
 	EXPECT_EQ(0, size);
+}
+
+TEST(MessageStream, BFileIsAStreamMessagesGoThrough)
+{
+	char pattern[] = "/tmp/kesto-message-stream-XXXXXX";
+	int fd = mkstemp(pattern);
+	ASSERT_GE(fd, 0);
+	close(fd);
+	BMessage message = sample_message();
+	{
+		BFile file(pattern, O_RDWR | O_TRUNC);
+		ASSERT_EQ(B_OK, file.InitCheck());
+		BPositionIO* stream = &file;
+		ASSERT_EQ(B_OK, message.Flatten(stream));
+		ASSERT_EQ(B_OK, message.Flatten(stream));
+		EXPECT_EQ(2 * message.FlattenedSize(), stream->Position());
+		ASSERT_EQ(0, stream->Seek(0, SEEK_SET));
+		BMessage first;
+		BMessage second;
+		ASSERT_EQ(B_OK, first.Unflatten(stream));
+		ASSERT_EQ(B_OK, second.Unflatten(stream));
+		EXPECT_EQ(flatten(message), flatten(second));
+		BMessage none = untouched_message();
+		EXPECT_EQ(B_BAD_DATA, none.Unflatten(stream));
+		expect_untouched(none);
+	}
+	unlink(pattern);
 }
