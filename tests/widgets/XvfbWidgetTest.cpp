@@ -15,8 +15,11 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "WidgetTestSupport.h"
@@ -182,6 +185,110 @@ TEST_F(XvfbWidgetTest, ClickAndArrowKeysMoveTheListSelection)
 	}
 
 	fWindow->Lock();
+	for (Row* row : rows) {
+		list->RemoveItem(row);
+		delete row;
+	}
+	fWindow->Unlock();
+}
+
+TEST_F(XvfbWidgetTest, TabMovesTheFocusFromTheListToTheButtonAndSpaceInvokesIt)
+{
+	const char* title = "widgets-xvfb-tab";
+	fWindow = new RecordingWindow(BRect(100, 50, 380, 300), title);
+	BListView* list = new BListView(BRect(10, 10, 256, 93), "list");
+	Row* row = new Row;
+	list->AddItem(row);
+	BButton* button =
+	    new BButton(BRect(10, 120, 109, 150), "button", "Press", new BMessage(kPressed));
+	fWindow->Lock();
+	fWindow->AddChild(new BScrollView("scroll", list, B_FOLLOW_NONE, 0, false, true));
+	fWindow->AddChild(button);
+	list->MakeFocus(true);
+	fWindow->Unlock();
+	ASSERT_NE(0u, Show(title));
+
+	auto buttonHasFocus = [&] {
+		fWindow->Lock();
+		bool focused = button->IsFocus() && !list->IsFocus();
+		fWindow->Unlock();
+		return focused;
+	};
+	Key("Tab");
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (!buttonHasFocus() && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	ASSERT_TRUE(buttonHasFocus());
+
+	Key("space");
+	ASSERT_TRUE(fWindow->Received().WaitFor(kPressed, 1));
+
+	fWindow->Lock();
+	list->RemoveItem(row);
+	delete row;
+	fWindow->Unlock();
+}
+
+// A list that counts the presses, repeats and releases of the down arrow.
+class ArrowCountingList : public BListView {
+public:
+	explicit ArrowCountingList(BRect frame) : BListView(frame, "list") {}
+	void KeyDown(const char* bytes, int32 numBytes) override
+	{
+		if (numBytes == 1 && bytes[0] == B_DOWN_ARROW) {
+			int32 repeat = 0;
+			if (Window()->CurrentMessage() != NULL &&
+			    Window()->CurrentMessage()->FindInt32("be:key_repeat", &repeat) == B_OK)
+				repeats = repeat;
+			else
+				downs++;
+		}
+		BListView::KeyDown(bytes, numBytes);
+	}
+	void KeyUp(const char* bytes, int32 numBytes) override
+	{
+		if (numBytes == 1 && bytes[0] == B_DOWN_ARROW)
+			ups++;
+		BListView::KeyUp(bytes, numBytes);
+	}
+	std::atomic<int32> downs{0}, repeats{0}, ups{0};
+};
+
+TEST_F(XvfbWidgetTest, HoldingAnArrowRepeatsItWithoutReleasesInBetween)
+{
+	const char* title = "widgets-xvfb-repeat";
+	fWindow = new RecordingWindow(BRect(100, 50, 380, 300), title);
+	ArrowCountingList* list = new ArrowCountingList(BRect(10, 10, 256, 200));
+	std::vector<Row*> rows;
+	for (int i = 0; i < 9; i++) {
+		rows.push_back(new Row);
+		list->AddItem(rows.back());
+	}
+	fWindow->Lock();
+	fWindow->AddChild(list);
+	list->MakeFocus(true);
+	list->Select(0);
+	fWindow->Unlock();
+	ASSERT_NE(0u, Show(title));
+
+	// Xvfb repeats held keys from the start.
+	ASSERT_EQ(0, sSession->Run({"xdotool", "keydown", "--clearmodifiers", "Down"}));
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (list->repeats < 3 && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	int32 upsWhileHeld = list->ups;
+	ASSERT_EQ(0, sSession->Run({"xdotool", "keyup", "Down"}));
+	ASSERT_GE(list->repeats, 3) << "the held key did not repeat";
+	EXPECT_EQ(1, list->downs);
+	EXPECT_EQ(0, upsWhileHeld);
+	deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+	while (list->ups < 1 && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	EXPECT_EQ(1, list->ups);
+
+	fWindow->Lock();
+	// Every press and repeat moved the selection one row down.
+	EXPECT_GE(list->CurrentSelection(), 3);
 	for (Row* row : rows) {
 		list->RemoveItem(row);
 		delete row;

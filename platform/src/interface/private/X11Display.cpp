@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "WindowPrivate.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -125,6 +126,9 @@ private:
 	int fHeight;
 	std::vector<uint32> fFront;
 	uint32 fButtons = 0;
+	// The key held down and how often it has repeated since it went down.
+	unsigned int fKeyDown = 0;
+	int32 fKeyRepeats = 0;
 };
 
 uint32 modifiers_for(unsigned int state)
@@ -134,8 +138,12 @@ uint32 modifiers_for(unsigned int state)
 		m |= B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
 	if (state & ControlMask)
 		m |= B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+	// As on the platform's PC keyboard mapping: Alt is Command, the
+	// Windows key Option.
 	if (state & Mod1Mask)
 		m |= B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+	if (state & Mod4Mask)
+		m |= B_OPTION_KEY | B_LEFT_OPTION_KEY;
 	if (state & LockMask)
 		m |= B_CAPS_LOCK;
 	if (state & Mod2Mask)
@@ -243,6 +251,11 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	utf8String = XInternAtom(display, "UTF8_STRING", False);
 	netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
 	netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+	// A held key then sends presses only, no release before each repeat.
+	// Servers that cannot do it send release and press pairs, which
+	// _Handle() joins.
+	Bool detectable = False;
+	XkbSetDetectableAutoRepeat(display, True, &detectable);
 	std::thread(&X11Display::_EventLoop, this).detach();
 }
 
@@ -287,6 +300,15 @@ void X11Display::_EventLoop()
 
 void X11Display::_Handle(XEvent& event)
 {
+	if (event.type == KeyRelease && XEventsQueued(fDisplay, QueuedAfterReading) > 0) {
+		// Auto-repeat sends a release and a press of the same key at the
+		// same time; the key stays down, and the press is a repeat.
+		XEvent next;
+		XPeekEvent(fDisplay, &next);
+		if (next.type == KeyPress && next.xkey.window == event.xkey.window &&
+		    next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time)
+			return;
+	}
 	if (event.type == MotionNotify) {
 		// Only the latest position matters.
 		XEvent next;
@@ -600,11 +622,26 @@ void X11Window::HandleEvent(XEvent& event)
 		char text[32];
 		KeySym sym = NoSymbol;
 		int length = XLookupString(&event.xkey, text, sizeof(text), &sym, NULL);
+		// A press of the key already down is a repeat.
+		int32 repeats = 0;
+		if (event.type == KeyPress) {
+			if (event.xkey.keycode == fKeyDown) {
+				repeats = ++fKeyRepeats;
+			} else {
+				fKeyDown = event.xkey.keycode;
+				fKeyRepeats = 0;
+			}
+		} else if (event.xkey.keycode == fKeyDown) {
+			fKeyDown = 0;
+			fKeyRepeats = 0;
+		}
 		std::string bytes = key_bytes(sym, text, length);
 		if (bytes.empty())
 			break;
 		BMessage message(event.type == KeyPress ? B_KEY_DOWN : B_KEY_UP);
 		message.AddInt64("when", system_time());
+		if (repeats > 0)
+			message.AddInt32("be:key_repeat", repeats);
 		message.AddInt32("modifiers", (int32)modifiers_for(event.xkey.state));
 		message.AddInt32("key", (int32)event.xkey.keycode);
 		message.AddInt32("raw_char", (int32)(uint8)bytes[0]);
