@@ -149,6 +149,26 @@ void XvfbSession::Stop()
 	stop_process(&fServer);
 }
 
+void XvfbSession::StopAfterExit()
+{
+	std::string pids;
+	for (pid_t pid : {fWindowManager, fServer}) {
+		if (pid > 0)
+			pids += " " + std::to_string(pid);
+	}
+	if (pids.empty())
+		return;
+	std::string script = "while kill -0 " + std::to_string(getpid()) +
+	                     " 2>/dev/null; do sleep 0.1; done; kill" + pids + " 2>/dev/null";
+	if (spawn({"sh", "-c", script}, "", -1) < 0) {
+		Stop();
+		return;
+	}
+	// The watcher owns them now; this process no longer waits for them.
+	fWindowManager = -1;
+	fServer = -1;
+}
+
 int XvfbSession::Run(const std::vector<std::string>& argv, std::string* output, int timeoutMs) const
 {
 	int fds[2];

@@ -24,6 +24,11 @@ public:
 	// Starts both and waits for the window manager to be up.
 	bool Start(std::string* error);
 	void Stop();
+	// Leaves the server and the window manager to a watcher that ends them
+	// once this process has exited. A test binary's X connection lives until
+	// exit, and a server that goes first makes Xlib end the process from
+	// whichever thread notices, in the middle of its own exit.
+	void StopAfterExit();
 
 	// ":N"
 	const std::string& Display() const { return fDisplay; }

@@ -78,7 +78,7 @@ public:
 		unsetenv("BEAPI_BACKEND");
 		ready = true;
 	}
-	void TearDown() override { session.Stop(); }
+	void TearDown() override { session.StopAfterExit(); }
 
 	bool ready = false;
 	std::string reason = "no X server";

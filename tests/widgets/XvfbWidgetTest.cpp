@@ -57,6 +57,8 @@ public:
 	void TearDown() override
 	{
 		tear_down_process();
+		if (sSession != nullptr)
+			sSession->StopAfterExit();
 		sSession.reset();
 	}
 };
