@@ -107,6 +107,70 @@ size_t swap_unit(type_code type)
 	}
 }
 
+// One field record's header and where its name and data lie. With swap,
+// the header's integers are first turned into our byte order in place.
+struct FieldRecord {
+	uint8 flags;
+	type_code type;
+	size_t count;
+	size_t dataSize;
+	const char* name;
+	size_t nameLength;
+	uint8* data;
+};
+
+// Reads the record at *pos and moves *pos past it. A flags byte without
+// kFieldValid ends the fields: the record then holds nothing but its flags.
+status_t read_field_record(uint8* p, size_t size, size_t* pos, bool swap, FieldRecord* field)
+{
+	size_t at = *pos;
+	if (at >= size)
+		return B_BAD_DATA;
+	field->flags = p[at++];
+	if (!(field->flags & kFieldValid)) {
+		*pos = at;
+		return B_OK;
+	}
+	bool mini = field->flags & kFieldMini;
+	bool single = field->flags & kFieldSingleItem;
+	size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
+	if (size - at < fixedPart)
+		return B_BAD_DATA;
+	if (swap)
+		swap32_at(p + at);
+	field->type = read32(p + at);
+	at += 4;
+	field->count = 1;
+	if (!single) {
+		if (mini)
+			field->count = p[at++];
+		else {
+			if (swap)
+				swap32_at(p + at);
+			field->count = read32(p + at);
+			at += 4;
+		}
+	}
+	if (mini)
+		field->dataSize = p[at++];
+	else {
+		if (swap)
+			swap32_at(p + at);
+		field->dataSize = read32(p + at);
+		at += 4;
+	}
+	field->nameLength = p[at++];
+	if (size - at < field->nameLength)
+		return B_BAD_DATA;
+	field->name = (const char*)p + at;
+	at += field->nameLength;
+	if (size - at < field->dataSize || field->count == 0)
+		return B_BAD_DATA;
+	field->data = p + at;
+	*pos = at + field->dataSize;
+	return B_OK;
+}
+
 status_t swap_message(uint8* p, size_t available, int depth, size_t* used);
 
 // Swaps one item of the given type in place.
@@ -193,50 +257,21 @@ status_t swap_message(uint8* p, size_t available, int depth, size_t* used)
 	write32(p + 4, header_checksum(p + 8, headerLength - 8));
 
 	while (true) {
-		if (pos >= size)
-			return B_BAD_DATA;
-		uint8 fieldFlags = p[pos++];
-		if (!(fieldFlags & kFieldValid)) {
+		FieldRecord field;
+		status_t status = read_field_record(p, size, &pos, true, &field);
+		if (status != B_OK)
+			return status;
+		if (!(field.flags & kFieldValid)) {
 			if (pos != size)
 				return B_BAD_DATA;
 			break;
 		}
-		bool mini = fieldFlags & kFieldMini;
-		bool single = fieldFlags & kFieldSingleItem;
-		size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
-		if (size - pos < fixedPart)
-			return B_BAD_DATA;
-		swap32_at(p + pos);
-		type_code type = read32(p + pos);
-		pos += 4;
-		size_t count = 1;
-		if (!single) {
-			if (mini)
-				count = p[pos++];
-			else {
-				swap32_at(p + pos);
-				count = read32(p + pos);
-				pos += 4;
-			}
-		}
-		size_t dataSize;
-		if (mini)
-			dataSize = p[pos++];
-		else {
-			swap32_at(p + pos);
-			dataSize = read32(p + pos);
-			pos += 4;
-		}
-		size_t nameLength = p[pos++];
-		if (size - pos < nameLength)
-			return B_BAD_DATA;
-		pos += nameLength;
-		if (size - pos < dataSize || count == 0)
-			return B_BAD_DATA;
-		uint8* data = p + pos;
-		pos += dataSize;
+		type_code type = field.type;
+		size_t count = field.count;
+		size_t dataSize = field.dataSize;
+		uint8* data = field.data;
 
-		if (fieldFlags & kFieldFixedSize) {
+		if (field.flags & kFieldFixedSize) {
 			if (dataSize < count || dataSize % count != 0)
 				return B_BAD_DATA;
 			size_t itemSize = dataSize / count;
@@ -321,53 +356,29 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 
 	std::unordered_set<std::string_view> names;
 	while (true) {
-		if (pos >= size)
-			return B_BAD_DATA;
-		uint8 fieldFlags = p[pos++];
-		if (!(fieldFlags & kFieldValid)) {
+		// Nothing is written without swap: the bytes stay as they are.
+		FieldRecord record;
+		status_t recordStatus =
+		    read_field_record(const_cast<uint8*>(p), size, &pos, false, &record);
+		if (recordStatus != B_OK)
+			return recordStatus;
+		if (!(record.flags & kFieldValid)) {
 			if (pos != size)
 				return B_BAD_DATA;
 			break;
 		}
-		bool mini = fieldFlags & kFieldMini;
-		bool single = fieldFlags & kFieldSingleItem;
-		bool fixed = fieldFlags & kFieldFixedSize;
-		size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
-		if (size - pos < fixedPart)
-			return B_BAD_DATA;
-		type_code type = read32(p + pos);
-		pos += 4;
-		size_t count = 1;
-		if (!single) {
-			if (mini)
-				count = p[pos++];
-			else {
-				count = read32(p + pos);
-				pos += 4;
-			}
-		}
-		size_t dataSize;
-		if (mini)
-			dataSize = p[pos++];
-		else {
-			dataSize = read32(p + pos);
-			pos += 4;
-		}
-		size_t nameLength = p[pos++];
-		if (size - pos < nameLength)
-			return B_BAD_DATA;
-		std::string_view name((const char*)p + pos, nameLength);
+		bool fixed = record.flags & kFieldFixedSize;
+		type_code type = record.type;
+		size_t count = record.count;
+		size_t dataSize = record.dataSize;
+		std::string_view name(record.name, record.nameLength);
 		// Names are looked up as C strings: one with a NUL inside could never
 		// be found, or would be found as another field.
-		if (memchr(p + pos, '\0', nameLength) != NULL)
-			return B_BAD_DATA;
-		pos += nameLength;
-		if (size - pos < dataSize || count == 0)
+		if (memchr(record.name, '\0', record.nameLength) != NULL)
 			return B_BAD_DATA;
 		if (!names.insert(name).second)
 			return B_BAD_DATA;
-		const uint8* bytes = p + pos;
-		pos += dataSize;
+		const uint8* bytes = record.data;
 
 		MessageField field;
 		field.name.assign(name);
