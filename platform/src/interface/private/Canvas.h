@@ -94,7 +94,6 @@ private:
 	int32 fHeight = 0;
 	std::vector<uint32> fPixels;
 	std::vector<IntRect> fClip;
-	bool fClipAll = true;
 };
 
 inline uint32 pack_color(rgb_color c)
