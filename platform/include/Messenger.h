@@ -42,12 +42,16 @@ public:
 private:
 	friend class Private;
 
-	// As on the wire: the target's team and port, and the handler token
-	// (-1 none, -2 the looper's preferred handler).
+	// Laid out as the flattened messenger (24 bytes), so that a messenger
+	// added with AddData() reads back: the target's port, the handler token
+	// (-1 none, -2 the looper's preferred handler), the team, two reserved
+	// words, the preferred-target flag and three reserved bytes.
 	port_id fPort;
 	int32 fHandlerToken;
 	team_id fTeam;
+	int32 _reserved0[2];
 	bool fPreferredTarget;
+	bool _reserved1[3];
 };
 
 bool operator<(const BMessenger& a, const BMessenger& b);

@@ -18,13 +18,18 @@
 
 using BPrivate::MessageAddress;
 
+static_assert(sizeof(BMessenger) == BPrivate::kFlatMessengerSize,
+              "a messenger in memory is its flattened self");
+
 BMessenger::BMessenger()
-    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
+    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), _reserved0{0, 0},
+      fPreferredTarget(false), _reserved1{false, false, false}
 {
 }
 
 BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
-    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
+    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), _reserved0{0, 0},
+      fPreferredTarget(false), _reserved1{false, false, false}
 {
 	status_t status;
 	BPrivate::RosterEntry entry;
@@ -41,7 +46,8 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result)
 }
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result)
-    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), fPreferredTarget(false)
+    : fPort(-1), fHandlerToken(B_NULL_TOKEN), fTeam(-1), _reserved0{0, 0},
+      fPreferredTarget(false), _reserved1{false, false, false}
 {
 	status_t status = B_OK;
 	if (handler != NULL) {
@@ -62,8 +68,8 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 }
 
 BMessenger::BMessenger(const BMessenger& other)
-    : fPort(other.fPort), fHandlerToken(other.fHandlerToken), fTeam(other.fTeam),
-      fPreferredTarget(other.fPreferredTarget)
+    : fPort(other.fPort), fHandlerToken(other.fHandlerToken), fTeam(other.fTeam), _reserved0{0, 0},
+      fPreferredTarget(other.fPreferredTarget), _reserved1{false, false, false}
 {
 }
 
@@ -134,6 +140,8 @@ status_t BMessenger::SendMessage(uint32 command, BHandler* replyTo) const
 
 status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t timeout) const
 {
+	if (fPort <= 0 || fTeam <= 0)
+		return B_BAD_PORT_ID;
 	if (message == NULL)
 		return B_BAD_VALUE;
 	MessageAddress reply;
@@ -144,6 +152,8 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t
 
 status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout) const
 {
+	if (fPort <= 0 || fTeam <= 0)
+		return B_BAD_PORT_ID;
 	if (message == NULL)
 		return B_BAD_VALUE;
 	MessageAddress reply = BPrivate::address_of(replyTo);
@@ -160,6 +170,9 @@ status_t BMessenger::SendMessage(uint32 command, BMessage* reply) const
 status_t BMessenger::SendMessage(BMessage* message, BMessage* reply, bigtime_t deliveryTimeout,
                                  bigtime_t replyTimeout) const
 {
+	// An uninitialised messenger fails the same way whatever else is wrong.
+	if (fPort <= 0 || fTeam <= 0)
+		return B_BAD_PORT_ID;
 	if (message == NULL || reply == NULL)
 		return B_BAD_VALUE;
 	return BPrivate::send_message_and_wait(BPrivate::address_of(*this), *message, reply,
