@@ -365,11 +365,6 @@ void BM_RawSocketPingPong(benchmark::State& state)
 	raw_ping_pong(state, 0);
 }
 
-void BM_RawSocketPingPongSpinning(benchmark::State& state)
-{
-	raw_ping_pong(state, BPrivate::kAnswerSpinTime);
-}
-
 std::string gBusAddress;
 
 void BM_DBusMethodCall(benchmark::State& state)
@@ -418,11 +413,6 @@ BENCHMARK(BM_MessengerRoundTrip)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawSocketPingPong)
-    ->UseRealTime()
-    ->MinWarmUpTime(kWarmUp)
-    ->Repetitions(kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawSocketPingPongSpinning)
     ->UseRealTime()
     ->MinWarmUpTime(kWarmUp)
     ->Repetitions(kRepetitions)

@@ -97,15 +97,13 @@ TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)
 	}
 }
 
-// A waiting sender looks for its reply for a moment before it sleeps, and
-// stops looking on a connection whose replies keep coming later: replies
-// sooner and later than that, in runs long enough to switch between the two,
-// each reach the request they answer.
-TEST_F(IpcTest, RepliesSoonerAndLaterThanTheWaiterLooksEachReachTheirRequest)
+// Replies that come at once and replies that come after the waiter has
+// gone to sleep, one after another on one connection, each reach the request
+// they answer.
+TEST_F(IpcTest, RepliesSoonerAndLaterEachReachTheirRequest)
 {
 	BMessenger messenger(kPeerSignature);
-	const bigtime_t delays[] = {0, 20 * BPrivate::kAnswerSpinTime, 0,
-	                            BPrivate::kAnswerSpinTime / 2};
+	const bigtime_t delays[] = {0, 2000, 0, 50};
 	for (bigtime_t delay : delays) {
 		for (int i = 0; i < 12; i++) {
 			BMessage slow('slow');

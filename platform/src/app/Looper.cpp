@@ -495,14 +495,16 @@ void BLooper::Loop()
 			break;
 		}
 		status_t status;
-		BMessage* message = port->Read(B_INFINITE_TIMEOUT, &status, true);
+		BMessage* message = port->Serve(&status);
 		if (message == NULL) {
 			// The port was closed: the looper is being destroyed elsewhere.
+			port->ReleaseConnections();
 			lock->MarkTerminated();
 			return;
 		}
 		if (lock->Acquire(B_INFINITE_TIMEOUT) != B_OK) {
 			delete message;
+			port->ReleaseConnections();
 			lock->MarkTerminated();
 			return;
 		}
@@ -539,6 +541,8 @@ void BLooper::Loop()
 		locked = false;
 	}
 
+	// Other threads read the connections this one read, for what still comes.
+	port->ReleaseConnections();
 	if (fData->deleteOnQuit) {
 		delete this;
 	} else if (locked) {

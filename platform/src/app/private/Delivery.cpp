@@ -10,9 +10,13 @@
 #include <Handler.h>
 #include <Message.h>
 
+#include <algorithm>
 #include <atomic>
 #include <errno.h>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
@@ -37,9 +41,77 @@ namespace {
 // whole team is stuck.
 const bigtime_t kMinimumAckWait = 2000000;
 
-// How often a thread waiting for a reply on its connection looks at its reply
-// port, where a reply that came another way waits.
-const bigtime_t kReplyPortSlice = 50000;
+int poll_timeout_ms(bigtime_t deadline)
+{
+	if (deadline == B_INFINITE_TIMEOUT)
+		return -1;
+	bigtime_t left = deadline - system_time();
+	if (left <= 0)
+		return 0;
+	return (int)std::min<bigtime_t>((left + 999) / 1000, 1 << 30);
+}
+
+// Each thread keeps one port for the replies it waits for, made at its first
+// synchronous send and kept for the next ones.
+struct ReplySlot {
+	std::shared_ptr<Port> port;
+	bool busy = false;
+
+	~ReplySlot()
+	{
+		if (port != NULL)
+			delete_port(port->Id());
+	}
+};
+
+thread_local ReplySlot sReplySlot;
+
+// The port one synchronous send waits on: the thread's slot, or a port of its
+// own when the slot is taken already. A wait that did not end with its reply
+// taken leaves the slot's port behind (a late reply goes nowhere), and the
+// next send makes a fresh one.
+class ReplyPortScope {
+public:
+	ReplyPortScope()
+	{
+		ReplySlot& slot = sReplySlot;
+		if (slot.busy) {
+			port = create_port(NULL);
+			return;
+		}
+		if (slot.port == NULL || slot.port->IsClosed() || slot.port->Count() != 0) {
+			if (slot.port != NULL)
+				delete_port(slot.port->Id());
+			slot.port = create_port(NULL);
+		}
+		slot.busy = true;
+		fSlot = true;
+		port = slot.port;
+	}
+
+	~ReplyPortScope()
+	{
+		if (!fSlot) {
+			delete_port(port->Id());
+			return;
+		}
+		ReplySlot& slot = sReplySlot;
+		slot.busy = false;
+		if (!fAnswered) {
+			delete_port(slot.port->Id());
+			slot.port = NULL;
+		}
+	}
+
+	// The reply was taken: the port can serve the next send.
+	void Answered() { fAnswered = true; }
+
+	std::shared_ptr<Port> port;
+
+private:
+	bool fSlot = false;
+	bool fAnswered = false;
+};
 
 struct ReplyContext {
 	std::shared_ptr<Connection> arrival; // NULL for a message sent in this team
@@ -143,12 +215,6 @@ int32 count_specifiers(const BMessage& message)
 	return count;
 }
 
-struct ReplyPortScope {
-	std::shared_ptr<Port> port;
-	explicit ReplyPortScope(std::shared_ptr<Port> p) : port(std::move(p)) {}
-	~ReplyPortScope() { delete_port(port->Id()); }
-};
-
 // Whether the receiver acknowledges this frame (see the rules above).
 bool expects_ack(const BMessage& message)
 {
@@ -175,14 +241,17 @@ status_t remote_send(team_id team, port_id port, const BMessage& message, bigtim
 {
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
+	// A reply never waits for room: the looper writing it goes on.
+	bool queue = BMessage::Private(const_cast<BMessage*>(&message)).IsReplyFlagSet();
 	for (int attempt = 0; attempt < 2; attempt++) {
-		connection = connection_to(team, &status);
+		connection = connection_to(team, port, &status);
 		if (connection == NULL)
 			return B_BAD_PORT_ID;
-		status = connection->WriteFrame(port, message, timeout);
+		status = queue ? connection->QueueFrame(port, message)
+		               : connection->WriteFrame(port, message, timeout);
 		if (status == B_OK)
 			break;
-		drop_connection(team);
+		drop_connection(team, port);
 		// A kept connection may have gone stale; a fresh one is tried once.
 		if (status != B_BAD_PORT_ID)
 			return status;
@@ -198,10 +267,8 @@ status_t remote_send(team_id team, port_id port, const BMessage& message, bigtim
 	for (;;) {
 		Frame frame;
 		status = connection->ReadFrame(&frame, deadline);
-		if (status == B_WOULD_BLOCK)
-			continue;
 		if (status != B_OK) {
-			drop_connection(team);
+			drop_connection(team, port);
 			return status == B_TIMED_OUT ? (status_t)B_TIMED_OUT : (status_t)B_BAD_PORT_ID;
 		}
 		if (frame.port == kStatusPort)
@@ -225,7 +292,7 @@ status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t t
 	}
 	if (context->arrival != NULL && context->arrival->Peer() == context->replyTeam &&
 	    !context->arrival->IsBroken()) {
-		return context->arrival->WriteFrame(context->replyPort, reply, timeout);
+		return context->arrival->QueueFrame(context->replyPort, reply);
 	}
 	return remote_send(context->replyTeam, context->replyPort, reply, timeout);
 }
@@ -388,7 +455,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		if (port->ReaderThread() == current_thread())
 			return B_MESSAGE_TO_SELF;
 
-		ReplyPortScope replyPort(create_port(NULL));
+		ReplyPortScope replyPort;
 		BMessage* copy = new BMessage(message);
 		BMessage::Private priv(copy);
 		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, our_team(), false);
@@ -405,13 +472,15 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		BMessage* answer = replyPort.port->Read(replyTimeout, &status);
 		if (answer == NULL)
 			return status;
+		replyPort.Answered();
 		*reply = *answer;
 		delete answer;
 		BMessage::Private(reply).SetWasDelivered(true);
 		return B_OK;
 	}
 
-	ReplyPortScope replyPort(create_port(NULL));
+	ReplyPortScope replyPort;
+	const std::shared_ptr<Port>& slot = replyPort.port;
 
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
@@ -419,17 +488,17 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		HeaderOverride restore(message);
 		BMessage::Private priv(const_cast<BMessage*>(&message));
 		priv.SetTarget(target.token, target.preferred);
-		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, our_team(), false);
+		priv.SetReply(slot->Id(), B_NULL_TOKEN, our_team(), false);
 		priv.SetReplyRequired(true);
 		priv.SetReplySent(false);
 		for (int attempt = 0; attempt < 2; attempt++) {
-			connection = connection_to(target.team, &status);
+			connection = connection_to(target.team, target.port, &status);
 			if (connection == NULL)
 				return B_BAD_PORT_ID;
 			status = connection->WriteFrame(target.port, message, deliveryTimeout);
 			if (status == B_OK)
 				break;
-			drop_connection(target.team);
+			drop_connection(target.team, target.port);
 			if (status != B_BAD_PORT_ID)
 				return status;
 		}
@@ -438,47 +507,52 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 	}
 
 	// The answer nearly always comes back on our connection, and the thread
-	// simply blocks reading it. A reply that takes another way (the request
-	// was passed on to a third team) lands in the reply port, which is looked
-	// at between slices of the wait.
+	// blocks reading it. A reply that takes another way (the request was
+	// passed on to a third team) lands in the reply port, which wakes the
+	// same wait.
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
 	if (replyTimeout != B_INFINITE_TIMEOUT)
 		deadline = system_time() + std::max<bigtime_t>(replyTimeout, 0);
 	for (;;) {
-		if (BMessage* answer = replyPort.port->Read(0, NULL)) {
+		if (BMessage* answer = slot->Read(0, NULL)) {
+			replyPort.Answered();
 			*reply = *answer;
 			delete answer;
 			BMessage::Private(reply).SetWasDelivered(true);
 			return B_OK;
 		}
-		bigtime_t slice = kReplyPortSlice;
-		if (deadline != B_INFINITE_TIMEOUT) {
-			bigtime_t left = deadline - system_time();
-			if (left <= 0) {
+		if (!connection->HasBufferedFrame()) {
+			if (!slot->BeginWait())
+				continue;
+			struct pollfd fds[2] = {{connection->Fd(), POLLIN, 0}, {slot->WaitFd(), POLLIN, 0}};
+			int ready = poll(fds, 2, poll_timeout_ms(deadline));
+			slot->EndWait();
+			if (ready == 0 && deadline != B_INFINITE_TIMEOUT && system_time() >= deadline) {
 				// Whatever comes later on this connection is no longer
 				// wanted: start afresh next time.
-				drop_connection(target.team);
+				drop_connection(target.team, target.port);
 				return B_TIMED_OUT;
 			}
-			slice = std::min(slice, left);
+			if (ready <= 0 || fds[0].revents == 0)
+				continue;
 		}
-		connection->SetReceiveSlice(std::max<bigtime_t>(slice, 1000));
 		Frame frame;
-		status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
-		if (status == B_WOULD_BLOCK)
-			continue;
+		status = connection->ReadFrame(&frame, 0);
+		if (status == B_TIMED_OUT)
+			continue; // a frame's start only
 		if (status != B_OK) {
 			// The team is gone (or spoke nonsense): nobody will answer.
-			drop_connection(target.team);
+			drop_connection(target.team, target.port);
 			return B_BAD_PORT_ID;
 		}
-		if (frame.port == replyPort.port->Id()) {
+		if (frame.port == slot->Id()) {
 			BMessage::Private priv(reply);
 			status = priv.Unflatten(frame.data, (ssize_t)frame.size);
 			if (status != B_OK) {
-				drop_connection(target.team);
+				drop_connection(target.team, target.port);
 				return B_BAD_PORT_ID;
 			}
+			replyPort.Answered();
 			priv.SetWasDelivered(true);
 			if (priv.IsReplyRequired() && !priv.IsReplySent())
 				attach_reply_context(reply, connection);
@@ -594,18 +668,26 @@ status_t forward_message(BMessage* message, const MessageAddress& target)
 	return status;
 }
 
-void handle_incoming_frame(const std::shared_ptr<Connection>& connection, const Frame& frame)
+namespace {
+
+std::shared_ptr<Port> deliver_frame(const std::shared_ptr<Connection>& connection,
+                                    const Frame& frame)
 {
 	if (frame.port == kStatusPort)
-		return;
+		return NULL;
 
-	BMessage* message = new BMessage;
-	BMessage::Private priv(message);
-	if (priv.Unflatten(frame.data, (ssize_t)frame.size) != B_OK) {
-		// Not a message: nothing that follows can be trusted either.
-		delete message;
+	std::unique_ptr<BMessage> message(new BMessage);
+	BMessage::Private priv(message.get());
+	status_t status = priv.Unflatten(frame.data, (ssize_t)frame.size);
+	if (status != B_OK) {
+		// Not a message, or one we cannot hold: nothing that follows can be
+		// trusted either.
+		if (status == B_NO_MEMORY) {
+			fprintf(stderr, "beapi: closed a connection of team %ld: its message cannot be held\n",
+			        (long)connection->Peer());
+		}
 		connection->Shutdown();
-		return;
+		return NULL;
 	}
 	bool isReply = priv.IsReplyFlagSet();
 	bool peerWaits = priv.IsReplyRequired() && priv.GetReplyTeam() == connection->Peer();
@@ -614,26 +696,43 @@ void handle_incoming_frame(const std::shared_ptr<Connection>& connection, const 
 
 	std::shared_ptr<Port> port = find_port(frame.port);
 	if (port == NULL) {
-		delete message;
+		message.reset();
 		if (report)
 			connection->WriteStatus(B_BAD_PORT_ID);
-		return;
+		return NULL;
 	}
 	priv.SetWasDelivered(true);
 	priv.SetCurrentSpecifierIndex(count_specifiers(*message) - 1);
 	if (priv.IsReplyRequired() && !priv.IsReplySent())
-		attach_reply_context(message, connection);
+		attach_reply_context(message.get(), connection);
 	if (!isReply)
 		log_request(*message);
-	if (port->Write(message) != B_OK) {
-		discard_reply_context(message);
-		delete message;
+	if (port->Write(message.get()) != B_OK) {
+		discard_reply_context(message.get());
+		message.reset();
 		if (report)
 			connection->WriteStatus(B_BAD_PORT_ID);
-		return;
+		return NULL;
 	}
+	message.release();
 	if (acknowledge)
 		connection->WriteStatus(B_OK);
+	return port;
+}
+
+} // namespace
+
+std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& connection,
+                                            const Frame& frame)
+{
+	try {
+		return deliver_frame(connection, frame);
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory for its message\n",
+		        (long)connection->Peer());
+		connection->Shutdown();
+		return NULL;
+	}
 }
 
 } // namespace BPrivate

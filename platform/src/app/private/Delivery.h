@@ -59,9 +59,14 @@ status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* r
 // (nor says B_NO_REPLY) when it is destroyed.
 status_t forward_message(BMessage* message, const MessageAddress& target);
 
+class Port;
+
 // A frame read from a connection: delivered to its port, acknowledged as
-// the wire's rules say.
-void handle_incoming_frame(const std::shared_ptr<Connection>& connection, const Frame& frame);
+// the wire's rules say. Returns the port it went to, NULL when it went
+// nowhere (a status, a port that is not there, a frame that is not a
+// message: that one closes the connection).
+std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& connection,
+                                            const Frame& frame);
 
 // Prepares a message for a looper of this team: target, current specifier,
 // delivered. The caller writes it to the port.

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <memory>
 #include <new>
 #include <string_view>
 #include <unordered_set>
@@ -354,7 +355,12 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 		pos += kReplySectionSize;
 	}
 
-	std::unordered_set<std::string_view> names;
+	// Names must differ. A message has a few fields: they are compared with
+	// the names read before; a hash set takes over only for many.
+	const size_t kFewNames = 16;
+	std::string_view fewNames[kFewNames];
+	size_t nameCount = 0;
+	std::unique_ptr<std::unordered_set<std::string_view>> manyNames;
 	while (true) {
 		// Nothing is written without swap: the bytes stay as they are.
 		FieldRecord record;
@@ -376,8 +382,22 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 		// be found, or would be found as another field.
 		if (memchr(record.name, '\0', record.nameLength) != NULL)
 			return B_BAD_DATA;
-		if (!names.insert(name).second)
-			return B_BAD_DATA;
+		if (manyNames != NULL) {
+			if (!manyNames->insert(name).second)
+				return B_BAD_DATA;
+		} else {
+			for (size_t i = 0; i < nameCount; i++) {
+				if (fewNames[i] == name)
+					return B_BAD_DATA;
+			}
+			if (nameCount < kFewNames)
+				fewNames[nameCount++] = name;
+			else {
+				manyNames.reset(
+				    new std::unordered_set<std::string_view>(fewNames, fewNames + nameCount));
+				manyNames->insert(name);
+			}
+		}
 		const uint8* bytes = record.data;
 
 		MessageField field;

@@ -1,11 +1,15 @@
 #include "Port.h"
 
+#include "Delivery.h"
+#include "TeamLink.h"
+
 #include <Message.h>
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sched.h>
+#include <poll.h>
 #include <stdint.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,12 +21,6 @@
 namespace BPrivate {
 
 namespace {
-
-// How long a reader that asked to spin keeps looking before it sleeps. A
-// looper that has just answered a request is often handed the next one
-// within one round trip (a client asking about one item after another);
-// being woken from sleep would cost it more than that.
-const bigtime_t kSpinTime = 200;
 
 struct PortTable {
 	std::mutex lock;
@@ -50,6 +48,8 @@ Port::~Port()
 {
 	for (BMessage* message : fQueue)
 		delete message;
+	if (fWaitFd >= 0)
+		close(fWaitFd);
 }
 
 status_t Port::Write(BMessage* message)
@@ -73,52 +73,45 @@ status_t Port::_Write(BMessage* message, bool front)
 			fQueue.push_front(message);
 		else
 			fQueue.push_back(message);
-		fCount.fetch_add(1, std::memory_order_release);
+		// Ordered against the reader's BeginWait(): one of the two sees the other.
+		fCount.fetch_add(1, std::memory_order_seq_cst);
 		wake = fSleepers > 0;
 	}
 	if (wake)
 		fCondition.notify_one();
-	if (fNotifyFd >= 0) {
-		uint64_t one = 1;
-		ssize_t written = write(fNotifyFd, &one, sizeof(one));
-		(void)written;
-	}
+	if (fWaiting.load(std::memory_order_seq_cst))
+		_Wake();
 	return B_OK;
 }
 
-BMessage* Port::Read(bigtime_t timeout, status_t* status, bool spin)
+void Port::_Wake()
 {
-	if (spin && timeout > 0) {
-		bigtime_t until = system_time() + kSpinTime;
-		for (uint32 round = 1; fCount.load(std::memory_order_acquire) == 0 &&
-		                       !fClosed.load(std::memory_order_acquire);
-		     round++) {
-			// The clock is read now and then only: it costs more than a look.
-			if ((round & 63) == 0) {
-				if (system_time() >= until)
-					break;
-				// The writer may be waiting for this very processor.
-				sched_yield();
-				continue;
-			}
-#if defined(__x86_64__) || defined(__i386__)
-			__builtin_ia32_pause();
-#endif
-		}
-	}
+	int fd = fWaitFd;
+	if (fd < 0)
+		return;
+	uint64_t one = 1;
+	ssize_t written = write(fd, &one, sizeof(one));
+	(void)written;
+}
 
+BMessage* Port::_Take()
+{
+	BMessage* message = fQueue.front();
+	fQueue.pop_front();
+	fCount.fetch_sub(1, std::memory_order_release);
+	return message;
+}
+
+BMessage* Port::Read(bigtime_t timeout, status_t* status)
+{
 	std::unique_lock<std::mutex> guard(fLock);
 	if (fQueue.empty() && !fClosed.load(std::memory_order_relaxed) && timeout > 0) {
 		fSleepers++;
-		if (timeout == B_INFINITE_TIMEOUT) {
-			fCondition.wait(guard, [this] {
-				return !fQueue.empty() || fClosed.load(std::memory_order_relaxed);
-			});
-		} else {
-			fCondition.wait_for(guard, std::chrono::microseconds(timeout), [this] {
-				return !fQueue.empty() || fClosed.load(std::memory_order_relaxed);
-			});
-		}
+		auto ready = [this] { return !fQueue.empty() || fClosed.load(std::memory_order_relaxed); };
+		if (timeout == B_INFINITE_TIMEOUT)
+			fCondition.wait(guard, ready);
+		else
+			fCondition.wait_for(guard, std::chrono::microseconds(timeout), ready);
 		fSleepers--;
 	}
 	if (fQueue.empty()) {
@@ -127,12 +120,151 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status, bool spin)
 			                                                  : (status_t)B_TIMED_OUT;
 		return NULL;
 	}
-	BMessage* message = fQueue.front();
-	fQueue.pop_front();
-	fCount.fetch_sub(1, std::memory_order_release);
 	if (status != NULL)
 		*status = B_OK;
-	return message;
+	return _Take();
+}
+
+int Port::WaitFd()
+{
+	if (fWaitFd < 0) {
+		int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+		std::lock_guard<std::mutex> guard(fLock);
+		fWaitFd = fd;
+	}
+	return fWaitFd;
+}
+
+bool Port::BeginWait()
+{
+	if (WaitFd() < 0)
+		return false;
+	fWaiting.store(true, std::memory_order_seq_cst);
+	if (fCount.load(std::memory_order_seq_cst) > 0 || fClosed.load(std::memory_order_seq_cst) ||
+	    fHasOffers.load(std::memory_order_seq_cst)) {
+		fWaiting.store(false, std::memory_order_relaxed);
+		return false;
+	}
+	return true;
+}
+
+void Port::EndWait()
+{
+	fWaiting.store(false, std::memory_order_relaxed);
+	uint64_t value;
+	ssize_t got = read(fWaitFd, &value, sizeof(value));
+	(void)got;
+}
+
+void Port::SetReaderThread(thread_id thread)
+{
+	fReader.store(thread, std::memory_order_release);
+	std::lock_guard<std::mutex> guard(fLock);
+	fAdopting = thread >= 0 && fOwner != NULL && !fClosed.load(std::memory_order_relaxed);
+}
+
+bool Port::Adopt(const std::shared_ptr<Connection>& connection)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fAdopting || fClosed.load(std::memory_order_relaxed))
+			return false;
+		fOffered.push_back(connection);
+		fHasOffers.store(true, std::memory_order_seq_cst);
+	}
+	fCondition.notify_all();
+	if (fWaiting.load(std::memory_order_seq_cst))
+		_Wake();
+	return true;
+}
+
+void Port::ReleaseConnections()
+{
+	std::vector<std::shared_ptr<Connection>> connections;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fAdopting = false;
+		connections.swap(fOffered);
+		fHasOffers.store(false, std::memory_order_relaxed);
+	}
+	connections.insert(connections.end(), fServed.begin(), fServed.end());
+	fServed.clear();
+	for (auto& connection : connections)
+		serve_connection(std::move(connection));
+}
+
+bool Port::_ReadOneFrame(size_t index)
+{
+	std::shared_ptr<Connection> connection = fServed[index];
+	Frame frame;
+	status_t status = connection->ReadFrame(&frame, 0);
+	if (status == B_OK) {
+		handle_incoming_frame(connection, frame);
+		return true;
+	}
+	if (status == B_TIMED_OUT)
+		return false;
+	report_read_failure(*connection, status);
+	connection->Shutdown();
+	fServed.erase(fServed.begin() + index);
+	return true;
+}
+
+BMessage* Port::Serve(status_t* status)
+{
+	std::vector<struct pollfd> fds;
+	for (;;) {
+		{
+			std::unique_lock<std::mutex> guard(fLock);
+			if (!fOffered.empty()) {
+				fServed.insert(fServed.end(), fOffered.begin(), fOffered.end());
+				fOffered.clear();
+				fHasOffers.store(false, std::memory_order_relaxed);
+			}
+			if (!fQueue.empty()) {
+				*status = B_OK;
+				return _Take();
+			}
+			if (fClosed.load(std::memory_order_relaxed)) {
+				*status = B_BAD_PORT_ID;
+				return NULL;
+			}
+			if (fServed.empty()) {
+				// Nothing to read but the queue.
+				fSleepers++;
+				fCondition.wait(guard, [this] {
+					return !fQueue.empty() || fClosed.load(std::memory_order_relaxed) ||
+					       !fOffered.empty();
+				});
+				fSleepers--;
+				continue;
+			}
+		}
+
+		// Frames already buffered go first, one per connection and round,
+		// so that each peer gets its turn.
+		bool progressed = false;
+		for (size_t i = fServed.size(); i-- > 0;) {
+			if (fServed[i]->HasBufferedFrame())
+				progressed = _ReadOneFrame(i) || progressed;
+		}
+		if (progressed)
+			continue;
+
+		if (!BeginWait())
+			continue;
+		fds.assign(1, {fWaitFd, POLLIN, 0});
+		for (const auto& connection : fServed)
+			fds.push_back({connection->Fd(), POLLIN, 0});
+		int ready = poll(fds.data(), fds.size(), -1);
+		EndWait();
+		if (ready <= 0)
+			continue;
+		for (size_t i = fds.size() - 1; i >= 1; i--) {
+			if (fds[i].revents != 0)
+				_ReadOneFrame(i - 1);
+		}
+	}
 }
 
 int32 Port::Count() const
@@ -147,15 +279,12 @@ void Port::Close()
 		std::lock_guard<std::mutex> guard(fLock);
 		if (fClosed.exchange(true))
 			return;
+		fAdopting = false;
 		queued.swap(fQueue);
 		fCount.store(0, std::memory_order_release);
 	}
 	fCondition.notify_all();
-	if (fNotifyFd >= 0) {
-		uint64_t one = 1;
-		ssize_t written = write(fNotifyFd, &one, sizeof(one));
-		(void)written;
-	}
+	_Wake();
 	// Outside the lock: destroying a message may answer its sender.
 	for (BMessage* message : queued)
 		delete message;

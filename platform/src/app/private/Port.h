@@ -8,15 +8,22 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class BLooper;
 class BMessage;
 
 namespace BPrivate {
 
+class Connection;
+
 // A port: a queue of delivered messages inside this team. Every looper reads
-// one; a synchronous send waits on a temporary one for its reply. Ports are
+// one; a thread waiting for a reply reads its own (its reply slot). Ports are
 // named by ids unique in the team and never reused while it lives.
+//
+// A looper also reads the connections of other teams whose frames come to
+// its port (Serve): a frame goes from the socket to the handler on the
+// looper's own thread, with no other thread in between.
 class Port {
 public:
 	~Port();
@@ -32,9 +39,28 @@ public:
 
 	// The next message, waiting up to timeout. NULL with *status set when the
 	// port is closed (B_BAD_PORT_ID) or the wait times out (B_TIMED_OUT).
-	// A reader that expects messages in quick succession may spin for a
-	// short while before it sleeps.
-	BMessage* Read(bigtime_t timeout, status_t* status, bool spin = false);
+	BMessage* Read(bigtime_t timeout, status_t* status);
+
+	// For the looper's thread: the next message, reading the connections
+	// the port has adopted while the queue is empty (they are only read
+	// then, so that a peer that floods us waits in its own socket). NULL
+	// with *status B_BAD_PORT_ID once the port is closed.
+	BMessage* Serve(status_t* status);
+	// Offered by a thread that reads an incoming connection whose frames
+	// come here: the port's reader reads it from now on. False when the port
+	// takes no connections (not a looper's, or closing).
+	bool Adopt(const std::shared_ptr<Connection>& connection);
+	// From the reader's thread as it stops reading the port for good: the
+	// adopted connections get threads of their own again.
+	void ReleaseConnections();
+
+	// For a reader that waits on a socket too: an eventfd that turns
+	// readable when a message arrives while the reader is between
+	// BeginWait() and EndWait(). BeginWait() is false, and no wait should
+	// begin, when a message is already there (or the port is closed).
+	int WaitFd();
+	bool BeginWait();
+	void EndWait();
 
 	int32 Count() const;
 	bool IsClosed() const { return fClosed.load(std::memory_order_acquire); }
@@ -43,12 +69,9 @@ public:
 	// messages (their senders hear B_NO_REPLY where they wait).
 	void Close();
 
-	// An eventfd written whenever a message arrives, for readers that also
-	// wait on sockets. -1 for none.
-	void SetNotifyFd(int fd) { fNotifyFd = fd; }
-
-	// The thread that reads the port (a looper's), -1 while none.
-	void SetReaderThread(thread_id thread) { fReader.store(thread, std::memory_order_release); }
+	// The thread that reads the port (a looper's), -1 while none. A port
+	// with a reader adopts connections.
+	void SetReaderThread(thread_id thread);
 	thread_id ReaderThread() const { return fReader.load(std::memory_order_acquire); }
 
 private:
@@ -56,10 +79,14 @@ private:
 	Port(port_id id, BLooper* owner) : fId(id), fOwner(owner) {}
 
 	status_t _Write(BMessage* message, bool front);
+	void _Wake();
+	BMessage* _Take();
+	// Reads at most one frame from a served connection; true when one came
+	// or the connection went (and was dropped).
+	bool _ReadOneFrame(size_t index);
 
 	const port_id fId;
 	BLooper* const fOwner;
-	int fNotifyFd = -1;
 	std::atomic<thread_id> fReader{-1};
 
 	mutable std::mutex fLock;
@@ -68,6 +95,16 @@ private:
 	std::atomic<int32> fCount{0};
 	std::atomic<bool> fClosed{false};
 	int32 fSleepers = 0;
+
+	int fWaitFd = -1;
+	std::atomic<bool> fWaiting{false};
+
+	// Connections offered (under fLock) and those the reader reads (its
+	// thread only).
+	bool fAdopting = false;
+	std::atomic<bool> fHasOffers{false};
+	std::vector<std::shared_ptr<Connection>> fOffered;
+	std::vector<std::shared_ptr<Connection>> fServed;
 };
 
 // Makes and registers a port; owner is the looper that reads it, or NULL.

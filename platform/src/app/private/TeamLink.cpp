@@ -2,6 +2,7 @@
 
 #include "Delivery.h"
 #include "MessagePrivate.h"
+#include "Port.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <Message.h>
@@ -11,11 +12,13 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <unordered_map>
@@ -23,13 +26,6 @@
 namespace BPrivate {
 
 namespace {
-
-const size_t kReadChunk = 64 * 1024;
-
-// A connection whose answers came after this many spins in a row stops
-// spinning, and spins again after sleeping at once this many times.
-const uint32 kSpinMissesBeforeRest = 4;
-const uint32 kSpinRest = 64;
 
 int poll_timeout_ms(bigtime_t deadline)
 {
@@ -48,12 +44,145 @@ bool peer_credentials(int fd, struct ucred* credentials)
 	       length == sizeof(*credentials);
 }
 
+// One budget per peer team, shared by all its connections while any lives.
+std::shared_ptr<ReceiveBudget> budget_for(team_id team)
+{
+	static std::mutex sLock;
+	static auto* sBudgets = new std::unordered_map<team_id, std::weak_ptr<ReceiveBudget>>;
+	std::lock_guard<std::mutex> guard(sLock);
+	std::shared_ptr<ReceiveBudget> budget = (*sBudgets)[team].lock();
+	if (budget == NULL) {
+		budget = std::make_shared<ReceiveBudget>(kMaxPeerBuffered);
+		(*sBudgets)[team] = budget;
+		// Forget the teams whose connections are all gone.
+		for (auto it = sBudgets->begin(); it != sBudgets->end();) {
+			if (it->second.expired())
+				it = sBudgets->erase(it);
+			else
+				++it;
+		}
+	}
+	return budget;
+}
+
+// Writes the output that waits in connections whose peers read slowly, as
+// they read. It only runs once some output had to wait.
+class OutputFlusher {
+public:
+	void Add(std::shared_ptr<Connection> connection)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fStarted) {
+			fWakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+			if (fWakeFd < 0)
+				return;
+			try {
+				std::thread([this] { _Run(); }).detach();
+			} catch (const std::exception&) {
+				close(fWakeFd);
+				fWakeFd = -1;
+				return;
+			}
+			fStarted = true;
+		}
+		for (const auto& waiting : fConnections) {
+			if (waiting == connection)
+				return;
+		}
+		fConnections.push_back(std::move(connection));
+		uint64_t one = 1;
+		ssize_t written = write(fWakeFd, &one, sizeof(one));
+		(void)written;
+	}
+
+private:
+	void _Run()
+	{
+		std::vector<std::shared_ptr<Connection>> connections;
+		std::vector<struct pollfd> fds;
+		for (;;) {
+			{
+				std::lock_guard<std::mutex> guard(fLock);
+				connections = fConnections;
+			}
+			fds.assign(1, {fWakeFd, POLLIN, 0});
+			for (const auto& connection : connections)
+				fds.push_back({connection->Fd(), POLLOUT, 0});
+			if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+				snooze(10000);
+			if (fds[0].revents != 0) {
+				uint64_t value;
+				ssize_t got = read(fWakeFd, &value, sizeof(value));
+				(void)got;
+			}
+			for (size_t i = 1; i < fds.size(); i++) {
+				if (fds[i].revents == 0)
+					continue;
+				if (connections[i - 1]->FlushPending()) {
+					std::lock_guard<std::mutex> guard(fLock);
+					auto found =
+					    std::find(fConnections.begin(), fConnections.end(), connections[i - 1]);
+					if (found != fConnections.end())
+						fConnections.erase(found);
+				}
+			}
+			connections.clear();
+		}
+	}
+
+	std::mutex fLock;
+	bool fStarted = false;
+	int fWakeFd = -1;
+	std::vector<std::shared_ptr<Connection>> fConnections;
+};
+
+OutputFlusher& flusher()
+{
+	static OutputFlusher* sFlusher = new OutputFlusher;
+	return *sFlusher;
+}
+
+// The frame of one message, built in a buffer the thread keeps: most frames
+// are small and frequent.
+status_t build_frame(port_id port, const BMessage& message, const char** data, size_t* size)
+{
+	BMessage::Private priv(const_cast<BMessage*>(&message));
+	ssize_t flatSize = priv.FlattenedSize(true);
+	if (flatSize < 0)
+		return (status_t)flatSize;
+	if ((size_t)flatSize > kMaxFrameSize - 4)
+		return B_BAD_VALUE;
+
+	static thread_local std::vector<char> sBuffer;
+	size_t total = kFrameHeaderSize + (size_t)flatSize;
+	if (sBuffer.size() > 1024 * 1024 && total <= 64 * 1024) {
+		// Let go of what one big frame needed.
+		std::vector<char>().swap(sBuffer);
+	}
+	try {
+		if (sBuffer.size() < total)
+			sBuffer.resize(total);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	uint32 length = (uint32)(4 + flatSize);
+	int32 target = port;
+	memcpy(sBuffer.data(), &length, 4);
+	memcpy(sBuffer.data() + 4, &target, 4);
+	status_t status = priv.Flatten(sBuffer.data() + kFrameHeaderSize, flatSize, true);
+	if (status != B_OK)
+		return status;
+	*data = sBuffer.data();
+	*size = total;
+	return B_OK;
+}
+
 } // namespace
 
 // #pragma mark - Connection
 
-Connection::Connection(int fd, team_id peer, bool incoming)
-    : fFd(fd), fPeer(peer), fIncoming(incoming), fBuffer(kReadChunk)
+Connection::Connection(int fd, team_id peer, bool incoming, std::shared_ptr<ReceiveBudget> budget)
+    : fFd(fd), fPeer(peer), fIncoming(incoming), fReader(std::move(budget))
 {
 }
 
@@ -62,50 +191,53 @@ Connection::~Connection()
 	close(fFd);
 }
 
-status_t Connection::_WriteAll(const char* data, size_t size, bigtime_t deadline)
+bool Connection::_SendNow(const char** data, size_t* size)
 {
-	while (size > 0) {
-		ssize_t written = send(fFd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+	while (*size > 0) {
+		ssize_t written = send(fFd, *data, *size, MSG_NOSIGNAL | MSG_DONTWAIT);
 		if (written > 0) {
-			data += written;
-			size -= written;
+			*data += written;
+			*size -= written;
 			continue;
 		}
 		if (written < 0 && errno == EINTR)
 			continue;
-		if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-			struct pollfd p = {fFd, POLLOUT, 0};
-			int ready = poll(&p, 1, poll_timeout_ms(deadline));
-			if (ready == 0)
-				return B_TIMED_OUT;
-			if (ready < 0 && errno != EINTR)
-				return B_BAD_PORT_ID;
-			continue;
-		}
-		return B_BAD_PORT_ID;
+		if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+			return true;
+		return false;
 	}
-	return B_OK;
+	return true;
+}
+
+status_t Connection::_WriteAll(const char* data, size_t size, bigtime_t deadline)
+{
+	for (;;) {
+		if (!_SendNow(&data, &size))
+			return B_BAD_PORT_ID;
+		if (size == 0)
+			return B_OK;
+		struct pollfd p = {fFd, POLLOUT, 0};
+		int ready = poll(&p, 1, poll_timeout_ms(deadline));
+		if (ready == 0)
+			return B_TIMED_OUT;
+		if (ready < 0 && errno != EINTR)
+			return B_BAD_PORT_ID;
+	}
+}
+
+void Connection::_Break()
+{
+	fBroken = true;
+	shutdown(fFd, SHUT_RDWR);
+	std::vector<char>().swap(fPending);
+	fPendingStart = 0;
 }
 
 status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t timeout)
 {
-	BMessage::Private priv(const_cast<BMessage*>(&message));
-	ssize_t flatSize = priv.FlattenedSize(true);
-	if (flatSize < 0)
-		return (status_t)flatSize;
-	if ((size_t)flatSize > kMaxFrameSize - kFrameHeaderSize)
-		return B_BAD_VALUE;
-
-	// One buffer per thread, kept: most frames are small and frequent.
-	static thread_local std::vector<char> sBuffer;
-	size_t total = kFrameHeaderSize + (size_t)flatSize;
-	if (sBuffer.size() < total)
-		sBuffer.resize(total);
-	uint32 length = (uint32)(4 + flatSize);
-	int32 target = port;
-	memcpy(sBuffer.data(), &length, 4);
-	memcpy(sBuffer.data() + 4, &target, 4);
-	status_t status = priv.Flatten(sBuffer.data() + kFrameHeaderSize, flatSize, true);
+	const char* data;
+	size_t size;
+	status_t status = build_frame(port, message, &data, &size);
 	if (status != B_OK)
 		return status;
 
@@ -116,170 +248,150 @@ status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t
 	std::lock_guard<std::mutex> guard(fWriteLock);
 	if (fBroken)
 		return B_BAD_PORT_ID;
-	status = _WriteAll(sBuffer.data(), total, deadline);
+	// What waits goes first: frames leave in the order they were written.
+	if (fPendingStart < fPending.size()) {
+		status =
+		    _WriteAll(fPending.data() + fPendingStart, fPending.size() - fPendingStart, deadline);
+		if (status != B_OK) {
+			_Break();
+			return status;
+		}
+		fPending.clear();
+		fPendingStart = 0;
+	}
+	status = _WriteAll(data, size, deadline);
 	if (status != B_OK) {
 		// Part of a frame may be out: nothing more can follow it.
-		fBroken = true;
-		shutdown(fFd, SHUT_RDWR);
-	}
-	if (total > 1024 * 1024) {
-		sBuffer.clear();
-		sBuffer.shrink_to_fit();
+		_Break();
 	}
 	return status;
+}
+
+status_t Connection::QueueFrame(port_id port, const BMessage& message)
+{
+	const char* data;
+	size_t size;
+	status_t status = build_frame(port, message, &data, &size);
+	if (status != B_OK)
+		return status;
+
+	bool flushLater;
+	{
+		std::lock_guard<std::mutex> guard(fWriteLock);
+		if (fBroken)
+			return B_BAD_PORT_ID;
+		if (fPendingStart < fPending.size()) {
+			const char* pending = fPending.data() + fPendingStart;
+			size_t left = fPending.size() - fPendingStart;
+			if (!_SendNow(&pending, &left)) {
+				_Break();
+				return B_BAD_PORT_ID;
+			}
+			fPendingStart = fPending.size() - left;
+		}
+		if (fPendingStart == fPending.size()) {
+			fPending.clear();
+			fPendingStart = 0;
+			if (!_SendNow(&data, &size)) {
+				_Break();
+				return B_BAD_PORT_ID;
+			}
+		}
+		if (size > 0) {
+			size_t waiting = fPending.size() - fPendingStart;
+			if (waiting > 0 && waiting + size > kMaxPendingOutput) {
+				if (!fOverflowReported) {
+					fprintf(stderr,
+					        "beapi: closed the connection of team %ld: it does not read what "
+					        "it is sent (%zu bytes waiting)\n",
+					        (long)fPeer, waiting);
+					fOverflowReported = true;
+				}
+				_Break();
+				return B_BAD_PORT_ID;
+			}
+			try {
+				if (fPendingStart > 0) {
+					fPending.erase(fPending.begin(), fPending.begin() + fPendingStart);
+					fPendingStart = 0;
+				}
+				fPending.insert(fPending.end(), data, data + size);
+			} catch (const std::bad_alloc&) {
+				_Break();
+				return B_NO_MEMORY;
+			}
+		}
+		flushLater = fPendingStart < fPending.size();
+	}
+	if (flushLater)
+		flusher().Add(shared_from_this());
+	return B_OK;
+}
+
+bool Connection::FlushPending()
+{
+	std::lock_guard<std::mutex> guard(fWriteLock);
+	if (fBroken)
+		return true;
+	const char* pending = fPending.data() + fPendingStart;
+	size_t left = fPending.size() - fPendingStart;
+	if (!_SendNow(&pending, &left)) {
+		_Break();
+		return true;
+	}
+	fPendingStart = fPending.size() - left;
+	if (left > 0)
+		return false;
+	std::vector<char>().swap(fPending);
+	fPendingStart = 0;
+	return true;
 }
 
 status_t Connection::WriteStatus(status_t status)
 {
 	BMessage message(kDeliveryStatus);
 	message.AddInt32("status", status);
-	return WriteFrame(kStatusPort, message, B_INFINITE_TIMEOUT);
-}
-
-bool Connection::HasBufferedFrame() const
-{
-	size_t available = fEnd - fStart;
-	if (available < kFrameHeaderSize)
-		return false;
-	uint32 length;
-	memcpy(&length, fBuffer.data() + fStart, 4);
-	return available >= 4 + (size_t)length;
+	return QueueFrame(kStatusPort, message);
 }
 
 status_t Connection::ReadFrame(Frame* frame, bigtime_t deadline)
 {
 	for (;;) {
-		size_t available = fEnd - fStart;
-		if (available == 0) {
-			fStart = fEnd = 0;
-			// Shrink a buffer that grew for one big frame.
-			if (fBuffer.size() != kReadChunk)
-				fBuffer.assign(kReadChunk, 0);
-		}
-		size_t needed = kFrameHeaderSize;
-		if (available >= kFrameHeaderSize) {
-			uint32 length;
-			int32 port;
-			memcpy(&length, fBuffer.data() + fStart, 4);
-			memcpy(&port, fBuffer.data() + fStart + 4, 4);
-			if (length < 4 || length > kMaxFrameSize)
-				return B_BAD_DATA;
-			needed = 4 + (size_t)length;
-			if (available >= needed) {
-				frame->port = port;
-				frame->data = fBuffer.data() + fStart + kFrameHeaderSize;
-				frame->size = needed - kFrameHeaderSize;
-				fStart += needed;
-				return B_OK;
-			}
-		}
-		if (fBuffer.size() - fStart < needed) {
-			// Make room: what we have goes to the front; grow for a big frame.
-			memmove(fBuffer.data(), fBuffer.data() + fStart, available);
-			fStart = 0;
-			fEnd = available;
-			if (fBuffer.size() < needed)
-				fBuffer.resize(needed);
-		}
+		status_t status = fReader.Next(frame);
+		if (status != B_WOULD_BLOCK)
+			return status;
+		char* into;
+		size_t room;
+		status = fReader.Room(&into, &room);
+		if (status != B_OK)
+			return status;
 
-		ssize_t got = _Receive(deadline);
+		ssize_t got = recv(fFd, into, room, deadline == B_INFINITE_TIMEOUT ? 0 : MSG_DONTWAIT);
 		if (got > 0) {
-			fEnd += got;
+			fReader.Received((size_t)got);
 			continue;
 		}
-		if (got < 0 && errno == EINTR)
+		if (got == 0)
+			return B_BAD_PORT_ID;
+		if (errno == EINTR)
 			continue;
-		if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-			// The receive slice passed; a wait with its own deadline polls on.
-			if (deadline != B_INFINITE_TIMEOUT)
-				continue;
-			return B_WOULD_BLOCK;
-		}
-		if (got < 0 && errno == ETIMEDOUT)
+		if (errno != EAGAIN && errno != EWOULDBLOCK)
+			return B_BAD_PORT_ID;
+		if (deadline == 0)
 			return B_TIMED_OUT;
-		return B_BAD_PORT_ID;
-	}
-}
-
-bool Connection::_SpinNow()
-{
-	if (fSpin <= 0)
-		return false;
-	if (fSpinMisses < kSpinMissesBeforeRest)
-		return true;
-	// Answers have been coming late: sleep at once, but try again now and then.
-	if (++fSpinSkipped < kSpinRest)
-		return false;
-	fSpinSkipped = 0;
-	fSpinMisses = kSpinMissesBeforeRest - 1;
-	return true;
-}
-
-ssize_t Connection::_Receive(bigtime_t deadline)
-{
-	char* into = fBuffer.data() + fEnd;
-	size_t room = fBuffer.size() - fEnd;
-
-	bool spin = _SpinNow();
-	if (!spin && deadline == B_INFINITE_TIMEOUT) {
-		// Blocks, for at most the receive slice.
-		return recv(fFd, into, room, 0);
-	}
-
-	// Whatever is already there is taken without a wait.
-	ssize_t got = recv(fFd, into, room, MSG_DONTWAIT);
-	if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-		return got;
-
-	if (spin) {
-		bigtime_t until = system_time() + fSpin;
-		if (deadline != B_INFINITE_TIMEOUT)
-			until = std::min(until, deadline);
-		while (system_time() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-			__builtin_ia32_pause();
-#endif
-			got = recv(fFd, into, room, MSG_DONTWAIT);
-			if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
-				if (got > 0)
-					fSpinMisses = 0;
-				return got;
-			}
-		}
-		fSpinMisses++;
-	}
-
-	if (deadline != B_INFINITE_TIMEOUT) {
 		struct pollfd p = {fFd, POLLIN, 0};
 		int ready = poll(&p, 1, poll_timeout_ms(deadline));
-		if (ready == 0) {
-			errno = ETIMEDOUT;
-			return -1;
-		}
-		if (ready < 0)
-			return -1; // EINTR comes back to be retried
-		return recv(fFd, into, room, MSG_DONTWAIT);
+		if (ready == 0)
+			return B_TIMED_OUT;
+		if (ready < 0 && errno != EINTR)
+			return B_BAD_PORT_ID;
 	}
-	// Blocks, for at most the receive slice.
-	return recv(fFd, into, room, 0);
-}
-
-void Connection::SetReceiveSlice(bigtime_t slice)
-{
-	if (slice == fReceiveSlice)
-		return;
-	struct timeval value;
-	value.tv_sec = slice / 1000000;
-	value.tv_usec = slice % 1000000;
-	if (setsockopt(fFd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof(value)) == 0)
-		fReceiveSlice = slice;
 }
 
 void Connection::Shutdown()
 {
 	std::lock_guard<std::mutex> guard(fWriteLock);
-	fBroken = true;
-	shutdown(fFd, SHUT_RDWR);
+	_Break();
 }
 
 bool Connection::IsBroken() const
@@ -327,14 +439,21 @@ Listener& listener()
 	return *sListener;
 }
 
-void serve_connection(std::shared_ptr<Connection> connection)
+// Reads an incoming connection and delivers its frames until the peer goes,
+// or until the looper of the port its frames go to takes the connection
+// over and reads it itself.
+void serve(std::shared_ptr<Connection> connection)
 {
 	for (;;) {
 		Frame frame;
 		status_t status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
-		if (status != B_OK)
+		if (status != B_OK) {
+			report_read_failure(*connection, status);
 			break;
-		handle_incoming_frame(connection, frame);
+		}
+		std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
+		if (port != NULL && port->Adopt(connection))
+			return;
 	}
 	connection->Shutdown();
 }
@@ -365,12 +484,43 @@ void accept_loop(int listenFd)
 			close(fd);
 			continue;
 		}
-		auto connection = std::make_shared<Connection>(fd, (team_id)credentials.pid, true);
-		std::thread(serve_connection, connection).detach();
+		std::shared_ptr<Connection> connection;
+		try {
+			connection = std::make_shared<Connection>(fd, (team_id)credentials.pid, true,
+			                                          budget_for((team_id)credentials.pid));
+		} catch (const std::bad_alloc&) {
+			close(fd);
+			continue;
+		}
+		serve_connection(std::move(connection));
 	}
 }
 
 } // namespace
+
+void serve_connection(std::shared_ptr<Connection> connection)
+{
+	try {
+		std::thread(serve, connection).detach();
+	} catch (const std::exception&) {
+		// No thread for it (out of memory or threads): the peer hears the
+		// connection close.
+		fprintf(stderr, "beapi: closed a connection of team %ld: no thread to read it\n",
+		        (long)connection->Peer());
+		connection->Shutdown();
+	}
+}
+
+void report_read_failure(const Connection& connection, status_t status)
+{
+	if (status == B_NO_MEMORY) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: its frame cannot be held\n",
+		        (long)connection.Peer());
+	} else if (status == B_BAD_DATA) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: it does not send frames\n",
+		        (long)connection.Peer());
+	}
+}
 
 status_t start_listener()
 {
@@ -429,7 +579,24 @@ void stop_listener()
 
 namespace {
 
-typedef std::unordered_map<team_id, std::shared_ptr<Connection>> ConnectionMap;
+struct ConnectionKey {
+	team_id team;
+	port_id port;
+	bool operator==(const ConnectionKey& other) const
+	{
+		return team == other.team && port == other.port;
+	}
+};
+
+struct ConnectionKeyHash {
+	size_t operator()(const ConnectionKey& key) const
+	{
+		return std::hash<uint64>()(((uint64)(uint32)key.team << 32) | (uint32)key.port);
+	}
+};
+
+typedef std::unordered_map<ConnectionKey, std::shared_ptr<Connection>, ConnectionKeyHash>
+    ConnectionMap;
 
 ConnectionMap& thread_connections()
 {
@@ -470,18 +637,17 @@ std::shared_ptr<Connection> connect_to(team_id team, status_t* status)
 		return NULL;
 	}
 	*status = B_OK;
-	auto connection = std::make_shared<Connection>(fd, team, false);
 	// Only its thread reads it, and only for answers it is waiting for.
-	connection->SetReceiveSpin(kAnswerSpinTime);
-	return connection;
+	return std::make_shared<Connection>(fd, team, false, budget_for(team));
 }
 
 } // namespace
 
-std::shared_ptr<Connection> connection_to(team_id team, status_t* status)
+std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* status)
 {
 	ConnectionMap& connections = thread_connections();
-	auto found = connections.find(team);
+	ConnectionKey key = {team, port};
+	auto found = connections.find(key);
 	if (found != connections.end()) {
 		if (!found->second->IsBroken()) {
 			*status = B_OK;
@@ -491,14 +657,14 @@ std::shared_ptr<Connection> connection_to(team_id team, status_t* status)
 	}
 	std::shared_ptr<Connection> connection = connect_to(team, status);
 	if (connection != NULL)
-		connections.emplace(team, connection);
+		connections.emplace(key, connection);
 	return connection;
 }
 
-void drop_connection(team_id team)
+void drop_connection(team_id team, port_id port)
 {
 	ConnectionMap& connections = thread_connections();
-	auto found = connections.find(team);
+	auto found = connections.find(ConnectionKey{team, port});
 	if (found == connections.end())
 		return;
 	found->second->Shutdown();
