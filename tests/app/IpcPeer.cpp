@@ -9,7 +9,9 @@
 #include <PropertyInfo.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -233,6 +235,23 @@ private:
 	int32 fPings = 0;
 };
 
+void limit_address_space(rlim_t spare)
+{
+	FILE* status = fopen("/proc/self/status", "r");
+	if (status == NULL)
+		return;
+	char line[256];
+	unsigned long mapped = 0;
+	while (fgets(line, sizeof(line), status) != NULL) {
+		if (sscanf(line, "VmSize: %lu kB", &mapped) == 1)
+			break;
+	}
+	fclose(status);
+	struct rlimit limit;
+	limit.rlim_cur = limit.rlim_max = (rlim_t)mapped * 1024 + spare;
+	setrlimit(RLIMIT_AS, &limit);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -250,6 +269,10 @@ int main(int argc, char** argv)
 	}
 	const char* signature = argv[1];
 #endif
+	// A peer with little memory to spare, for tests of what a hostile client
+	// can make it allocate: KESTO_PEER_SPARE_MIB more than it maps now.
+	if (const char* spare = getenv("KESTO_PEER_SPARE_MIB"))
+		limit_address_space((rlim_t)atol(spare) * 1024 * 1024);
 	PeerApp app(signature);
 	if (app.InitCheck() != B_OK) {
 		fprintf(stderr, "cannot start: 0x%08x\n", (unsigned)app.InitCheck());

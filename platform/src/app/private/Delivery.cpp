@@ -526,7 +526,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 				continue;
 			struct pollfd fds[2] = {{connection->Fd(), POLLIN, 0}, {slot->WaitFd(), POLLIN, 0}};
 			int ready = poll(fds, 2, poll_timeout_ms(deadline));
-			slot->EndWait();
+			slot->EndWait(ready > 0 && fds[1].revents != 0);
 			if (ready == 0 && deadline != B_INFINITE_TIMEOUT && system_time() >= deadline) {
 				// Whatever comes later on this connection is no longer
 				// wanted: start afresh next time.

@@ -79,27 +79,26 @@ status_t FrameReader::Room(char** into, size_t* size)
 			_Resize(kReadChunk);
 	}
 
-	// What the frame under way still lacks (its header, at least).
-	size_t needed = kFrameHeaderSize;
-	if (available >= kFrameHeaderSize) {
-		uint32 length;
-		memcpy(&length, fBuffer + fStart, 4);
-		// Next() refuses bad lengths before any room is asked for them.
-		needed = 4 + (size_t)std::min<uint32>(length, kMaxFrameSize);
-	}
-	size_t wanted = std::max(needed, available + 1);
-	if (fCapacity - fStart < wanted || fCapacity == 0) {
+	if (fEnd == fCapacity) {
+		// Full: what was read goes to the front first.
 		if (fStart > 0) {
 			memmove(fBuffer, fBuffer + fStart, available);
 			fStart = 0;
 			fEnd = available;
 		}
-		if (fCapacity < wanted) {
-			// Grow by what came in, doubling: the buffer follows the bytes
-			// that arrive, not the size the header announces.
-			size_t capacity = std::max(
-			    kReadChunk, std::min(wanted, std::max(fCapacity * 2, available + kReadChunk)));
-			if (!_Resize(capacity))
+		if (fEnd == fCapacity) {
+			// Still full: the frame under way is larger than the buffer. It
+			// grows by doubling as the bytes come, up to the frame's size:
+			// it follows what arrives, not what the header announces.
+			size_t needed = kFrameHeaderSize;
+			if (available >= kFrameHeaderSize) {
+				uint32 length;
+				memcpy(&length, fBuffer + fStart, 4);
+				// Next() refuses bad lengths before room is asked for them.
+				needed = 4 + (size_t)std::min<uint32>(length, kMaxFrameSize);
+			}
+			size_t capacity = std::max(kReadChunk, std::min(needed, fCapacity * 2));
+			if (capacity <= fCapacity || !_Resize(capacity))
 				return B_NO_MEMORY;
 		}
 	}

@@ -148,12 +148,14 @@ bool Port::BeginWait()
 	return true;
 }
 
-void Port::EndWait()
+void Port::EndWait(bool woken)
 {
 	fWaiting.store(false, std::memory_order_relaxed);
-	uint64_t value;
-	ssize_t got = read(fWaitFd, &value, sizeof(value));
-	(void)got;
+	if (woken) {
+		uint64_t value;
+		ssize_t got = read(fWaitFd, &value, sizeof(value));
+		(void)got;
+	}
 }
 
 void Port::SetReaderThread(thread_id thread)
@@ -257,7 +259,7 @@ BMessage* Port::Serve(status_t* status)
 		for (const auto& connection : fServed)
 			fds.push_back({connection->Fd(), POLLIN, 0});
 		int ready = poll(fds.data(), fds.size(), -1);
-		EndWait();
+		EndWait(ready > 0 && fds[0].revents != 0);
 		if (ready <= 0)
 			continue;
 		for (size_t i = fds.size() - 1; i >= 1; i--) {

@@ -58,9 +58,10 @@ public:
 	// readable when a message arrives while the reader is between
 	// BeginWait() and EndWait(). BeginWait() is false, and no wait should
 	// begin, when a message is already there (or the port is closed).
+	// EndWait(true) when the wait saw the eventfd readable.
 	int WaitFd();
 	bool BeginWait();
-	void EndWait();
+	void EndWait(bool woken);
 
 	int32 Count() const;
 	bool IsClosed() const { return fClosed.load(std::memory_order_acquire); }

@@ -1,0 +1,199 @@
+// Clients that break the wire's rules, on real sockets: what they can make a
+// team hold, and that the team goes on serving everyone else.
+#include <Message.h>
+#include <Messenger.h>
+
+#include <gtest/gtest.h>
+
+#include "TestEnv.h"
+#include "app/private/AppRoster.h"
+#include "app/private/TeamLink.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const bigtime_t kDeadline = 60000000;
+const char* kSignature = "application/x-vnd.kesto-test-hostile";
+
+// The peer's resident memory in bytes.
+size_t resident_bytes(pid_t pid)
+{
+	FILE* file = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+	if (file == NULL)
+		return 0;
+	char line[256];
+	unsigned long kilobytes = 0;
+	while (fgets(line, sizeof(line), file) != NULL) {
+		if (sscanf(line, "VmRSS: %lu kB", &kilobytes) == 1)
+			break;
+	}
+	fclose(file);
+	return (size_t)kilobytes * 1024;
+}
+
+bool output_has(const kesto::ChildProcess& child, const char* word)
+{
+	return child.Output().find(word) != std::string::npos;
+}
+
+// Waits until the child has written one of the words; returns it, or "".
+std::string wait_for_word(const kesto::ChildProcess& child, std::vector<std::string> words)
+{
+	bigtime_t deadline = system_time() + kDeadline;
+	do {
+		std::string output = child.Output();
+		for (const std::string& word : words) {
+			if (output.find(word + "\n") != std::string::npos)
+				return word;
+		}
+		snooze(10000);
+	} while (system_time() < deadline);
+	return "";
+}
+
+size_t count_of(const std::string& text, const char* word)
+{
+	size_t count = 0;
+	for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+		count++;
+	return count;
+}
+
+class HostilePeerTest : public testing::Test {
+protected:
+	void StartPeer(const std::vector<std::string>& extraEnv = {})
+	{
+		ASSERT_TRUE(fPeer.Start("ipc_peer", {kSignature}, extraEnv));
+		ASSERT_TRUE(kesto::WaitForSignature(kSignature, kDeadline)) << fPeer.Output();
+		ASSERT_EQ(B_OK, BPrivate::team_socket_path(fPeer.Team(), &fSocket));
+		BPrivate::RosterEntry entry;
+		ASSERT_EQ(B_OK, BPrivate::find_app(kSignature, -1, &entry));
+		fPort = std::to_string(entry.port);
+	}
+
+	std::unique_ptr<kesto::ChildProcess> StartClient(const char* mode, long count = 0)
+	{
+		std::unique_ptr<kesto::ChildProcess> client(new kesto::ChildProcess);
+		EXPECT_TRUE(client->Start("ipc_raw_client", {fSocket, fPort, mode, std::to_string(count)}));
+		return client;
+	}
+
+	// The peer answers a request of ours, whatever the hostile clients do.
+	void ExpectPeerServes()
+	{
+		BMessenger messenger(kSignature);
+		BMessage request('ping');
+		request.AddString("text", "still there?");
+		BMessage reply;
+		ASSERT_EQ(B_OK, messenger.SendMessage(&request, &reply, kDeadline, kDeadline))
+		    << fPeer.Output();
+		EXPECT_STREQ("still there?", reply.FindString("text"));
+	}
+
+	kesto::TestEnv fEnv;
+	kesto::ChildProcess fPeer;
+	std::string fSocket;
+	std::string fPort;
+};
+
+TEST_F(HostilePeerTest, AnnouncedFramesCostOnlyTheBytesThatArrive)
+{
+	StartPeer();
+	ExpectPeerServes();
+	size_t before = resident_bytes(fPeer.Pid());
+
+	const int kClients = 8;
+	std::vector<std::unique_ptr<kesto::ChildProcess>> clients;
+	for (int i = 0; i < kClients; i++)
+		clients.push_back(StartClient("announce"));
+	for (auto& client : clients)
+		ASSERT_EQ("announced", wait_for_word(*client, {"announced", "closed"})) << client->Output();
+
+	size_t after = resident_bytes(fPeer.Pid());
+	size_t grown = after > before ? after - before : 0;
+	// Eight 64 MiB frames announced; what the peer holds for them is what
+	// came (1 KiB each) in a buffer of a few pages, and a thread each.
+	EXPECT_LT(grown, (size_t)16 * 1024 * 1024) << "resident " << before << " -> " << after;
+	printf("resident memory of the peer: %zu KiB before, %zu KiB with %d frames of 64 MiB "
+	       "announced\n",
+	       before / 1024, after / 1024, kClients);
+	ExpectPeerServes();
+}
+
+TEST_F(HostilePeerTest, PeerHoldingMoreThanItsShareAcrossConnectionsIsCutOff)
+{
+	StartPeer();
+	// Two connections of one team, each sending most of a large frame: the
+	// second one would make the team hold more than its share.
+	const size_t kPart = 60 * 1024 * 1024;
+	std::vector<char> chunk(1024 * 1024, 0);
+	std::vector<int> sockets;
+	bool cutOff = false;
+	for (int i = 0; i < 2 && !cutOff; i++) {
+		int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+		struct sockaddr_un address;
+		memset(&address, 0, sizeof(address));
+		address.sun_family = AF_UNIX;
+		strncpy(address.sun_path, fSocket.c_str(), sizeof(address.sun_path) - 1);
+		ASSERT_EQ(0, connect(fd, (struct sockaddr*)&address, sizeof(address))) << strerror(errno);
+		sockets.push_back(fd);
+		uint32 length = (uint32)BPrivate::kMaxFrameSize;
+		int32 port = atoi(fPort.c_str());
+		char header[8];
+		memcpy(header, &length, 4);
+		memcpy(header + 4, &port, 4);
+		ASSERT_EQ(8, send(fd, header, 8, MSG_NOSIGNAL));
+		for (size_t sent = 0; sent < kPart && !cutOff;) {
+			ssize_t put = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+			if (put < 0 && errno == EINTR)
+				continue;
+			if (put <= 0)
+				cutOff = true;
+			else
+				sent += put;
+		}
+	}
+	EXPECT_TRUE(cutOff) << "the peer held " << 2 * kPart << " bytes of one team's frames";
+	EXPECT_TRUE(output_has(fPeer, "cannot be held")) << fPeer.Output();
+	for (int fd : sockets)
+		close(fd);
+	ExpectPeerServes();
+}
+
+TEST_F(HostilePeerTest, FrameThatCannotBeAllocatedClosesItsConnectionOnly)
+{
+#if defined(__SANITIZE_ADDRESS__)
+	GTEST_SKIP() << "an address space limit does not fit AddressSanitizer's shadow memory";
+#else
+	// Little address space to spare: the frame's buffer cannot grow to 60 MiB.
+	StartPeer({"KESTO_PEER_SPARE_MIB=48"});
+	ExpectPeerServes();
+	std::unique_ptr<kesto::ChildProcess> client = StartClient("send", 60);
+	EXPECT_EQ("closed", wait_for_word(*client, {"sent", "closed"})) << client->Output();
+	EXPECT_TRUE(fPeer.IsRunning());
+	EXPECT_TRUE(output_has(fPeer, "cannot be held")) << fPeer.Output();
+	ExpectPeerServes();
+#endif
+}
+
+TEST_F(HostilePeerTest, PeerThatDoesNotReadItsRepliesIsClosedAndOthersAreServed)
+{
+	StartPeer();
+	std::unique_ptr<kesto::ChildProcess> client = StartClient("flood", 100000);
+	EXPECT_EQ("closed", wait_for_word(*client, {"flooded", "closed"})) << client->Output();
+	ExpectPeerServes();
+	// Said once, however many replies it left unread.
+	EXPECT_EQ(1u, count_of(fPeer.Output(), "does not read")) << fPeer.Output();
+}
+
+} // namespace
