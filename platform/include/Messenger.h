@@ -49,9 +49,9 @@ private:
 	port_id fPort;
 	int32 fHandlerToken;
 	team_id fTeam;
-	int32 _reserved0[2];
+	[[maybe_unused]] int32 _reserved0[2];
 	bool fPreferredTarget;
-	bool _reserved1[3];
+	[[maybe_unused]] bool _reserved1[3];
 };
 
 bool operator<(const BMessenger& a, const BMessenger& b);
