@@ -231,13 +231,12 @@ BMessage* BLooper::DetachCurrentMessage()
 
 BMessageQueue* BLooper::MessageQueue() const
 {
-	// The queue lives in the port; it is not handed out.
-	return NULL;
+	return &fData->queue;
 }
 
 bool BLooper::IsMessageWaiting() const
 {
-	return fData->port->Count() > 0;
+	return !fData->queue.IsEmpty() || fData->port->Count() > 0;
 }
 
 void BLooper::AddHandler(BHandler* handler)
@@ -494,8 +493,15 @@ void BLooper::Loop()
 			locked = lock->Acquire(B_INFINITE_TIMEOUT) == B_OK;
 			break;
 		}
+		// What came to the port goes to the looper's queue, where the
+		// program may look at it, and the loop takes the next from there.
+		BMessageQueue& queue = fData->queue;
+		while (BMessage* arrived = port->Read(0, NULL))
+			queue.AddMessage(arrived);
 		status_t status;
-		BMessage* message = port->Serve(&status);
+		BMessage* message = queue.NextMessage();
+		if (message == NULL)
+			message = port->Serve(&status);
 		if (message == NULL) {
 			// The port was closed: the looper is being destroyed elsewhere.
 			port->ReleaseConnections();

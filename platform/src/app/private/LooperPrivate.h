@@ -2,6 +2,7 @@
 #define _LOOPER_PRIVATE_H
 
 #include <Looper.h>
+#include <MessageQueue.h>
 
 #include "LooperList.h"
 #include "Port.h"
@@ -11,6 +12,8 @@
 
 struct BLooper::Data {
 	std::shared_ptr<BPrivate::Port> port;
+	// What the loop took from the port and has not handled yet.
+	BMessageQueue queue;
 	std::shared_ptr<BPrivate::LooperLock> lock;
 	std::vector<BHandler*> handlers;
 	BHandler* preferred = NULL;
