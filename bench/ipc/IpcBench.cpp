@@ -1,22 +1,20 @@
 // One scripting-sized round trip between two processes, three ways, in one
 // run: a B_GET_PROPERTY "Name" of "Replicant" by id through a BMessenger,
 // answered with a 20-character name; a raw Unix-socket ping-pong of exactly
-// the bytes that exchange puts on the wire; and a D-Bus method call with the
-// same payload through a private bus daemon.
-//
-// A thread waiting for an answer on one of our connections looks for it for
-// a short while before it sleeps (kAnswerSpinTime). The plain raw ping-pong
-// blocks in read(); a second raw client waits the way our messengers do, so
-// that the cost of the messaging itself can be told apart from the cost of
-// being woken. The raw server blocks in read() either way, as our team's
-// connection readers do.
+// the bytes that exchange puts on the wire, between this process and a plain
+// C server (ipc_raw_pong), both blocking in read(); and a D-Bus method call
+// with the same payload through a private bus daemon.
 //
 // Each figure is the median of several repetitions, taken in random order
 // across the three ways so that a change in the machine's load falls on all
-// of them alike, each after a warm-up.
+// of them alike, each after a warm-up. The ratios of the medians come last:
+// messenger / raw (the goal is at most 1.2) and D-Bus / messenger (at least
+// 5). With --benchmark_format=json the benchmark's JSON goes to standard
+// output and the ratios to standard error.
 //
 // Usage: ipc_bench [benchmark options]. The servers are this program again,
-// started with --serve-be, --serve-raw or --serve-dbus.
+// started with --serve-be or --serve-dbus, ipc_raw_pong beside it, and
+// /usr/bin/dbus-daemon.
 #include <Application.h>
 #include <Handler.h>
 #include <Message.h>
@@ -41,6 +39,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,31 +146,6 @@ bool write_all(int fd, const char* buffer, size_t size)
 		size -= put;
 	}
 	return true;
-}
-
-int serve_raw(const char* path, size_t requestSize, size_t replySize)
-{
-	int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-	struct sockaddr_un address;
-	memset(&address, 0, sizeof(address));
-	address.sun_family = AF_UNIX;
-	strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
-	unlink(path);
-	if (bind(listener, (struct sockaddr*)&address, sizeof(address)) != 0 ||
-	    listen(listener, 4) != 0)
-		return 1;
-	std::vector<char> request(requestSize), reply(replySize, 'r');
-	// One client at a time, as the benchmark connects for each of its runs.
-	for (;;) {
-		int fd = accept(listener, NULL, NULL);
-		if (fd < 0)
-			continue;
-		while (read_all(fd, request.data(), requestSize)) {
-			if (!write_all(fd, reply.data(), replySize))
-				break;
-		}
-		close(fd);
-	}
 }
 
 DBusHandlerResult dbus_handle(DBusConnection* connection, DBusMessage* message, void*)
@@ -302,34 +276,7 @@ void BM_MessengerRoundTrip(benchmark::State& state)
 	state.counters["reply_bytes"] = (double)replySize;
 }
 
-// Reads exactly size bytes, first looking for them without sleeping for up
-// to spin microseconds, as our connections do while waiting for an answer.
-bool read_all_spinning(int fd, char* buffer, size_t size, bigtime_t spin)
-{
-	bigtime_t until = system_time() + spin;
-	while (size > 0) {
-		ssize_t got = recv(fd, buffer, size, MSG_DONTWAIT);
-		if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-			if (system_time() < until) {
-#if defined(__x86_64__) || defined(__i386__)
-				__builtin_ia32_pause();
-#endif
-				continue;
-			}
-			got = recv(fd, buffer, size, 0);
-		}
-		if (got <= 0) {
-			if (got < 0 && errno == EINTR)
-				continue;
-			return false;
-		}
-		buffer += got;
-		size -= got;
-	}
-	return true;
-}
-
-void raw_ping_pong(benchmark::State& state, bigtime_t spin)
+void BM_RawSocketPingPong(benchmark::State& state)
 {
 	size_t requestSize, replySize;
 	wire_sizes(&requestSize, &replySize);
@@ -346,10 +293,8 @@ void raw_ping_pong(benchmark::State& state, bigtime_t spin)
 	std::vector<char> request(requestSize, 'q'), reply(replySize);
 	for (auto _ : state) {
 		bool ok = write_all(fd, request.data(), requestSize);
-		if (ok) {
-			ok = spin > 0 ? read_all_spinning(fd, reply.data(), replySize, spin)
-			              : read_all(fd, reply.data(), replySize);
-		}
+		if (ok)
+			ok = read_all(fd, reply.data(), replySize);
 		if (!ok) {
 			state.SkipWithError("raw exchange failed");
 			break;
@@ -358,11 +303,6 @@ void raw_ping_pong(benchmark::State& state, bigtime_t spin)
 	close(fd);
 	state.counters["request_bytes"] = (double)requestSize;
 	state.counters["reply_bytes"] = (double)replySize;
-}
-
-void BM_RawSocketPingPong(benchmark::State& state)
-{
-	raw_ping_pong(state, 0);
 }
 
 std::string gBusAddress;
@@ -423,6 +363,41 @@ BENCHMARK(BM_DBusMethodCall)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
+// Keeps the median real time of each benchmark as the runs are reported.
+std::map<std::string, double> gMedians;
+
+template <class Base> class RatioReporter : public Base {
+public:
+	using Base::Base;
+
+	void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override
+	{
+		for (const auto& run : runs) {
+			if (run.run_type == benchmark::BenchmarkReporter::Run::RT_Aggregate &&
+			    run.aggregate_name == "median")
+				gMedians[run.run_name.function_name] = run.GetAdjustedRealTime();
+		}
+		Base::ReportRuns(runs);
+	}
+};
+
+void print_ratios(FILE* out)
+{
+	auto ratio = [](const char* a, const char* b) {
+		auto x = gMedians.find(a), y = gMedians.find(b);
+		if (x == gMedians.end() || y == gMedians.end() || y->second <= 0)
+			return -1.0;
+		return x->second / y->second;
+	};
+	double toRaw = ratio("BM_MessengerRoundTrip", "BM_RawSocketPingPong");
+	double dbus = ratio("BM_DBusMethodCall", "BM_MessengerRoundTrip");
+	fprintf(out, "\nratios of the medians (real time):\n");
+	if (toRaw > 0)
+		fprintf(out, "  messenger round trip / raw C ping-pong   %.2f  (goal <= 1.20)\n", toRaw);
+	if (dbus > 0)
+		fprintf(out, "  D-Bus method call / messenger round trip %.2f  (goal >= 5.00)\n", dbus);
+}
+
 bool wait_until(bool (*ready)(), bigtime_t timeout)
 {
 	bigtime_t deadline = system_time() + timeout;
@@ -451,7 +426,8 @@ bool start_servers()
 	size_t requestSize, replySize;
 	wire_sizes(&requestSize, &replySize);
 	std::string rawPath = gWorkDir + "/raw.sock";
-	spawn({gSelf, "--serve-raw", rawPath, std::to_string(requestSize), std::to_string(replySize)});
+	std::string pong = gSelf.substr(0, gSelf.rfind('/') + 1) + "ipc_raw_pong";
+	spawn({pong, rawPath, std::to_string(requestSize), std::to_string(replySize)});
 
 	// A private bus: its own daemon, its own socket, nothing activated.
 	std::string config = gWorkDir + "/bus.conf";
@@ -501,8 +477,6 @@ int main(int argc, char** argv)
 {
 	if (argc >= 2 && strcmp(argv[1], "--serve-be") == 0)
 		return serve_be();
-	if (argc >= 5 && strcmp(argv[1], "--serve-raw") == 0)
-		return serve_raw(argv[2], (size_t)atol(argv[3]), (size_t)atol(argv[4]));
 	if (argc >= 3 && strcmp(argv[1], "--serve-dbus") == 0)
 		return serve_dbus(argv[2]);
 
@@ -524,6 +498,9 @@ int main(int argc, char** argv)
 	argc = (int)arguments.size();
 	arguments.push_back(NULL);
 	argv = arguments.data();
+	bool json = false;
+	for (int i = 1; i < argc; i++)
+		json = json || strcmp(argv[i], "--benchmark_format=json") == 0;
 	benchmark::Initialize(&argc, argv);
 	if (benchmark::ReportUnrecognizedArguments(argc, argv))
 		return 1;
@@ -532,8 +509,17 @@ int main(int argc, char** argv)
 		stop_children();
 		return 1;
 	}
-	benchmark::RunSpecifiedBenchmarks();
+	if (json) {
+		RatioReporter<benchmark::JSONReporter> reporter;
+		benchmark::RunSpecifiedBenchmarks(&reporter);
+	} else {
+		RatioReporter<benchmark::ConsoleReporter> reporter(
+		    isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+		                          : benchmark::ConsoleReporter::OO_Tabular);
+		benchmark::RunSpecifiedBenchmarks(&reporter);
+	}
 	benchmark::Shutdown();
 	stop_children();
+	print_ratios(json ? stderr : stdout);
 	return 0;
 }

@@ -444,16 +444,21 @@ Listener& listener()
 // over and reads it itself.
 void serve(std::shared_ptr<Connection> connection)
 {
-	for (;;) {
-		Frame frame;
-		status_t status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
-		if (status != B_OK) {
-			report_read_failure(*connection, status);
-			break;
+	try {
+		for (;;) {
+			Frame frame;
+			status_t status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
+			if (status != B_OK) {
+				report_read_failure(*connection, status);
+				break;
+			}
+			std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
+			if (port != NULL && port->Adopt(connection))
+				return;
 		}
-		std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
-		if (port != NULL && port->Adopt(connection))
-			return;
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory\n",
+		        (long)connection->Peer());
 	}
 	connection->Shutdown();
 }
