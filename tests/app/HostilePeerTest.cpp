@@ -9,11 +9,8 @@
 #include "app/private/AppRoster.h"
 #include "app/private/TeamLink.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <memory>
@@ -133,40 +130,12 @@ TEST_F(HostilePeerTest, AnnouncedFramesCostOnlyTheBytesThatArrive)
 TEST_F(HostilePeerTest, PeerHoldingMoreThanItsShareAcrossConnectionsIsCutOff)
 {
 	StartPeer();
-	// Two connections of one team, each sending most of a large frame: the
-	// second one would make the team hold more than its share.
-	const size_t kPart = 60 * 1024 * 1024;
-	std::vector<char> chunk(1024 * 1024, 0);
-	std::vector<int> sockets;
-	bool cutOff = false;
-	for (int i = 0; i < 2 && !cutOff; i++) {
-		int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-		struct sockaddr_un address;
-		memset(&address, 0, sizeof(address));
-		address.sun_family = AF_UNIX;
-		strncpy(address.sun_path, fSocket.c_str(), sizeof(address.sun_path) - 1);
-		ASSERT_EQ(0, connect(fd, (struct sockaddr*)&address, sizeof(address))) << strerror(errno);
-		sockets.push_back(fd);
-		uint32 length = (uint32)BPrivate::kMaxFrameSize;
-		int32 port = atoi(fPort.c_str());
-		char header[8];
-		memcpy(header, &length, 4);
-		memcpy(header + 4, &port, 4);
-		ASSERT_EQ(8, send(fd, header, 8, MSG_NOSIGNAL));
-		for (size_t sent = 0; sent < kPart && !cutOff;) {
-			ssize_t put = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
-			if (put < 0 && errno == EINTR)
-				continue;
-			if (put <= 0)
-				cutOff = true;
-			else
-				sent += put;
-		}
-	}
-	EXPECT_TRUE(cutOff) << "the peer held " << 2 * kPart << " bytes of one team's frames";
+	// Two connections of one team, each sending 60 MiB of a 64 MiB frame:
+	// the second one would make the team hold more than its share.
+	std::unique_ptr<kesto::ChildProcess> client = StartClient("hog", 60);
+	EXPECT_EQ("cut off", wait_for_word(*client, {"held", "cut off"})) << client->Output();
 	EXPECT_TRUE(output_has(fPeer, "cannot be held")) << fPeer.Output();
-	for (int fd : sockets)
-		close(fd);
+	// Other teams are served meanwhile.
 	ExpectPeerServes();
 }
 

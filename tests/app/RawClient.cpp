@@ -11,6 +11,9 @@
 //   send      writes count MiB of one frame (of 64 MiB) as fast as the
 //             listener reads; prints "closed" when it closes the connection
 //             on us, "sent" when all went out.
+//   hog       opens a second connection and writes count MiB of one frame
+//             (of 64 MiB) on each, one after the other; prints "cut off" when
+//             the listener closes one on us, "held" when all went out.
 //   flood     writes count 'ping' requests whose replies it never reads,
 //             then prints "flooded" ("closed" when the listener closed the
 //             connection first) and waits to be killed.
@@ -144,6 +147,39 @@ int send_part(int fd, int32 port, long mebibytes)
 	wait_to_be_killed();
 }
 
+int connect_to(const char* path)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+	struct sockaddr_un address;
+	memset(&address, 0, sizeof(address));
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path, sizeof(address.sun_path) - 1);
+	if (fd < 0 || connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
+		perror("connect");
+		exit(2);
+	}
+	return fd;
+}
+
+int hog(int first, const char* path, int32 port, long mebibytes)
+{
+	char header[8];
+	memcpy(header, &kAnnounced, 4);
+	memcpy(header + 4, &port, 4);
+	std::vector<char> chunk(1024 * 1024, 0);
+	int fds[2] = {first, connect_to(path)};
+	bool sent = true;
+	for (int fd : fds) {
+		sent = sent && send_all(fd, header, sizeof(header));
+		for (long i = 0; sent && i < mebibytes; i++)
+			sent = send_all(fd, chunk.data(), chunk.size());
+		if (sent)
+			wait_until_read(fd);
+	}
+	say(sent ? "held" : "cut off");
+	wait_to_be_killed();
+}
+
 int flood(int fd, int32 port, long count)
 {
 	std::vector<char> frame = ping_frame(port);
@@ -162,15 +198,7 @@ int main(int argc, char** argv)
 		fprintf(stderr, "usage: %s <socket path> <port> [mode [count]]\n", argv[0]);
 		return 2;
 	}
-	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-	struct sockaddr_un address;
-	memset(&address, 0, sizeof(address));
-	address.sun_family = AF_UNIX;
-	strncpy(address.sun_path, argv[1], sizeof(address.sun_path) - 1);
-	if (fd < 0 || connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
-		perror("connect");
-		return 2;
-	}
+	int fd = connect_to(argv[1]);
 	int32 port = atoi(argv[2]);
 	std::string mode = argc > 3 ? argv[3] : "ping";
 	long count = argc > 4 ? atol(argv[4]) : 0;
@@ -178,6 +206,8 @@ int main(int argc, char** argv)
 		return announce(fd, port);
 	if (mode == "send")
 		return send_part(fd, port, count);
+	if (mode == "hog")
+		return hog(fd, argv[1], port, count);
 	if (mode == "flood")
 		return flood(fd, port, count);
 	return ping(fd, port);

@@ -361,6 +361,16 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 	std::string_view fewNames[kFewNames];
 	size_t nameCount = 0;
 	std::unique_ptr<std::unordered_set<std::string_view>> manyNames;
+	if (out != NULL) {
+		// The fields are counted first, so that their list is allocated once.
+		size_t scan = pos;
+		size_t count = 0;
+		FieldRecord record;
+		while (read_field_record(const_cast<uint8*>(p), size, &scan, false, &record) == B_OK &&
+		       (record.flags & kFieldValid))
+			count++;
+		out->fields.reserve(count);
+	}
 	while (true) {
 		// Nothing is written without swap: the bytes stay as they are.
 		FieldRecord record;
