@@ -5,6 +5,7 @@
 // launch flags of single_peer.rdef.
 #include <Application.h>
 #include <Handler.h>
+#include <Looper.h>
 #include <Message.h>
 #include <PropertyInfo.h>
 
@@ -116,6 +117,24 @@ private:
 	std::vector<Item*> fItems;
 };
 
+// A looper of its own beside the application's: answers 'ping' and quits
+// when asked to.
+class SideLooper : public BLooper {
+public:
+	SideLooper() : BLooper("side looper") {}
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'ping') {
+			BMessage reply(B_REPLY);
+			reply.AddBool("side", true);
+			message->SendReply(&reply);
+			return;
+		}
+		BLooper::MessageReceived(message);
+	}
+};
+
 class PeerApp : public BApplication {
 public:
 	PeerApp(const char* signature) : BApplication(signature)
@@ -188,6 +207,15 @@ public:
 			status_t status = message->SendReply(&second);
 			printf("second reply: 0x%08x\n", (unsigned)status);
 			fflush(stdout);
+			break;
+		}
+		case 'side': {
+			// Starts a looper of its own and answers a messenger to it.
+			SideLooper* looper = new SideLooper;
+			looper->Run();
+			BMessage reply(B_REPLY);
+			reply.AddMessenger("looper", BMessenger(looper));
+			message->SendReply(&reply);
 			break;
 		}
 		case 'drop':

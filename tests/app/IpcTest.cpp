@@ -121,6 +121,35 @@ TEST_F(IpcTest, RepliesSoonerAndLaterEachReachTheirRequest)
 	}
 }
 
+// A looper reads the connections its requests come on; when it quits, what
+// still comes on them is answered for it: its port is gone.
+TEST_F(IpcTest, LooperThatQuitStillHasItsRequestsAnsweredBadPort)
+{
+	BMessenger app(kPeerSignature);
+	BMessage reply;
+	ASSERT_EQ(B_OK, app.SendMessage('side', &reply));
+	BMessenger looper;
+	ASSERT_EQ(B_OK, reply.FindMessenger("looper", &looper));
+	for (int i = 0; i < 3; i++) {
+		ASSERT_EQ(B_OK, looper.SendMessage('ping', &reply));
+		EXPECT_TRUE(reply.FindBool("side"));
+	}
+	ASSERT_EQ(B_OK, looper.SendMessage(B_QUIT_REQUESTED, &reply));
+	EXPECT_TRUE(reply.FindBool("result"));
+
+	// A request that reaches the port before it closes hears B_NO_REPLY;
+	// once it is closed, every send fails.
+	status_t first = looper.SendMessage('ping', &reply);
+	EXPECT_TRUE(first == B_BAD_PORT_ID || (first == B_OK && reply.what == B_NO_REPLY)) << first;
+	EXPECT_EQ(B_BAD_PORT_ID, looper.SendMessage('ping', &reply));
+	EXPECT_EQ(B_BAD_PORT_ID, looper.SendMessage('ping'));
+	// The application goes on answering on its own connections.
+	BMessage ping('ping');
+	ping.AddString("text", "after");
+	ASSERT_EQ(B_OK, app.SendMessage(&ping, &reply));
+	EXPECT_STREQ("after", reply.FindString("text"));
+}
+
 TEST_F(IpcTest, SpecifiersAreResolvedDownTwoLevels)
 {
 	BMessenger messenger(kPeerSignature);
