@@ -508,8 +508,8 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 
 	// The answer nearly always comes back on our connection, and the thread
 	// blocks reading it. A reply that takes another way (the request was
-	// passed on to a third team) lands in the reply port, which wakes the
-	// same wait.
+	// passed on to a third team) lands in the reply port, which ends the
+	// wait too.
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
 	if (replyTimeout != B_INFINITE_TIMEOUT)
 		deadline = system_time() + std::max<bigtime_t>(replyTimeout, 0);
@@ -521,7 +521,22 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			BMessage::Private(reply).SetWasDelivered(true);
 			return B_OK;
 		}
-		if (!connection->HasBufferedFrame()) {
+		Frame frame;
+		if (!connection->HasBufferedFrame() && deadline == B_INFINITE_TIMEOUT) {
+			// Blocks in the read itself; a reply that comes to the port
+			// instead ends the read by shutting the connection's reading
+			// side, and the connection is made afresh next time.
+			if (!slot->BeginSocketWait(connection->Fd()))
+				continue;
+			status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
+			if (slot->EndSocketWait()) {
+				// Shut by a reply that came to the port (it waits there):
+				// the connection cannot be read any more.
+				drop_connection(target.team, target.port);
+				if (status != B_OK)
+					continue;
+			}
+		} else if (!connection->HasBufferedFrame()) {
 			if (!slot->BeginWait())
 				continue;
 			struct pollfd fds[2] = {{connection->Fd(), POLLIN, 0}, {slot->WaitFd(), POLLIN, 0}};
@@ -535,11 +550,11 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			}
 			if (ready <= 0 || fds[0].revents == 0)
 				continue;
-		}
-		Frame frame;
-		status = connection->ReadFrame(&frame, 0);
-		if (status == B_TIMED_OUT)
-			continue; // a frame's start only
+			status = connection->ReadFrame(&frame, 0);
+			if (status == B_TIMED_OUT)
+				continue; // a frame's start only
+		} else
+			status = connection->ReadFrame(&frame, 0);
 		if (status != B_OK) {
 			// The team is gone (or spoke nonsense): nobody will answer.
 			drop_connection(target.team, target.port);

@@ -62,6 +62,13 @@ public:
 	int WaitFd();
 	bool BeginWait();
 	void EndWait(bool woken);
+	// For a reader that blocks reading one socket instead (a thread waiting
+	// for its reply): a message that arrives meanwhile shuts the socket's
+	// reading side, which ends the read. BeginSocketWait() is false, and no
+	// read should begin, when a message is already there. EndSocketWait() is
+	// true when the socket was shut that way.
+	bool BeginSocketWait(int socket);
+	bool EndSocketWait();
 
 	int32 Count() const;
 	bool IsClosed() const { return fClosed.load(std::memory_order_acquire); }
@@ -81,6 +88,7 @@ private:
 
 	status_t _Write(BMessage* message, bool front);
 	void _Wake();
+	void _WakeSocket();
 	BMessage* _Take();
 	// Reads at most one frame from a served connection; true when one came
 	// or the connection went (and was dropped).
@@ -98,6 +106,7 @@ private:
 	int32 fSleepers = 0;
 
 	int fWaitFd = -1;
+	int fWaitSocket = -1; // under fLock
 	std::atomic<bool> fWaiting{false};
 
 	// Connections offered (under fLock) and those the reader reads (its
