@@ -2,51 +2,14 @@
 // option the same way: the usage on stdout (exit 0), "<program> <version>"
 // (exit 0), the usage on stderr (exit 2). None of them starts its work then.
 
+#include "ProgramRun.h"
 #include "TestEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-const bigtime_t kDeadline = 20000000;
-
-struct ProgramRun {
-	int status = -1;
-	std::string out;
-	std::string err;
-};
-
-std::string read_file(const std::string& path)
-{
-	std::ifstream file(path);
-	std::stringstream text;
-	text << file.rdbuf();
-	return text.str();
-}
-
-// Runs a program of the build tree with one argument, its standard output and
-// error kept apart.
-ProgramRun run(const std::string& program, const std::string& argument, const std::string& dir)
-{
-	const std::string out = dir + "/out";
-	const std::string err = dir + "/err";
-	kesto::ChildProcess child;
-	ProgramRun result;
-	if (!child.Start("/bin/sh",
-	                 {"-c", "exec \"$0\" \"$1\" >\"$OUT\" 2>\"$ERR\"", kesto::binary_path(program),
-	                  argument},
-	                 {"OUT=" + out, "ERR=" + err, "BEAPI_BACKEND=headless"}))
-		return result;
-	if (!child.Wait(kDeadline, &result.status))
-		result.status = -2;
-	result.out = read_file(out);
-	result.err = read_file(err);
-	return result;
-}
 
 struct Program {
 	const char* name;
@@ -75,7 +38,8 @@ TEST_P(CommandLineTest, HelpPrintsWhatTheProgramIsOnStdoutAndExitsZero)
 {
 	const Program& program = GetParam();
 	for (const char* option : {"--help", "-h"}) {
-		ProgramRun result = run(program.name, option, fEnv.SettingsDir());
+		kesto::ProgramRun result =
+		    kesto::run_program(program.name, {option}, {"BEAPI_BACKEND=headless"});
 		EXPECT_EQ(0, result.status) << option;
 		EXPECT_EQ(0u, result.out.rfind(std::string("usage: ") + program.name, 0))
 		    << option << ": " << result.out;
@@ -88,7 +52,8 @@ TEST_P(CommandLineTest, HelpPrintsWhatTheProgramIsOnStdoutAndExitsZero)
 TEST_P(CommandLineTest, VersionPrintsTheProgramsNameAndVersion)
 {
 	const Program& program = GetParam();
-	ProgramRun result = run(program.name, "--version", fEnv.SettingsDir());
+	kesto::ProgramRun result =
+	    kesto::run_program(program.name, {"--version"}, {"BEAPI_BACKEND=headless"});
 	EXPECT_EQ(0, result.status);
 	EXPECT_EQ(std::string(program.name) + " " KESTO_VERSION "\n", result.out);
 	EXPECT_EQ("", result.err);
@@ -97,7 +62,8 @@ TEST_P(CommandLineTest, VersionPrintsTheProgramsNameAndVersion)
 TEST_P(CommandLineTest, UnknownOptionPrintsTheUsageOnStderrAndExitsTwo)
 {
 	const Program& program = GetParam();
-	ProgramRun result = run(program.name, "--no-such-option", fEnv.SettingsDir());
+	kesto::ProgramRun result =
+	    kesto::run_program(program.name, {"--no-such-option"}, {"BEAPI_BACKEND=headless"});
 	EXPECT_EQ(2, result.status);
 	EXPECT_EQ("", result.out);
 	EXPECT_NE(std::string::npos, result.err.find("--no-such-option")) << result.err;
