@@ -301,12 +301,12 @@ bool read_png(const std::string& path, int* width, int* height, std::vector<uint
 	return ok;
 }
 
-// Run as a child with BEAPI_BACKEND=headless: writes the scene's PNG.
-TEST(SceneWriter, WritesTheHeadlessScene)
+// Run only as a child with BEAPI_BACKEND=headless (disabled otherwise):
+// writes the scene's PNG.
+TEST(SceneWriter, DISABLED_WritesTheHeadlessScene)
 {
 	const char* out = getenv("KESTO_SCENE_OUT");
-	if (out == NULL)
-		GTEST_SKIP() << "only run as a child of the screenshot test";
+	ASSERT_NE(nullptr, out);
 	ASSERT_STREQ("headless", BPrivate::display_backend_name());
 	SceneWindow* window = new SceneWindow("scene");
 	ASSERT_EQ(B_OK, BPrivate::write_window_png(window, out));
@@ -325,8 +325,9 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	std::string png = base + "/headless.png";
 	std::string self = run("readlink /proc/" + std::to_string(getpid()) + "/exe");
 	self.erase(self.find_last_not_of("\n") + 1);
-	std::string command = "env -u DISPLAY BEAPI_BACKEND=headless KESTO_SCENE_OUT=" + png + " '" +
-	                      self + "' --gtest_filter=SceneWriter.* >/dev/null 2>&1";
+	std::string command =
+	    "env -u DISPLAY BEAPI_BACKEND=headless KESTO_SCENE_OUT=" + png + " '" + self +
+	    "' --gtest_also_run_disabled_tests --gtest_filter=SceneWriter.* >/dev/null 2>&1";
 	ASSERT_EQ(0, system(command.c_str()));
 	// The X picture of the window's content.
 	std::string xwd = base + "/window.xwd";
