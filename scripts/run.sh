@@ -34,7 +34,8 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 	cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug
 fi
 say "building ${PROGRAMS[*]}"
-cmake --build "$BUILD" -j "$(nproc)" --target "${PROGRAMS[@]}"
+# With the desktop icons, everything `cmake --install` needs is then built.
+cmake --build "$BUILD" -j "$(nproc)" --target "${PROGRAMS[@]}" kestovar_icons
 for program in "${PROGRAMS[@]}"; do
 	if [ ! -x "$BIN/$program" ]; then
 		echo "run: $BIN/$program was not built" >&2
