@@ -69,6 +69,7 @@ stop_started() {
 trap stop_started EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 LOGS=$BUILD/run
 mkdir -p "$LOGS"
