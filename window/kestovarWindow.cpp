@@ -28,6 +28,23 @@ const BMessage* temporary(const BMessage& message)
 	return &message;
 }
 
+// Asks an application for the messenger of the shelf in the named view of
+// the named window; invalid when it cannot be had.
+BMessenger shelf_messenger(const BMessenger& application, const char* view, const char* window)
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Messenger");
+	request.AddSpecifier("Shelf");
+	request.AddSpecifier("View", view);
+	request.AddSpecifier("Window", window);
+
+	BMessage reply;
+	BMessenger result;
+	if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK)
+		reply.FindMessenger("result", &result);
+	return result;
+}
+
 } // namespace
 
 kestovarWindow::kestovarWindow()
@@ -69,12 +86,14 @@ void kestovarWindow::InitGUI()
 	                                          B_WILL_DRAW, false, true, B_FANCY_BORDER);
 	parent->AddChild(scrollView);
 
-	// Only the left-top corner counts: the button sizes itself at once.
+	// Only the left-top corner counts: the button sizes itself. A button
+	// takes its plain height when it is attached, so it is sized after that,
+	// to the taller height its picture needs.
 	frame.top = frame.bottom + 10;
 	fDeleteButton = new xButton(frame, "del", "Delete", new BMessage(kDeleteMsg));
-	fDeleteButton->ResizeToPreferred();
 	fDeleteButton->SetEnabled(false);
 	parent->AddChild(fDeleteButton);
+	fDeleteButton->ResizeToPreferred();
 
 	// Fit the window to the button, with the same margin below it.
 	ResizeTo(bounds.right, frame.bottom + 20 + fDeleteButton->Bounds().bottom);
@@ -116,34 +135,18 @@ bool kestovarWindow::QuitRequested()
 
 BMessenger kestovarWindow::MessengerForTarget(uint32 target) const
 {
-	BMessage request(B_GET_PROPERTY);
-	BMessenger application;
-	BMessenger result;
+	if (target == (uint32)kDeskbarTarget)
+		return shelf_messenger(BMessenger("application/x-vnd.Be-TSKB", -1, NULL), "Status",
+		                       "Deskbar");
+	if (target != (uint32)kDesktopTarget)
+		return BMessenger();
 
-	request.AddSpecifier("Messenger");
-	request.AddSpecifier("Shelf");
-	if (target == (uint32)kDeskbarTarget) {
-		request.AddSpecifier("View", "Status");
-		request.AddSpecifier("Window", "Deskbar");
-		application = BMessenger("application/x-vnd.Be-TSKB", -1, NULL);
-	} else if (target == (uint32)kDesktopTarget) {
-		request.AddSpecifier("View", "PoseView");
-		request.AddSpecifier("Window", "/boot/home/Desktop");
-		application = BMessenger("application/x-vnd.Be-TRAK", -1, NULL);
-	}
-
-	BMessage reply;
-	if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK) {
-		reply.FindMessenger("result", &result);
-	} else if (target == (uint32)kDesktopTarget) {
-		// The Tracker may title its Desktop window just "Desktop".
-		request.PopSpecifier();
-		request.AddSpecifier("Window", "Desktop");
-		if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) ==
-		    B_OK)
-			reply.FindMessenger("result", &result);
-	}
-
+	BMessenger tracker("application/x-vnd.Be-TRAK", -1, NULL);
+	BMessenger result = shelf_messenger(tracker, "PoseView", "/boot/home/Desktop");
+	// The Tracker may title its Desktop window just "Desktop"; it then answers
+	// the first request with an error, not with a failed send.
+	if (!result.IsValid())
+		result = shelf_messenger(tracker, "PoseView", "Desktop");
 	return result;
 }
 

@@ -120,7 +120,7 @@ BMessage replicant_archive(const char* name, const char* signature)
 
 BMessenger ShelfClient::Shelf() const
 {
-	return kesto::find_shelf(fTarget == kDesktopTarget);
+	return kesto::find_shelf(fTarget == kDesktopTarget, fDesktopTitle);
 }
 
 int32 ShelfClient::Add(const char* name, const char* signature)

@@ -68,8 +68,12 @@ template <typename Condition> bool wait_until(Condition condition, int timeoutMs
 // shelf, adds and removes replicants, reads them back.
 class ShelfClient {
 public:
-	// target is kDesktopTarget or kDeskbarTarget.
-	explicit ShelfClient(int32 target) : fTarget(target) {}
+	// target is kDesktopTarget or kDeskbarTarget; desktopTitle the title of
+	// the Tracker's Desktop window.
+	explicit ShelfClient(int32 target, const char* desktopTitle = "/boot/home/Desktop")
+	    : fTarget(target), fDesktopTitle(desktopTitle)
+	{
+	}
 
 	BMessenger Shelf() const;
 	// Adds a replicant archive; returns its id, or a negative status.
@@ -82,6 +86,7 @@ public:
 
 private:
 	int32 fTarget;
+	const char* fDesktopTitle;
 };
 
 // A replicant archive as a provider application would make it.
