@@ -11,9 +11,9 @@
 #include <Message.h>
 #include <MimeType.h>
 #include <NodeInfo.h>
-#include <Resources.h>
 #include <ScrollView.h>
 
+#include "ArchivedBitmap.h"
 #include "Colors.h"
 #include "xButton.h"
 #include "xHeaderListItem.h"
@@ -220,12 +220,17 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	int32& count = desktop ? fDesktopCount : fDeskbarCount;
 	bool& header = desktop ? fDesktopHeader : fDeskbarHeader;
 	bool removed = false;
+	// The index of the section's header row, from the fields as they are when
+	// it is asked: the Deskbar's section follows the whole Desktop section.
+	auto sectionStart = [&]() -> int32 {
+		return desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+	};
 
 	// Asked anew each time, so that a restarted shelf host is found again.
 	fShelfMessenger = MessengerForTarget(target);
 	if (!fShelfMessenger.IsValid()) {
 		int32 rows = header ? count + 1 : 0;
-		int32 index = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+		int32 index = sectionStart();
 		header = false;
 		count = 0;
 		for (int32 i = 0; i < rows; i++)
@@ -234,8 +239,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	}
 
 	if (!force) {
-		int32 sectionStart = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
-		int32 first = desktop ? 1 : (fDeskbarHeader ? sectionStart + 1 : sectionStart);
+		int32 first = desktop ? 1 : (fDeskbarHeader ? sectionStart() + 1 : sectionStart());
 		int32 remaining = count;
 		int32 index = first;
 		while (index < first + remaining) {
@@ -253,7 +257,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 		}
 
 		if (count == 0 && header) {
-			delete fListView->RemoveItem(desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0));
+			delete fListView->RemoveItem(sectionStart());
 			header = false;
 		}
 	}
@@ -279,8 +283,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 
 		// Appended below a section that has its header; a section without one
 		// gets its rows at its top, and its header above them afterwards.
-		int32 sectionStart = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
-		int32 index = header ? sectionStart + count + 1 : sectionStart;
+		int32 index = header ? sectionStart() + count + 1 : sectionStart();
 
 		xListItem* item = new xListItem(name, icon, id, target);
 		if (fListView->AddItem(item, index))
@@ -293,7 +296,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	if (!header && count != 0) {
 		xHeaderListItem* item = desktop ? new xHeaderListItem("Desktop", kFirstGreen)
 		                                : new xHeaderListItem("Deskbar", kSecondGreen);
-		fListView->AddItem(item, desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0));
+		fListView->AddItem(item, sectionStart());
 		header = true;
 	}
 
@@ -353,25 +356,10 @@ BBitmap* kestovarWindow::GetReplicantIcon(int32 id)
 
 	// The provider cannot be found: show the placeholder from our own
 	// resources. Should even that be missing, the row gets the blank icon.
-	BResources* resources = BApplication::AppResources();
-	size_t size;
-	const void* data = resources != NULL ? resources->LoadResource('BBMP', "Zombie", &size) : NULL;
-	if (data == NULL)
+	BBitmap* zombie = load_archived_bitmap("Zombie");
+	if (zombie == NULL)
 		return icon;
-
-	BMessage* bitmapArchive = new BMessage();
-	if (bitmapArchive->Unflatten(static_cast<const char*>(data)) != B_OK) {
-		delete bitmapArchive;
-		return icon;
-	}
-
 	delete icon;
-	BBitmap* zombie = new BBitmap(bitmapArchive);
-	delete bitmapArchive;
-	if (zombie->InitCheck() != B_OK) {
-		delete zombie;
-		zombie = new BBitmap(BRect(0, 0, 15, 15), B_CMAP8, false, false);
-	}
 	return zombie;
 }
 
