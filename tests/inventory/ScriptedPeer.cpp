@@ -11,6 +11,7 @@
 //   delete-no-error    replicant 10 "first"; deletion answered without "error"
 //   unnamed            replicants 10 "first", 11 without a name, 12 "third"
 //   messenger-no-result  the "Messenger" request answered without a messenger
+//   three              replicants 10 "first", 11 "second", 12 "third"
 
 #include <stdio.h>
 #include <string.h>
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
 		faults.deleteWithoutError = true;
 	} else if (strcmp(argv[2], "unnamed") == 0) {
 		shelf->SetReplicants({{10, "first", NULL}, {11, NULL, NULL}, {12, "third", NULL}});
+	} else if (strcmp(argv[2], "three") == 0) {
+		shelf->SetReplicants({{10, "first", NULL}, {11, "second", NULL}, {12, "third", NULL}});
 	} else if (strcmp(argv[2], "messenger-no-result") == 0) {
 		faults.messengerWithoutResult = true;
 	} else {

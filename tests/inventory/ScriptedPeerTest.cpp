@@ -6,6 +6,7 @@
 
 #include <Message.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "InventoryTestSupport.h"
@@ -21,6 +22,7 @@ class ScriptedPeerTest : public ::testing::Test {
 protected:
 	void TearDown() override
 	{
+		BPrivate::set_send_fault_hook(NULL);
 		if (fWindow != nullptr)
 			fWindow->Close();
 	}
@@ -64,6 +66,35 @@ TEST_F(ScriptedPeerTest, ReplicantWithUnreadableNameNeverGetsRowWhileLaterOnesDo
 	fWindow->Refresh();
 	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
 	EXPECT_EQ(fWindow->DesktopCount(), 2);
+}
+
+// The "Name" requests for replicant 11 fail at the send, as long as this is set.
+std::atomic<bool> sFailNameOfEleven{false};
+
+status_t fail_name_of_eleven(const BPrivate::MessageAddress&, const BMessage& message)
+{
+	if (sFailNameOfEleven &&
+	    describe_specifiers(message) == std::vector<std::string>{"Name direct", "Replicant id 11"})
+		return B_BAD_PORT_ID;
+	return B_OK;
+}
+
+TEST_F(ScriptedPeerTest, ReplicantWhoseNameCannotBeSentGetsNoRowUntilItCan)
+{
+	ASSERT_TRUE(StartPeer("three"));
+	sFailNameOfEleven = true;
+	BPrivate::set_send_fault_hook(fail_name_of_eleven);
+
+	fWindow = TestWindow::Open();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
+	fWindow->Refresh();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
+
+	// Asked again at the next refresh, it arrives at the end of the section.
+	sFailNameOfEleven = false;
+	BPrivate::set_send_fault_hook(NULL);
+	fWindow->Refresh();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first", "second"}));
 }
 
 TEST_F(ScriptedPeerTest, DesktopRemovalAnsweredWithoutErrorIsTheMissingFieldsStatus)

@@ -217,33 +217,36 @@ INSTANTIATE_TEST_SUITE_P(PreferredHeights, ButtonHeightTest,
 	                         return info.param.name;
                          });
 
-TEST_F(ButtonDrawingTest, EnabledButtonDrawsItsPictureWithAlphaAtXEight)
+struct StateCase {
+	const char* name;
+	bool enabled;
+	bool blended;
+};
+
+class ButtonStateTest : public ButtonDrawingTest,
+                        public ::testing::WithParamInterface<StateCase> {};
+
+// Enabled, the picture is drawn as it is; disabled, blended with the face.
+TEST_P(ButtonStateTest, DrawsItsPictureAtXEightByItsStateAndLeavesTheModeAtCopy)
 {
 	BFont font;
 	BPrivate::set_font_metrics_override(&font, 8, 2, 0);
 	AddButtons("Delete", &font);
-	SetEnabled(true);
+	SetEnabled(GetParam().enabled);
 	Render();
-	ExpectPicture(fDelete, 5, false);
+	ExpectPicture(fDelete, 5, GetParam().blended);
 
 	fWindow->Lock();
 	EXPECT_EQ(fButton->DrawingMode(), B_OP_COPY);
 	fWindow->Unlock();
 }
 
-TEST_F(ButtonDrawingTest, DisabledButtonBlendsItsPictureWithTheFace)
-{
-	BFont font;
-	BPrivate::set_font_metrics_override(&font, 8, 2, 0);
-	AddButtons("Delete", &font);
-	SetEnabled(false);
-	Render();
-	ExpectPicture(fDelete, 5, true);
-
-	fWindow->Lock();
-	EXPECT_EQ(fButton->DrawingMode(), B_OP_COPY);
-	fWindow->Unlock();
-}
+INSTANTIATE_TEST_SUITE_P(States, ButtonStateTest,
+                         ::testing::Values(StateCase{"Enabled", true, false},
+                                           StateCase{"Disabled", false, true}),
+                         [](const ::testing::TestParamInfo<StateCase>& info) {
+	                         return info.param.name;
+                         });
 
 TEST_F(ButtonDrawingTest, PictureIsTheResourceNamedByTheUnpaddedLabel)
 {
