@@ -8,10 +8,12 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppTestEnvironment.h"
+#include "ChildProcess.h"
 #include "kestovarWindow.h"
 
 class BMessage;
@@ -31,7 +33,7 @@ extern const char* const kDeskbarSignature;
 // settings directories; destroying it stops it.
 class HostProcess {
 public:
-	HostProcess() = default;
+	HostProcess();
 	~HostProcess();
 	HostProcess(const HostProcess&) = delete;
 	HostProcess& operator=(const HostProcess&) = delete;
@@ -43,10 +45,10 @@ public:
 	// TERM, then waits until the process and its roster entry are gone.
 	::testing::AssertionResult Stop();
 	bool IsRunning();
-	pid_t Pid() const { return fPid; }
+	pid_t Pid() const;
 
 private:
-	pid_t fPid = -1;
+	std::unique_ptr<kesto::ChildProcess> fProcess;
 	std::string fSignature;
 };
 
