@@ -4,6 +4,7 @@
 #include <PropertyInfo.h>
 
 #include "app/private/MessengerPrivate.h"
+#include "support/private/TypeCodeText.h"
 
 #include <ctype.h>
 #include <string.h>
@@ -83,26 +84,13 @@ const Named kStatuses[] = {
     {(uint32)B_UNSUPPORTED, "B_UNSUPPORTED"},
 };
 
-std::string four_chars(uint32 code)
-{
-	char chars[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8), (char)code};
-	for (char c : chars) {
-		if (!isprint((unsigned char)c)) {
-			char hex[16];
-			snprintf(hex, sizeof(hex), "0x%08x", code);
-			return hex;
-		}
-	}
-	return std::string("'") + std::string(chars, 4) + "'";
-}
-
 std::string type_name(type_code type)
 {
 	for (const Named& named : kTypes) {
 		if (named.code == type)
 			return named.name;
 	}
-	return four_chars(type);
+	return BPrivate::type_code_text(type);
 }
 
 void indent(FILE* out, int level)
@@ -277,7 +265,7 @@ std::string what_name(uint32 what)
 		if (named.code == what)
 			return named.name;
 	}
-	return four_chars(what);
+	return BPrivate::type_code_text(what);
 }
 
 std::string status_name(status_t status)

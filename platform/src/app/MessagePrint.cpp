@@ -8,6 +8,7 @@
 
 #include "private/MessageFormat.h"
 #include "private/MessagePrivate.h"
+#include "support/private/TypeCodeText.h"
 
 namespace {
 
@@ -15,19 +16,6 @@ void indent_line(FILE* out, int indent)
 {
 	for (int i = 0; i < indent; i++)
 		fputs("    ", out);
-}
-
-// The four characters of a code, when all of them can be shown.
-bool code_chars(uint32 code, char chars[5])
-{
-	for (int i = 0; i < 4; i++) {
-		char c = (char)(code >> (24 - 8 * i));
-		if (!isprint((unsigned char)c))
-			return false;
-		chars[i] = c;
-	}
-	chars[4] = '\0';
-	return true;
 }
 
 void print_string(FILE* out, const uint8* bytes, size_t size)
@@ -94,7 +82,7 @@ bool print_item(FILE* out, type_code type, const uint8* bytes, size_t size, int 
 		int32 v;
 		if (read_item(bytes, size, &v)) {
 			char chars[5];
-			if (code_chars((uint32)v, chars))
+			if (BPrivate::type_code_chars((uint32)v, chars))
 				fprintf(out, "0x%" PRIx32 " (%" PRId32 ", '%s')", (uint32)v, v, chars);
 			else
 				fprintf(out, "0x%" PRIx32 " (%" PRId32 ")", (uint32)v, v);
@@ -189,7 +177,7 @@ void BPrivate::print_message(const BMessage& message, FILE* out, int indent)
 {
 	char chars[5];
 	indent_line(out, indent);
-	if (code_chars(message.what, chars))
+	if (BPrivate::type_code_chars(message.what, chars))
 		fprintf(out, "BMessage: what = %s", chars);
 	else
 		fputs("BMessage: what = ", out);
@@ -199,7 +187,7 @@ void BPrivate::print_message(const BMessage& message, FILE* out, int indent)
 	const BPrivate::MessageData* data = access.GetData();
 	for (const MessageField& field : data->fields) {
 		char type[5];
-		if (!code_chars(field.type, type))
+		if (!BPrivate::type_code_chars(field.type, type))
 			snprintf(type, sizeof(type), "????");
 		int32 count = field.CountItems();
 		for (int32 i = 0; i < count; i++) {

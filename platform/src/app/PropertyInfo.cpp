@@ -3,6 +3,7 @@
 #include <Message.h>
 
 #include "private/SuiteInfo.h"
+#include "support/private/TypeCodeText.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -387,24 +388,6 @@ int32 BPropertyInfo::CountValues() const
 	return fValueCount;
 }
 
-namespace {
-
-std::string code_string(uint32 code)
-{
-	char text[16];
-	char chars[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8), (char)code};
-	bool printable = true;
-	for (char c : chars)
-		printable = printable && c >= 32 && c < 127;
-	if (printable)
-		snprintf(text, sizeof(text), "'%c%c%c%c'", chars[0], chars[1], chars[2], chars[3]);
-	else
-		snprintf(text, sizeof(text), "0x%08x", code);
-	return text;
-}
-
-} // namespace
-
 void BPropertyInfo::PrintToStream() const
 {
 	printf("      property   commands                       specifiers\n");
@@ -413,7 +396,7 @@ void BPropertyInfo::PrintToStream() const
 		const property_info& p = fPropInfo[i];
 		std::string commands;
 		for (int j = 0; j < 10 && p.commands[j] != 0; j++)
-			commands += code_string(p.commands[j]) + " ";
+			commands += BPrivate::type_code_text(p.commands[j]) + " ";
 		std::string specifiers;
 		for (int j = 0; j < 10 && p.specifiers[j] != 0; j++)
 			specifiers += std::to_string(p.specifiers[j]) + " ";

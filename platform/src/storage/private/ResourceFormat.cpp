@@ -1,5 +1,7 @@
 #include "ResourceFormat.h"
 
+#include "support/private/TypeCodeText.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -103,23 +105,6 @@ private:
 	const uint8* fBytes;
 	size_t fLength;
 };
-
-std::string type_text(type_code type)
-{
-	char text[16];
-	bool printable = true;
-	for (int shift = 24; shift >= 0; shift -= 8) {
-		const uint8 c = (uint8)(type >> shift);
-		if (c < 0x20 || c > 0x7e)
-			printable = false;
-	}
-	if (printable) {
-		snprintf(text, sizeof(text), "'%c%c%c%c'", (char)(type >> 24), (char)(type >> 16),
-		         (char)(type >> 8), (char)type);
-	} else
-		snprintf(text, sizeof(text), "0x%08x", type);
-	return text;
-}
 
 } // namespace
 
@@ -483,8 +468,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 				at += 10;
 				if (at + nameLength > tableEnd)
 					return fail(why, B_BAD_DATA,
-					            "name of resource " + type_text(type) + " " + number((uint32)id) +
-					                " runs past the info table");
+					            "name of resource " + BPrivate::type_code_text(type) + " " +
+					                number((uint32)id) + " runs past the info table");
 				std::string name;
 				if (nameLength > 0) {
 					const char* text = (const char*)bytes.At(at);
@@ -510,8 +495,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			const Slot& slot = slots[i];
 			if (!bytes.Has(slot.offset, slot.size))
 				return fail(why, B_BAD_DATA,
-				            "data of resource " + type_text(found->second.type) + " " +
-				                number((uint32)found->second.id) + " lies outside the block");
+				            "data of resource " + BPrivate::type_code_text(found->second.type) +
+				                " " + number((uint32)found->second.id) + " lies outside the block");
 			ResourceItem item;
 			item.type = found->second.type;
 			item.id = found->second.id;
