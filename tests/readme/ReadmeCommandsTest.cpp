@@ -1,8 +1,8 @@
 // The READMEs' commands run as written, in their order, from a folder laid
 // out like the repository root (build/, hosts/ and docs/ lead to this build
 // and its sources) with a fresh home: HOME and XDG_RUNTIME_DIR there, no
-// BEAPI_* folders set. A command that would build, test or need root
-// (scripts/, cpack, sudo) is left out: the other tests cover those.
+// BEAPI_* folders set. Commands that build, run tests or need root are left
+// out.
 
 #include "FindProgram.h"
 #include "ProgramRun.h"
@@ -49,10 +49,17 @@ std::vector<std::string> commands_of(const std::string& path)
 	return commands;
 }
 
+// What builds, runs tests or needs root: the other tests and the test
+// command itself cover those.
 bool left_out(const std::string& command)
 {
-	return command.rfind("scripts/", 0) == 0 || command.rfind("cpack ", 0) == 0 ||
-	       command.rfind("sudo ", 0) == 0;
+	for (const char* start :
+	     {"scripts/", "cpack ", "sudo ", "cmake -S ", "cmake --build ", "cd build"})
+		if (command.rfind(start, 0) == 0)
+			return true;
+	const std::string first = command.substr(0, command.find(' '));
+	return first.rfind("build/bin/", 0) == 0 && first.size() > 5 &&
+	       first.compare(first.size() - 5, 5, "_test") == 0;
 }
 
 class ReadmeCommandsTest : public ::testing::TestWithParam<const char*> {
