@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +233,15 @@ TEST_F(InstallTest, DebianPackageInstallsAndRemovesCleanly)
 		GTEST_SKIP() << "installing a package needs root; run the tests as root to check it";
 	if (kesto::find_program("dpkg").empty() || kesto::find_program("dpkg-shlibdeps").empty())
 		GTEST_SKIP() << "dpkg or dpkg-shlibdeps is not installed (Debian package dpkg-dev)";
+	// One package test at a time on this system: other build trees run it too.
+	int lock =
+	    open("/run/lock/kestovar-package-test", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+	ASSERT_GE(lock, 0) << strerror(errno);
+	ASSERT_EQ(0, flock(lock, LOCK_EX)) << strerror(errno);
+	struct LockRelease {
+		int fd;
+		~LockRelease() { close(fd); }
+	} release = {lock};
 	kesto::ProgramRun installed =
 	    kesto::run_program(kesto::find_program("dpkg-query"), {"-W", "-f=${Status}", "kestovar"});
 	if (installed.out.find("installed") != std::string::npos &&
