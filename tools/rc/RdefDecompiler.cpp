@@ -262,6 +262,13 @@ bool readable_form(type_code code, const uint8* bytes, size_t size, const std::s
 	default:
 		break;
 	}
+	if (size >= 4 && memcmp(bytes, "1BOF", 4) == 0) {
+		const Form message = message_form(bytes, size, indent, depth);
+		if (!message.text.empty()) {
+			*form = message;
+			return true;
+		}
+	}
 	if (code == B_STRING_TYPE || code == 'MIMS') {
 		if (!as_string(bytes, size, &text))
 			return false;
@@ -272,12 +279,11 @@ bool readable_form(type_code code, const uint8* bytes, size_t size, const std::s
 	return false;
 }
 
-std::string raw_form(type_code code, const uint8* bytes, size_t size, const std::string& indent)
+// A value after a word: a blank between them unless the value starts on a
+// line of its own.
+std::string spaced(const std::string& value)
 {
-	std::string text = raw_literal(bytes, size, indent);
-	if (code != B_RAW_TYPE)
-		text = type_code_text(code) + (text[0] == '\n' ? "" : " ") + text;
-	return text;
+	return !value.empty() && value[0] == '\n' ? value : " " + value;
 }
 
 // A flattened message written as message(...) { ... } or, when it ends in a
@@ -353,6 +359,8 @@ Form message_form(const uint8* bytes, size_t size, const std::string& indent, in
 	if (printable)
 		snprintf(what, sizeof(what), "'%c%c%c%c'", (char)(w >> 24), (char)(w >> 16), (char)(w >> 8),
 		         (char)w);
+	else if (w < 1000000)
+		snprintf(what, sizeof(what), "%u", (unsigned)w);
 	else
 		snprintf(what, sizeof(what), "0x%X", (unsigned)w);
 
@@ -386,7 +394,7 @@ Form message_form(const uint8* bytes, size_t size, const std::string& indent, in
 					code = type_code_text(fields[i].code) + " ";
 			}
 			body += (body.empty() ? "\n" : ",\n") + inner + code + string_literal(fields[i].name) +
-			        " = " + value.text;
+			        " =" + spaced(value.text);
 		}
 	}
 	if (isArchive && body.empty())
@@ -496,7 +504,8 @@ std::string readable_statement(const RF::ResourceItem& item, bool* usesVersionTy
 		std::string code = form.code != item.type ? type_code_text(item.type) + " " : "";
 		return "resource" + id_spec(item) + " " + code + form.text + ";";
 	}
-	if (as_string(bytes, size, &text) && size > 1 && text.find('\0') == std::string::npos) {
+	if (item.type != B_RAW_TYPE && as_string(bytes, size, &text) && size > 1 &&
+	    text.find('\0') == std::string::npos && valid_utf8(text)) {
 		bool printable = true;
 		for (unsigned char c : text) {
 			if (c < 0x20 && c != '\n' && c != '\t' && c != '\r')
@@ -512,8 +521,12 @@ std::string readable_statement(const RF::ResourceItem& item, bool* usesVersionTy
 
 std::string hex_statement(const RF::ResourceItem& item)
 {
-	return "resource" + id_spec(item) + " " +
-	       raw_form(item.type, item.data.data(), item.data.size(), "") + ";";
+	// A mini icon's rows are 16 bytes wide.
+	const size_t perLine = item.type == 'MICN' && item.data.size() == 256 ? 16 : 32;
+	std::string text = raw_literal(item.data.data(), item.data.size(), "", perLine);
+	if (item.type != B_RAW_TYPE)
+		text = type_code_text(item.type) + spaced(text);
+	return "resource" + id_spec(item) + spaced(text) + ";";
 }
 
 // Whether the statement compiles to exactly the resource.

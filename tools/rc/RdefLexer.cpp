@@ -202,7 +202,7 @@ Token RdefLexer::Next()
 		return token;
 	}
 	if (c == '#') {
-		if (Peek(1) == 'i') {
+		if (starts_identifier(Peek(1))) {
 			Include(token.where);
 			return Next();
 		}
@@ -222,10 +222,11 @@ void RdefLexer::Include(const Position& where)
 {
 	static const char kDirective[] = "#include";
 	const size_t length = sizeof(kDirective) - 1;
-	for (size_t i = 0; i < length; i++) {
-		if (Peek(i) != kDirective[i])
-			fail(where, "unknown directive (only #include is understood)");
-	}
+	std::string word = "#";
+	for (size_t i = 1; continues_identifier(Peek(i)); i++)
+		word += (char)Peek(i);
+	if (word != kDirective)
+		fail(where, "unknown directive '" + quoted(word) + "' (only #include is understood)");
 	if (Peek(length) != ' ' && Peek(length) != '\t')
 		fail(where, "#include needs a blank, then a quoted file name");
 	Advance(length);
