@@ -63,21 +63,21 @@ inline std::string samples(const char* folder)
 	return std::string(KESTO_SAMPLES_DIR) + "/" + folder;
 }
 
-struct Run {
+struct ToolRun {
 	int status = -1;
 	std::string out; // standard output
 	std::string err; // standard error
 };
 
 // Runs a shell command line (arguments already quoted), in folder when given.
-inline Run run(const std::string& command, const std::string& folder = std::string())
+inline ToolRun run(const std::string& command, const std::string& folder = std::string())
 {
 	TempDir capture;
 	const std::string outFile = capture.File("out"), errFile = capture.File("err");
 	std::string line = command + " >'" + outFile + "' 2>'" + errFile + "'";
 	if (!folder.empty())
 		line = "cd '" + folder + "' && " + line;
-	Run result;
+	ToolRun result;
 	const int status = system(line.c_str());
 	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 	result.out = read_file(outFile);
