@@ -254,7 +254,7 @@ void CommandParser::Parse(ScriptCommand* command)
 	bool suites = false;
 	if (verb.kind == Token::kCode)
 		request.what = code_value(verb.text);
-	else if (verb.kind == Token::kWord && !IsKeyword(verb)) {
+	else if (verb.kind == Token::kWord && (IsWord(verb, "do") || !IsKeyword(verb))) {
 		const Verb* found = NULL;
 		for (const Verb& candidate : kVerbs) {
 			if (strcasecmp(candidate.name, verb.text.c_str()) == 0)
