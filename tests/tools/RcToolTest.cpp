@@ -112,6 +112,34 @@ TEST_F(RcTool, AFolderOrABinaryFileIsRefusedAndNothingIsWritten)
 	EXPECT_FALSE(file_exists(fDir.File("bad.rsrc")));
 }
 
+TEST_F(RcTool, IncludeFoldersAutoNamesAndMergingComeFromTheCommandLine)
+{
+	mkdir(fDir.File("inc").c_str(), 0755);
+	write_file(fDir.File("inc/ids.h"), "enum { R_Logo = 7 };\n");
+	write_file(fDir.File("a.rdef"), "#include \"ids.h\"\nresource(R_Logo) \"first\";\n");
+	write_file(fDir.File("b.rdef"), "resource(7) \"second\";\n");
+
+	ToolRun r = Rc("-o x.rsrc a.rdef", fDir.Path());
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("a.rdef:1:1: #include \"ids.h\": not found"), std::string::npos) << r.err;
+
+	r = Rc("-I inc --auto-names -o x.rsrc a.rdef", fDir.Path());
+	ASSERT_EQ(r.status, 0) << r.err;
+	std::vector<RF::ResourceItem> items = resources_of(fDir.File("x.rsrc"));
+	ASSERT_EQ(items.size(), 1u);
+	EXPECT_EQ(items[0].id, 7);
+	EXPECT_EQ(items[0].name, "R_Logo");
+
+	r = Rc("-Iinc -o x.rsrc a.rdef b.rdef", fDir.Path());
+	EXPECT_EQ(r.status, 1);
+	EXPECT_NE(r.err.find("b.rdef:1:1: duplicate resource 'CSTR' 7"), std::string::npos) << r.err;
+	r = Rc("-Iinc -m -o x.rsrc a.rdef b.rdef", fDir.Path());
+	ASSERT_EQ(r.status, 0) << r.err;
+	items = resources_of(fDir.File("x.rsrc"));
+	ASSERT_EQ(items.size(), 1u);
+	EXPECT_EQ(std::string((const char*)items[0].data.data()), "second");
+}
+
 TEST_F(RcTool, HelpVersionAndUnknownOptionsFollowTheConventions)
 {
 	ToolRun r = Rc("--help");
