@@ -491,3 +491,23 @@ TEST_F(BescriptHost, ReverseIndexesAndRangesReachTheShelf)
 	EXPECT_EQ(r.status, 1);
 	EXPECT_NE(r.out.find("range specifier"), std::string::npos) << r.out;
 }
+
+TEST_F(Bescript, AVerbCanBeACommandTheTargetsPropertyInfoDeclares)
+{
+	kesto::TestEnv env;
+	kesto::ChildProcess peer;
+	ASSERT_TRUE(peer.Start("tools_command_peer", {}, {"BEAPI_BACKEND=headless"}));
+	ASSERT_TRUE(kesto::WaitForSignature("application/x-vnd.kesto-test-commands", 10000000))
+	    << peer.Output();
+	ToolRun r = run(bescript() + " -o application/x-vnd.kesto-test-commands toggle");
+	EXPECT_EQ(r.status, 0) << r.err;
+	EXPECT_EQ(r.out, "true\n");
+	r = run(bescript() + " -o application/x-vnd.kesto-test-commands Toggle");
+	EXPECT_EQ(r.out, "false\n");
+	r = run(bescript() + " application/x-vnd.kesto-test-commands Dim");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_NE(r.err.find("unknown verb \"Dim\""), std::string::npos) << r.err;
+	run(bescript() + " application/x-vnd.kesto-test-commands quit");
+	int status = -1;
+	EXPECT_TRUE(peer.Wait(10000000, &status));
+}
