@@ -18,15 +18,6 @@ typedef struct rgb_color {
 	uint8 alpha;
 } rgb_color;
 
-inline bool operator==(const rgb_color& a, const rgb_color& b)
-{
-	return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-inline bool operator!=(const rgb_color& a, const rgb_color& b)
-{
-	return !(a == b);
-}
-
 extern const rgb_color B_TRANSPARENT_COLOR;
 extern const uint8 B_TRANSPARENT_MAGIC_CMAP8;
 extern const uint16 B_TRANSPARENT_MAGIC_RGBA15;

@@ -734,7 +734,7 @@ float BView::PenSize() const
 
 void BView::SetViewColor(rgb_color color)
 {
-	if (fData->viewColor == color)
+	if (BPrivate::same_color(fData->viewColor, color))
 		return;
 	fData->viewColor = color;
 	if (fData->window != NULL)

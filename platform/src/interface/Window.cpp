@@ -379,7 +379,7 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 	d->clipView = NULL;
 	if (view->_PrepareDraw()) {
 		rgb_color color = view->fData->viewColor;
-		if (color != B_TRANSPARENT_COLOR && view != d->topView) {
+		if (!BPrivate::same_color(color, B_TRANSPARENT_COLOR) && view != d->topView) {
 			BPrivate::DrawState state;
 			state.high = color;
 			state.high.alpha = 255;
