@@ -2,6 +2,7 @@
 #define _INTERFACE_DEFS_H
 
 #include <GraphicsDefs.h>
+#include <OS.h>
 #include <SupportDefs.h>
 
 // Keys

@@ -1,6 +1,11 @@
 #include <Bitmap.h>
 
 #include <Message.h>
+#include <View.h>
+#include <Window.h>
+
+#include "private/Canvas.h"
+#include "private/WindowData.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -55,6 +60,13 @@ bool is_32_bit(color_space space)
 	return space == B_RGB32 || space == B_RGBA32;
 }
 
+// The spaces a bitmap that accepts views may have: the drawing surface is
+// 32-bit and is copied into the bits in these.
+bool supports_views(color_space space)
+{
+	return is_32_bit(space) || space == B_CMAP8;
+}
+
 // The pixel count of a rectangle's side, or -1 when it is not a sane one.
 int32 pixel_extent(float from, float to)
 {
@@ -70,14 +82,14 @@ int32 pixel_extent(float from, float to)
 
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-      fInitStatus(B_NO_INIT)
+      fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	_InitObject(bounds, colorSpace, flags, bytesPerRow);
 }
 
 BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool needsContiguous)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-      fInitStatus(B_NO_INIT)
+      fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	// The platform's archives of such bitmaps carry flags 1: they are
 	// cleared to white when made.
@@ -91,7 +103,7 @@ BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool n
 
 BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-      fInitStatus(B_NO_INIT)
+      fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	if (source == NULL || !source->IsValid()) {
 		fInitStatus = B_BAD_VALUE;
@@ -103,13 +115,16 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
 	if (needsContiguous)
 		flags |= B_BITMAP_IS_CONTIGUOUS;
 	_InitObject(source->fBounds, source->fColorSpace, flags, source->fBytesPerRow);
-	if (fInitStatus == B_OK)
+	if (fInitStatus == B_OK) {
 		memcpy(fBits, source->fBits, fBitsLength);
+		if (fWindow != NULL)
+			_LoadCanvas();
+	}
 }
 
 BBitmap::BBitmap(BMessage* data)
     : BArchivable(data), fBits(NULL), fBitsLength(0), fBytesPerRow(0),
-      fColorSpace(B_NO_COLOR_SPACE), fFlags(0), fInitStatus(B_NO_INIT)
+      fColorSpace(B_NO_COLOR_SPACE), fFlags(0), fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	if (data == NULL) {
 		fInitStatus = B_BAD_VALUE;
@@ -295,9 +310,8 @@ void BBitmap::_InitObject(BRect bounds, color_space colorSpace, uint32 flags, in
 	fColorSpace = colorSpace;
 	fFlags = flags;
 
-	if (flags & B_BITMAP_ACCEPTS_VIEWS) {
-		// Drawing into a bitmap through views is not part of this layer.
-		fInitStatus = B_UNSUPPORTED;
+	if ((flags & B_BITMAP_ACCEPTS_VIEWS) && !supports_views(colorSpace)) {
+		fInitStatus = B_BAD_VALUE;
 		return;
 	}
 	const int32 width = pixel_extent(bounds.left, bounds.right);
@@ -333,13 +347,170 @@ void BBitmap::_InitObject(BRect bounds, color_space colorSpace, uint32 flags, in
 		fill = colorSpace == B_CMAP8 ? 63 : 0xff;
 	memset(fBits, fill, fBitsLength);
 	fInitStatus = B_OK;
+
+	if (flags & B_BITMAP_ACCEPTS_VIEWS) {
+		fWindow = new (std::nothrow) BWindow(bounds, colorSpace, flags, bytesPerRow);
+		if (fWindow == NULL) {
+			_CleanUp();
+			fInitStatus = B_NO_MEMORY;
+			return;
+		}
+		fWindow->fWindowData->offscreenPresent = [this](const BPrivate::Canvas& canvas,
+		                                                const BPrivate::IntRect& area) {
+			_StoreCanvas(&canvas, &area);
+		};
+		_LoadCanvas();
+	}
 }
 
 void BBitmap::_CleanUp()
 {
+	if (fWindow != NULL) {
+		// Its views go with it, as on the platform.
+		fWindow->Lock();
+		delete fWindow;
+		fWindow = NULL;
+	}
 	free(fBits);
 	fBits = NULL;
 	fBitsLength = 0;
 	fBytesPerRow = 0;
 	fInitStatus = B_NO_INIT;
+}
+
+// #pragma mark - views
+
+void BBitmap::AddChild(BView* view)
+{
+	if (fWindow != NULL && view != NULL)
+		fWindow->AddChild(view);
+}
+
+bool BBitmap::RemoveChild(BView* view)
+{
+	return fWindow != NULL && view != NULL && fWindow->RemoveChild(view);
+}
+
+int32 BBitmap::CountChildren() const
+{
+	return fWindow != NULL ? fWindow->CountChildren() : 0;
+}
+
+BView* BBitmap::ChildAt(int32 index) const
+{
+	return fWindow != NULL ? fWindow->ChildAt(index) : NULL;
+}
+
+BView* BBitmap::FindView(const char* viewName) const
+{
+	return fWindow != NULL ? fWindow->FindView(viewName) : NULL;
+}
+
+BView* BBitmap::FindView(BPoint point) const
+{
+	return fWindow != NULL ? fWindow->FindView(point) : NULL;
+}
+
+bool BBitmap::Lock()
+{
+	if (fWindow == NULL || !fWindow->Lock())
+		return false;
+	// The bits may have been written while the bitmap was unlocked.
+	if (fWindow->CountLocks() == 1)
+		_LoadCanvas();
+	return true;
+}
+
+void BBitmap::Unlock()
+{
+	if (fWindow == NULL || !fWindow->IsLocked())
+		return;
+	if (fWindow->CountLocks() == 1)
+		fWindow->Flush();
+	fWindow->Unlock();
+}
+
+bool BBitmap::IsLocked() const
+{
+	return fWindow != NULL && fWindow->IsLocked();
+}
+
+// The views draw into their window's 32-bit surface; these copy it from and
+// into the bits.
+void BBitmap::_LoadCanvas()
+{
+	BPrivate::Canvas& canvas = fWindow->fWindowData->canvas;
+	const int32 width = min_c(canvas.Width(), fBounds.IntegerWidth() + 1);
+	const int32 height = min_c(canvas.Height(), fBounds.IntegerHeight() + 1);
+	const color_map* map = system_colors();
+	for (int32 y = 0; y < height; y++) {
+		uint32* row = canvas.Bits() + (size_t)y * canvas.Width();
+		const uint8* bits = fBits + (size_t)y * fBytesPerRow;
+		if (is_32_bit(fColorSpace)) {
+			memcpy(row, bits, (size_t)width * 4);
+			if (fColorSpace == B_RGB32) {
+				for (int32 x = 0; x < width; x++)
+					row[x] |= 0xff000000;
+			}
+		} else {
+			for (int32 x = 0; x < width; x++)
+				row[x] = BPrivate::pack_color(map->color_list[bits[x]]) | 0xff000000;
+		}
+	}
+}
+
+void BBitmap::_StoreCanvas(const void* canvasPointer, const void* areaPointer)
+{
+	const BPrivate::Canvas& canvas = *(const BPrivate::Canvas*)canvasPointer;
+	BPrivate::IntRect area =
+	    *(const BPrivate::IntRect*)areaPointer &
+	    BPrivate::IntRect(0, 0, min_c(canvas.Width(), fBounds.IntegerWidth() + 1) - 1,
+	                      min_c(canvas.Height(), fBounds.IntegerHeight() + 1) - 1);
+	if (!area.IsValid())
+		return;
+	const color_map* map = system_colors();
+	for (int32 y = area.top; y <= area.bottom; y++) {
+		const uint32* row = canvas.Bits() + (size_t)y * canvas.Width();
+		uint8* bits = fBits + (size_t)y * fBytesPerRow;
+		if (is_32_bit(fColorSpace)) {
+			memcpy(bits + area.left * 4, row + area.left, (size_t)area.Width() * 4);
+		} else {
+			for (int32 x = area.left; x <= area.right; x++) {
+				const rgb_color c = BPrivate::unpack_color(row[x]);
+				bits[x] =
+				    map->index_map[((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3)];
+			}
+		}
+	}
+}
+
+// #pragma mark - colour spaces
+
+const screen_id B_MAIN_SCREEN_ID = {0};
+
+bool bitmaps_support_space(color_space space, uint32* supportFlags)
+{
+	uint32 flags = 0;
+	if (bits_per_pixel(space) != 0)
+		flags |= B_VIEWS_SUPPORT_DRAW_BITMAP;
+	if (supports_views(space))
+		flags |= B_BITMAPS_SUPPORT_ATTACHED_VIEWS;
+	if (supportFlags != NULL)
+		*supportFlags = flags;
+	return flags != 0;
+}
+
+status_t get_pixel_size_for(color_space space, size_t* pixelChunk, size_t* rowAlignment,
+                            size_t* pixelsPerChunk)
+{
+	const int32 bits = bits_per_pixel(space);
+	if (bits == 0)
+		return B_BAD_VALUE;
+	if (pixelChunk != NULL)
+		*pixelChunk = bits == 1 ? 1 : (size_t)bits / 8;
+	if (rowAlignment != NULL)
+		*rowAlignment = 4;
+	if (pixelsPerChunk != NULL)
+		*pixelsPerChunk = bits == 1 ? 8 : 1;
+	return B_OK;
 }

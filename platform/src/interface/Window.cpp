@@ -127,6 +127,21 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 	_Init(frame, title, look, feel, flags, workspace);
 }
 
+BWindow::BWindow(BRect frame, color_space /*depth*/, uint32 /*bitmapFlags*/, int32 /*rowBytes*/)
+    : BLooper("offscreen", B_NORMAL_PRIORITY), fWindowData(new Data)
+{
+	Data* d = fWindowData;
+	d->type = B_UNTYPED_WINDOW;
+	d->look = B_NO_BORDER_WINDOW_LOOK;
+	d->frame = BRect(0, 0, roundf(frame.Width()), roundf(frame.Height()));
+	d->canvas.Resize((int32)d->frame.Width() + 1, (int32)d->frame.Height() + 1);
+	// Views draw at once, not in updates; no display, no registration.
+	d->topView = new TopView(Bounds());
+	d->topView->fData->window = this;
+	AddHandler(d->topView);
+	d->topView->SetNextHandler(this);
+}
+
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
                     uint32 flags, uint32 workspace)
 {
@@ -318,6 +333,9 @@ BButton* BWindow::DefaultButton() const
 void BWindow::_AddDirty(BRect windowRect)
 {
 	Data* d = fWindowData;
+	// A bitmap's views are drawn by their owner, never in updates.
+	if (d->offscreenPresent)
+		return;
 	IntRect r =
 	    pixel_rect(windowRect) & IntRect(0, 0, d->canvas.Width() - 1, d->canvas.Height() - 1);
 	if (!r.IsValid())
@@ -431,7 +449,9 @@ void BWindow::_PresentPending()
 		return;
 	IntRect area = d->presentArea;
 	d->presentArea = IntRect();
-	if (d->display != NULL && d->hideLevel <= 0)
+	if (d->offscreenPresent)
+		d->offscreenPresent(d->canvas, area);
+	else if (d->display != NULL && d->hideLevel <= 0)
 		d->display->Present(d->canvas, area);
 }
 
