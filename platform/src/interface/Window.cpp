@@ -6,9 +6,11 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
+#include <PropertyInfo.h>
 #include <View.h>
 
 #include "app/private/LooperList.h"
+#include "app/private/SuiteInfo.h"
 #include "private/Display.h"
 #include "private/ViewData.h"
 #include "private/WindowData.h"
@@ -107,6 +109,130 @@ BView* next_focus_view(BView* top, BView* focus, bool forward)
 	}
 	return NULL;
 }
+
+// The window suite, as the platform publishes it.
+property_info sWindowProperties[] = {
+    {"Feel",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the current feel of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Feel",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the feel of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Flags",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the current flags.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Flags",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the window flags.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Frame",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the window's frame rectangle.",
+     0,
+     {B_RECT_TYPE},
+     {},
+     {}},
+    {"Frame",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the window's frame rectangle.",
+     0,
+     {B_RECT_TYPE},
+     {},
+     {}},
+    {"Hidden",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns true if the window is hidden; false otherwise.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Hidden",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Hides or shows the window.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Look",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the current look of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Look",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the look of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Title",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns a string containing the window title.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"Title",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the window title.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"View",
+     {0},
+     {0},
+     "Directs the scripting message to the top view without popping the current specifier.",
+     0,
+     {},
+     {},
+     {}},
+    {"Workspaces",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns int32 bitfield of the workspaces in which the window appears.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Workspaces",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the workspaces in which the window appears.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {}};
 
 } // namespace
 
@@ -1070,6 +1196,8 @@ status_t BWindow::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	data->AddString("suites", "suite/vnd.Be-window");
+	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-window", sWindowProperties);
+	if (status != B_OK)
+		return status;
 	return BLooper::GetSupportedSuites(data);
 }

@@ -4,6 +4,7 @@
 #include <Rect.h>
 
 #include "ShelfStore.h"
+#include "app/private/SuiteInfo.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -93,7 +94,7 @@ void make_reply(BMessage* reply)
 
 void bad_syntax(BMessage* reply, const std::string& text)
 {
-	make_error_reply(reply, B_BAD_SCRIPT_SYNTAX, text.c_str());
+	make_not_understood(reply, B_BAD_SCRIPT_SYNTAX, text.c_str());
 }
 
 // Finds the replicant a specifier names. False, with the reply made, when
@@ -115,7 +116,7 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 		if (at < 0 || at >= count) {
 			std::string text = std::string("no replicant at ") + form_name(form) + " " +
 			                   std::to_string(value) + ": the shelf holds " + std::to_string(count);
-			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			make_not_understood(reply, B_BAD_INDEX, text.c_str());
 			return false;
 		}
 		*index = at;
@@ -130,7 +131,7 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 		int32 at = store.IndexOfName(name);
 		if (at < 0) {
 			std::string text = std::string("no replicant named \"") + name + "\"";
-			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			make_not_understood(reply, B_BAD_INDEX, text.c_str());
 			return false;
 		}
 		*index = at;
@@ -145,7 +146,7 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 		int32 at = id < 0 ? -1 : store.IndexOfId((uint32)id);
 		if (at < 0) {
 			std::string text = "no replicant with id " + std::to_string(id);
-			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			make_not_understood(reply, B_BAD_INDEX, text.c_str());
 			return false;
 		}
 		*index = at;
@@ -183,8 +184,9 @@ void decide_drop(BMessage* request, ShelfRequest* decision, BMessage* reply)
 	decision->archive.RemoveName("specifiers");
 	if (!is_replicant_archive(decision->archive)) {
 		decision->kind = ShelfRequest::kAnswered;
-		make_error_reply(reply, B_BAD_VALUE,
-		                 "the dropped message is not a replicant archive: it names no \"class\"");
+		make_not_understood(
+		    reply, B_BAD_VALUE,
+		    "the dropped message is not a replicant archive: it names no \"class\"");
 		return;
 	}
 	BPoint location;
@@ -205,23 +207,25 @@ void decide_create(BMessage* request, int32 form, ShelfRequest* decision, BMessa
 	type_code type = 0;
 	int32 count = 0;
 	if (request->GetInfo("data", &type, &count) != B_OK) {
-		make_error_reply(reply, B_BAD_VALUE,
-		                 "create Replicant needs the replicant's archive in the message \"data\"");
+		make_not_understood(
+		    reply, B_BAD_VALUE,
+		    "create Replicant needs the replicant's archive in the message \"data\"");
 		return;
 	}
 	if (type != B_MESSAGE_TYPE || request->FindMessage("data", &decision->archive) != B_OK) {
-		make_error_reply(reply, B_BAD_VALUE, "\"data\" must be a message: the replicant's archive");
+		make_not_understood(reply, B_BAD_VALUE,
+		                    "\"data\" must be a message: the replicant's archive");
 		return;
 	}
 	if (!is_replicant_archive(decision->archive)) {
-		make_error_reply(reply, B_BAD_VALUE,
-		                 "\"data\" is not a replicant archive: it names no \"class\"");
+		make_not_understood(reply, B_BAD_VALUE,
+		                    "\"data\" is not a replicant archive: it names no \"class\"");
 		return;
 	}
 	BPoint location;
 	if (request->GetInfo("location", &type, &count) == B_OK) {
 		if (request->FindPoint("location", &location) != B_OK) {
-			make_error_reply(reply, B_BAD_VALUE, "\"location\" must be a BPoint");
+			make_not_understood(reply, B_BAD_VALUE, "\"location\" must be a BPoint");
 			return;
 		}
 	} else
@@ -296,7 +300,7 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 	if (name == "View") {
 		std::string text = "replicant " + std::to_string(replicant->id) +
 		                   " has no view here: this shelf keeps replicants as archives";
-		make_error_reply(reply, B_NAME_NOT_FOUND, text.c_str());
+		make_not_understood(reply, B_NAME_NOT_FOUND, text.c_str());
 		return;
 	}
 	bool known = name == "ID" || name == "Name" || name == "Signature" || name == "Suites";
@@ -340,7 +344,7 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 	if (replicant->archive.FindString("add_on", &value) != B_OK) {
 		std::string text = "replicant " + std::to_string(replicant->id) +
 		                   " does not say which application provides it (no \"add_on\")";
-		make_error_reply(reply, B_NAME_NOT_FOUND, text.c_str());
+		make_not_understood(reply, B_NAME_NOT_FOUND, text.c_str());
 		return;
 	}
 	make_reply(reply);
@@ -348,14 +352,6 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 }
 
 } // namespace
-
-void make_error_reply(BMessage* reply, status_t error, const char* text)
-{
-	reply->MakeEmpty();
-	reply->what = B_MESSAGE_NOT_UNDERSTOOD;
-	reply->AddInt32("error", error);
-	reply->AddString("message", text);
-}
 
 void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfRequest* decision,
                           BMessage* reply)
@@ -391,7 +387,7 @@ void answer_shelf_change(const ShelfRequest& decision, status_t status, uint32 i
 		std::string text = decision.kind == ShelfRequest::kAdd ? "cannot add the replicant: "
 		                                                       : "cannot delete the replicant: ";
 		text += describe(status);
-		make_error_reply(reply, status, text.c_str());
+		make_not_understood(reply, status, text.c_str());
 		return;
 	}
 	make_reply(reply);
