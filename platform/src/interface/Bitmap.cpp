@@ -359,6 +359,10 @@ void BBitmap::_InitObject(BRect bounds, color_space colorSpace, uint32 flags, in
 		                                                const BPrivate::IntRect& area) {
 			_StoreCanvas(&canvas, &area);
 		};
+		// A looper starts locked by the thread that made it; the bitmap's
+		// window is locked through the bitmap only.
+		if (fWindow->IsLocked())
+			fWindow->Unlock();
 		_LoadCanvas();
 	}
 }

@@ -1,6 +1,9 @@
 #include "ShelfScripting.h"
 
 #include <AppDefs.h>
+#include <Handler.h>
+#include <Message.h>
+#include <PropertyInfo.h>
 #include <Rect.h>
 
 #include "ShelfStore.h"
@@ -159,11 +162,57 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 	}
 }
 
+// What a replicant answers below "Replicant", as the platform publishes it.
+property_info sReplicantProperties[] = {
+    {"ID",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The replicant's id on its shelf.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Name",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The name of the replicant's view.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"Signature",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The signature of the application that provides the replicant.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"Suites",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The replicant's suites.",
+     0,
+     {B_PROPERTY_INFO_TYPE},
+     {},
+     {}},
+    {"View",
+     {0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Directs the scripting message to the replicant's view.",
+     0,
+     {},
+     {},
+     {}},
+    {}};
+
 void answer_suites(BMessage* reply)
 {
 	make_reply(reply);
-	reply->AddString("suites", kReplicantSuite);
-	reply->AddString("suites", "suite/vnd.Be-handler");
+	add_suite(reply, kReplicantSuite, sReplicantProperties);
+	// A replicant is a handler too: that suite, with its own table, follows.
+	BHandler handler;
+	handler.GetSupportedSuites(reply);
 }
 
 // Where a replicant goes when the request does not say: where its archived
