@@ -87,13 +87,21 @@ protected:
 		fWindow->AddChild(
 		    new BButton(BRect(30, 0, 120, 24), "button", "Delete", new BMessage('dele')));
 		BListView* list = new BListView(BRect(10, 40, 200, 120), "list");
-		list->AddItem(new BStringItem("first"));
-		list->AddItem(new BStringItem("second"));
+		// Items are the caller's, as on the platform.
+		for (const char* text : {"first", "second"}) {
+			fItems.push_back(new BStringItem(text));
+			list->AddItem(fItems.back());
+		}
 		fWindow->AddChild(new BScrollView("scroll", list, B_FOLLOW_NONE, 0, false, true));
 		fWindow->Unlock();
 	}
 
-	void TearDown() override { close_window(fWindow); }
+	void TearDown() override
+	{
+		close_window(fWindow);
+		for (BListItem* item : fItems)
+			delete item;
+	}
 
 	BMessage Ask(BMessage request, const char* view)
 	{
@@ -138,6 +146,7 @@ protected:
 	}
 
 	RecordingWindow* fWindow = nullptr;
+	std::vector<BListItem*> fItems;
 };
 
 TEST_P(ScriptingSuitesTest, SuitesAndTheirPropertyTablesLineUp)
