@@ -62,6 +62,7 @@ private:
 
 	void _InitObject(BRect bounds, color_space colorSpace, uint32 flags, int32 bytesPerRow);
 	void _CleanUp();
+	bool _MakeWindow();
 	void _LoadCanvas();
 	void _StoreCanvas(const void* canvas, const void* area);
 

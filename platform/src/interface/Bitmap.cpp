@@ -1,11 +1,8 @@
 #include <Bitmap.h>
 
 #include <Message.h>
-#include <View.h>
-#include <Window.h>
 
-#include "private/Canvas.h"
-#include "private/WindowData.h"
+#include "private/BitmapPrivate.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -80,6 +77,8 @@ int32 pixel_extent(float from, float to)
 
 } // namespace
 
+void (*BPrivate::delete_bitmap_window)(BWindow* window) = NULL;
+
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
       fInitStatus(B_NO_INIT), fWindow(NULL)
@@ -115,11 +114,8 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
 	if (needsContiguous)
 		flags |= B_BITMAP_IS_CONTIGUOUS;
 	_InitObject(source->fBounds, source->fColorSpace, flags, source->fBytesPerRow);
-	if (fInitStatus == B_OK) {
+	if (fInitStatus == B_OK)
 		memcpy(fBits, source->fBits, fBitsLength);
-		if (fWindow != NULL)
-			_LoadCanvas();
-	}
 }
 
 BBitmap::BBitmap(BMessage* data)
@@ -347,145 +343,21 @@ void BBitmap::_InitObject(BRect bounds, color_space colorSpace, uint32 flags, in
 		fill = colorSpace == B_CMAP8 ? 63 : 0xff;
 	memset(fBits, fill, fBitsLength);
 	fInitStatus = B_OK;
-
-	if (flags & B_BITMAP_ACCEPTS_VIEWS) {
-		fWindow = new (std::nothrow) BWindow(bounds, colorSpace, flags, bytesPerRow);
-		if (fWindow == NULL) {
-			_CleanUp();
-			fInitStatus = B_NO_MEMORY;
-			return;
-		}
-		fWindow->fWindowData->offscreenPresent = [this](const BPrivate::Canvas& canvas,
-		                                                const BPrivate::IntRect& area) {
-			_StoreCanvas(&canvas, &area);
-		};
-		// A looper starts locked by the thread that made it; the bitmap's
-		// window is locked through the bitmap only.
-		if (fWindow->IsLocked())
-			fWindow->Unlock();
-		_LoadCanvas();
-	}
+	// The window that carries the views comes with the first view, or
+	// the first Lock().
 }
 
 void BBitmap::_CleanUp()
 {
-	if (fWindow != NULL) {
-		// Its views go with it, as on the platform.
-		fWindow->Lock();
-		delete fWindow;
-		fWindow = NULL;
-	}
+	// Its views go with the window, as on the platform.
+	if (fWindow != NULL && BPrivate::delete_bitmap_window != NULL)
+		BPrivate::delete_bitmap_window(fWindow);
+	fWindow = NULL;
 	free(fBits);
 	fBits = NULL;
 	fBitsLength = 0;
 	fBytesPerRow = 0;
 	fInitStatus = B_NO_INIT;
-}
-
-// #pragma mark - views
-
-void BBitmap::AddChild(BView* view)
-{
-	if (fWindow != NULL && view != NULL)
-		fWindow->AddChild(view);
-}
-
-bool BBitmap::RemoveChild(BView* view)
-{
-	return fWindow != NULL && view != NULL && fWindow->RemoveChild(view);
-}
-
-int32 BBitmap::CountChildren() const
-{
-	return fWindow != NULL ? fWindow->CountChildren() : 0;
-}
-
-BView* BBitmap::ChildAt(int32 index) const
-{
-	return fWindow != NULL ? fWindow->ChildAt(index) : NULL;
-}
-
-BView* BBitmap::FindView(const char* viewName) const
-{
-	return fWindow != NULL ? fWindow->FindView(viewName) : NULL;
-}
-
-BView* BBitmap::FindView(BPoint point) const
-{
-	return fWindow != NULL ? fWindow->FindView(point) : NULL;
-}
-
-bool BBitmap::Lock()
-{
-	if (fWindow == NULL || !fWindow->Lock())
-		return false;
-	// The bits may have been written while the bitmap was unlocked.
-	if (fWindow->CountLocks() == 1)
-		_LoadCanvas();
-	return true;
-}
-
-void BBitmap::Unlock()
-{
-	if (fWindow == NULL || !fWindow->IsLocked())
-		return;
-	if (fWindow->CountLocks() == 1)
-		fWindow->Flush();
-	fWindow->Unlock();
-}
-
-bool BBitmap::IsLocked() const
-{
-	return fWindow != NULL && fWindow->IsLocked();
-}
-
-// The views draw into their window's 32-bit surface; these copy it from and
-// into the bits.
-void BBitmap::_LoadCanvas()
-{
-	BPrivate::Canvas& canvas = fWindow->fWindowData->canvas;
-	const int32 width = min_c(canvas.Width(), fBounds.IntegerWidth() + 1);
-	const int32 height = min_c(canvas.Height(), fBounds.IntegerHeight() + 1);
-	const color_map* map = system_colors();
-	for (int32 y = 0; y < height; y++) {
-		uint32* row = canvas.Bits() + (size_t)y * canvas.Width();
-		const uint8* bits = fBits + (size_t)y * fBytesPerRow;
-		if (is_32_bit(fColorSpace)) {
-			memcpy(row, bits, (size_t)width * 4);
-			if (fColorSpace == B_RGB32) {
-				for (int32 x = 0; x < width; x++)
-					row[x] |= 0xff000000;
-			}
-		} else {
-			for (int32 x = 0; x < width; x++)
-				row[x] = BPrivate::pack_color(map->color_list[bits[x]]) | 0xff000000;
-		}
-	}
-}
-
-void BBitmap::_StoreCanvas(const void* canvasPointer, const void* areaPointer)
-{
-	const BPrivate::Canvas& canvas = *(const BPrivate::Canvas*)canvasPointer;
-	BPrivate::IntRect area =
-	    *(const BPrivate::IntRect*)areaPointer &
-	    BPrivate::IntRect(0, 0, min_c(canvas.Width(), fBounds.IntegerWidth() + 1) - 1,
-	                      min_c(canvas.Height(), fBounds.IntegerHeight() + 1) - 1);
-	if (!area.IsValid())
-		return;
-	const color_map* map = system_colors();
-	for (int32 y = area.top; y <= area.bottom; y++) {
-		const uint32* row = canvas.Bits() + (size_t)y * canvas.Width();
-		uint8* bits = fBits + (size_t)y * fBytesPerRow;
-		if (is_32_bit(fColorSpace)) {
-			memcpy(bits + area.left * 4, row + area.left, (size_t)area.Width() * 4);
-		} else {
-			for (int32 x = area.left; x <= area.right; x++) {
-				const rgb_color c = BPrivate::unpack_color(row[x]);
-				bits[x] =
-				    map->index_map[((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3)];
-			}
-		}
-	}
 }
 
 // #pragma mark - colour spaces
