@@ -60,8 +60,9 @@ TEST(PropertyInfoMatch, EntriesMatchAsThePlatformMatchesThem)
 		uint32 extra = 0;
 		EXPECT_EQ(c.match,
 		          info.FindMatch(&message, c.index, &specifier, c.form, c.property, &extra));
-		if (c.match >= 0)
+		if (c.match >= 0) {
 			EXPECT_EQ(sProperties[c.match].extra_data, extra);
+		}
 	}
 }
 
