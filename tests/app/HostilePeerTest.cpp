@@ -141,8 +141,8 @@ TEST_F(HostilePeerTest, PeerHoldingMoreThanItsShareAcrossConnectionsIsCutOff)
 
 TEST_F(HostilePeerTest, FrameThatCannotBeAllocatedClosesItsConnectionOnly)
 {
-#if defined(__SANITIZE_ADDRESS__)
-	GTEST_SKIP() << "an address space limit does not fit AddressSanitizer's shadow memory";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+	GTEST_SKIP() << "an address space limit does not fit a sanitizer's shadow memory";
 #else
 	// Little address space to spare: the frame's buffer cannot grow to 60 MiB.
 	StartPeer({"KESTO_PEER_SPARE_MIB=48"});

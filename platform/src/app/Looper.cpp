@@ -311,10 +311,12 @@ thread_id BLooper::Run()
 		fData->port->SetReaderThread(self);
 		BPrivate::set_looper_thread(this, self);
 		{
+			// Notified under the lock: Run() returns, and the condition
+			// variable on its stack goes, as soon as it sees the thread.
 			std::lock_guard<std::mutex> guard(startLock);
 			thread = self;
+			started.notify_one();
 		}
-		started.notify_one();
 		Loop();
 	}).detach();
 	{
