@@ -344,22 +344,28 @@ void BM_DBusMethodCall(benchmark::State& state)
 }
 
 // Medians of repetitions, each after a warm-up; main() interleaves them.
-const int kRepetitions = 9;
-const double kWarmUp = 0.2;
+// Many short repetitions: on a shared machine the load changes from one
+// second to the next, and short ones spread it over the three alike.
+const int kRepetitions = 30;
+const double kWarmUp = 0.1;
+const double kMinTime = 0.1;
 
 BENCHMARK(BM_MessengerRoundTrip)
     ->UseRealTime()
     ->MinWarmUpTime(kWarmUp)
+    ->MinTime(kMinTime)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawSocketPingPong)
     ->UseRealTime()
     ->MinWarmUpTime(kWarmUp)
+    ->MinTime(kMinTime)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DBusMethodCall)
     ->UseRealTime()
     ->MinWarmUpTime(kWarmUp)
+    ->MinTime(kMinTime)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
