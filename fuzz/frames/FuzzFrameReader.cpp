@@ -35,7 +35,9 @@ struct Expected {
 	std::vector<std::pair<int32, std::string>> frames;
 	// Where reading ends: B_WOULD_BLOCK (a frame's start only) or B_BAD_DATA.
 	status_t end = B_WOULD_BLOCK;
-	size_t pendingSize = 0; // the whole size of the frame under way, when known
+	// The whole size (header included) of every frame whose length could be
+	// read, the complete ones and the one under way.
+	std::vector<size_t> sizes;
 };
 
 Expected read_at_once(const uint8_t* data, size_t size)
@@ -49,10 +51,9 @@ Expected read_at_once(const uint8_t* data, size_t size)
 			expected.end = B_BAD_DATA;
 			return expected;
 		}
-		if (size - pos < 4 + (size_t)length) {
-			expected.pendingSize = 4 + (size_t)length;
+		expected.sizes.push_back(4 + (size_t)length);
+		if (size - pos < 4 + (size_t)length)
 			return expected;
-		}
 		int32 port;
 		memcpy(&port, data + pos + 4, 4);
 		expected.frames.emplace_back(port, std::string((const char*)data + pos + 8, length - 4));
@@ -206,8 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	if (budget->Held() != 0)
 		__builtin_trap();
 	if (end == B_NO_MEMORY) {
-		// Only a frame that does not fit the budget is refused.
-		if (frames != expected.frames.size() || expected.pendingSize <= kBudget)
+		// Only a frame that does not fit the budget is refused, complete
+		// or not.
+		if (frames >= expected.sizes.size() || expected.sizes[frames] <= kBudget)
 			__builtin_trap();
 		return 0;
 	}
