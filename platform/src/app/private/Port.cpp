@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <new>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -247,7 +248,13 @@ BMessage* Port::Serve(status_t* status)
 		{
 			std::unique_lock<std::mutex> guard(fLock);
 			if (!fOffered.empty()) {
-				fServed.insert(fServed.end(), fOffered.begin(), fOffered.end());
+				try {
+					fServed.insert(fServed.end(), fOffered.begin(), fOffered.end());
+				} catch (const std::bad_alloc&) {
+					// No room to keep them: their peers hear them close.
+					for (const auto& connection : fOffered)
+						connection->Shutdown();
+				}
 				fOffered.clear();
 				fHasOffers.store(false, std::memory_order_relaxed);
 			}
