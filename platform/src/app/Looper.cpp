@@ -252,6 +252,9 @@ void BLooper::AddHandler(BHandler* handler)
 		return;
 	handler->fLooper = this;
 	fData->handlers.push_back(handler);
+	// As on the platform, what a handler leaves unhandled goes on to its looper.
+	if (handler != this)
+		handler->SetNextHandler(this);
 }
 
 bool BLooper::RemoveHandler(BHandler* handler)
