@@ -5,6 +5,9 @@
 
 #define B_OS_NAME_LENGTH 32
 
+// A loaded executable image (an application, library or add-on).
+typedef int32 image_id;
+
 // Microseconds since an arbitrary, fixed point (the machine's boot).
 bigtime_t system_time();
 
