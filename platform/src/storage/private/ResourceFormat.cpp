@@ -60,6 +60,11 @@ uint32 read32(const uint8* p)
 	return (uint32)p[0] | ((uint32)p[1] << 8) | ((uint32)p[2] << 16) | ((uint32)p[3] << 24);
 }
 
+uint32 read32_swapped(const uint8* p)
+{
+	return ((uint32)p[0] << 24) | ((uint32)p[1] << 16) | ((uint32)p[2] << 8) | (uint32)p[3];
+}
+
 uint64 read64(const uint8* p)
 {
 	return (uint64)read32(p) | ((uint64)read32(p + 4) << 32);
@@ -79,6 +84,18 @@ void write32(uint8* p, uint32 value)
 	p[3] = (uint8)(value >> 24);
 }
 
+// Words in the block's own byte order: big-endian for the PowerPC
+// platform's files.
+void put32(uint8* p, uint32 value, bool bigEndian)
+{
+	write32(p, bigEndian ? __builtin_bswap32(value) : value);
+}
+
+void put16(uint8* p, uint16 value, bool bigEndian)
+{
+	write16(p, bigEndian ? __builtin_bswap16(value) : value);
+}
+
 uint64 round_up(uint64 value, uint64 alignment)
 {
 	if (alignment <= 1)
@@ -89,7 +106,10 @@ uint64 round_up(uint64 value, uint64 alignment)
 // A bounds-checked view of the block being read.
 class Bytes {
 public:
-	Bytes(const uint8* bytes, size_t length) : fBytes(bytes), fLength(length) {}
+	Bytes(const uint8* bytes, size_t length, bool bigEndian)
+	    : fBytes(bytes), fLength(length), fBigEndian(bigEndian)
+	{
+	}
 
 	size_t Length() const { return fLength; }
 	bool Has(uint64 offset, uint64 length) const
@@ -97,11 +117,20 @@ public:
 		return offset <= fLength && length <= fLength - offset;
 	}
 	const uint8* At(uint64 offset) const { return fBytes + offset; }
-	uint32 Word(uint64 offset) const { return read32(fBytes + offset); }
+	uint32 Word(uint64 offset) const
+	{
+		return fBigEndian ? read32_swapped(fBytes + offset) : read32(fBytes + offset);
+	}
+	uint16 Half(uint64 offset) const
+	{
+		const uint16 value = read16(fBytes + offset);
+		return fBigEndian ? __builtin_bswap16(value) : value;
+	}
 
 private:
 	const uint8* fBytes;
 	size_t fLength;
+	bool fBigEndian;
 };
 
 std::string type_text(type_code type)
@@ -339,14 +368,18 @@ status_t locate_block(const Source& source, Location* location, std::string* why
 		result.container = kResourceFile;
 		result.blockOffset = kResourceFileMagicSize;
 		result.hasBlock = true;
-	} else if (read32(magic) == kBlockMagic) {
+	} else if (read32(magic) == kBlockMagic || read32(magic) == kSwappedBlockMagic) {
 		result.container = kBareBlock;
 		result.blockOffset = 0;
 		result.hasBlock = true;
-	} else if (read32(magic) == kSwappedBlockMagic)
-		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
-	else
+	} else
 		return fail(why, B_BAD_TYPE, "neither a resource file nor an ELF file");
+
+	// The block's magic says its byte order.
+	uint8 blockMagic[4];
+	if (result.hasBlock && result.blockOffset + 4 <= size &&
+	    source.ReadAt(result.blockOffset, blockMagic, 4))
+		result.bigEndian = read32(blockMagic) == kSwappedBlockMagic;
 
 	*location = result;
 	return B_OK;
@@ -373,13 +406,14 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 {
 	if (block == NULL || items == NULL)
 		return fail(why, B_BAD_VALUE, "no block");
-	const Bytes bytes(block, length);
-	if (!bytes.Has(0, kHeaderSize))
+	if (length < kHeaderSize)
 		return fail(why, B_BAD_DATA, "block shorter than its header");
+	// A PowerPC file has every word of its block big-endian; the data are
+	// the resources' own bytes and stay as they are.
+	const bool bigEndian = read32(block) == kSwappedBlockMagic;
+	const Bytes bytes(block, length, bigEndian);
 
 	const uint32 magic = bytes.Word(0);
-	if (magic == kSwappedBlockMagic)
-		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
 	if (magic != kBlockMagic)
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
 	if (bytes.Word(8) != kIndexSectionOffset)
@@ -479,7 +513,7 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 					return fail(why, B_BAD_DATA, "info entry runs past the info table");
 				const int32 id = (int32)bytes.Word(at);
 				const uint32 index = bytes.Word(at + 4);
-				const uint16 nameLength = read16(bytes.At(at + 8));
+				const uint16 nameLength = bytes.Half(at + 8);
 				at += 10;
 				if (at + nameLength > tableEnd)
 					return fail(why, B_BAD_DATA,
@@ -549,15 +583,14 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 		return fail(why, B_BAD_DATA, "resource block shorter than its headers");
 	}
 	const uint32 magic = read32(head);
-	if (magic == kSwappedBlockMagic)
-		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
-	if (magic != kBlockMagic) {
+	if (magic != kBlockMagic && magic != kSwappedBlockMagic) {
 		if (found.container == kElfFile)
 			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
 	}
-	const uint64 tableEnd = (uint64)read32(head + kIndexSectionOffset + 4 * kInfoOffsetWord) +
-	                        read32(head + kIndexSectionOffset + 4 * kInfoSizeWord);
+	const Bytes header(head, sizeof(head), magic == kSwappedBlockMagic);
+	const uint64 tableEnd = (uint64)header.Word(kIndexSectionOffset + 4 * kInfoOffsetWord) +
+	                        header.Word(kIndexSectionOffset + 4 * kInfoSizeWord);
 	if (tableEnd > available)
 		return fail(why, B_BAD_DATA,
 		            "resource block runs past the end of the file (" + number(tableEnd) +
@@ -580,7 +613,8 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 
 // #pragma mark - Writing
 
-status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* out)
+status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* out,
+                     bool bigEndian)
 {
 	const uint64 count = items.size();
 	const uint64 indexSize =
@@ -618,29 +652,29 @@ status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>*
 	uint8* p = block.data();
 	// Everything unused reads as the pattern, counted from the block's start.
 	for (uint64 o = 0; o + 4 <= dataStart; o += 4)
-		write32(p + o, kPattern[(o / 4) % 3]);
+		put32(p + o, kPattern[(o / 4) % 3], bigEndian);
 
 	// Header; its 13 unused words are written as 0.
 	memset(p, 0, kHeaderSize);
-	write32(p + 0, kBlockMagic);
-	write32(p + 4, (uint32)count);
-	write32(p + 8, kIndexSectionOffset);
-	write32(p + 12, (uint32)adminSize);
+	put32(p + 0, kBlockMagic, bigEndian);
+	put32(p + 4, (uint32)count, bigEndian);
+	put32(p + 8, kIndexSectionOffset, bigEndian);
+	put32(p + 12, (uint32)adminSize, bigEndian);
 
 	uint8* index = p + kIndexSectionOffset;
-	write32(index + 4 * kIndexOffsetWord, kIndexSectionOffset);
-	write32(index + 4 * kIndexSizeWord, (uint32)indexSize);
-	write32(index + 4 * kUnknownOffsetWord, (uint32)adminSize);
-	write32(index + 4 * kUnknownSizeWord, kUnknownSectionSize);
-	write32(index + 4 * kInfoOffsetWord, (uint32)infoOffset);
-	write32(index + 4 * kInfoSizeWord, (uint32)infoSize);
+	put32(index + 4 * kIndexOffsetWord, kIndexSectionOffset, bigEndian);
+	put32(index + 4 * kIndexSizeWord, (uint32)indexSize, bigEndian);
+	put32(index + 4 * kUnknownOffsetWord, (uint32)adminSize, bigEndian);
+	put32(index + 4 * kUnknownSizeWord, kUnknownSectionSize, bigEndian);
+	put32(index + 4 * kInfoOffsetWord, (uint32)infoOffset, bigEndian);
+	put32(index + 4 * kInfoSizeWord, (uint32)infoSize, bigEndian);
 
 	uint64 dataAt = dataStart;
 	for (size_t i = 0; i < items.size(); i++) {
 		uint8* entry = index + kIndexHeaderSize + kIndexEntrySize * i;
-		write32(entry, (uint32)dataAt);
-		write32(entry + 4, (uint32)items[i].data.size());
-		write32(entry + 8, 0);
+		put32(entry, (uint32)dataAt, bigEndian);
+		put32(entry + 4, (uint32)items[i].data.size(), bigEndian);
+		put32(entry + 8, 0, bigEndian);
 		if (!items[i].data.empty())
 			memcpy(p + dataAt, items[i].data.data(), items[i].data.size());
 		dataAt += items[i].data.size();
@@ -651,37 +685,38 @@ status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>*
 		const ResourceItem& item = items[i];
 		if (i == 0 || item.type != items[i - 1].type) {
 			if (i != 0) {
-				write32(info, kSeparator);
-				write32(info + 4, kSeparator);
+				put32(info, kSeparator, bigEndian);
+				put32(info + 4, kSeparator, bigEndian);
 				info += 8;
 			}
-			write32(info, item.type);
+			put32(info, item.type, bigEndian);
 			info += 4;
 		}
-		write32(info, (uint32)item.id);
-		write32(info + 4, (uint32)(i + 1));
+		put32(info, (uint32)item.id, bigEndian);
+		put32(info + 4, (uint32)(i + 1), bigEndian);
 		const uint16 nameLength = item.name.empty() ? 0 : (uint16)(item.name.size() + 1);
-		write16(info + 8, nameLength);
+		put16(info + 8, nameLength, bigEndian);
 		info += 10;
 		if (nameLength > 0) {
 			memcpy(info, item.name.c_str(), nameLength);
 			info += nameLength;
 		}
 	}
-	write32(info, kSeparator);
-	write32(info + 4, kSeparator);
+	put32(info, kSeparator, bigEndian);
+	put32(info + 4, kSeparator, bigEndian);
 	info += 8;
-	write32(info, info_table_checksum(p + infoOffset, (size_t)(info - (p + infoOffset))));
-	write32(info + 4, 0);
+	put32(info, info_table_checksum(p + infoOffset, (size_t)(info - (p + infoOffset))), bigEndian);
+	put32(info + 4, 0, bigEndian);
 
 	out->swap(block);
 	return B_OK;
 }
 
-status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file)
+status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file,
+                             bool bigEndian)
 {
 	std::vector<uint8> block;
-	status_t status = build_block(items, &block);
+	status_t status = build_block(items, &block, bigEndian);
 	if (status != B_OK)
 		return status;
 	try {
@@ -724,8 +759,9 @@ status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::st
 	if (status != B_OK)
 		return status;
 
+	// A block keeps the byte order it was found in; a new one is ours.
 	std::vector<uint8> block;
-	status = build_block(items, &block);
+	status = build_block(items, &block, location.hasBlock && location.bigEndian);
 	if (status != B_OK)
 		return fail(why, status, "resources too large to write");
 
