@@ -207,9 +207,11 @@ int32 BPropertyInfo::FindMatch(BMessage* message, int32 index, BMessage* /*speci
 		if (p.name == NULL || strcmp(p.name, property) != 0)
 			continue;
 
+		// An entry without commands takes any command at any level; one
+		// with commands only the innermost specifier's (index 0).
 		bool command;
 		if (p.commands[0] == 0)
-			command = index != 0;
+			command = true;
 		else {
 			command = false;
 			if (index == 0) {
@@ -367,14 +369,18 @@ bad:
 	return B_BAD_DATA;
 }
 
+// Without a table these hand out an empty one, still ending in its NULL
+// entry, so that walking to the terminator is always safe.
 const property_info* BPropertyInfo::Properties() const
 {
-	return fPropInfo;
+	static const property_info kNoProperties[1] = {};
+	return fPropInfo != NULL ? fPropInfo : kNoProperties;
 }
 
 const value_info* BPropertyInfo::Values() const
 {
-	return fValueInfo;
+	static const value_info kNoValues[1] = {};
+	return fValueInfo != NULL ? fValueInfo : kNoValues;
 }
 
 int32 BPropertyInfo::CountProperties() const
