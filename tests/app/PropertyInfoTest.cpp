@@ -60,8 +60,9 @@ TEST(PropertyInfo, FindMatchTakesTheFirstEntryThatFits)
 		EXPECT_EQ(c.match,
 		          info.FindMatch(&message, c.index, &specifier, c.form, c.property, &extra))
 		    << c.property << " " << c.index << " " << c.form;
-		if (c.match >= 0)
+		if (c.match >= 0) {
 			EXPECT_EQ((uint32)c.match + 1, extra);
+		}
 	}
 	BMessage message(B_GET_PROPERTY);
 	EXPECT_EQ(-1, info.FindMatch(&message, 0, NULL, B_DIRECT_SPECIFIER, NULL));
