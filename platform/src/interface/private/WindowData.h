@@ -1,6 +1,7 @@
 #ifndef _WINDOW_DATA_H
 #define _WINDOW_DATA_H
 
+#include <Message.h>
 #include <Window.h>
 
 #include "Canvas.h"
@@ -55,6 +56,17 @@ struct BWindow::Data {
 	bool running = false;
 	bool quitting = false;
 	int32 updatesDisabled = 0;
+
+	// A keyboard shortcut; key lowercased, modifiers always with Command.
+	struct Shortcut {
+		enum Target { kWindow, kFocus, kHandler, kApplication };
+		uint32 key;
+		uint32 modifiers;
+		std::unique_ptr<BMessage> message;
+		Target target;
+		int32 handlerToken; // for kHandler: looked up when used
+	};
+	std::vector<Shortcut> shortcuts;
 
 	BButton* defaultButton = NULL;
 	bigtime_t pulseRate = 500000;
