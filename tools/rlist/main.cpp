@@ -16,6 +16,7 @@
 #include <Message.h>
 
 #include "storage/private/ResourceFormat.h"
+#include "support/private/TypeCodeText.h"
 
 #include <png.h>
 
@@ -40,23 +41,6 @@ void usage()
 	                "       rlist -x TYPE:ID FILE\n"
 	                "       rlist -X TYPE:ID FILE\n"
 	                "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n");
-}
-
-std::string type_text(type_code type)
-{
-	char text[16];
-	bool printable = true;
-	for (int shift = 24; shift >= 0; shift -= 8) {
-		const uint8 c = (uint8)(type >> shift);
-		if (c < 0x20 || c > 0x7e)
-			printable = false;
-	}
-	if (printable)
-		snprintf(text, sizeof(text), "%c%c%c%c", (char)(type >> 24), (char)(type >> 16),
-		         (char)(type >> 8), (char)type);
-	else
-		snprintf(text, sizeof(text), "0x%08x", type);
-	return text;
 }
 
 bool parse_selector(const char* text, type_code* type, int32* id)
@@ -136,8 +120,8 @@ int list(int count, char** paths)
 		printf("%-10s %11s  %-32s %9s\n", "type", "id", "name", "size");
 		for (const RF::ResourceItem& item : items) {
 			const std::string name = "\"" + item.name + "\"";
-			printf("%-10s %11d  %-32s %9zu\n", type_text(item.type).c_str(), item.id,
-			       item.name.empty() ? "-" : name.c_str(), item.data.size());
+			printf("%-10s %11d  %-32s %9zu\n", BPrivate::type_code_text(item.type, false).c_str(),
+			       item.id, item.name.empty() ? "-" : name.c_str(), item.data.size());
 		}
 	}
 	return result;
@@ -213,13 +197,13 @@ int render(const RF::ResourceItem& item, const char* source, const char* out, in
 	BMessage archive;
 	if (archive.Unflatten((const char*)item.data.data(), (ssize_t)item.data.size()) != B_OK) {
 		fprintf(stderr, "rlist: %s: %s %d is neither an icon nor an archived bitmap\n", source,
-		        type_text(item.type).c_str(), item.id);
+		        BPrivate::type_code_text(item.type, false).c_str(), item.id);
 		return 1;
 	}
 	BBitmap bitmap(&archive);
 	if (bitmap.InitCheck() != B_OK || bitmap.ColorSpace() != B_CMAP8) {
 		fprintf(stderr, "rlist: %s: %s %d is not an archived B_CMAP8 bitmap\n", source,
-		        type_text(item.type).c_str(), item.id);
+		        BPrivate::type_code_text(item.type, false).c_str(), item.id);
 		return 1;
 	}
 	const BRect bounds = bitmap.Bounds();
@@ -267,7 +251,8 @@ int main(int argc, char** argv)
 			return 1;
 		const RF::ResourceItem* item = find(items, type, id);
 		if (item == NULL) {
-			fprintf(stderr, "rlist: %s: no resource %s %d\n", argv[3], type_text(type).c_str(), id);
+			fprintf(stderr, "rlist: %s: no resource %s %d\n", argv[3],
+			        BPrivate::type_code_text(type, false).c_str(), id);
 			return 1;
 		}
 		if (option == "-x")

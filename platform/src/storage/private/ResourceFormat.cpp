@@ -1,5 +1,8 @@
 #include "ResourceFormat.h"
 
+#include "support/private/ByteReader.h"
+#include "support/private/TypeCodeText.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -104,51 +107,29 @@ uint64 round_up(uint64 value, uint64 alignment)
 }
 
 // A bounds-checked view of the block being read.
-class Bytes {
+// The block's words in its own byte order: big-endian in PowerPC files.
+class Bytes : public BPrivate::ByteReader {
 public:
 	Bytes(const uint8* bytes, size_t length, bool bigEndian)
-	    : fBytes(bytes), fLength(length), fBigEndian(bigEndian)
+	    : ByteReader(bytes, length), fBigEndian(bigEndian)
 	{
 	}
-
-	size_t Length() const { return fLength; }
-	bool Has(uint64 offset, uint64 length) const
-	{
-		return offset <= fLength && length <= fLength - offset;
-	}
-	const uint8* At(uint64 offset) const { return fBytes + offset; }
+	// Has(offset, 4) first.
 	uint32 Word(uint64 offset) const
 	{
-		return fBigEndian ? read32_swapped(fBytes + offset) : read32(fBytes + offset);
+		const uint32 value = Little32(offset);
+		return fBigEndian ? __builtin_bswap32(value) : value;
 	}
+	// Has(offset, 2) first.
 	uint16 Half(uint64 offset) const
 	{
-		const uint16 value = read16(fBytes + offset);
+		const uint16 value = read16(At(offset));
 		return fBigEndian ? __builtin_bswap16(value) : value;
 	}
 
 private:
-	const uint8* fBytes;
-	size_t fLength;
 	bool fBigEndian;
 };
-
-std::string type_text(type_code type)
-{
-	char text[16];
-	bool printable = true;
-	for (int shift = 24; shift >= 0; shift -= 8) {
-		const uint8 c = (uint8)(type >> shift);
-		if (c < 0x20 || c > 0x7e)
-			printable = false;
-	}
-	if (printable) {
-		snprintf(text, sizeof(text), "'%c%c%c%c'", (char)(type >> 24), (char)(type >> 16),
-		         (char)(type >> 8), (char)type);
-	} else
-		snprintf(text, sizeof(text), "0x%08x", type);
-	return text;
-}
 
 } // namespace
 
@@ -517,8 +498,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 				at += 10;
 				if (at + nameLength > tableEnd)
 					return fail(why, B_BAD_DATA,
-					            "name of resource " + type_text(type) + " " + number((uint32)id) +
-					                " runs past the info table");
+					            "name of resource " + BPrivate::type_code_text(type) + " " +
+					                number((uint32)id) + " runs past the info table");
 				std::string name;
 				if (nameLength > 0) {
 					const char* text = (const char*)bytes.At(at);
@@ -544,8 +525,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			const Slot& slot = slots[i];
 			if (!bytes.Has(slot.offset, slot.size))
 				return fail(why, B_BAD_DATA,
-				            "data of resource " + type_text(found->second.type) + " " +
-				                number((uint32)found->second.id) + " lies outside the block");
+				            "data of resource " + BPrivate::type_code_text(found->second.type) +
+				                " " + number((uint32)found->second.id) + " lies outside the block");
 			ResourceItem item;
 			item.type = found->second.type;
 			item.id = found->second.id;
