@@ -258,17 +258,17 @@ TEST_F(X11Test, AltIsTheCommandKeyForShortcutsAndModifiers)
 	ASSERT_TRUE(fWindow->Lock());
 	fWindow->view->MakeFocus(true);
 	fWindow->Unlock();
-	run("xdotool windowfocus --sync " + WindowId() + " keydown Alt_L");
+	run({"xdotool", "windowfocus", "--sync", WindowId(), "keydown", "Alt_L"});
 	EXPECT_TRUE(wait_for([&] { return (modifiers() & B_COMMAND_KEY) != 0; }));
 	EXPECT_TRUE(wait_for([&] { return fWindow->view->Got(B_MODIFIERS_CHANGED); }));
-	run("xdotool key c");
+	run({"xdotool", "key", "c"});
 	EXPECT_TRUE(wait_for([&] { return fWindow->view->Got(B_COPY); }));
-	run("xdotool key w");
+	run({"xdotool", "key", "w"});
 	EXPECT_TRUE(wait_for([&] { return fWindow->asked > 0; }));
-	run("xdotool keyup Alt_L");
+	run({"xdotool", "keyup", "Alt_L"});
 	EXPECT_TRUE(wait_for([&] { return (modifiers() & B_COMMAND_KEY) == 0; }));
 	// Typed with Command, the letters were shortcuts, not text.
-	run("xdotool key b");
+	run({"xdotool", "key", "b"});
 	ASSERT_TRUE(wait_for([&] {
 		std::lock_guard<std::mutex> guard(fWindow->view->lock);
 		return !fWindow->view->keys.empty();

@@ -63,11 +63,6 @@ uint32 read32(const uint8* p)
 	return (uint32)p[0] | ((uint32)p[1] << 8) | ((uint32)p[2] << 16) | ((uint32)p[3] << 24);
 }
 
-uint32 read32_swapped(const uint8* p)
-{
-	return ((uint32)p[0] << 24) | ((uint32)p[1] << 16) | ((uint32)p[2] << 8) | (uint32)p[3];
-}
-
 uint64 read64(const uint8* p)
 {
 	return (uint64)read32(p) | ((uint64)read32(p + 4) << 32);
