@@ -191,7 +191,8 @@ TEST(MessageFields, FindReportsWhyItFailed)
 	message.AddInt32("value", 5);
 	int32 value = 0;
 	EXPECT_EQ(B_NAME_NOT_FOUND, message.FindInt32("missing", &value));
-	EXPECT_EQ(B_BAD_TYPE, message.FindInt64("value", (int64*)&value));
+	int64 wide = 0;
+	EXPECT_EQ(B_BAD_TYPE, message.FindInt64("value", &wide));
 	EXPECT_EQ(B_BAD_INDEX, message.FindInt32("value", 1, &value));
 	EXPECT_EQ(B_BAD_INDEX, message.FindInt32("value", -1, &value));
 	EXPECT_EQ(B_BAD_VALUE, message.FindInt32(NULL, &value));
