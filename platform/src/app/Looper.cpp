@@ -119,8 +119,10 @@ BLooper::~BLooper()
 	BPrivate::delete_port(fData->port->Id());
 	lock->MarkDead();
 	BPrivate::remove_looper(this);
-	for (BHandler* handler : fData->handlers)
+	for (BHandler* handler : fData->handlers) {
 		handler->fLooper = NULL;
+		set_filters_looper(handler->fFilters, NULL);
+	}
 	SetCommonFilterList(NULL);
 	if (fData->current != NULL) {
 		delete fData->current;
