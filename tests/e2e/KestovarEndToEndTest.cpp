@@ -15,11 +15,13 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -703,6 +705,24 @@ TEST_F(KestovarEndToEndTest, WindowOpensAtItsPlaceAndCannotBeResized)
 	std::string size = std::to_string(sWindowWidth) + " by " + std::to_string(sWindowHeight);
 	EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
 	EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+}
+
+// A desktop matches the window to its entry by the class in WM_CLASS.
+TEST_F(KestovarEndToEndTest, WindowClassIsTheDesktopEntrysStartupWMClass)
+{
+	std::ifstream entry(std::string(KESTO_SOURCE_DIR) + "/desktop/kestovar.desktop");
+	std::string line, startupClass;
+	while (std::getline(entry, line)) {
+		if (line.rfind("StartupWMClass=", 0) == 0)
+			startupClass = line.substr(strlen("StartupWMClass="));
+	}
+	ASSERT_FALSE(startupClass.empty());
+
+	std::string props;
+	char id[32];
+	snprintf(id, sizeof(id), "0x%lx", sWindow);
+	ASSERT_EQ(run_command({"xprop", "-id", id, "WM_CLASS"}, &props, 20s), 0);
+	EXPECT_NE(props.find("= \"kestovar\", \"" + startupClass + "\""), std::string::npos) << props;
 }
 
 TEST_F(KestovarEndToEndTest, ShowsBothSectionsInOrderWithTheProvidersIconsAndAZombie)

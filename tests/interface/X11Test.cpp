@@ -338,12 +338,12 @@ bool read_png(const std::string& path, int* width, int* height, std::vector<uint
 	return ok;
 }
 
-// Run as a child with BEAPI_BACKEND=headless: writes the scene's PNG.
-TEST(SceneWriter, WritesTheHeadlessScene)
+// Run only as a child with BEAPI_BACKEND=headless (disabled otherwise):
+// writes the scene's PNG.
+TEST(SceneWriter, DISABLED_WritesTheHeadlessScene)
 {
 	const char* out = getenv("KESTO_SCENE_OUT");
-	if (out == NULL)
-		GTEST_SKIP() << "only run as a child of the screenshot test";
+	ASSERT_NE(nullptr, out);
 	ASSERT_STREQ("headless", BPrivate::display_backend_name());
 	SceneWindow* window = new SceneWindow("scene");
 	ASSERT_EQ(B_OK, BPrivate::write_window_png(window, out));
@@ -363,7 +363,8 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 	std::string ignored;
 	ASSERT_EQ(0, kesto::run_command(
-	                 {self, "--gtest_filter=SceneWriter.*"}, &ignored, std::chrono::seconds(60),
+	                 {self, "--gtest_also_run_disabled_tests", "--gtest_filter=SceneWriter.*"},
+	                 &ignored, std::chrono::seconds(60),
 	                 {"DISPLAY=", "BEAPI_BACKEND=headless", "KESTO_SCENE_OUT=" + png}));
 	// The X picture of the window's content.
 	std::string xwd = base + "/window.xwd";

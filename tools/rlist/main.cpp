@@ -15,6 +15,7 @@
 #include <GraphicsDefs.h>
 #include <Message.h>
 
+#include "CommandLine.h"
 #include "storage/private/ResourceFormat.h"
 #include "support/private/TypeCodeText.h"
 
@@ -35,12 +36,22 @@ namespace RF = BPrivate::ResourceFormat;
 
 namespace {
 
-void usage()
+void usage(FILE* out)
 {
-	fprintf(stderr, "usage: rlist FILE...\n"
-	                "       rlist -x TYPE:ID FILE\n"
-	                "       rlist -X TYPE:ID FILE\n"
-	                "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n");
+	fprintf(out, "usage: rlist FILE...\n"
+	             "       rlist -x TYPE:ID FILE\n"
+	             "       rlist -X TYPE:ID FILE\n"
+	             "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n"
+	             "       rlist --help | --version\n"
+	             "rlist lists the resources attached to an executable or held in a resource\n"
+	             "file, dumps one of them, or renders a picture resource as PNG.\n"
+	             "  FILE...        type, id, name and size of every resource\n"
+	             "  -x TYPE:ID     a hexadecimal dump of one resource\n"
+	             "  -X TYPE:ID     one resource's bytes, raw, to standard output\n"
+	             "  --png TYPE:ID  a B_CMAP8 icon or archived bitmap as PNG, each pixel\n"
+	             "                 SCALE pixels wide (1 to 64, default 1)\n"
+	             "TYPE is four characters or a number, ID a number. Exit status: 0 done,\n"
+	             "1 a file is damaged, unreadable or lacks the resource, 2 usage.\n");
 }
 
 bool parse_selector(const char* text, type_code* type, int32* id)
@@ -218,14 +229,13 @@ int render(const RF::ResourceItem& item, const char* source, const char* out, in
 int main(int argc, char** argv)
 {
 	if (argc < 2) {
-		usage();
+		usage(stderr);
 		return 2;
 	}
 	const std::string option = argv[1];
-	if (option == "-h" || option == "--help") {
-		usage();
-		return 0;
-	}
+	int status = kesto::standard_option(argv[1], "rlist", usage);
+	if (status >= 0)
+		return status;
 	if (option == "-x" || option == "-X" || option == "--png") {
 		const int needed = option == "--png" ? 5 : 4;
 		type_code type;
@@ -238,11 +248,11 @@ int main(int argc, char** argv)
 				return 2;
 			}
 		} else if (argc != needed) {
-			usage();
+			usage(stderr);
 			return 2;
 		}
 		if (!parse_selector(argv[2], &type, &id)) {
-			usage();
+			usage(stderr);
 			return 2;
 		}
 		RF::Location location;
@@ -263,10 +273,7 @@ int main(int argc, char** argv)
 			return render(*item, argv[3], argv[4], scale);
 		return 0;
 	}
-	if (option[0] == '-') {
-		fprintf(stderr, "rlist: unknown option %s\n", option.c_str());
-		usage();
-		return 2;
-	}
+	if (option[0] == '-')
+		return kesto::unknown_option(argv[1], "rlist", usage);
 	return list(argc - 1, argv + 1);
 }
