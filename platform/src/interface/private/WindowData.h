@@ -8,6 +8,7 @@
 #include "Display.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +57,9 @@ struct BWindow::Data {
 	bool running = false;
 	bool quitting = false;
 	int32 updatesDisabled = 0;
+
+	// A bitmap's window: drawn pixels go to the bitmap, never to a display.
+	std::function<void(const BPrivate::Canvas&, const BPrivate::IntRect&)> offscreenPresent;
 
 	// A keyboard shortcut; key lowercased, modifiers always with Command.
 	struct Shortcut {
