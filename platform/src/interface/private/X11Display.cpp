@@ -755,6 +755,16 @@ void X11Window::HandleEvent(XEvent& event)
 	}
 	case FocusIn:
 	case FocusOut: {
+		// Modifier keys let go while another window had the keyboard were
+		// not seen here: take the state afresh.
+		if (event.type == FocusIn) {
+			::Window root, child;
+			int rootX, rootY, x, y;
+			unsigned int state;
+			if (XQueryPointer(fDisplay->XDisplay(), fWindow, &root, &child, &rootX, &rootY, &x, &y,
+			                  &state))
+				set_modifiers_state(modifiers_for(state));
+		}
 		BMessage message(B_WINDOW_ACTIVATED);
 		message.AddInt64("when", system_time());
 		message.AddBool("active", event.type == FocusIn);
