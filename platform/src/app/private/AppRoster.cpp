@@ -5,12 +5,16 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,12 +185,12 @@ uint64 process_start_time(team_id team)
 	return (uint64)value + 1;
 }
 
-std::vector<RosterEntry> roster_entries()
+namespace {
+
+// Reads every entry of the roster directory, removing the stale ones.
+std::vector<RosterEntry> read_roster(const std::string& dir)
 {
 	std::vector<RosterEntry> entries;
-	std::string dir;
-	if (roster_dir(&dir) != B_OK)
-		return entries;
 	DIR* listing = opendir(dir.c_str());
 	if (listing == NULL)
 		return entries;
@@ -213,6 +217,158 @@ std::vector<RosterEntry> roster_entries()
 		return a.team < b.team;
 	});
 	return entries;
+}
+
+// What the roster held at the last read, kept while nothing changes: a
+// program that looks up the same signatures once a second would otherwise
+// read every entry's file, and /proc for each, every time. The directory is
+// watched (inotify) for any entry written or removed, and each listed
+// process through a pidfd, which tells its end and cannot be fooled by a
+// later process that gets the same id. Where either cannot be had, nothing
+// is kept and every lookup reads the directory.
+struct RosterCache {
+	std::mutex lock;
+	std::string dir;
+	int notify = -1;
+	int watch = -1;
+	bool valid = false;
+	std::vector<RosterEntry> entries;
+	std::vector<int> pidfds;
+
+	void DropEntries()
+	{
+		for (int fd : pidfds)
+			close(fd);
+		pidfds.clear();
+		entries.clear();
+		valid = false;
+	}
+
+	void Reset()
+	{
+		DropEntries();
+		if (notify >= 0)
+			close(notify);
+		notify = -1;
+		watch = -1;
+		dir.clear();
+	}
+
+	// Whether the directory changed since the watch began; it is also
+	// ended when the directory itself went.
+	bool DirectoryChanged()
+	{
+		bool changed = false;
+		alignas(struct inotify_event) char buffer[4096];
+		for (;;) {
+			ssize_t got = read(notify, buffer, sizeof(buffer));
+			if (got <= 0)
+				break;
+			changed = true;
+			for (ssize_t at = 0; at < got;) {
+				const struct inotify_event* event = (const struct inotify_event*)(buffer + at);
+				if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW))
+					watch = -1;
+				at += sizeof(struct inotify_event) + event->len;
+			}
+		}
+		return changed;
+	}
+
+	bool SomeoneEnded()
+	{
+		if (pidfds.empty())
+			return false;
+		std::vector<struct pollfd> polls(pidfds.size());
+		for (size_t i = 0; i < pidfds.size(); i++)
+			polls[i] = {pidfds[i], POLLIN, 0};
+		int ready;
+		do {
+			ready = poll(polls.data(), polls.size(), 0);
+		} while (ready < 0 && errno == EINTR);
+		return ready != 0;
+	}
+
+	std::vector<RosterEntry> Entries(const std::string& rosterDir)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		if (dir != rosterDir) {
+			Reset();
+			dir = rosterDir;
+		}
+		if (notify < 0)
+			notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+		if (valid && (watch < 0 || DirectoryChanged() || SomeoneEnded()))
+			DropEntries();
+		if (valid)
+			return entries;
+
+		if (notify >= 0 && watch < 0) {
+			// Watched before it is read, so that no change slips in between.
+			DirectoryChanged();
+			watch = inotify_add_watch(notify, dir.c_str(),
+			                          IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM |
+			                              IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+		}
+		DropEntries();
+		entries = read_roster(dir);
+		bool complete = watch >= 0;
+		for (const RosterEntry& entry : entries) {
+			int fd = complete ? (int)syscall(SYS_pidfd_open, (pid_t)entry.team, 0) : -1;
+			if (fd < 0) {
+				complete = false;
+				continue;
+			}
+			fcntl(fd, F_SETFD, FD_CLOEXEC);
+			pidfds.push_back(fd);
+		}
+		// The process may have ended, and its id gone to another, between
+		// the read and the pidfd.
+		for (const RosterEntry& entry : entries)
+			complete = complete && is_live(entry);
+		valid = complete;
+		return entries;
+	}
+};
+
+RosterCache& roster_cache()
+{
+	static RosterCache* sCache = new RosterCache;
+	return *sCache;
+}
+
+// A child of fork() shares the parent's inotify queue: it must not read
+// from it, and starts afresh. The lock is held across the fork, so that the
+// child's copy of the cache is whole.
+void lock_roster_cache()
+{
+	roster_cache().lock.lock();
+}
+
+void unlock_roster_cache()
+{
+	roster_cache().lock.unlock();
+}
+
+void reset_roster_cache_in_child()
+{
+	RosterCache& cache = roster_cache();
+	cache.Reset();
+	cache.lock.unlock();
+}
+
+} // namespace
+
+std::vector<RosterEntry> roster_entries()
+{
+	std::string dir;
+	if (roster_dir(&dir) != B_OK)
+		return std::vector<RosterEntry>();
+	static std::once_flag sAtFork;
+	std::call_once(sAtFork, [] {
+		pthread_atfork(lock_roster_cache, unlock_roster_cache, reset_roster_cache_in_child);
+	});
+	return roster_cache().Entries(dir);
 }
 
 status_t find_app(const char* signature, team_id team, RosterEntry* entry)
@@ -291,7 +447,9 @@ status_t register_app(const RosterEntry& entry)
 		data += written;
 		left -= written;
 	}
-	if (fsync(fd) != 0 || close(fd) != 0) {
+	// No fsync: the roster lives only as long as the programs in it, and the
+	// rename alone keeps readers from seeing half an entry.
+	if (close(fd) != 0) {
 		unlink(temporary.c_str());
 		return B_IO_ERROR;
 	}

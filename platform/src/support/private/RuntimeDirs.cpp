@@ -59,6 +59,10 @@ status_t make_directories(const std::string& path, mode_t mode)
 {
 	if (path.empty())
 		return B_BAD_VALUE;
+	// Most calls find it there: one stat, not a failing mkdir per component.
+	struct stat existing;
+	if (stat(path.c_str(), &existing) == 0)
+		return S_ISDIR(existing.st_mode) ? (status_t)B_OK : (status_t)B_NOT_A_DIRECTORY;
 	std::string partial;
 	size_t start = 0;
 	while (start <= path.size()) {
