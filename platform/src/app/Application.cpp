@@ -12,10 +12,12 @@
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
+#include "private/QuitRequests.h"
 #include "private/SuiteInfo.h"
 #include "private/TeamLink.h"
 #include "storage/private/AppHint.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -177,8 +179,7 @@ void hand_off_and_exit(const std::string& key, const std::vector<std::string>& a
 
 void leave_roster_at_exit()
 {
-	BPrivate::unregister_app();
-	BPrivate::stop_listener();
+	BPrivate::leave_runtime_dir();
 }
 
 void reply_not_understood(BMessage* message, status_t error, const std::string& text)
@@ -242,6 +243,9 @@ status_t BApplication::_InitData(const char* signature)
 	if (status != B_OK)
 		return d->initStatus = status;
 
+	// What teams that are gone left behind goes before we add our own.
+	BPrivate::remove_stale_team_files();
+
 	status = BPrivate::start_listener();
 	if (status != B_OK)
 		return d->initStatus = status;
@@ -263,6 +267,8 @@ status_t BApplication::_InitData(const char* signature)
 		atexit(leave_roster_at_exit);
 		sAtExit = true;
 	}
+
+	BPrivate::install_quit_signals();
 
 	// Our executable becomes the signature's app hint when it has none (or a
 	// stale one).
@@ -295,9 +301,7 @@ BApplication::~BApplication()
 	fAppData->pulseRunner.reset();
 	if (be_app == this) {
 		if (fAppData->registered) {
-			BPrivate::unregister_app();
-			BPrivate::release_launch_lock();
-			BPrivate::stop_listener();
+			BPrivate::leave_runtime_dir();
 		}
 		be_app = NULL;
 		be_app_messenger = BMessenger();
@@ -326,7 +330,15 @@ thread_id BApplication::Run()
 		PostMessage(&arguments);
 	}
 	PostMessage(B_READY_TO_RUN);
+	BPrivate::set_app_loop_running(true);
 	Loop();
+	BPrivate::set_app_loop_running(false);
+	if (BPrivate::display_was_lost()) {
+		// The windows are gone with the display; the program cannot go on
+		// as if it had quit on its own.
+		fflush(NULL);
+		exit(1);
+	}
 	return fData->thread;
 }
 
@@ -455,6 +467,19 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		// Someone started us again: we are already here.
 		AppActivated(true);
 		break;
+	case BPrivate::kDisplayLost: {
+		const char* display = "";
+		message->FindString("display", &display);
+		fprintf(stderr, "%s: lost the connection to the X server%s%s; quitting\n",
+		        program_invocation_short_name, display[0] != '\0' ? " " : "", display);
+		// Nobody is asked: there is no screen left to answer on.
+		for (const BPrivate::WindowEntry& entry : BPrivate::windows()) {
+			if (lock_window(entry.looper))
+				entry.looper->Quit();
+		}
+		Quit();
+		break;
+	}
 	case B_QUIT_REQUESTED: {
 		bool quit = QuitRequested();
 		if (message->IsSourceWaiting()) {

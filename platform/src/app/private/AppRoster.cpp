@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -150,7 +151,16 @@ std::string name_hash(const std::string& text)
 struct LaunchLock {
 	std::mutex lock;
 	int fd = -1;
+	std::string path;
 };
+
+// Whether fd is the file at path.
+bool same_file(int fd, const std::string& path)
+{
+	struct stat open, named;
+	return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
+	       open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
 
 LaunchLock& launch_lock()
 {
@@ -500,16 +510,28 @@ status_t acquire_launch_lock(uint32 flags, const char* signature, const std::str
 	std::lock_guard<std::mutex> guard(lock.lock);
 	if (lock.fd >= 0)
 		return B_OK;
-	int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-	if (fd < 0)
-		return B_PERMISSION_DENIED;
-	if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+	// The file goes when its holder ends (or when a later start finds it
+	// unheld): a lock taken on a file no longer at the path is no lock, and
+	// a refusal by a holder that has just removed it is no refusal.
+	for (int attempt = 0; attempt < 100; attempt++) {
+		int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+		if (fd < 0)
+			return errno == EACCES ? (status_t)B_PERMISSION_DENIED : (status_t)B_ERROR;
+		int result = flock(fd, LOCK_EX | LOCK_NB);
 		int error = errno;
-		close(fd);
-		return error == EWOULDBLOCK ? (status_t)B_ALREADY_RUNNING : (status_t)B_ERROR;
+		if (!same_file(fd, lockPath)) {
+			close(fd);
+			continue;
+		}
+		if (result != 0) {
+			close(fd);
+			return error == EWOULDBLOCK ? (status_t)B_ALREADY_RUNNING : (status_t)B_ERROR;
+		}
+		lock.fd = fd;
+		lock.path = lockPath;
+		return B_OK;
 	}
-	lock.fd = fd;
-	return B_OK;
+	return B_ERROR;
 }
 
 void release_launch_lock()
@@ -517,8 +539,60 @@ void release_launch_lock()
 	LaunchLock& lock = launch_lock();
 	std::lock_guard<std::mutex> guard(lock.lock);
 	if (lock.fd >= 0) {
+		// Removed while still held, so that nobody takes the old file.
+		unlink(lock.path.c_str());
 		close(lock.fd);
 		lock.fd = -1;
+	}
+}
+
+void remove_stale_team_files()
+{
+	std::string runtime;
+	if (runtime_dir(&runtime) != B_OK)
+		return;
+
+	// Sockets of teams that are gone. A team is alive when its process is,
+	// whether or not it has its roster entry yet; the team's own start
+	// replaces a socket left by an earlier process with its id.
+	if (DIR* listing = opendir(runtime.c_str())) {
+		while (struct dirent* item = readdir(listing)) {
+			std::string name = item->d_name;
+			const std::string suffix = ".sock";
+			if (name.size() <= suffix.size() ||
+			    name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+				continue;
+			std::string team = name.substr(0, name.size() - suffix.size());
+			if (!is_team_name(team.c_str()) || team.size() > 9)
+				continue;
+			pid_t pid = (pid_t)atol(team.c_str());
+			if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+				continue;
+			std::string path = runtime + "/" + name;
+			struct stat st;
+			if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+				unlink(path.c_str());
+		}
+		closedir(listing);
+	}
+
+	// Launch locks that nobody holds; the entries of the roster that are
+	// stale go as it is read.
+	roster_entries();
+	std::string locks = runtime + "/locks";
+	if (DIR* listing = opendir(locks.c_str())) {
+		while (struct dirent* item = readdir(listing)) {
+			if (item->d_name[0] == '.')
+				continue;
+			std::string path = locks + "/" + item->d_name;
+			int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+			if (fd < 0)
+				continue;
+			if (flock(fd, LOCK_EX | LOCK_NB) == 0 && same_file(fd, path))
+				unlink(path.c_str());
+			close(fd);
+		}
+		closedir(listing);
 	}
 }
 
