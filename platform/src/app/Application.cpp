@@ -182,6 +182,34 @@ void leave_roster_at_exit()
 	BPrivate::leave_runtime_dir();
 }
 
+// The line above this one (from the step that failed) says what and where;
+// this says which kind of failure it was.
+const char* startup_failure(status_t status)
+{
+	switch (status) {
+	case B_NOT_ALLOWED:
+		return "the runtime folder is refused";
+	case B_NAME_TOO_LONG:
+		return "a path in the runtime folder is too long";
+	case B_PERMISSION_DENIED:
+		return "permission denied";
+	case B_NOT_A_DIRECTORY:
+		return "a folder of the runtime folder is not a folder";
+	case B_ENTRY_NOT_FOUND:
+		return "a file or folder is missing";
+	case B_NO_MORE_PORTS:
+		return "cannot listen for messages";
+	case B_IO_ERROR:
+		return "input/output error";
+	case B_NO_MEMORY:
+		return "out of memory";
+	case B_BAD_VALUE:
+		return "bad signature";
+	default:
+		return "unexpected error";
+	}
+}
+
 void reply_not_understood(BMessage* message, status_t error, const std::string& text)
 {
 	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
@@ -196,8 +224,10 @@ BApplication::BApplication(const char* signature)
     : BLooper(signature != NULL ? signature : "application"), fAppData(new Data)
 {
 	status_t status = _InitData(signature);
-	if (status != B_OK)
-		fprintf(stderr, "BApplication: cannot start (error 0x%08x)\n", (unsigned)status);
+	if (status != B_OK) {
+		fprintf(stderr, "%s: cannot start: %s (error 0x%08x)\n", program_invocation_short_name,
+		        startup_failure(status), (unsigned)status);
+	}
 }
 
 BApplication::BApplication(const char* signature, status_t* error)

@@ -29,24 +29,32 @@ namespace {
 
 const size_t kMaxEntrySize = 16 * 1024;
 
-status_t roster_dir(std::string* path)
+// A folder of the runtime folder, made when missing. With complain, a
+// failure is said on standard error (at start-up, not at every lookup).
+status_t runtime_subdir(const char* name, std::string* path, bool complain)
 {
 	std::string runtime;
 	status_t status = runtime_dir(&runtime);
 	if (status != B_OK)
 		return status;
-	*path = runtime + "/roster";
-	return make_directories(*path, 0700);
+	*path = runtime + "/" + name;
+	status = make_directories(*path, 0700);
+	if (status != B_OK && complain) {
+		int error = errno;
+		fprintf(stderr, "beapi: cannot use the %s folder %s: %s\n", name, path->c_str(),
+		        status == B_NOT_A_DIRECTORY ? "not a folder" : strerror(error));
+	}
+	return status;
+}
+
+status_t roster_dir(std::string* path, bool complain = false)
+{
+	return runtime_subdir("roster", path, complain);
 }
 
 status_t locks_dir(std::string* path)
 {
-	std::string runtime;
-	status_t status = runtime_dir(&runtime);
-	if (status != B_OK)
-		return status;
-	*path = runtime + "/locks";
-	return make_directories(*path, 0700);
+	return runtime_subdir("locks", path, true);
 }
 
 bool read_small_file(const std::string& path, std::string* contents)
@@ -419,9 +427,18 @@ status_t find_team(team_id team, RosterEntry* entry)
 status_t register_app(const RosterEntry& entry)
 {
 	std::string dir;
-	status_t status = roster_dir(&dir);
+	status_t status = roster_dir(&dir, true);
 	if (status != B_OK)
 		return status;
+	// A roster we can write but not read would hide every application,
+	// ourselves included, from every lookup.
+	if (DIR* listing = opendir(dir.c_str()))
+		closedir(listing);
+	else {
+		fprintf(stderr, "beapi: cannot read the roster folder %s: %s\n", dir.c_str(),
+		        strerror(errno));
+		return errno == EACCES ? (status_t)B_PERMISSION_DENIED : (status_t)B_IO_ERROR;
+	}
 	// Newlines would break the format: such a signature or path is refused.
 	if (entry.signature.find('\n') != std::string::npos ||
 	    entry.path.find('\n') != std::string::npos)
@@ -441,8 +458,13 @@ status_t register_app(const RosterEntry& entry)
 	std::string temporary = dir + "/." + name + ".tmp";
 	std::string final = dir + "/" + name;
 	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-	if (fd < 0)
-		return B_PERMISSION_DENIED;
+	if (fd < 0) {
+		int error = errno;
+		fprintf(stderr, "beapi: cannot write the roster entry %s: %s\n", temporary.c_str(),
+		        strerror(error));
+		return error == EACCES || error == EPERM ? (status_t)B_PERMISSION_DENIED
+		                                         : (status_t)B_IO_ERROR;
+	}
 	const char* data = contents.data();
 	size_t left = contents.size();
 	while (left > 0) {
@@ -464,6 +486,8 @@ status_t register_app(const RosterEntry& entry)
 		return B_IO_ERROR;
 	}
 	if (rename(temporary.c_str(), final.c_str()) != 0) {
+		fprintf(stderr, "beapi: cannot write the roster entry %s: %s\n", final.c_str(),
+		        strerror(errno));
 		unlink(temporary.c_str());
 		return B_IO_ERROR;
 	}
@@ -515,8 +539,12 @@ status_t acquire_launch_lock(uint32 flags, const char* signature, const std::str
 	// a refusal by a holder that has just removed it is no refusal.
 	for (int attempt = 0; attempt < 100; attempt++) {
 		int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-		if (fd < 0)
-			return errno == EACCES ? (status_t)B_PERMISSION_DENIED : (status_t)B_ERROR;
+		if (fd < 0) {
+			int error = errno;
+			fprintf(stderr, "beapi: cannot take the launch lock %s: %s\n", lockPath.c_str(),
+			        strerror(error));
+			return error == EACCES ? (status_t)B_PERMISSION_DENIED : (status_t)B_ERROR;
+		}
 		int result = flock(fd, LOCK_EX | LOCK_NB);
 		int error = errno;
 		if (!same_file(fd, lockPath)) {

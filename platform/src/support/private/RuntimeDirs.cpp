@@ -98,11 +98,15 @@ status_t runtime_dir(std::string* path)
 
 	struct stat st;
 	if (lstat(dir.c_str(), &st) != 0) {
-		if (errno != ENOENT)
-			return errno_status(errno);
+		if (errno != ENOENT) {
+			int error = errno;
+			complain(dir, strerror(error));
+			return errno_status(error);
+		}
 		status_t status = make_directories(dir, 0700);
 		if (status != B_OK) {
-			complain(dir, strerror(errno));
+			complain(dir, status == B_NOT_A_DIRECTORY ? "a part of its path is not a directory"
+			                                          : strerror(errno));
 			return status;
 		}
 		if (lstat(dir.c_str(), &st) != 0)
