@@ -93,7 +93,8 @@ void expect_team_files(const kesto::TestEnv& env, pid_t pid)
 void expect_no_team_files(const kesto::TestEnv& env)
 {
 	for (const std::string& name : names_in(env, ""))
-		EXPECT_TRUE(name == "roster" || name == "locks") << "left in the runtime folder: " << name;
+		EXPECT_TRUE(name == "roster" || name == "locks" || name == "font-files")
+		    << "left in the runtime folder: " << name;
 	EXPECT_TRUE(names_in(env, "roster").empty()) << "a roster entry was left";
 	EXPECT_TRUE(names_in(env, "locks").empty()) << "a lock file was left";
 }

@@ -162,6 +162,25 @@ struct LaunchLock {
 	std::string path;
 };
 
+// "<name>.<team>.tmp": a temporary file being written by a team (caches in
+// the runtime folder); it is left over when that team is gone.
+bool is_temporary_of_gone_team(const std::string& name)
+{
+	const std::string suffix = ".tmp";
+	if (name.size() <= suffix.size() ||
+	    name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+		return false;
+	std::string rest = name.substr(0, name.size() - suffix.size());
+	size_t dot = rest.rfind('.');
+	if (dot == std::string::npos)
+		return false;
+	std::string team = rest.substr(dot + 1);
+	if (!is_team_name(team.c_str()) || team.size() > 9)
+		return false;
+	pid_t pid = (pid_t)atol(team.c_str());
+	return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // Whether fd is the file at path.
 bool same_file(int fd, const std::string& path)
 {
@@ -586,6 +605,10 @@ void remove_stale_team_files()
 	if (DIR* listing = opendir(runtime.c_str())) {
 		while (struct dirent* item = readdir(listing)) {
 			std::string name = item->d_name;
+			if (is_temporary_of_gone_team(name)) {
+				unlink((runtime + "/" + name).c_str());
+				continue;
+			}
 			const std::string suffix = ".sock";
 			if (name.size() <= suffix.size() ||
 			    name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
