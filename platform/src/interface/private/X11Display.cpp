@@ -261,13 +261,19 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	fVisual = DefaultVisual(display, fScreen);
 	fDepth = DefaultDepth(display, fScreen);
 	fRoot = RootWindow(display, fScreen);
-	wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
-	wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-	motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-	netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-	utf8String = XInternAtom(display, "UTF8_STRING", False);
-	netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
-	netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+	// All in one round trip to the server.
+	char* names[] = {(char*)"WM_PROTOCOLS", (char*)"WM_DELETE_WINDOW", (char*)"_MOTIF_WM_HINTS",
+	                 (char*)"_NET_WM_NAME", (char*)"UTF8_STRING",      (char*)"_NET_WM_ICON",
+	                 (char*)"_NET_WM_PID"};
+	Atom atoms[7] = {};
+	XInternAtoms(display, names, 7, False, atoms);
+	wmProtocols = atoms[0];
+	wmDeleteWindow = atoms[1];
+	motifHints = atoms[2];
+	netWmName = atoms[3];
+	utf8String = atoms[4];
+	netWmIcon = atoms[5];
+	netWmPid = atoms[6];
 	// A held key then sends presses only, no release before each repeat.
 	// Servers that cannot do it send release and press pairs, which
 	// _Handle() joins.
