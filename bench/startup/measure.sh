@@ -13,7 +13,7 @@
 #   - time from the fork to the window being mapped, and to its first frame
 #     (kestovar: the Desktop header's green is on the screen; xlogo: its black
 #     logo is), median / min / max over RUNS starts;
-#   - resident memory (VmRSS) two seconds after the first frame;
+#   - peak resident memory (VmHWM) two seconds after the first frame;
 #   - kestovar's CPU time over IDLE seconds with REPLICANTS replicants on each
 #     shelf, refreshing once a second, and that of the two hosts answering it.
 set -euo pipefail
@@ -95,6 +95,7 @@ for i in $(seq "$REPLICANTS"); do
 done
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
+peak_rss_kb() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
 # CPU time of every thread of a process, in nanoseconds (schedstat counts
 # exactly; clock ticks would be too coarse for a process that idles).
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
@@ -110,7 +111,7 @@ stats() {
 }
 
 # start_once NAME TITLE COLOR PROGRAM...: one start, its figures appended to
-# $WORK/NAME.times, its resident memory to $WORK/NAME.rss; the program is
+# $WORK/NAME.times, its peak resident memory to $WORK/NAME.rss; the program is
 # then stopped.
 start_once() {
 	local name=$1 title=$2 color=$3
@@ -123,7 +124,7 @@ start_once() {
 	pid=$(echo "$line" | awk '{ print $2 }')
 	echo "$line" | awk '{ print $4, $6 }' >>"$WORK/$name.times"
 	sleep 2
-	rss_kb "$pid" >>"$WORK/$name.rss"
+	peak_rss_kb "$pid" >>"$WORK/$name.rss"
 	kill "$pid"
 	while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 }
@@ -137,7 +138,7 @@ echo "kestovar start-up beside xlogo, $RUNS starts each, on Xvfb with openbox"
 echo "($BUILD_TYPE build; $REPLICANTS replicants on each shelf; median / min / max)"
 for name in xlogo kestovar; do
 	# shellcheck disable=SC2046
-	printf '  %-9s mapped %s ms, first frame %s ms, resident %s kB\n' "$name" \
+	printf '  %-9s mapped %s ms, first frame %s ms, peak resident %s kB\n' "$name" \
 		"$(stats $(awk '{ print $1 }' "$WORK/$name.times"))" \
 		"$(stats $(awk '{ print $2 }' "$WORK/$name.times"))" \
 		"$(stats $(cat "$WORK/$name.rss"))"
