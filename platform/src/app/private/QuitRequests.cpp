@@ -10,6 +10,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -54,6 +55,23 @@ void on_quit_signal(int signal)
 	_exit(128 + signal);
 }
 
+// A child of fork() has no thread reading the pipe, which it shares with
+// us: its signals are its own again.
+void restore_signals_in_child()
+{
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = SIG_DFL;
+	for (int signal : kQuitSignals) {
+		struct sigaction current;
+		if (sigaction(signal, NULL, &current) == 0 && current.sa_handler == on_quit_signal)
+			sigaction(signal, &action, NULL);
+	}
+	close(sSignalPipe[0]);
+	close(sSignalPipe[1]);
+	sSignalPipe[0] = sSignalPipe[1] = -1;
+}
+
 void watch_signals()
 {
 	for (;;) {
@@ -87,6 +105,7 @@ void install_quit_signals()
 		pthread_sigmask(SIG_BLOCK, &all, &previous);
 		std::thread(watch_signals).detach();
 		pthread_sigmask(SIG_SETMASK, &previous, NULL);
+		pthread_atfork(NULL, NULL, restore_signals_in_child);
 
 		for (int signal : kQuitSignals) {
 			struct sigaction current;
