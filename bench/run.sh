@@ -67,19 +67,27 @@ for line in open(sys.argv[1]):
 
 def bench_times(path):
     """Median real time in ns of each benchmark (by its base name)."""
-    times, counters = {}, {}
+    times, counters, medians = {}, {}, {}
     if not os.path.exists(path):
         return times, counters
     for b in json.load(open(path))["benchmarks"]:
-        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+        if b.get("error_occurred"):
             continue
         base = re.sub(r"/(min_warmup_time|repeats|real_time|manual_time|min_time).*", "",
                       b["run_name"])
+        if b.get("run_type") == "aggregate":
+            # Kept for benchmarks that report only their aggregates.
+            if b.get("aggregate_name") == "median":
+                scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+                medians[base] = b["real_time"] * scale
+            continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         times.setdefault(base, []).append(b["real_time"] * scale)
         for key in ("per_request_us", "requests"):
             if key in b:
                 counters.setdefault(base, {}).setdefault(key, []).append(b[key])
+    for base, value in medians.items():
+        times.setdefault(base, [value])
     return ({k: statistics.median(v) for k, v in times.items()},
             {k: {c: statistics.median(v) for c, v in cs.items()} for k, cs in counters.items()})
 
