@@ -29,13 +29,18 @@ bash scripts/setup.sh
 echo "=== building Release in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF >/dev/null
 targets=(kestovar kesto-tracker kesto-deskbar bescript sample-clock first-frame bench_refresh)
+has_target() { cmake --build "$BUILD" --target help | grep -x "\.\.\. $1" >/dev/null; }
 IPC_BENCH=""
 for candidate in bench_ipc ipc_bench; do
-	if cmake --build "$BUILD" --target help | grep -x "\.\.\. $candidate" >/dev/null; then
+	if has_target "$candidate"; then
 		IPC_BENCH=$candidate
 		targets+=("$candidate")
 		break
 	fi
+done
+# The raw reference server, where it is a program of its own.
+for helper in bench_ipc_raw_pong ipc_raw_pong; do
+	if has_target "$helper"; then targets+=("$helper"); fi
 done
 cmake --build "$BUILD" -j 8 --target "${targets[@]}" >/dev/null
 
