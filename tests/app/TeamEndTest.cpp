@@ -38,18 +38,6 @@ const Program kPrograms[] = {
     {"kesto-deskbar", "application/x-vnd.Be-TSKB", "Deskbar"},
 };
 
-// Until the application's loop answers (a signal before that ends the
-// process by the signal: there is no loop yet to ask the windows).
-bool wait_until_running(const char* signature)
-{
-	if (!kesto::WaitForSignature(signature, kStartWait))
-		return false;
-	BMessage request(B_GET_PROPERTY);
-	request.AddSpecifier("Name");
-	BMessage reply;
-	return BMessenger(signature).SendMessage(&request, &reply, kStartWait, kStartWait) == B_OK;
-}
-
 bool exists(const std::string& path)
 {
 	struct stat st;
@@ -132,7 +120,9 @@ TEST_P(QuitSignalTest, SignalQuitsWithStatusZeroAndLeavesNoFiles)
 	kesto::TestEnv env;
 	kesto::ChildProcess child;
 	ASSERT_TRUE(child.Start(c.program->name, {}, {"BEAPI_BACKEND=headless"}));
-	ASSERT_TRUE(wait_until_running(c.program->signature)) << child.Output();
+	// As soon as it is in the roster, which may be before its loop runs: a
+	// signal then waits for the loop.
+	ASSERT_TRUE(kesto::WaitForSignature(c.program->signature, kStartWait)) << child.Output();
 	expect_team_files(env, child.Pid());
 
 	child.Signal(c.signal);

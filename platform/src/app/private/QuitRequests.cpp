@@ -16,6 +16,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,7 +28,15 @@ namespace {
 
 const int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-std::atomic<bool> sLoopRunning(false);
+// How long a signal that comes while the application is still being built
+// waits for its loop to start before it ends the process as it would have:
+// a program that makes a BApplication but never runs it must still stop.
+const bigtime_t kLoopStartWait = 2000000;
+
+std::mutex sLoopLock;
+std::condition_variable sLoopStarted;
+bool sLoopRunning = false;
+bool sLoopEnded = false;
 std::atomic<bool> sDisplayLost(false);
 int sSignalPipe[2] = {-1, -1};
 
@@ -81,8 +91,19 @@ void watch_signals()
 			continue;
 		if (got <= 0)
 			return;
-		if (!sLoopRunning.load())
-			end_by_signal(byte);
+		{
+			std::unique_lock<std::mutex> lock(sLoopLock);
+			if (!sLoopRunning && !sLoopEnded) {
+				// Still starting (its constructor, its first windows): the
+				// request waits for the loop that will answer it.
+				sLoopStarted.wait_for(lock, std::chrono::microseconds(kLoopStartWait),
+				                      [] { return sLoopRunning || sLoopEnded; });
+			}
+			if (!sLoopRunning) {
+				lock.unlock();
+				end_by_signal(byte);
+			}
+		}
 		// Handled as a quit request from anyone else: the windows are
 		// asked, and may refuse.
 		be_app_messenger.SendMessage(B_QUIT_REQUESTED);
@@ -124,7 +145,11 @@ void install_quit_signals()
 
 void set_app_loop_running(bool running)
 {
-	sLoopRunning.store(running);
+	std::lock_guard<std::mutex> guard(sLoopLock);
+	sLoopRunning = running;
+	if (!running)
+		sLoopEnded = true;
+	sLoopStarted.notify_all();
 }
 
 void post_display_lost(const char* displayName)

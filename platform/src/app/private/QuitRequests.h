@@ -12,9 +12,10 @@ enum { kDisplayLost = '_DLO' };
 // From now on SIGINT, SIGTERM and SIGHUP (those not ignored or handled by the
 // program) send be_app a B_QUIT_REQUESTED, as the platform's own quit does.
 // The handler only writes the signal to a pipe; a thread of ours reads it
-// and sends the request. When the application's loop is not running there
-// is nobody to ask: its roster entry, socket and lock go, and the signal
-// then ends the process as it would have.
+// and sends the request. A signal that comes before Run() waits for the loop
+// (for a while: a program may never run it). When there is no loop to ask,
+// the roster entry, socket and lock go, and the signal then ends the process
+// as it would have.
 void install_quit_signals();
 
 // Run() tells whether its loop is running.
