@@ -25,6 +25,8 @@ const Program kPrograms[] = {
     {"sample-note", "sample replicant provider"},
     {"rlist", "lists the resources"},
     {"msgdump", "prints the flattened messages"},
+    {"rc", "Compiles resource definitions"},
+    {"bescript", "Sends one scripting request"},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<Program> {

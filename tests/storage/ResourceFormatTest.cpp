@@ -334,12 +334,13 @@ const std::vector<Damage>& damages()
 	static const std::vector<Damage> cases = {
 	    {"wrong file magic", [](std::vector<uint8>* f) { (*f)[0] = 'X'; }, B_BAD_TYPE},
 	    {"wrong block magic", [](std::vector<uint8>* f) { (*f)[kBlock] ^= 0x01; }, B_BAD_TYPE},
-	    {"big-endian block",
+	    // The magic says big-endian, the words that follow are not.
+	    {"big-endian magic over little-endian words",
 	     [](std::vector<uint8>* f) {
 		     const uint8 swapped[4] = {0x44, 0x4F, 0x10, 0x00};
 		     memcpy(f->data() + kBlock, swapped, 4);
 	     },
-	     B_UNSUPPORTED},
+	     B_BAD_DATA},
 	    {"index section not at 0x44", [](std::vector<uint8>* f) { set_word(f, kBlock + 8, 0x48); },
 	     B_BAD_DATA},
 	    {"admin size not a multiple of 0x600",
@@ -510,8 +511,8 @@ TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
 	const std::string program = copy_true(dir, "program");
 	const size_t originalSize = read_bytes(program).size();
 	const std::string definition = write_definition(
-	    dir, "resource MIMS 1 \"BEOS:APP_SIG\" string \"application/x-vnd.test-elf\"\n"
-	         "resource APPF 1 \"BEOS:APP_FLAGS\" uint32 1\n");
+	    dir, "resource app_signature \"application/x-vnd.test-elf\";\n"
+	         "resource app_flags B_MULTIPLE_LAUNCH;\n");
 	CommandResult result = run(tool("rc") + " --attach " + program + " " + definition);
 	ASSERT_EQ(result.exitStatus, 0) << result.output;
 
@@ -531,7 +532,7 @@ TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
 	EXPECT_EQ(run(program).exitStatus, 0);
 
 	// Attaching again replaces the block rather than adding one.
-	write_definition(dir, "resource APPF 1 \"BEOS:APP_FLAGS\" uint32 2\n");
+	write_definition(dir, "resource app_flags B_EXCLUSIVE_LAUNCH;\n");
 	result = run(tool("rc") + " --attach " + program + " " + definition);
 	ASSERT_EQ(result.exitStatus, 0) << result.output;
 	{
@@ -559,7 +560,7 @@ TEST(ResourceElf, StripDropsTheBlockAndAnElfWithoutOneHasNoResources)
 	EXPECT_FALSE(plain.GetResourceInfo(0, NULL, NULL, NULL, NULL));
 
 	const std::string definition =
-	    write_definition(dir, "resource APPF 1 \"BEOS:APP_FLAGS\" uint32 0\n");
+	    write_definition(dir, "resource app_flags B_SINGLE_LAUNCH;\n");
 	ASSERT_EQ(run(tool("rc") + " --attach " + program + " " + definition).exitStatus, 0);
 	ASSERT_EQ(run("strip " + program).exitStatus, 0);
 	BResources stripped(program.c_str());

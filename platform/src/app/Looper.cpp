@@ -1,13 +1,16 @@
 #include <Looper.h>
 
 #include <Application.h>
+#include <List.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <PropertyInfo.h>
 
 #include "private/Delivery.h"
 #include "private/HandlerPrivate.h"
 #include "private/LooperList.h"
 #include "private/LooperPrivate.h"
+#include "private/MessageFilterPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
 #include "private/SuiteInfo.h"
@@ -50,12 +53,11 @@ property_info sLooperProperties[] = {
      {}},
     {}};
 
-void reply_error(BMessage* message, status_t error, const char* text)
+// A handler's filters belong to the handler's looper.
+void set_filters_looper(BList* filters, BLooper* looper)
 {
-	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
-	reply.AddInt32("error", error);
-	reply.AddString("message", text);
-	message->SendReply(&reply);
+	for (int32 i = 0; filters != NULL && i < filters->CountItems(); i++)
+		BMessageFilter::Private((BMessageFilter*)filters->ItemAt(i)).SetLooper(looper);
 }
 
 } // namespace
@@ -109,8 +111,11 @@ BLooper::~BLooper()
 	BPrivate::delete_port(fData->port->Id());
 	lock->MarkDead();
 	BPrivate::remove_looper(this);
-	for (BHandler* handler : fData->handlers)
+	for (BHandler* handler : fData->handlers) {
 		handler->fLooper = NULL;
+		set_filters_looper(handler->fFilters, NULL);
+	}
+	SetCommonFilterList(NULL);
 	if (fData->current != NULL) {
 		delete fData->current;
 		fData->current = NULL;
@@ -252,6 +257,11 @@ void BLooper::AddHandler(BHandler* handler)
 		return;
 	handler->fLooper = this;
 	fData->handlers.push_back(handler);
+	if (handler != this)
+		set_filters_looper(handler->fFilters, this);
+	// As on the platform, what a handler leaves unhandled goes on to its looper.
+	if (handler != this)
+		handler->SetNextHandler(this);
 }
 
 bool BLooper::RemoveHandler(BHandler* handler)
@@ -264,9 +274,55 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	fData->handlers.erase(found);
 	handler->fLooper = NULL;
 	handler->fNextHandler = NULL;
+	set_filters_looper(handler->fFilters, NULL);
 	if (fData->preferred == handler)
 		fData->preferred = NULL;
 	return true;
+}
+
+void BLooper::AddCommonFilter(BMessageFilter* filter)
+{
+	// A filter serves one owner at a time.
+	if (filter == NULL || filter->Looper() != NULL)
+		return;
+	if (fData->commonFilters == NULL)
+		fData->commonFilters = new BList;
+	BMessageFilter::Private(filter).SetLooper(this);
+	fData->commonFilters->AddItem(filter);
+}
+
+bool BLooper::RemoveCommonFilter(BMessageFilter* filter)
+{
+	if (fData->commonFilters == NULL || !fData->commonFilters->RemoveItem(filter))
+		return false;
+	BMessageFilter::Private(filter).SetLooper(NULL);
+	return true;
+}
+
+void BLooper::SetCommonFilterList(BList* filters)
+{
+	BList* old = fData->commonFilters;
+	if (old != NULL && old != filters) {
+		for (int32 i = 0; i < old->CountItems(); i++) {
+			BMessageFilter* filter = (BMessageFilter*)old->ItemAt(i);
+			if (filters == NULL || !filters->HasItem(filter))
+				delete filter;
+		}
+		delete old;
+	}
+	fData->commonFilters = filters;
+	set_filters_looper(filters, this);
+}
+
+BList* BLooper::CommonFilterList() const
+{
+	return fData->commonFilters;
+}
+
+status_t BLooper::Perform(perform_code /*d*/, void* /*arg*/)
+{
+	// No perform codes are defined for loopers.
+	return B_ERROR;
 }
 
 int32 BLooper::CountHandlers() const
@@ -430,7 +486,7 @@ BHandler* BLooper::ResolveSpecifier(BMessage* message, int32 index, BMessage* sp
 		int32 at = specifier->FindInt32("index");
 		BHandler* target = HandlerAt(at);
 		if (target == NULL) {
-			reply_error(message, B_BAD_INDEX, "Handler index out of range");
+			BPrivate::reply_not_understood(message, B_BAD_INDEX, "Handler index out of range");
 			return NULL;
 		}
 		message->PopSpecifier();
@@ -466,15 +522,15 @@ static BHandler* resolve_specifiers(BLooper* looper, BHandler* target, BMessage*
 		const char* property;
 		status_t status = message->GetCurrentSpecifier(&index, &specifier, &form, &property);
 		if (status != B_OK) {
-			reply_error(message, status, "Bad specifier");
+			BPrivate::reply_not_understood(message, status, "Bad specifier");
 			return NULL;
 		}
 		BHandler* next = target->ResolveSpecifier(message, index, &specifier, form, property);
 		if (next == NULL)
 			return NULL;
 		if (next->Looper() != looper) {
-			reply_error(message, B_BAD_SCRIPT_SYNTAX,
-			            "The specifier names an object of another looper");
+			BPrivate::reply_not_understood(message, B_BAD_SCRIPT_SYNTAX,
+			                               "The specifier names an object of another looper");
 			return NULL;
 		}
 		if (next == target)
@@ -525,6 +581,10 @@ void BLooper::Loop()
 		}
 		if (handler != NULL && priv.CurrentSpecifierIndex() >= 0)
 			handler = resolve_specifiers(this, handler, message);
+		// The filters see the message before DispatchMessage, as on the
+		// platform, so that they apply whatever a subclass dispatches.
+		if (handler != NULL)
+			handler = BPrivate::filter_for_looper(this, fData->commonFilters, message, handler);
 		if (handler != NULL)
 			DispatchMessage(message, handler);
 

@@ -1,12 +1,14 @@
 #ifndef _WINDOW_DATA_H
 #define _WINDOW_DATA_H
 
+#include <Message.h>
 #include <Window.h>
 
 #include "Canvas.h"
 #include "Display.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +57,20 @@ struct BWindow::Data {
 	bool running = false;
 	bool quitting = false;
 	int32 updatesDisabled = 0;
+
+	// A bitmap's window: drawn pixels go to the bitmap, never to a display.
+	std::function<void(const BPrivate::Canvas&, const BPrivate::IntRect&)> offscreenPresent;
+
+	// A keyboard shortcut; key lowercased, modifiers always with Command.
+	struct Shortcut {
+		enum Target { kWindow, kFocus, kHandler, kApplication };
+		uint32 key;
+		uint32 modifiers;
+		std::unique_ptr<BMessage> message;
+		Target target;
+		int32 handlerToken; // for kHandler: looked up when used
+	};
+	std::vector<Shortcut> shortcuts;
 
 	BButton* defaultButton = NULL;
 	bigtime_t pulseRate = 500000;
