@@ -390,9 +390,16 @@ status_t Salvager::Run(ShelfStore* store)
 			std::string name((const char*)fBytes + pos, nameLength);
 			pos += nameLength;
 			size_t end = dataSize <= fSize - pos ? pos + dataSize : fSize;
-			if (name == kCounterName && type == B_INT32_TYPE && end - pos >= 4) {
-				counter = (int32)read32(fBytes + pos);
-				fReport->counterRead = counter >= 1;
+			if (name == kCounterName && type == B_INT32_TYPE) {
+				// Fixed as our writer makes it, or an item with its size.
+				size_t at = (fieldFlags & kFieldFixedSize) ? pos : pos + 4;
+				bool whole = (fieldFlags & kFieldFixedSize)
+				                 ? end - pos >= 4
+				                 : end - pos >= 8 && read32(fBytes + pos) == 4;
+				if (whole) {
+					counter = (int32)read32(fBytes + at);
+					fReport->counterRead = counter >= 1;
+				}
 			} else if (name == kReplicantName && type == B_MESSAGE_TYPE &&
 			           !(fieldFlags & kFieldFixedSize)) {
 				fReport->declared = count <= (size_t)INT32_MAX ? (int32)count : -1;
