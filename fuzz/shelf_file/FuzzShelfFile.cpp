@@ -156,8 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	require(BPrivate::salvage_shelf_bytes(bytes.data(), bytes.size(), &salvaged, &report) == B_OK);
 	require(report.kept == salvaged.CountReplicants());
 	require(report.LostCount() >= (int32)report.lost.size());
-	for (const ShelfSalvage::Lost& lost : report.lost)
-		require(lost.id == 0 || lost.id < salvaged.NextId() ||
+	for (int32 i = 0; i < salvaged.CountReplicants(); i++)
+		require(salvaged.ReplicantAt(i)->id < salvaged.NextId() ||
 		        salvaged.NextId() == (uint32)INT32_MAX);
 	require_round_trip(salvaged);
 	return 0;

@@ -256,7 +256,10 @@ private:
 	// Takes the entry at item (its flattened message, size bytes); false
 	// when, found while resynchronising, it is no replicant entry at all.
 	bool Entry(const uint8* item, size_t size, bool resyncing);
-	void Lose(uint32 id, const std::string& why);
+	// Reports a replicant lost. Its id counts as seen (the counter goes
+	// above it) only when its entry could be read: an id read out of
+	// damaged bytes may be garbage, and would waste the ids below it.
+	void Lose(uint32 id, const std::string& why, bool idIsSound = false);
 	void Seen(uint32 id)
 	{
 		if (id > fHighestSeen)
@@ -272,14 +275,15 @@ private:
 	int32 fIndex;
 };
 
-void Salvager::Lose(uint32 id, const std::string& why)
+void Salvager::Lose(uint32 id, const std::string& why, bool idIsSound)
 {
 	ShelfSalvage::Lost lost;
 	lost.index = fIndex;
 	lost.id = id;
 	lost.why = why;
 	fReport->lost.push_back(lost);
-	Seen(id);
+	if (idIsSound)
+		Seen(id);
 }
 
 bool Salvager::Entry(const uint8* item, size_t size, bool resyncing)
@@ -304,11 +308,11 @@ bool Salvager::Entry(const uint8* item, size_t size, bool resyncing)
 		return true;
 	}
 	if (entry.FindMessage("message", &archive) != B_OK || !is_replicant_archive(archive)) {
-		Lose((uint32)id, "it has no replicant archive");
+		Lose((uint32)id, "it has no replicant archive", true);
 		return true;
 	}
 	if (!fIds.insert((uint32)id).second) {
-		Lose((uint32)id, "an earlier replicant has its id");
+		Lose((uint32)id, "an earlier replicant has its id", true);
 		return true;
 	}
 	Seen((uint32)id);
