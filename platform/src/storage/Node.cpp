@@ -236,9 +236,14 @@ status_t BNode::_SetTo(const char* path, int openFlags)
 {
 	Unset();
 	const std::string normalized = BPrivate::normalize_path(path);
-	fFd = open(normalized.c_str(), openFlags | O_CLOEXEC, 0644);
+	// Opening a FIFO would wait for its other end; a node is opened at once,
+	// and then behaves as any open file does.
+	fFd = open(normalized.c_str(), openFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
 	if (fFd < 0)
 		return fCStatus = BPrivate::status_for_errno(errno);
+	const int fileFlags = fcntl(fFd, F_GETFL);
+	if (fileFlags >= 0)
+		fcntl(fFd, F_SETFL, fileFlags & ~O_NONBLOCK);
 	fPath = strdup(normalized.c_str());
 	return fCStatus = B_OK;
 }

@@ -1,6 +1,7 @@
 #include "AppRoster.h"
 
 #include "support/private/RuntimeDirs.h"
+#include "support/private/SafeOpen.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -46,7 +47,8 @@ status_t locks_dir(std::string* path)
 
 bool read_small_file(const std::string& path, std::string* contents)
 {
-	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+	// A FIFO or a device in the roster must not stall a lookup.
+	int fd = open_regular_file(AT_FDCWD, path.c_str(), O_RDONLY, true, NULL);
 	if (fd < 0)
 		return false;
 	char buffer[kMaxEntrySize];

@@ -4,7 +4,9 @@
 #include <TypeConstants.h>
 
 #include "StorageUtils.h"
-#include "support/private/RuntimeDirs.h"
+#include "support/private/AtomicFile.h"
+#include "support/private/FileDescriptor.h"
+#include "support/private/SafeOpen.h"
 
 #include <ctype.h>
 #include <errno.h>
@@ -37,12 +39,35 @@ std::string lower(const std::string& text)
 	return result;
 }
 
-std::string database_dir()
+// The parts of a valid type's entry: its folder under the database and the
+// file's name in it.
+void split_type(const char* type, std::string* folder, std::string* leaf)
 {
-	const std::string settings = BPrivate::settings_dir();
-	if (settings.empty())
-		return std::string();
-	return settings + "/mime";
+	const std::string name = lower(type);
+	const size_t slash = name.find('/');
+	if (slash == std::string::npos) {
+		*folder = "mime/" + name;
+		*leaf = kSupertypeFile;
+	} else {
+		*folder = "mime/" + name.substr(0, slash);
+		*leaf = name.substr(slash + 1);
+	}
+}
+
+// The checked folder that holds type's entry; B_ENTRY_NOT_FOUND when it is
+// not there and create is not set.
+status_t open_type_folder(const char* type, bool create, FileDescriptor* folder, std::string* leaf,
+                          std::string* path = NULL)
+{
+	if (!is_valid_type(type))
+		return B_BAD_VALUE;
+	std::string relative;
+	split_type(type, &relative, leaf);
+	status_t status;
+	folder->Reset(open_settings_directory(relative, create, &status, path));
+	if (path != NULL && folder->IsValid())
+		*path += "/" + *leaf;
+	return folder->IsValid() ? B_OK : status;
 }
 
 } // namespace
@@ -74,87 +99,85 @@ bool is_valid_type(const char* type)
 
 status_t entry_path(const char* type, std::string* path)
 {
-	if (!is_valid_type(type))
-		return B_BAD_VALUE;
-	const std::string dir = database_dir();
-	if (dir.empty())
-		return B_ERROR;
-	const std::string name = lower(type);
-	const size_t slash = name.find('/');
-	if (slash == std::string::npos)
-		*path = dir + "/" + name + "/" + kSupertypeFile;
-	else
-		*path = dir + "/" + name.substr(0, slash) + "/" + name.substr(slash + 1);
-	return B_OK;
+	FileDescriptor folder;
+	std::string leaf;
+	return open_type_folder(type, false, &folder, &leaf, path);
 }
 
 bool is_installed(const char* type)
 {
-	std::string path;
-	if (entry_path(type, &path) != B_OK)
+	FileDescriptor folder;
+	std::string leaf;
+	if (open_type_folder(type, false, &folder, &leaf) != B_OK)
 		return false;
+	if (strchr(type, '/') == NULL)
+		return true;
 	struct stat st;
-	if (strchr(type, '/') == NULL) {
-		const std::string folder = path.substr(0, path.rfind('/'));
-		return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+	return fstatat(folder.Get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+	       S_ISREG(st.st_mode);
+}
+
+status_t parse_entry(const void* bytes, size_t size, BMessage* entry)
+{
+	entry->MakeEmpty();
+	entry->what = 0;
+	if (size == 0)
+		return B_OK;
+	if (size > (size_t)kMaxEntrySize ||
+	    entry->Unflatten((const char*)bytes, (ssize_t)size) != B_OK) {
+		entry->MakeEmpty();
+		entry->what = 0;
+		return B_BAD_DATA;
 	}
-	return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+	return B_OK;
 }
 
 status_t read_entry(const char* type, BMessage* entry)
 {
-	std::string path;
-	status_t status = entry_path(type, &path);
-	if (status != B_OK)
-		return status;
+	if (entry == NULL)
+		return B_BAD_VALUE;
 	entry->MakeEmpty();
 	entry->what = 0;
-	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0) {
+	FileDescriptor folder;
+	std::string leaf;
+	status_t status = open_type_folder(type, false, &folder, &leaf);
+	if (status != B_OK)
+		return status;
+	int error = 0;
+	// Never blocks on a FIFO, never follows a link planted in the database.
+	FileDescriptor fd(open_regular_file(folder.Get(), leaf.c_str(), O_RDONLY, true, &error));
+	if (!fd.IsValid()) {
 		// A supertype that is installed but has no attributes of its own.
-		if (errno == ENOENT && strchr(type, '/') == NULL && is_installed(type))
-			return B_OK;
-		return errno == ENOENT ? (status_t)B_ENTRY_NOT_FOUND : status_for_errno(errno);
+		if (error == ENOENT)
+			return strchr(type, '/') == NULL ? (status_t)B_OK : (status_t)B_ENTRY_NOT_FOUND;
+		if (error == EINVAL || error == ELOOP)
+			return B_BAD_DATA;
+		return status_for_errno(error);
 	}
 	struct stat st;
 	std::vector<char> bytes;
-	status = B_OK;
-	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-		status = B_BAD_DATA;
-	else if (st.st_size > kMaxEntrySize)
-		status = B_BAD_DATA;
-	else {
-		bytes.resize((size_t)st.st_size);
-		size_t done = 0;
-		while (done < bytes.size()) {
-			const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-			if (got < 0 && errno == EINTR)
-				continue;
-			if (got <= 0) {
-				status = B_IO_ERROR;
-				break;
-			}
-			done += (size_t)got;
-		}
-	}
-	close(fd);
-	if (status != B_OK)
-		return status;
-	if (bytes.empty())
-		return B_OK;
-	if (entry->Unflatten(bytes.data(), (ssize_t)bytes.size()) != B_OK) {
-		entry->MakeEmpty();
+	if (fstat(fd.Get(), &st) != 0 || st.st_size > kMaxEntrySize)
 		return B_BAD_DATA;
+	bytes.resize((size_t)st.st_size);
+	size_t done = 0;
+	while (done < bytes.size()) {
+		const ssize_t got = read(fd.Get(), bytes.data() + done, bytes.size() - done);
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			return B_IO_ERROR;
+		done += (size_t)got;
 	}
-	return B_OK;
+	return parse_entry(bytes.data(), bytes.size(), entry);
 }
 
 namespace {
 
 status_t write_entry(const char* type, const BMessage& entry)
 {
-	std::string path;
-	status_t status = entry_path(type, &path);
+	FileDescriptor folder;
+	std::string leaf;
+	status_t status = open_type_folder(type, true, &folder, &leaf);
 	if (status != B_OK)
 		return status;
 	const ssize_t size = entry.FlattenedSize();
@@ -164,7 +187,9 @@ status_t write_entry(const char* type, const BMessage& entry)
 	status = entry.Flatten(bytes.data(), size);
 	if (status != B_OK)
 		return status;
-	return write_file_atomically(path, bytes.data(), bytes.size(), 0600);
+	const int error =
+	    atomic_write_file_at(folder.Get(), leaf, std::string(), bytes.data(), bytes.size(), 0600);
+	return error == 0 ? B_OK : status_for_errno(error);
 }
 
 } // namespace
@@ -184,17 +209,20 @@ status_t install(const char* type)
 
 status_t remove(const char* type)
 {
-	std::string path;
-	status_t status = entry_path(type, &path);
-	if (status != B_OK)
-		return status;
 	if (!is_installed(type))
 		return B_ENTRY_NOT_FOUND;
-	if (unlink(path.c_str()) != 0 && errno != ENOENT)
+	FileDescriptor folder;
+	std::string leaf;
+	status_t status = open_type_folder(type, false, &folder, &leaf);
+	if (status != B_OK)
+		return status;
+	if (unlinkat(folder.Get(), leaf.c_str(), 0) != 0 && errno != ENOENT)
 		return status_for_errno(errno);
 	if (strchr(type, '/') == NULL) {
-		const std::string folder = path.substr(0, path.rfind('/'));
-		if (rmdir(folder.c_str()) != 0)
+		FileDescriptor database(open_settings_directory("mime", false, &status));
+		if (!database.IsValid())
+			return status;
+		if (unlinkat(database.Get(), lower(type).c_str(), AT_REMOVEDIR) != 0)
 			return status_for_errno(errno);
 	}
 	return B_OK;

@@ -24,6 +24,8 @@ namespace MimeDatabase {
 bool is_valid_type(const char* type);
 
 // The file of type's entry (the supertype's "@" file for a supertype).
+// B_ENTRY_NOT_FOUND when its folder is not there; B_NOT_ALLOWED when the
+// database's folders are refused (not ours, or writable by others).
 status_t entry_path(const char* type, std::string* path);
 
 bool is_installed(const char* type);
@@ -35,8 +37,13 @@ status_t install(const char* type);
 // Removes the entry; a supertype's folder goes only when empty.
 status_t remove(const char* type);
 
+// An entry's attributes from the bytes of its file (empty: no attributes).
+// B_BAD_DATA, with entry left empty, when they are damaged.
+status_t parse_entry(const void* bytes, size_t size, BMessage* entry);
+
 // The entry's attributes. B_ENTRY_NOT_FOUND when the type is not installed,
-// B_BAD_DATA when its file is damaged.
+// B_BAD_DATA when its file is damaged or is not a regular file (a FIFO, a
+// device or a symbolic link in its place is never opened for reading).
 status_t read_entry(const char* type, BMessage* entry);
 
 // Replaces one attribute (value NULL removes it), installing the type first

@@ -1,6 +1,9 @@
 #include "RuntimeDirs.h"
 
+#include "SafeOpen.h"
+
 #include <errno.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -148,6 +151,12 @@ std::string settings_dir()
 		dir.pop_back();
 	if (make_directories(dir, 0700) != B_OK)
 		return std::string();
+	// Others must not be able to plant files or links where we keep ours.
+	status_t status;
+	const int fd = open_private_directory(AT_FDCWD, dir.c_str(), dir, false, &status);
+	if (fd < 0)
+		return std::string();
+	close(fd);
 	return dir;
 }
 

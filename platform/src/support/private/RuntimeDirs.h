@@ -16,7 +16,9 @@ status_t runtime_dir(std::string* path);
 
 // The per-user settings directory: $BEAPI_SETTINGS_DIR, else
 // $XDG_CONFIG_HOME/beapi, else ~/.config/beapi, created with mode 0700 when
-// missing. Empty when it cannot be made.
+// missing. Empty when it cannot be made, and when it is refused because it is
+// not ours, is writable by others or is a symbolic link (one line on standard
+// error says why).
 std::string settings_dir();
 
 // Creates every missing component of path with the given mode.
