@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -318,6 +319,21 @@ TEST_F(ShelfEditTest, RefusesAFileWhoseHostRunsAndLeavesItUntouched)
 	HostShows(kTracker, &ids, &next);
 	EXPECT_EQ(std::vector<int32>({2}), ids);
 	EXPECT_EQ(3, next);
+
+	// A host that crashed holds nothing, even before its parent reaps it.
+	Host crashed(kTracker);
+	ASSERT_TRUE(crashed.Start({}, fSettings));
+	crashed.Process().Signal(SIGKILL);
+	const std::string stat = "/proc/" + std::to_string((long)crashed.Process().Pid()) + "/stat";
+	ASSERT_TRUE(kesto::WaitFor(
+	    [&] {
+		    std::string line = read_file(stat);
+		    size_t close = line.rfind(')');
+		    return close != std::string::npos && line.compare(close, 3, ") Z") == 0;
+	    },
+	    kStartDeadline));
+	ToolRun afterCrash = ShelfEdit({"remove", file, "2"});
+	EXPECT_EQ(0, afterCrash.status) << afterCrash.output;
 }
 
 TEST_F(ShelfEditTest, SalvageKeepsExactlyTheReplicantsThatReadIntact)

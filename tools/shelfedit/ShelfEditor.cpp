@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -52,6 +53,25 @@ std::string time_stamp()
 	localtime_r(&now, &local);
 	strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
 	return stamp;
+}
+
+// Whether the team is a process that still runs: a host that crashed may
+// linger as a zombie until its parent reaps it, and holds nothing then.
+bool team_runs(team_id team)
+{
+	std::string path = "/proc/" + std::to_string((long)team) + "/stat";
+	FILE* file = fopen(path.c_str(), "re");
+	if (file == NULL)
+		return kill((pid_t)team, 0) == 0 || errno == EPERM;
+	char line[512];
+	size_t got = fread(line, 1, sizeof(line) - 1, file);
+	fclose(file);
+	line[got] = '\0';
+	// The state follows the command name, which ends at the last ')'.
+	const char* close = strrchr(line, ')');
+	if (close == NULL || close[1] != ' ')
+		return true;
+	return close[2] != 'Z' && close[2] != 'X';
 }
 
 bool same_shelf(const ShelfStore& a, const ShelfStore& b)
@@ -121,7 +141,7 @@ std::string ShelfEditor::RunningHost() const
 		if (canonical(settings + "/shelves/" + host.leaf) != file)
 			continue;
 		app_info info;
-		if (be_roster->GetAppInfo(host.signature, &info) != B_OK)
+		if (be_roster->GetAppInfo(host.signature, &info) != B_OK || !team_runs(info.team))
 			return std::string();
 		return std::string(host.program) + " (" + host.signature + ", team " +
 		       std::to_string((long)info.team) + ")";
