@@ -675,12 +675,15 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 	ShelfSalvage report;
 	if (salvage_shelf_bytes(bytes.data(), bytes.size(), &salvaged, &report) != B_OK)
 		salvaged = ShelfStore();
-	for (const ShelfSalvage::Lost& lost : report.lost) {
-		fprintf(stderr, "%s: the shelf file %s: replicant %d%s is lost: %s\n",
-		        program_invocation_short_name, path, (int)lost.index,
-		        lost.id > 0 ? (" (id " + std::to_string(lost.id) + ")").c_str() : "",
-		        lost.why.c_str());
-	}
+
+	auto report_lost = [&] {
+		for (const ShelfSalvage::Lost& lost : report.lost) {
+			fprintf(stderr, "%s: the shelf file %s: replicant %d%s is lost: %s\n",
+			        program_invocation_short_name, path, (int)lost.index,
+			        lost.id > 0 ? (" (id " + std::to_string(lost.id) + ")").c_str() : "",
+			        lost.why.c_str());
+		}
+	};
 
 	std::string newPath;
 	status = set_aside(path, &newPath);
@@ -691,6 +694,7 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 		        "%s, not saved\n",
 		        program_invocation_short_name, path, why.c_str(), strerror(error),
 		        report.Summary().c_str());
+		report_lost();
 		store->Swap(salvaged);
 		return status;
 	}
@@ -708,6 +712,7 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 	fprintf(stderr, "%s: the shelf file %s is damaged (%s); moved it to %s; %s%s\n",
 	        program_invocation_short_name, path, why.c_str(), newPath.c_str(),
 	        report.Summary().c_str(), saved);
+	report_lost();
 	store->Swap(salvaged);
 	return B_OK;
 }
