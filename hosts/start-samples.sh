@@ -7,23 +7,43 @@
 #
 #   hosts/start-samples.sh [BUILD_DIR]
 #
-# BUILD_DIR is the build tree (default: $KESTO_BUILD_DIR, else ./build). The
+# BUILD_DIR is the build tree (default: $KESTO_BUILD_DIR, else ./build). An
+# installed copy, started with no BUILD_DIR, finds the samples beside itself
+# (<prefix>/lib/kestovar) and the hosts and bescript in <prefix>/bin. The
 # hosts and tools use $BEAPI_RUNTIME_DIR and $BEAPI_SETTINGS_DIR when set, as
 # every program of the layer does; $BEAPI_BACKEND=headless runs them unseen.
-# Prints what it started, where the logs are, and each shelf's replicants.
+# The hosts' logs go to $KESTO_LOG_DIR (default: BUILD_DIR/run, or
+# ~/.local/state/kestovar when installed). Prints what it started, where the
+# logs are, and each shelf's replicants.
 
 set -u
 
-build=${1:-${KESTO_BUILD_DIR:-build}}
-bin=$build/bin
-for program in kesto-tracker kesto-deskbar bescript sample-clock sample-meter sample-note; do
-	if [ ! -x "$bin/$program" ]; then
-		echo "start-samples: $bin/$program is missing; build the project first" >&2
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -eq 0 ] && [ -z "${KESTO_BUILD_DIR:-}" ] && [ -x "$here/sample-clock" ]; then
+	samples=$here
+	bin=$(cd "$here/../.." && pwd)/bin
+	logs=${KESTO_LOG_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/kestovar}
+else
+	build=${1:-${KESTO_BUILD_DIR:-build}}
+	samples=$build/bin
+	bin=$build/bin
+	logs=${KESTO_LOG_DIR:-$build/run}
+fi
+for program in "$bin/kesto-tracker" "$bin/kesto-deskbar" "$bin/bescript" \
+	"$samples/sample-clock" "$samples/sample-meter" "$samples/sample-note"; do
+	if [ ! -x "$program" ]; then
+		echo "start-samples: $program is missing; build the project first" >&2
 		exit 1
 	fi
 done
+mkdir -p "$logs" || exit 1
 
+# The archives live only as long as this script.
 work=$(mktemp -d "${TMPDIR:-/tmp}/kesto-samples-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 DESKTOP='of Shelf of View PoseView of Window /boot/home/Desktop'
 DESKBAR='of Shelf of View Status of Window Deskbar'
@@ -47,7 +67,7 @@ start() {
 		echo "$1 is running already"
 		return 0
 	fi
-	log=$work/$1.log
+	log=$logs/$1.log
 	nohup "$bin/$1" >"$log" 2>&1 </dev/null &
 	pid=$!
 	tries=0
@@ -70,7 +90,7 @@ archive() {
 	name=$1
 	sample=$2
 	shift 2
-	if ! "$bin/$sample" --archive "$work/$name.msg" "$@"; then
+	if ! "$samples/$sample" --archive "$work/$name.msg" "$@"; then
 		echo "start-samples: $sample could not make its archive" >&2
 		exit 1
 	fi
@@ -136,4 +156,4 @@ echo "Desktop shelf (application/x-vnd.Be-TRAK):"
 list application/x-vnd.Be-TRAK
 echo "Deskbar shelf (application/x-vnd.Be-TSKB):"
 list application/x-vnd.Be-TSKB
-echo "Archives and logs: $work"
+echo "Logs: $logs"

@@ -25,20 +25,24 @@ DESKBAR_SIG=application/x-vnd.Be-TSKB
 say() { echo "run: $*"; }
 
 # --- set up and build ------------------------------------------------------
+# Every program the READMEs name; an up-to-date tree builds nothing.
+PROGRAMS=(kestovar kesto-tracker kesto-deskbar sample-clock sample-meter sample-note
+	bescript rlist msgdump rc)
 bash scripts/setup.sh
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 	say "configuring a Debug build in $BUILD"
-	cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug
 fi
-# Only what running needs; an up-to-date tree builds nothing.
-cmake --build "$BUILD" -j "$(nproc)" --target kestovar kesto-tracker kesto-deskbar bescript \
-	sample-clock sample-meter sample-note >/dev/null
-for program in kestovar kesto-tracker kesto-deskbar bescript; do
+say "building ${PROGRAMS[*]}"
+# With the desktop icons, everything `cmake --install` needs is then built.
+cmake --build "$BUILD" -j "$(nproc)" --target "${PROGRAMS[@]}" kestovar_icons
+for program in "${PROGRAMS[@]}"; do
 	if [ ! -x "$BIN/$program" ]; then
 		echo "run: $BIN/$program was not built" >&2
 		exit 1
 	fi
 done
+say "the programs are in $BIN (export PATH=\"$BIN:\$PATH\" to run them by name)"
 
 # --- what we start, and stopping it -----------------------------------------
 # Process ids this script started, in the order started; stopped in reverse.
@@ -65,6 +69,7 @@ stop_started() {
 trap stop_started EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 LOGS=$BUILD/run
 mkdir -p "$LOGS"

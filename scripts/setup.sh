@@ -10,6 +10,7 @@ PACKAGES=(
 	fonts-urw-base35 fontconfig
 	xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
 	libdbus-1-dev dbus util-linux binutils
+	desktop-file-utils man-db groff-base dpkg-dev file
 )
 
 missing=()

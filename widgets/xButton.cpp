@@ -2,11 +2,10 @@
 
 #include <math.h>
 
-#include <Application.h>
 #include <Bitmap.h>
-#include <Message.h>
-#include <Resources.h>
 #include <String.h>
+
+#include "ArchivedBitmap.h"
 
 xButton::xButton(BRect frame, const char* name, const char* label, BMessage* message)
     : BButton(frame, name, label, message, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE),
@@ -59,26 +58,7 @@ void xButton::ResizeToPreferred()
 
 void xButton::LoadBitmap()
 {
+	// A missing or damaged picture leaves the button without one.
 	delete fBitmap;
-	fBitmap = NULL;
-
-	BResources* resources = BApplication::AppResources();
-	if (resources == NULL)
-		return;
-
-	size_t size;
-	const void* data = resources->LoadResource('BBMP', Label(), &size);
-	if (data == NULL)
-		return;
-
-	BMessage* archive = new BMessage();
-	if (archive->Unflatten((const char*)data) == B_OK)
-		fBitmap = new BBitmap(archive);
-	delete archive;
-
-	// A damaged archive leaves the button without a picture.
-	if (fBitmap != NULL && !fBitmap->IsValid()) {
-		delete fBitmap;
-		fBitmap = NULL;
-	}
+	fBitmap = load_archived_bitmap(Label());
 }

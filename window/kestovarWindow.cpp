@@ -11,9 +11,9 @@
 #include <Message.h>
 #include <MimeType.h>
 #include <NodeInfo.h>
-#include <Resources.h>
 #include <ScrollView.h>
 
+#include "ArchivedBitmap.h"
 #include "Colors.h"
 #include "xButton.h"
 #include "xHeaderListItem.h"
@@ -26,6 +26,23 @@ namespace {
 const BMessage* temporary(const BMessage& message)
 {
 	return &message;
+}
+
+// Asks an application for the messenger of the shelf in the named view of
+// the named window; invalid when it cannot be had.
+BMessenger shelf_messenger(const BMessenger& application, const char* view, const char* window)
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Messenger");
+	request.AddSpecifier("Shelf");
+	request.AddSpecifier("View", view);
+	request.AddSpecifier("Window", window);
+
+	BMessage reply;
+	BMessenger result;
+	if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK)
+		reply.FindMessenger("result", &result);
+	return result;
 }
 
 } // namespace
@@ -69,12 +86,14 @@ void kestovarWindow::InitGUI()
 	                                          B_WILL_DRAW, false, true, B_FANCY_BORDER);
 	parent->AddChild(scrollView);
 
-	// Only the left-top corner counts: the button sizes itself at once.
+	// Only the left-top corner counts: the button sizes itself. A button
+	// takes its plain height when it is attached, so it is sized after that,
+	// to the taller height its picture needs.
 	frame.top = frame.bottom + 10;
 	fDeleteButton = new xButton(frame, "del", "Delete", new BMessage(kDeleteMsg));
-	fDeleteButton->ResizeToPreferred();
 	fDeleteButton->SetEnabled(false);
 	parent->AddChild(fDeleteButton);
+	fDeleteButton->ResizeToPreferred();
 
 	// Fit the window to the button, with the same margin below it.
 	ResizeTo(bounds.right, frame.bottom + 20 + fDeleteButton->Bounds().bottom);
@@ -116,34 +135,18 @@ bool kestovarWindow::QuitRequested()
 
 BMessenger kestovarWindow::MessengerForTarget(uint32 target) const
 {
-	BMessage request(B_GET_PROPERTY);
-	BMessenger application;
-	BMessenger result;
+	if (target == (uint32)kDeskbarTarget)
+		return shelf_messenger(BMessenger("application/x-vnd.Be-TSKB", -1, NULL), "Status",
+		                       "Deskbar");
+	if (target != (uint32)kDesktopTarget)
+		return BMessenger();
 
-	request.AddSpecifier("Messenger");
-	request.AddSpecifier("Shelf");
-	if (target == (uint32)kDeskbarTarget) {
-		request.AddSpecifier("View", "Status");
-		request.AddSpecifier("Window", "Deskbar");
-		application = BMessenger("application/x-vnd.Be-TSKB", -1, NULL);
-	} else if (target == (uint32)kDesktopTarget) {
-		request.AddSpecifier("View", "PoseView");
-		request.AddSpecifier("Window", "/boot/home/Desktop");
-		application = BMessenger("application/x-vnd.Be-TRAK", -1, NULL);
-	}
-
-	BMessage reply;
-	if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) == B_OK) {
-		reply.FindMessenger("result", &result);
-	} else if (target == (uint32)kDesktopTarget) {
-		// The Tracker may title its Desktop window just "Desktop".
-		request.PopSpecifier();
-		request.AddSpecifier("Window", "Desktop");
-		if (application.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) ==
-		    B_OK)
-			reply.FindMessenger("result", &result);
-	}
-
+	BMessenger tracker("application/x-vnd.Be-TRAK", -1, NULL);
+	BMessenger result = shelf_messenger(tracker, "PoseView", "/boot/home/Desktop");
+	// The Tracker may title its Desktop window just "Desktop"; it then answers
+	// the first request with an error, not with a failed send.
+	if (!result.IsValid())
+		result = shelf_messenger(tracker, "PoseView", "Desktop");
 	return result;
 }
 
@@ -217,12 +220,17 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	int32& count = desktop ? fDesktopCount : fDeskbarCount;
 	bool& header = desktop ? fDesktopHeader : fDeskbarHeader;
 	bool removed = false;
+	// The index of the section's header row, from the fields as they are when
+	// it is asked: the Deskbar's section follows the whole Desktop section.
+	auto sectionStart = [&]() -> int32 {
+		return desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+	};
 
 	// Asked anew each time, so that a restarted shelf host is found again.
 	fShelfMessenger = MessengerForTarget(target);
 	if (!fShelfMessenger.IsValid()) {
 		int32 rows = header ? count + 1 : 0;
-		int32 index = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
+		int32 index = sectionStart();
 		header = false;
 		count = 0;
 		for (int32 i = 0; i < rows; i++)
@@ -231,8 +239,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	}
 
 	if (!force) {
-		int32 sectionStart = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
-		int32 first = desktop ? 1 : (fDeskbarHeader ? sectionStart + 1 : sectionStart);
+		int32 first = desktop ? 1 : (fDeskbarHeader ? sectionStart() + 1 : sectionStart());
 		int32 remaining = count;
 		int32 index = first;
 		while (index < first + remaining) {
@@ -250,7 +257,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 		}
 
 		if (count == 0 && header) {
-			delete fListView->RemoveItem(desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0));
+			delete fListView->RemoveItem(sectionStart());
 			header = false;
 		}
 	}
@@ -276,8 +283,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 
 		// Appended below a section that has its header; a section without one
 		// gets its rows at its top, and its header above them afterwards.
-		int32 sectionStart = desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
-		int32 index = header ? sectionStart + count + 1 : sectionStart;
+		int32 index = header ? sectionStart() + count + 1 : sectionStart();
 
 		xListItem* item = new xListItem(name, icon, id, target);
 		if (fListView->AddItem(item, index))
@@ -290,7 +296,7 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	if (!header && count != 0) {
 		xHeaderListItem* item = desktop ? new xHeaderListItem("Desktop", kFirstGreen)
 		                                : new xHeaderListItem("Deskbar", kSecondGreen);
-		fListView->AddItem(item, desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0));
+		fListView->AddItem(item, sectionStart());
 		header = true;
 	}
 
@@ -350,25 +356,10 @@ BBitmap* kestovarWindow::GetReplicantIcon(int32 id)
 
 	// The provider cannot be found: show the placeholder from our own
 	// resources. Should even that be missing, the row gets the blank icon.
-	BResources* resources = BApplication::AppResources();
-	size_t size;
-	const void* data = resources != NULL ? resources->LoadResource('BBMP', "Zombie", &size) : NULL;
-	if (data == NULL)
+	BBitmap* zombie = load_archived_bitmap("Zombie");
+	if (zombie == NULL)
 		return icon;
-
-	BMessage* bitmapArchive = new BMessage();
-	if (bitmapArchive->Unflatten(static_cast<const char*>(data)) != B_OK) {
-		delete bitmapArchive;
-		return icon;
-	}
-
 	delete icon;
-	BBitmap* zombie = new BBitmap(bitmapArchive);
-	delete bitmapArchive;
-	if (zombie->InitCheck() != B_OK) {
-		delete zombie;
-		zombie = new BBitmap(BRect(0, 0, 15, 15), B_CMAP8, false, false);
-	}
 	return zombie;
 }
 

@@ -9,6 +9,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "XvfbSession.h"
 #include "interface/private/WindowPrivate.h"
 
 #include <benchmark/benchmark.h>
@@ -125,35 +126,21 @@ void BM_ListViewOfStringItems(benchmark::State& state)
 }
 BENCHMARK(BM_ListViewOfStringItems)->Unit(benchmark::kMicrosecond);
 
-pid_t sXvfb = -1;
+// A server of the run's own on a free display, with no window manager: the
+// figures are of drawing alone. DISPLAY points at it.
+kesto::XvfbSession sXvfb;
 
-// Starts Xvfb on a free display and points DISPLAY at it.
 bool start_xvfb()
 {
-	int fds[2];
-	if (pipe(fds) != 0)
+	kesto::XvfbSession::Options options;
+	options.screen = "1024x3000x24";
+	options.windowManager = false;
+	std::string error;
+	if (!sXvfb.Start(options, &error)) {
+		fprintf(stderr, "bench_draw: %s\n", error.c_str());
 		return false;
-	sXvfb = fork();
-	if (sXvfb == 0) {
-		close(fds[0]);
-		int null = open("/dev/null", O_RDWR);
-		dup2(null, 0);
-		dup2(null, 1);
-		dup2(null, 2);
-		std::string fd = std::to_string(fds[1]);
-		execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-		       "1024x3000x24", (char*)NULL);
-		_exit(127);
 	}
-	close(fds[1]);
-	char number[32] = {0};
-	ssize_t n = 0;
-	while (n < 31 && read(fds[0], number + n, 1) == 1 && number[n] != '\n')
-		n++;
-	close(fds[0]);
-	if (n == 0)
-		return false;
-	setenv("DISPLAY", (":" + std::string(number, n)).c_str(), 1);
+	setenv("DISPLAY", sXvfb.Display().c_str(), 1);
 	unsetenv("BEAPI_BACKEND");
 	return true;
 }
@@ -183,9 +170,6 @@ int main(int argc, char** argv)
 	benchmark::Initialize(&argc, argv);
 	benchmark::RunSpecifiedBenchmarks();
 	benchmark::Shutdown();
-	if (sXvfb > 0) {
-		kill(sXvfb, SIGTERM);
-		waitpid(sXvfb, NULL, 0);
-	}
+	sXvfb.Stop();
 	return 0;
 }

@@ -27,6 +27,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "ChildProcess.h"
 #include "ShelfLookup.h"
 #include "kestovarWindow.h"
 
@@ -37,8 +38,8 @@ const char* const kDeskbarSignature = "application/x-vnd.Be-TSKB";
 
 std::string sRuntimeDir;
 std::string sSettingsDir;
-pid_t sTracker = -1;
-pid_t sDeskbar = -1;
+kesto::ChildProcess sTracker;
+kesto::ChildProcess sDeskbar;
 BApplication* sApplication = nullptr;
 
 std::string make_temp_dir(const char* what)
@@ -50,30 +51,20 @@ std::string make_temp_dir(const char* what)
 	return mkdtemp(buffer.data()) != nullptr ? std::string(buffer.data()) : std::string();
 }
 
-pid_t start_host(const char* name, const char* signature)
+// Starts a shelf host and waits until it answers under its signature.
+bool start_host(kesto::ChildProcess* host, const char* name, const char* signature)
 {
-	std::string program = std::string(KESTO_BUILD_DIR) + "/bin/" + name;
-	pid_t pid = fork();
-	if (pid == 0) {
-		execl(program.c_str(), program.c_str(), (char*)NULL);
-		_exit(127);
-	}
+	host->SetLogPath("/dev/stderr");
+	if (!host->Start(kesto::binary_path(name)))
+		return false;
 	for (int i = 0; i < 3000; i++) {
-		if (BMessenger(signature, pid).IsValid())
-			return pid;
-		if (waitpid(pid, nullptr, WNOHANG) == pid)
-			return -1;
+		if (BMessenger(signature, host->Pid()).IsValid())
+			return true;
+		if (!host->IsRunning())
+			return false;
 		usleep(10000);
 	}
-	return -1;
-}
-
-void stop_host(pid_t pid)
-{
-	if (pid <= 0)
-		return;
-	kill(pid, SIGTERM);
-	waitpid(pid, nullptr, 0);
+	return false;
 }
 
 BMessenger shelf_of(int32 target)
@@ -198,10 +189,9 @@ int main(int argc, char** argv)
 	unsetenv("DISPLAY");
 
 	sApplication = new BApplication("application/x-vnd.kesto-bench-refresh");
-	sTracker = start_host("kesto-tracker", kTrackerSignature);
-	sDeskbar = start_host("kesto-deskbar", kDeskbarSignature);
 	int status = 0;
-	if (sTracker <= 0 || sDeskbar <= 0) {
+	if (!start_host(&sTracker, "kesto-tracker", kTrackerSignature) ||
+	    !start_host(&sDeskbar, "kesto-deskbar", kDeskbarSignature)) {
 		fprintf(stderr, "bench_refresh: the shelf hosts did not start (built in %s/bin?)\n",
 		        KESTO_BUILD_DIR);
 		status = 1;
@@ -211,8 +201,8 @@ int main(int argc, char** argv)
 		benchmark::Shutdown();
 	}
 
-	stop_host(sTracker);
-	stop_host(sDeskbar);
+	sTracker.Stop();
+	sDeskbar.Stop();
 	delete sApplication;
 	std::error_code ignored;
 	std::filesystem::remove_all(sRuntimeDir, ignored);

@@ -6,6 +6,7 @@
 
 #include "HostPaths.h"
 #include "ShelfHostWindow.h"
+#include "interface/private/DeskbarMessages.h"
 #include "interface/private/ShelfPrivate.h"
 
 #include <stdio.h>
@@ -14,15 +15,6 @@
 #include <string>
 
 namespace {
-
-// What BDeskbar sends.
-enum {
-	kRemoveItem = 'remv',
-	kCountItems = 'cwnt',
-	kItemExists = 'exst',
-	kItemInfo = 'info',
-	kAddItem = 'icon'
-};
 
 // The index of the item a request names by int32 "id" or string "name";
 // -1 when there is none. *named tells whether the request names one at all.
@@ -68,11 +60,11 @@ DeskbarHost::~DeskbarHost() {}
 void DeskbarHost::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
-	case kRemoveItem:
-	case kCountItems:
-	case kItemExists:
-	case kItemInfo:
-	case kAddItem:
+	case BPrivate::kDeskbarRemoveItem:
+	case BPrivate::kDeskbarCountItems:
+	case BPrivate::kDeskbarItemExists:
+	case BPrivate::kDeskbarItemInfo:
+	case BPrivate::kDeskbarAddItem:
 		break;
 	default:
 		BApplication::MessageReceived(message);
@@ -83,19 +75,19 @@ void DeskbarHost::MessageReceived(BMessage* message)
 		return;
 	BShelf* shelf = fDeskbar->Shelf();
 	switch (message->what) {
-	case kRemoveItem:
+	case BPrivate::kDeskbarRemoveItem:
 		RemoveItem(shelf, message);
 		break;
-	case kCountItems:
+	case BPrivate::kDeskbarCountItems:
 		CountItems(shelf, message);
 		break;
-	case kItemExists:
+	case BPrivate::kDeskbarItemExists:
 		ItemExists(shelf, message);
 		break;
-	case kItemInfo:
+	case BPrivate::kDeskbarItemInfo:
 		ItemInfo(shelf, message);
 		break;
-	case kAddItem:
+	case BPrivate::kDeskbarAddItem:
 		AddItem(shelf, message);
 		break;
 	}

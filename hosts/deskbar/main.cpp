@@ -1,22 +1,34 @@
 // kesto-deskbar: holds the Deskbar's tray shelf and answers BDeskbar.
 
+#include "CommandLine.h"
 #include "DeskbarHost.h"
 
 #include <stdio.h>
-#include <string.h>
+
+namespace {
+
+void usage(FILE* out)
+{
+	fprintf(out,
+	        "usage: kesto-deskbar\n"
+	        "       kesto-deskbar --help | --version\n"
+	        "kesto-deskbar is a stand-in for the Deskbar's tray shelf: it holds\n"
+	        "replicants on a shelf, answers the shelf's scripting requests and the\n"
+	        "Deskbar's item requests, for kestovar and other programs that use them.\n"
+	        "  Runs the Deskbar shelf host (%s): window \"Deskbar\", view\n"
+	        "  \"Status\", its shelf kept in $BEAPI_SETTINGS_DIR/shelves/Deskbar.\n"
+	        "  --help     print this and exit\n"
+	        "  --version  print the version and exit\n",
+	        B_DESKBAR_SIGNATURE);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-	for (int i = 1; i < argc; i++) {
-		if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-			printf("usage: kesto-deskbar\n"
-			       "  Runs the Deskbar shelf host (%s): window \"Deskbar\", view\n"
-			       "  \"Status\", its shelf kept in $BEAPI_SETTINGS_DIR/shelves/Deskbar.\n",
-			       B_DESKBAR_SIGNATURE);
-			return 0;
-		}
-		fprintf(stderr, "kesto-deskbar: unknown option %s (try --help)\n", argv[i]);
-		return 2;
+	if (argc > 1) {
+		int status = kesto::standard_option(argv[1], "kesto-deskbar", usage);
+		return status >= 0 ? status : kesto::unknown_option(argv[1], "kesto-deskbar", usage);
 	}
 	DeskbarHost app;
 	if (app.InitCheck() != B_OK) {

@@ -11,6 +11,8 @@
 #include <Message.h>
 #include <View.h>
 
+#include "CommandLine.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -48,14 +50,21 @@ private:
 
 void usage(FILE* out)
 {
-	fprintf(out, "usage: " SAMPLE_PROGRAM " [--archive FILE] [--name NAME] [--at X,Y]\n"
-	             "       [--add-on SIGNATURE | --no-add-on]\n"
-	             "  Registers " SAMPLE_SIGNATURE " and hands out its replicant's archive:\n"
-	             "  written to FILE as a flattened message, else printed.\n"
-	             "  --name NAME         the replicant's name (default \"" SAMPLE_NAME "\")\n"
-	             "  --at X,Y            where the replicant's frame starts (default 20,20)\n"
-	             "  --add-on SIGNATURE  name another provider in \"add_on\"\n"
-	             "  --no-add-on         leave \"add_on\" out\n");
+	fprintf(out,
+	        "usage: " SAMPLE_PROGRAM " [--archive FILE] [--name NAME] [--at X,Y]\n"
+	        "       [--add-on SIGNATURE | --no-add-on]\n"
+	        "       " SAMPLE_PROGRAM " --help | --version\n" SAMPLE_PROGRAM
+	        " is a sample replicant provider for the shelf hosts: an\n"
+	        "application with its own mini icon whose replicant (\"" SAMPLE_NAME "\") can be put\n"
+	        "on a shelf.\n"
+	        "  Registers " SAMPLE_SIGNATURE " and hands out its replicant's archive:\n"
+	        "  written to FILE as a flattened message, else printed.\n"
+	        "  --name NAME         the replicant's name (default \"" SAMPLE_NAME "\")\n"
+	        "  --at X,Y            where the replicant's frame starts (default 20,20)\n"
+	        "  --add-on SIGNATURE  name another provider in \"add_on\"\n"
+	        "  --no-add-on         leave \"add_on\" out\n"
+	        "  --help              print this and exit\n"
+	        "  --version           print the version and exit\n");
 }
 
 int write_archive(const BMessage& archive, const char* path)
@@ -104,13 +113,9 @@ int main(int argc, char** argv)
 				fprintf(stderr, SAMPLE_PROGRAM ": --at takes X,Y, not %s\n", argv[i]);
 				return 2;
 			}
-		} else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-			usage(stdout);
-			return 0;
 		} else {
-			fprintf(stderr, SAMPLE_PROGRAM ": cannot use %s\n", argv[i]);
-			usage(stderr);
-			return 2;
+			int status = kesto::standard_option(argv[i], SAMPLE_PROGRAM, usage);
+			return status >= 0 ? status : kesto::unknown_option(argv[i], SAMPLE_PROGRAM, usage);
 		}
 	}
 

@@ -1,6 +1,7 @@
 // kesto-tracker: holds the Desktop shelf, as the Tracker does, for
 // applications that script it.
 
+#include "CommandLine.h"
 #include "TrackerHost.h"
 
 #include <stdio.h>
@@ -12,10 +13,16 @@ void usage(FILE* out)
 {
 	fprintf(out,
 	        "usage: kesto-tracker [--short-title | --full-title]\n"
+	        "       kesto-tracker --help | --version\n"
+	        "kesto-tracker is a stand-in for the Desktop shelf of the Tracker: it holds\n"
+	        "replicants on a shelf and answers the shelf's scripting requests, for\n"
+	        "kestovar and other programs that script it.\n"
 	        "  Runs the Desktop shelf host (%s): window \"%s\" (or \"%s\" with\n"
 	        "  --short-title), view \"PoseView\", its shelf kept in\n"
 	        "  $BEAPI_SETTINGS_DIR/shelves/Desktop. Started again while running, it\n"
-	        "  retitles the running Desktop and exits.\n",
+	        "  retitles the running Desktop and exits.\n"
+	        "  --help     print this and exit\n"
+	        "  --version  print the version and exit\n",
 	        TRACKER_SIGNATURE, DESKTOP_FULL_TITLE, DESKTOP_SHORT_TITLE);
 }
 
@@ -29,13 +36,9 @@ int main(int argc, char** argv)
 			shortTitle = true;
 		else if (strcmp(argv[i], "--full-title") == 0)
 			shortTitle = false;
-		else if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
-			usage(stdout);
-			return 0;
-		} else {
-			fprintf(stderr, "kesto-tracker: unknown option %s\n", argv[i]);
-			usage(stderr);
-			return 2;
+		else {
+			int status = kesto::standard_option(argv[i], "kesto-tracker", usage);
+			return status >= 0 ? status : kesto::unknown_option(argv[i], "kesto-tracker", usage);
 		}
 	}
 	TrackerHost app(shortTitle);

@@ -8,10 +8,10 @@
 namespace kesto {
 
 // The messenger of the Desktop's shelf (the Tracker's "PoseView" in
-// "/boot/home/Desktop") or of the Deskbar's ("Status" in "Deskbar"), asked
-// of the host by its signature as a scripting client does: "Messenger" of
-// "Shelf" of the view of the window. Invalid when the host does not answer.
-inline BMessenger find_shelf(bool desktop)
+// desktopTitle) or of the Deskbar's ("Status" in "Deskbar"), asked of the
+// host by its signature as a scripting client does: "Messenger" of "Shelf"
+// of the view of the window. Invalid when the host does not answer.
+inline BMessenger find_shelf(bool desktop, const char* desktopTitle = "/boot/home/Desktop")
 {
 	BMessage request(B_GET_PROPERTY);
 	request.AddSpecifier("Messenger");
@@ -19,7 +19,7 @@ inline BMessenger find_shelf(bool desktop)
 	const char* signature;
 	if (desktop) {
 		request.AddSpecifier("View", "PoseView");
-		request.AddSpecifier("Window", "/boot/home/Desktop");
+		request.AddSpecifier("Window", desktopTitle);
 		signature = "application/x-vnd.Be-TRAK";
 	} else {
 		request.AddSpecifier("View", "Status");

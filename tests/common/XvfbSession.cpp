@@ -1,84 +1,27 @@
 #include "XvfbSession.h"
 
-#include "FindProgram.h"
-
-#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <string.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-extern char** environ;
-
 namespace kesto {
 
 namespace {
 
-// Starts argv with DISPLAY set (when display is not empty); stdout goes to
-// outFd when it is not -1, else to /dev/null, as does stderr. Only keepFd
-// (and the standard ones) stays open in the child: every other descriptor of
-// ours is close-on-exec. posix_spawn, because the test process has threads.
-pid_t spawn(const std::vector<std::string>& argv, const std::string& display, int outFd,
-            int keepFd = -1)
-{
-	std::vector<std::string> environment;
-	for (char** entry = environ; *entry != nullptr; entry++) {
-		if (strncmp(*entry, "DISPLAY=", 8) != 0)
-			environment.push_back(*entry);
-	}
-	if (!display.empty())
-		environment.push_back("DISPLAY=" + display);
-	std::vector<char*> envp;
-	for (std::string& entry : environment)
-		envp.push_back(const_cast<char*>(entry.c_str()));
-	envp.push_back(nullptr);
-	std::vector<char*> args;
-	for (const std::string& arg : argv)
-		args.push_back(const_cast<char*>(arg.c_str()));
-	args.push_back(nullptr);
+using Clock = std::chrono::steady_clock;
 
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-	if (outFd >= 0)
-		posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
-	else
-		posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-	(void)keepFd;
-	pid_t pid = -1;
-	if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-		pid = -1;
-	posix_spawn_file_actions_destroy(&actions);
-	return pid;
-}
-
-void stop_process(pid_t* pid)
+std::string log_path(const XvfbSession::Options& options, const char* name)
 {
-	if (*pid <= 0)
-		return;
-	kill(*pid, SIGTERM);
-	for (int i = 0; i < 50; i++) {
-		if (waitpid(*pid, nullptr, WNOHANG) == *pid) {
-			*pid = -1;
-			return;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(100));
-	}
-	kill(*pid, SIGKILL);
-	waitpid(*pid, nullptr, 0);
-	*pid = -1;
+	return options.logDir.empty() ? "/dev/null" : options.logDir + "/" + name;
 }
 
 } // namespace
+
+XvfbSession::XvfbSession() = default;
 
 XvfbSession::~XvfbSession()
 {
@@ -94,44 +37,65 @@ std::string XvfbSession::Unavailable()
 	return "";
 }
 
-bool XvfbSession::Start(std::string* error)
+bool XvfbSession::Start(const Options& options, std::string* error)
 {
+	// The server writes its display number to the pipe once it accepts
+	// connections: the number it picked, or the one it was given.
 	int fds[2];
 	if (pipe2(fds, O_CLOEXEC) != 0) {
 		*error = "pipe failed";
 		return false;
 	}
-	// Xvfb picks a free display itself and writes its number to the pipe,
-	// whose write end alone it inherits.
-	fcntl(fds[1], F_SETFD, 0);
-	fServer = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-	                 "-nolisten", "tcp", "-noreset"},
-	                "", -1, fds[1]);
+	std::vector<std::string> arguments;
+	if (!options.display.empty())
+		arguments.push_back(options.display);
+	arguments.insert(arguments.end(),
+	                 {"-displayfd", std::to_string(fds[1]), "-screen", "0", options.screen,
+	                  "-nolisten", "tcp", "-noreset", "-nocursor"});
+	fServer.reset(new ChildProcess);
+	fServer->SetLogPath(log_path(options, "xvfb.log"));
+	fServer->KeepDescriptor(fds[1]);
+	// Ended by Stop(), or by StopAfterExit()'s watcher once this process is gone.
+	fServer->SetOutlivesParent(true);
+	bool started = fServer->Start("Xvfb", arguments, {}, error);
 	close(fds[1]);
+	if (!started) {
+		close(fds[0]);
+		return false;
+	}
+
 	std::string number;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (std::chrono::steady_clock::now() < deadline) {
+	auto deadline = Clock::now() + std::chrono::seconds(30);
+	while (Clock::now() < deadline && fServer->IsRunning()) {
 		pollfd p = {fds[0], POLLIN, 0};
 		if (poll(&p, 1, 200) <= 0)
 			continue;
 		char c;
-		ssize_t got = read(fds[0], &c, 1);
-		if (got <= 0 || c == '\n')
+		if (read(fds[0], &c, 1) <= 0 || c == '\n')
 			break;
 		number += c;
 	}
 	close(fds[0]);
 	if (number.empty()) {
-		*error = "Xvfb did not report a display";
+		*error = "Xvfb did not report a display" +
+		         (options.display.empty() ? "" : " (is " + options.display + " taken?)");
 		Stop();
 		return false;
 	}
 	fDisplay = ":" + number;
+	if (!options.windowManager)
+		return true;
 
-	fWindowManager = spawn({"openbox", "--sm-disable"}, fDisplay, -1);
+	fWindowManager.reset(new ChildProcess);
+	fWindowManager->SetLogPath(log_path(options, "openbox.log"));
+	fWindowManager->SetOutlivesParent(true);
+	if (!fWindowManager->Start("openbox", {"--sm-disable"}, {"DISPLAY=" + fDisplay}, error)) {
+		Stop();
+		return false;
+	}
 	// The window manager is up once it has set its check window on the root.
-	deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (std::chrono::steady_clock::now() < deadline) {
+	deadline = Clock::now() + std::chrono::seconds(30);
+	while (Clock::now() < deadline && fWindowManager->IsRunning()) {
 		std::string output;
 		if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &output, 5000) == 0 &&
 		    output.find("window id") != std::string::npos)
@@ -145,74 +109,53 @@ bool XvfbSession::Start(std::string* error)
 
 void XvfbSession::Stop()
 {
-	stop_process(&fWindowManager);
-	stop_process(&fServer);
+	if (fWindowManager)
+		fWindowManager->Stop();
+	if (fServer)
+		fServer->Stop();
+	fWindowManager.reset();
+	fServer.reset();
 }
 
 void XvfbSession::StopAfterExit()
 {
 	std::string pids;
-	for (pid_t pid : {fWindowManager, fServer}) {
-		if (pid > 0)
-			pids += " " + std::to_string(pid);
+	for (ChildProcess* process : {fWindowManager.get(), fServer.get()}) {
+		if (process != nullptr && process->IsRunning())
+			pids += " " + std::to_string(process->Pid());
 	}
 	if (pids.empty())
 		return;
 	std::string script = "while kill -0 " + std::to_string(getpid()) +
 	                     " 2>/dev/null; do sleep 0.1; done; kill" + pids + " 2>/dev/null";
-	if (spawn({"sh", "-c", script}, "", -1) < 0) {
+	ChildProcess watcher;
+	watcher.SetLogPath("/dev/null");
+	watcher.SetOutlivesParent(true);
+	if (!watcher.Start("sh", {"-c", script})) {
 		Stop();
 		return;
 	}
 	// The watcher owns them now; this process no longer waits for them.
-	fWindowManager = -1;
-	fServer = -1;
+	watcher.Release();
+	for (ChildProcess* process : {fWindowManager.get(), fServer.get()}) {
+		if (process != nullptr)
+			process->Release();
+	}
+	fWindowManager.reset();
+	fServer.reset();
 }
 
 int XvfbSession::Run(const std::vector<std::string>& argv, std::string* output, int timeoutMs) const
 {
-	int fds[2];
-	if (pipe2(fds, O_CLOEXEC) != 0)
-		return -1;
-	pid_t pid = spawn(argv, fDisplay, fds[1]);
-	close(fds[1]);
-	if (pid < 0) {
-		close(fds[0]);
-		return -1;
-	}
-	fcntl(fds[0], F_SETFL, O_NONBLOCK);
-	std::string text;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	int status = 0;
-	bool done = false;
-	while (!done) {
-		pollfd p = {fds[0], POLLIN, 0};
-		poll(&p, 1, 50);
-		char buffer[512];
-		ssize_t got;
-		while ((got = read(fds[0], buffer, sizeof(buffer))) > 0)
-			text.append(buffer, got);
-		if (waitpid(pid, &status, WNOHANG) == pid) {
-			done = true;
-			while ((got = read(fds[0], buffer, sizeof(buffer))) > 0)
-				text.append(buffer, got);
-		} else if (std::chrono::steady_clock::now() > deadline) {
-			kill(pid, SIGKILL);
-			waitpid(pid, nullptr, 0);
-			close(fds[0]);
-			return -1;
-		}
-	}
-	close(fds[0]);
-	if (output != nullptr)
-		*output = text;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	std::string ignored;
+	return run_command(argv, output != nullptr ? output : &ignored,
+	                   std::chrono::milliseconds(timeoutMs), {"DISPLAY=" + fDisplay});
 }
 
 unsigned long XvfbSession::FindWindow(const std::string& title, int timeoutMs) const
 {
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-	while (std::chrono::steady_clock::now() < deadline) {
+	auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+	while (Clock::now() < deadline) {
 		std::string output;
 		if (Run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, &output,
 		        5000) == 0) {

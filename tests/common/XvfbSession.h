@@ -1,19 +1,30 @@
 #ifndef KESTO_XVFB_SESSION_H
 #define KESTO_XVFB_SESSION_H
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+
 namespace kesto {
 
-// An X server of the test's own (Xvfb on a display it picks itself, no TCP)
-// with openbox managing its windows, so that frames, focus and input are
-// those of a real desktop.
+// An X server of the caller's own (Xvfb, no TCP), by default with openbox
+// managing its windows, so that frames, focus and input are those of a real
+// desktop. Every test and bench that needs a real X server starts it here.
 class XvfbSession {
 public:
-	XvfbSession() = default;
+	struct Options {
+		// ":N" for that display; empty for a free one, which the server picks.
+		std::string display;
+		std::string screen = "1024x768x24";
+		bool windowManager = true;
+		// Where the server's and the window manager's output go; empty for
+		// nowhere.
+		std::string logDir;
+	};
+
+	XvfbSession();
 	~XvfbSession();
 	XvfbSession(const XvfbSession&) = delete;
 	XvfbSession& operator=(const XvfbSession&) = delete;
@@ -21,8 +32,9 @@ public:
 	// What is missing to run one here, or empty.
 	static std::string Unavailable();
 
-	// Starts both and waits for the window manager to be up.
-	bool Start(std::string* error);
+	// Starts the server (and the window manager, waiting until it is up).
+	bool Start(std::string* error) { return Start(Options(), error); }
+	bool Start(const Options& options, std::string* error);
 	void Stop();
 	// Leaves the server and the window manager to a watcher that ends them
 	// once this process has exited. A test binary's X connection lives until
@@ -44,8 +56,8 @@ public:
 	unsigned long FindWindow(const std::string& title, int timeoutMs = 20000) const;
 
 private:
-	pid_t fServer = -1;
-	pid_t fWindowManager = -1;
+	std::unique_ptr<ChildProcess> fServer;
+	std::unique_ptr<ChildProcess> fWindowManager;
 	std::string fDisplay;
 };
 

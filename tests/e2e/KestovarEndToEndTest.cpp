@@ -6,7 +6,8 @@
 // scripting suite through bescript. Screenshots of each step are kept in
 // <build>/artifacts/e2e/.
 //
-// The steps build on one another, in the order they are written.
+// Every test starts from the same scene, whatever ran before it: both hosts
+// running with their sample replicants, and kestovar showing them.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,12 +33,17 @@
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Resources.h>
 
 #include "ChildProcess.h"
 #include "VirtualDisplay.h"
 
 namespace {
+
+using kesto::ChildProcess;
+using kesto::find_program;
+using kesto::run_command;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -155,6 +163,8 @@ protected:
 		if (!sSkip.empty())
 			GTEST_SKIP() << sSkip;
 		ASSERT_TRUE(sSetUpError.empty()) << sSetUpError;
+		std::string error;
+		ASSERT_TRUE(StartingScene(&error)) << error;
 	}
 
 	// --- scripting through the command-line tool, as a user would
@@ -163,7 +173,7 @@ protected:
 		std::vector<std::string> argv = {bin("bescript")};
 		argv.insert(argv.end(), words.begin(), words.end());
 		std::string ignored;
-		return run_command(argv, output != nullptr ? output : &ignored, 20s,
+		return run_command(argv, output != nullptr ? output : &ignored, 20s, {},
 		                   sLogDir + "/bescript.log");
 	}
 
@@ -195,7 +205,7 @@ protected:
 		std::vector<std::string> argv = {bin("sample-" + sample), "--archive", archive};
 		argv.insert(argv.end(), options.begin(), options.end());
 		std::string ignored;
-		if (run_command(argv, &ignored, 20s, sLogDir + "/samples.log") != 0)
+		if (run_command(argv, &ignored, 20s, {}, sLogDir + "/samples.log") != 0)
 			return -1;
 		std::vector<std::string> words = {host, "create", "Replicant"};
 		std::vector<std::string> shelf = Shelf(host);
@@ -283,7 +293,7 @@ protected:
 		std::vector<std::string> argv = {"xdotool"};
 		argv.insert(argv.end(), words.begin(), words.end());
 		std::string ignored;
-		run_command(argv, &ignored, 20s, sLogDir + "/xdotool.log");
+		run_command(argv, &ignored, 20s, {}, sLogDir + "/xdotool.log");
 	}
 
 	// A click at a point of kestovar's window, in window coordinates.
@@ -434,14 +444,122 @@ protected:
 	                      const char* signature)
 	{
 		host->reset(new ChildProcess);
+		(*host)->SetLogPath(sLogDir + "/" + program + ".log");
 		std::string error;
-		if (!(*host)->Start({bin(program)}, sLogDir + "/" + program + ".log", sHostEnvironment, -1,
-		                    &error)) {
+		if (!(*host)->Start(bin(program), {}, sHostEnvironment, &error)) {
 			sSetUpError = error;
 			return false;
 		}
 		// Up once its shelf answers.
 		return eventually([&] { return ShelfCount(signature) >= 0; }, kSlowDeadline);
+	}
+
+	// The names of the replicants on a host's shelf, sorted.
+	static std::vector<std::string> ShelfNames(const char* host)
+	{
+		std::vector<std::string> names;
+		int count = ShelfCount(host);
+		for (int i = 0; i < count; i++) {
+			std::vector<std::string> words = {
+			    "-o", host, "get", "Name", "of", "Replicant", std::to_string(i)};
+			std::vector<std::string> shelf = Shelf(host);
+			words.insert(words.end(), shelf.begin(), shelf.end());
+			std::string out;
+			Script(words, &out);
+			names.push_back(first_word(out));
+		}
+		std::sort(names.begin(), names.end());
+		return names;
+	}
+
+	// The replicants the tests start from. The Desktop: a clock and one whose
+	// provider nobody knows; the Deskbar: a note and one whose archive names
+	// no provider.
+	struct Sample {
+		const char* sample;
+		std::vector<std::string> options;
+	};
+	struct StartingShelf {
+		const char* host;
+		std::vector<Sample> samples;
+		std::vector<std::string> names; // sorted
+	};
+	static std::vector<StartingShelf> StartingShelves()
+	{
+		return {{kTrackerSignature,
+		         {{"clock", {}}, {"note", {"--name", "Stray", "--add-on", kUnknownProvider}}},
+		         {"Clock", "Stray"}},
+		        {kDeskbarSignature,
+		         {{"note", {}}, {"clock", {"--name", "Bare", "--no-add-on"}}},
+		         {"Bare", "Note"}}};
+	}
+
+	// Empties a host's shelf and puts the starting replicants back.
+	static bool ResetShelf(const StartingShelf& shelf)
+	{
+		std::vector<std::string> words = {"-s", shelf.host, "delete", "Replicant", "0"};
+		std::vector<std::string> of = Shelf(shelf.host);
+		words.insert(words.end(), of.begin(), of.end());
+		for (int i = 0; i < 20 && ShelfCount(shelf.host) > 0; i++)
+			Script(words);
+		if (ShelfCount(shelf.host) != 0)
+			return false;
+		for (const Sample& sample : shelf.samples) {
+			if (AddReplicant(shelf.host, sample.sample, sample.options) < 0)
+				return false;
+		}
+		return true;
+	}
+
+	// A kestovar of its own, its window found; one already running goes first.
+	static bool StartKestovar(std::string* error)
+	{
+		if (sKestovar)
+			sKestovar->Stop();
+		if (!eventually([] { return !BMessenger(kKestovarSignature).IsValid(); }, kSlowDeadline)) {
+			*error = "the previous kestovar still answers";
+			return false;
+		}
+		sKestovar.reset(new ChildProcess);
+		sKestovar->SetLogPath(sLogDir + "/kestovar.log");
+		if (!sKestovar->Start(bin("kestovar"), {}, {}, error))
+			return false;
+		if (!FindKestovarWindow()) {
+			*error = "kestovar's window did not appear (logs in " + sLogDir + ")";
+			return false;
+		}
+		return true;
+	}
+
+	// Brings back the scene every test starts from: hosts that a test ended
+	// are started again, shelves a test changed are reset, and kestovar,
+	// when it was closed or its shelves were reset, is started anew, so that
+	// it shows the shelves from its first refresh on.
+	static bool StartingScene(std::string* error)
+	{
+		if ((!sTracker->IsRunning() && !StartHost(&sTracker, "kesto-tracker", kTrackerSignature)) ||
+		    (!sDeskbar->IsRunning() && !StartHost(&sDeskbar, "kesto-deskbar", kDeskbarSignature))) {
+			*error = "a shelf host did not come back (logs in " + sLogDir + ")";
+			return false;
+		}
+		bool restart = !sKestovar || !sKestovar->IsRunning();
+		for (const StartingShelf& shelf : StartingShelves()) {
+			if (ShelfNames(shelf.host) == shelf.names)
+				continue;
+			if (!ResetShelf(shelf)) {
+				*error = std::string("cannot reset the shelf of ") + shelf.host + " (logs in " +
+				         sLogDir + ")";
+				return false;
+			}
+			restart = true;
+		}
+		if (restart && !StartKestovar(error))
+			return false;
+		if (!eventually([] { return RowCount() == 6; }, kSlowDeadline)) {
+			*error = "kestovar does not show the six rows: " + std::to_string(RowCount());
+			return false;
+		}
+		return true;
 	}
 };
 
@@ -522,17 +640,6 @@ void KestovarEndToEndTest::SetUpTestSuite()
 		return;
 	}
 
-	// The Desktop: a clock and a replicant whose provider nobody knows; the
-	// Deskbar: a note and one whose archive names no provider.
-	if (AddReplicant(kTrackerSignature, "clock") < 0 ||
-	    AddReplicant(kTrackerSignature, "note", {"--name", "Stray", "--add-on", kUnknownProvider}) <
-	        0 ||
-	    AddReplicant(kDeskbarSignature, "note") < 0 ||
-	    AddReplicant(kDeskbarSignature, "clock", {"--name", "Bare", "--no-add-on"}) < 0) {
-		sSetUpError = "cannot put the sample replicants on the shelves (logs in " + sLogDir + ")";
-		return;
-	}
-
 	Icon icon;
 	for (const char* sample : {"clock", "meter", "note"}) {
 		if (!load_mini_icon(bin(std::string("sample-") + sample), sample, &icon)) {
@@ -555,13 +662,8 @@ void KestovarEndToEndTest::SetUpTestSuite()
 	sIconOffset = (sRowHeight - 16) / 2;
 	sHeaderHeight = (int)ceil((double)height.ascent + height.descent + height.leading) + 2;
 
-	sKestovar.reset(new ChildProcess);
-	if (!sKestovar->Start({bin("kestovar")}, sLogDir + "/kestovar.log", {}, -1, &error)) {
-		sSetUpError = error;
-		return;
-	}
-	if (!FindKestovarWindow())
-		sSetUpError = "kestovar's window did not appear (logs in " + sLogDir + ")";
+	// kestovar itself is started by the first test's SetUp, once the shelves
+	// hold the starting replicants.
 }
 
 void KestovarEndToEndTest::TearDownTestSuite()
@@ -603,6 +705,24 @@ TEST_F(KestovarEndToEndTest, WindowOpensAtItsPlaceAndCannotBeResized)
 	std::string size = std::to_string(sWindowWidth) + " by " + std::to_string(sWindowHeight);
 	EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
 	EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+}
+
+// A desktop matches the window to its entry by the class in WM_CLASS.
+TEST_F(KestovarEndToEndTest, WindowClassIsTheDesktopEntrysStartupWMClass)
+{
+	std::ifstream entry(std::string(KESTO_SOURCE_DIR) + "/desktop/kestovar.desktop");
+	std::string line, startupClass;
+	while (std::getline(entry, line)) {
+		if (line.rfind("StartupWMClass=", 0) == 0)
+			startupClass = line.substr(strlen("StartupWMClass="));
+	}
+	ASSERT_FALSE(startupClass.empty());
+
+	std::string props;
+	char id[32];
+	snprintf(id, sizeof(id), "0x%lx", sWindow);
+	ASSERT_EQ(run_command({"xprop", "-id", id, "WM_CLASS"}, &props, 20s), 0);
+	EXPECT_NE(props.find("= \"kestovar\", \"" + startupClass + "\""), std::string::npos) << props;
 }
 
 TEST_F(KestovarEndToEndTest, ShowsBothSectionsInOrderWithTheProvidersIconsAndAZombie)
@@ -672,6 +792,9 @@ TEST_F(KestovarEndToEndTest, ReplicantAddedWithTheScriptingToolAppearsWithinTwoS
 
 TEST_F(KestovarEndToEndTest, DeletingADesktopRowRemovesItsReplicantFromTheTracker)
 {
+	// The row deleted is the last of the Desktop section, a meter added here.
+	ASSERT_GT(AddReplicant(kTrackerSignature, "meter"), 0);
+	ASSERT_TRUE(eventually([] { return RowCount() == 7; }, kRefreshDeadline));
 	ScrollToTop();
 	std::vector<Row> rows = VisibleRows();
 	ASSERT_GE(rows.size(), 4u);
@@ -772,9 +895,9 @@ TEST_F(KestovarEndToEndTest, TrackerGoneDropsTheDesktopSectionAndDeleteFollowsTh
 	ASSERT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
 
 	sTracker->Signal(SIGKILL);
-	ASSERT_TRUE(sTracker->WaitForExit(kSlowDeadline));
-	// Only the Deskbar's section is left: its header and its one row.
-	EXPECT_TRUE(eventually([] { return RowCount() == 2; }, kRefreshDeadline))
+	ASSERT_TRUE(sTracker->Wait(kSlowDeadline));
+	// Only the Deskbar's section is left: its header and its two rows.
+	EXPECT_TRUE(eventually([] { return RowCount() == 3; }, kRefreshDeadline))
 	    << "rows: " << RowCount();
 	// The selected row went with its section.
 	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 0; }, kRefreshDeadline));
@@ -785,10 +908,10 @@ TEST_F(KestovarEndToEndTest, TrackerGoneDropsTheDesktopSectionAndDeleteFollowsTh
 	    },
 	    5s));
 	Screenshot("09-tracker-gone");
-	ASSERT_EQ(rows.size(), 2u);
+	ASSERT_EQ(rows.size(), 3u);
 	EXPECT_EQ(rows[0].top, kListTop);
 
-	// Selecting the Deskbar's row enables Delete, and it stays enabled over
+	// Selecting a Deskbar row enables Delete, and it stays enabled over
 	// the refreshes that keep finding the Tracker gone.
 	Click(kListLeft + 60, rows[1].top + sRowHeight / 2);
 	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
@@ -799,9 +922,14 @@ TEST_F(KestovarEndToEndTest, TrackerGoneDropsTheDesktopSectionAndDeleteFollowsTh
 
 TEST_F(KestovarEndToEndTest, TrackerRestartedBringsTheDesktopSectionBack)
 {
+	sTracker->Signal(SIGKILL);
+	ASSERT_TRUE(sTracker->Wait(kSlowDeadline));
+	ASSERT_TRUE(eventually([] { return RowCount() == 3; }, kRefreshDeadline))
+	    << "rows: " << RowCount();
+
 	ASSERT_TRUE(StartHost(&sTracker, "kesto-tracker", kTrackerSignature));
 	// Its shelf comes back from its file with the two replicants it held.
-	EXPECT_TRUE(eventually([] { return RowCount() == 5; }, kSlowDeadline))
+	EXPECT_TRUE(eventually([] { return RowCount() == 6; }, kSlowDeadline))
 	    << "rows: " << RowCount();
 	std::vector<Row> rows;
 	ASSERT_TRUE(eventually(
@@ -819,14 +947,14 @@ TEST_F(KestovarEndToEndTest, TrackerRestartedBringsTheDesktopSectionBack)
 TEST_F(KestovarEndToEndTest, SecondLaunchEndsWithStatusZeroWhileTheFirstStays)
 {
 	ChildProcess second;
+	second.SetLogPath(sLogDir + "/kestovar-second.log");
 	std::string error;
-	ASSERT_TRUE(second.Start({bin("kestovar")}, sLogDir + "/kestovar-second.log", {}, -1, &error))
-	    << error;
-	ASSERT_TRUE(second.WaitForExit(kSlowDeadline));
+	ASSERT_TRUE(second.Start(bin("kestovar"), {}, {}, &error)) << error;
+	ASSERT_TRUE(second.Wait(kSlowDeadline));
 	EXPECT_EQ(second.ExitStatus(), 0);
 
 	EXPECT_TRUE(sKestovar->IsRunning());
-	EXPECT_EQ(RowCount(), 5);
+	EXPECT_EQ(RowCount(), 6);
 	EXPECT_NE(sDisplay->FindWindow("kestovar"), 0ul);
 	Screenshot("11-after-second-launch");
 }
@@ -835,7 +963,7 @@ TEST_F(KestovarEndToEndTest, ClosingTheWindowThroughTheWindowManagerEndsWithStat
 {
 	std::string ignored;
 	ASSERT_EQ(run_command({"wmctrl", "-c", "kestovar"}, &ignored, 20s), 0);
-	ASSERT_TRUE(sKestovar->WaitForExit(kSlowDeadline)) << "kestovar still runs";
+	ASSERT_TRUE(sKestovar->Wait(kSlowDeadline)) << "kestovar still runs";
 	EXPECT_FALSE(sKestovar->Signalled());
 	EXPECT_EQ(sKestovar->ExitStatus(), 0);
 	Screenshot("12-closed");

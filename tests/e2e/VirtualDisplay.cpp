@@ -3,13 +3,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <png.h>
-#include <poll.h>
 #include <stdio.h>
-#include <unistd.h>
-
-#include <thread>
+#include <stdlib.h>
 
 struct VirtualDisplay::XState {
 	Display* display = nullptr;
@@ -120,51 +116,16 @@ VirtualDisplay::~VirtualDisplay()
 
 std::string VirtualDisplay::Unavailable()
 {
-	for (const char* program : {"Xvfb", "openbox"}) {
-		if (find_program(program).empty())
-			return std::string(program) + " is not installed";
-	}
-	return std::string();
+	return kesto::XvfbSession::Unavailable();
 }
 
 bool VirtualDisplay::Start(const std::string& logDir, std::string* error)
 {
-	// Xvfb picks a free display itself and writes its number to the pipe.
-	int fds[2];
-	if (pipe2(fds, O_CLOEXEC) != 0) {
-		*error = "pipe failed";
+	kesto::XvfbSession::Options options;
+	options.logDir = logDir;
+	if (!fSession.Start(options, error))
 		return false;
-	}
-	if (!fServer.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen",
-	                    "0", "1024x768x24", "-nocursor"},
-	                   logDir + "/xvfb.log", {}, fds[1], error)) {
-		close(fds[0]);
-		close(fds[1]);
-		return false;
-	}
-	close(fds[1]);
-
-	std::string number;
-	auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (number.empty() || number.back() != '\n') {
-		struct pollfd p = {fds[0], POLLIN, 0};
-		if (std::chrono::steady_clock::now() >= deadline || !fServer.IsRunning())
-			break;
-		if (poll(&p, 1, 200) > 0) {
-			char c;
-			ssize_t got = read(fds[0], &c, 1);
-			if (got <= 0)
-				break;
-			number += c;
-		}
-	}
-	close(fds[0]);
-	if (number.empty() || number.back() != '\n') {
-		*error = "Xvfb did not report its display (see " + logDir + "/xvfb.log)";
-		return false;
-	}
-	number.pop_back();
-	fName = ":" + number;
+	fName = fSession.Display();
 	setenv("DISPLAY", fName.c_str(), 1);
 
 	XSetErrorHandler(ignore_x_error);
@@ -173,41 +134,16 @@ bool VirtualDisplay::Start(const std::string& logDir, std::string* error)
 		*error = "cannot open display " + fName;
 		return false;
 	}
-
-	if (!fWindowManager.Start({"openbox", "--sm-disable"}, logDir + "/openbox.log", {}, -1, error))
-		return false;
-	// The window manager is up once it has announced itself on the root window.
-	Atom check = XInternAtom(fX->display, "_NET_SUPPORTING_WM_CHECK", False);
-	deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (true) {
-		Atom type;
-		int format;
-		unsigned long count, after;
-		unsigned char* data = nullptr;
-		bool up =
-		    XGetWindowProperty(fX->display, DefaultRootWindow(fX->display), check, 0, 1, False,
-		                       XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-		    count == 1;
-		if (data != nullptr)
-			XFree(data);
-		if (up)
-			return true;
-		if (std::chrono::steady_clock::now() >= deadline || !fWindowManager.IsRunning()) {
-			*error = "openbox did not start (see " + logDir + "/openbox.log)";
-			return false;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(50));
-	}
+	return true;
 }
 
 void VirtualDisplay::Stop()
 {
-	fWindowManager.Stop();
 	if (fX->display != nullptr) {
 		XCloseDisplay(fX->display);
 		fX->display = nullptr;
 	}
-	fServer.Stop();
+	fSession.Stop();
 }
 
 unsigned long VirtualDisplay::FindWindow(const std::string& title)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "XvfbSession.h"
 
 // A picture of part of the screen, 8-bit red, green and blue per pixel.
 struct Picture {
@@ -29,15 +29,15 @@ inline uint32_t rgb(uint8_t r, uint8_t g, uint8_t b)
 	return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
 }
 
-// An X server of our own (Xvfb on a free display, no TCP) with a window
-// manager (openbox) on it, and a connection for reading its pixels.
+// The test's X server with its window manager (an XvfbSession on a free
+// display), and a connection for finding windows and reading its pixels.
 class VirtualDisplay {
 public:
 	VirtualDisplay();
 	~VirtualDisplay();
 
-	// Why the display cannot be had on this machine (Xvfb or openbox
-	// missing), or empty when it can.
+	// Why the display cannot be had on this machine (a program missing), or
+	// empty when it can.
 	static std::string Unavailable();
 
 	bool Start(const std::string& logDir, std::string* error);
@@ -58,8 +58,7 @@ private:
 	struct XState;
 
 	std::string fName;
-	ChildProcess fServer;
-	ChildProcess fWindowManager;
+	kesto::XvfbSession fSession;
 	std::unique_ptr<XState> fX;
 };
 

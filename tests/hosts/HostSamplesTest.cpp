@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -38,7 +40,8 @@ ToolRun run(const std::string& program, const std::vector<std::string>& argument
 	ToolRun result;
 	// Logs and archives go where the test's directories go when it ends.
 	if (!child.Start(program, arguments,
-	                 {"BEAPI_BACKEND=headless", "TMPDIR=" + HostsEnvironment::Env().SettingsDir()}))
+	                 {"BEAPI_BACKEND=headless", "TMPDIR=" + HostsEnvironment::Env().SettingsDir(),
+	                  "KESTO_LOG_DIR=" + HostsEnvironment::Env().SettingsDir() + "/logs"}))
 		return result;
 	if (!child.Wait(kStartDeadline * 2, &result.status))
 		result.status = -2;
@@ -120,6 +123,22 @@ TEST_F(SampleSetTest, ScriptStartsBothHostsAndSaysWhatItStarted)
 	    << sScript.output;
 	EXPECT_TRUE(BMessenger(kTracker.signature).IsValid());
 	EXPECT_TRUE(BMessenger(kDeskbar.signature).IsValid());
+}
+
+TEST_F(SampleSetTest, ScriptRemovesItsTemporaryFolderAndKeepsTheHostLogs)
+{
+	DIR* dir = opendir(HostsEnvironment::Env().SettingsDir().c_str());
+	ASSERT_NE(nullptr, dir);
+	std::vector<std::string> left;
+	while (struct dirent* entry = readdir(dir)) {
+		if (strncmp(entry->d_name, "kesto-samples-", 14) == 0)
+			left.push_back(entry->d_name);
+	}
+	closedir(dir);
+	EXPECT_TRUE(left.empty()) << left.front();
+	const std::string logs = HostsEnvironment::Env().SettingsDir() + "/logs/";
+	EXPECT_EQ(0, access((logs + "kesto-tracker.log").c_str(), R_OK));
+	EXPECT_EQ(0, access((logs + "kesto-deskbar.log").c_str(), R_OK));
 }
 
 TEST_F(SampleSetTest, BothShelvesHoldTheSamplesAnOrphanAndOneWithoutProvider)

@@ -447,5 +447,7 @@ TEST_F(ShelfEditTest, QuarantineAndRestoreTheSampleSetsUnknownProvider)
 	EXPECT_EQ(7, next);
 	ToolRun after = ShelfEdit({"list", "desktop"});
 	EXPECT_NE(std::string::npos, after.output.find("4      'Orphan'")) << after.output;
-	EXPECT_EQ(1, ShelfEdit({"restore", "desktop"}).status);
+	ToolRun again = ShelfEdit({"restore", "desktop"});
+	EXPECT_EQ(0, again.status);
+	EXPECT_NE(std::string::npos, again.output.find("nothing to restore")) << again.output;
 }

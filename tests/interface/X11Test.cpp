@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -39,23 +41,17 @@ bool wait_for(const std::function<bool()>& condition, bigtime_t timeout = 300000
 	return true;
 }
 
-std::string run(const std::string& command)
+// A tool's standard output; empty when it could not run.
+std::string run(const std::vector<std::string>& argv)
 {
 	std::string output;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (pipe == NULL)
-		return output;
-	char buffer[4096];
-	size_t n;
-	while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-		output.append(buffer, n);
-	pclose(pipe);
+	kesto::run_command(argv, &output, std::chrono::seconds(20));
 	return output;
 }
 
 bool have(const char* tool)
 {
-	return system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+	return !kesto::find_program(tool).empty();
 }
 
 // One Xvfb and one openbox for the whole binary.
@@ -161,11 +157,11 @@ protected:
 
 	std::string WindowId()
 	{
-		std::string out = run("xdotool search --name '^" + fTitle + "$' 2>/dev/null");
+		std::string out = run({"xdotool", "search", "--name", "^" + fTitle + "$"});
 		size_t end = out.find('\n');
 		return end == std::string::npos ? out : out.substr(0, end);
 	}
-	std::string Info() { return run("xwininfo -name '" + fTitle + "' 2>/dev/null"); }
+	std::string Info() { return run({"xwininfo", "-name", fTitle}); }
 	int Field(const std::string& info, const char* name)
 	{
 		size_t at = info.find(name);
@@ -186,17 +182,17 @@ TEST_F(X11Test, WindowAppearsAtItsFrameWithItsTitle)
 	std::string info = Info();
 	EXPECT_EQ(281, Field(info, "Width:"));
 	EXPECT_EQ(251, Field(info, "Height:"));
-	std::string props = run("xprop -id " + WindowId() + " _NET_WM_NAME WM_CLASS");
+	std::string props = run({"xprop", "-id", WindowId(), "_NET_WM_NAME", "WM_CLASS"});
 	EXPECT_NE(std::string::npos, props.find("\"" + fTitle + "\"")) << props;
 	EXPECT_NE(std::string::npos, props.find("WM_CLASS")) << props;
 }
 
 TEST_F(X11Test, FixedSizeWindowCannotBeResized)
 {
-	std::string hints = run("xprop -id " + WindowId() + " WM_NORMAL_HINTS");
+	std::string hints = run({"xprop", "-id", WindowId(), "WM_NORMAL_HINTS"});
 	EXPECT_NE(std::string::npos, hints.find("minimum size: 281 by 251")) << hints;
 	EXPECT_NE(std::string::npos, hints.find("maximum size: 281 by 251")) << hints;
-	run("xdotool windowsize " + WindowId() + " 400 400");
+	run({"xdotool", "windowsize", WindowId(), "400", "400"});
 	snooze(300000);
 	std::string info = Info();
 	EXPECT_EQ(281, Field(info, "Width:"));
@@ -210,7 +206,7 @@ TEST_F(X11Test, CloseBoxAsksTheWindowToQuit)
 {
 	if (!have("wmctrl"))
 		GTEST_SKIP() << "wmctrl is not installed";
-	run("wmctrl -c '" + fTitle + "'");
+	run({"wmctrl", "-c", fTitle});
 	EXPECT_TRUE(wait_for([&] { return fWindow->asked > 0; }));
 	// It refused, so it is still there.
 	EXPECT_FALSE(WindowId().empty());
@@ -222,7 +218,7 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
 	ASSERT_TRUE(fWindow->Lock());
 	fWindow->view->MakeFocus(true);
 	fWindow->Unlock();
-	run("xdotool mousemove 150 100 click 1");
+	run({"xdotool", "mousemove", "150", "100", "click", "1"});
 	ASSERT_TRUE(wait_for([&] {
 		std::lock_guard<std::mutex> guard(fWindow->view->lock);
 		return !fWindow->view->clicks.empty();
@@ -231,7 +227,7 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
 		std::lock_guard<std::mutex> guard(fWindow->view->lock);
 		EXPECT_EQ(BPoint(50, 50), fWindow->view->clicks[0]);
 	}
-	run("xdotool windowfocus --sync " + WindowId() + " key Down Up a");
+	run({"xdotool", "windowfocus", "--sync", WindowId(), "key", "Down", "Up", "a"});
 	ASSERT_TRUE(wait_for([&] {
 		std::lock_guard<std::mutex> guard(fWindow->view->lock);
 		return fWindow->view->keys.size() >= 3;
@@ -301,12 +297,12 @@ bool read_png(const std::string& path, int* width, int* height, std::vector<uint
 	return ok;
 }
 
-// Run as a child with BEAPI_BACKEND=headless: writes the scene's PNG.
-TEST(SceneWriter, WritesTheHeadlessScene)
+// Run only as a child with BEAPI_BACKEND=headless (disabled otherwise):
+// writes the scene's PNG.
+TEST(SceneWriter, DISABLED_WritesTheHeadlessScene)
 {
 	const char* out = getenv("KESTO_SCENE_OUT");
-	if (out == NULL)
-		GTEST_SKIP() << "only run as a child of the screenshot test";
+	ASSERT_NE(nullptr, out);
 	ASSERT_STREQ("headless", BPrivate::display_backend_name());
 	SceneWindow* window = new SceneWindow("scene");
 	ASSERT_EQ(B_OK, BPrivate::write_window_png(window, out));
@@ -323,16 +319,18 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	std::string base = dir;
 	// The headless picture, from a child process of this binary.
 	std::string png = base + "/headless.png";
-	std::string self = run("readlink /proc/" + std::to_string(getpid()) + "/exe");
-	self.erase(self.find_last_not_of("\n") + 1);
-	std::string command = "env -u DISPLAY BEAPI_BACKEND=headless KESTO_SCENE_OUT=" + png + " '" +
-	                      self + "' --gtest_filter=SceneWriter.* >/dev/null 2>&1";
-	ASSERT_EQ(0, system(command.c_str()));
+	std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+	std::string ignored;
+	ASSERT_EQ(0, kesto::run_command(
+	                 {self, "--gtest_also_run_disabled_tests", "--gtest_filter=SceneWriter.*"},
+	                 &ignored, std::chrono::seconds(60),
+	                 {"DISPLAY=", "BEAPI_BACKEND=headless", "KESTO_SCENE_OUT=" + png}));
 	// The X picture of the window's content.
 	std::string xwd = base + "/window.xwd";
 	ASSERT_TRUE(wait_for([&] { return Field(Info(), "Absolute upper-left X:") == 100; }));
 	snooze(200000);
-	ASSERT_EQ(0, system(("xwd -silent -id " + WindowId() + " -out " + xwd).c_str()));
+	ASSERT_EQ(0, kesto::run_command({"xwd", "-silent", "-id", WindowId(), "-out", xwd}, &ignored,
+	                                std::chrono::seconds(20)));
 	int xw, xh, hw, hh;
 	std::vector<uint8> x, h;
 	ASSERT_TRUE(read_xwd(xwd, &xw, &xh, &x));
@@ -345,7 +343,8 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	for (size_t i = 0; i < x.size(); i++)
 		differing += x[i] != h[i];
 	EXPECT_EQ(0u, differing);
-	system(("rm -rf " + base).c_str());
+	std::error_code error;
+	std::filesystem::remove_all(base, error);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "InventoryTestSupport.h"
+#include "TestRun.h"
 
 // Every inventory test binary has one application object of its own, in
 // runtime and settings directories that only it and the hosts it starts see.
@@ -9,5 +10,5 @@ int main(int argc, char** argv)
 	::testing::InitGoogleTest(&argc, argv);
 	::testing::AddGlobalTestEnvironment(
 	    new InventoryEnvironment("application/x-vnd.kesto-inventory-test"));
-	return RUN_ALL_TESTS();
+	return kesto::run_all_tests();
 }

@@ -36,6 +36,8 @@ std::string built_program(const char* name)
 	return std::string(KESTO_BUILD_DIR) + "/bin/" + name;
 }
 
+HostProcess::HostProcess() = default;
+
 HostProcess::~HostProcess()
 {
 	Stop();
@@ -48,27 +50,19 @@ HostProcess::~HostProcess()
 	if (access(program.c_str(), X_OK) != 0)
 		return ::testing::AssertionFailure() << program << " is not built";
 
-	std::vector<std::string> argv = {program};
-	argv.insert(argv.end(), arguments.begin(), arguments.end());
-	std::vector<char*> args;
-	for (std::string& argument : argv)
-		args.push_back(argument.data());
-	args.push_back(nullptr);
-
-	pid_t pid = fork();
-	if (pid < 0)
-		return ::testing::AssertionFailure() << "fork failed";
-	if (pid == 0) {
-		execv(program.c_str(), args.data());
-		_exit(127);
-	}
-	fPid = pid;
+	// Its output joins the test's own, as a program started from a shell would.
+	fProcess.reset(new kesto::ChildProcess);
+	fProcess->SetLogPath("/dev/stderr");
+	std::string error;
+	if (!fProcess->Start(program, arguments, {}, &error))
+		return ::testing::AssertionFailure() << error;
 	fSignature = signature;
 
+	pid_t pid = fProcess->Pid();
 	bool answered = wait_until([&] {
 		if (!IsRunning())
 			return true;
-		return BMessenger(signature, fPid).IsValid();
+		return BMessenger(signature, pid).IsValid();
 	});
 	if (!IsRunning())
 		return ::testing::AssertionFailure() << program << " ended at start";
@@ -79,15 +73,15 @@ HostProcess::~HostProcess()
 
 ::testing::AssertionResult HostProcess::Stop()
 {
-	if (fPid <= 0)
+	if (!IsRunning()) {
+		fProcess.reset();
 		return ::testing::AssertionSuccess();
-	kill(fPid, SIGTERM);
-	bool ended = wait_until([&] { return !IsRunning(); });
-	if (!ended) {
-		kill(fPid, SIGKILL);
-		waitpid(fPid, nullptr, 0);
 	}
-	fPid = -1;
+	fProcess->Signal(SIGTERM);
+	bool ended = wait_until([&] { return !IsRunning(); });
+	if (!ended)
+		fProcess->Kill();
+	fProcess.reset();
 	// A dead team's roster entry is stale and not answered any more.
 	std::string signature = fSignature;
 	bool gone = wait_until([&] { return !BMessenger(signature.c_str()).IsValid(); });
@@ -100,15 +94,12 @@ HostProcess::~HostProcess()
 
 bool HostProcess::IsRunning()
 {
-	if (fPid <= 0)
-		return false;
-	int status;
-	pid_t result = waitpid(fPid, &status, WNOHANG);
-	if (result == fPid) {
-		fPid = -1;
-		return false;
-	}
-	return true;
+	return fProcess && fProcess->IsRunning();
+}
+
+pid_t HostProcess::Pid() const
+{
+	return fProcess ? fProcess->Pid() : -1;
 }
 
 // #pragma mark - ShelfClient
@@ -120,7 +111,7 @@ BMessage replicant_archive(const char* name, const char* signature)
 
 BMessenger ShelfClient::Shelf() const
 {
-	return kesto::find_shelf(fTarget == kDesktopTarget);
+	return kesto::find_shelf(fTarget == kDesktopTarget, fDesktopTitle);
 }
 
 int32 ShelfClient::Add(const char* name, const char* signature)

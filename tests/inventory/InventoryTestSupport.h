@@ -8,10 +8,12 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AppTestEnvironment.h"
+#include "ChildProcess.h"
 #include "kestovarWindow.h"
 
 class BMessage;
@@ -31,7 +33,7 @@ extern const char* const kDeskbarSignature;
 // settings directories; destroying it stops it.
 class HostProcess {
 public:
-	HostProcess() = default;
+	HostProcess();
 	~HostProcess();
 	HostProcess(const HostProcess&) = delete;
 	HostProcess& operator=(const HostProcess&) = delete;
@@ -43,10 +45,10 @@ public:
 	// TERM, then waits until the process and its roster entry are gone.
 	::testing::AssertionResult Stop();
 	bool IsRunning();
-	pid_t Pid() const { return fPid; }
+	pid_t Pid() const;
 
 private:
-	pid_t fPid = -1;
+	std::unique_ptr<kesto::ChildProcess> fProcess;
 	std::string fSignature;
 };
 
@@ -68,8 +70,12 @@ template <typename Condition> bool wait_until(Condition condition, int timeoutMs
 // shelf, adds and removes replicants, reads them back.
 class ShelfClient {
 public:
-	// target is kDesktopTarget or kDeskbarTarget.
-	explicit ShelfClient(int32 target) : fTarget(target) {}
+	// target is kDesktopTarget or kDeskbarTarget; desktopTitle the title of
+	// the Tracker's Desktop window.
+	explicit ShelfClient(int32 target, const char* desktopTitle = "/boot/home/Desktop")
+	    : fTarget(target), fDesktopTitle(desktopTitle)
+	{
+	}
 
 	BMessenger Shelf() const;
 	// Adds a replicant archive; returns its id, or a negative status.
@@ -82,6 +88,7 @@ public:
 
 private:
 	int32 fTarget;
+	const char* fDesktopTitle;
 };
 
 // A replicant archive as a provider application would make it.

@@ -260,17 +260,26 @@ TEST_F(HostLifecycleTest, RemovalWithoutItsShelfHostFailsAndLeavesShelfMessenger
 	EXPECT_NE(fWindow->Delete(1, kDeskbarTarget), B_OK);
 }
 
-TEST_F(HostLifecycleTest, DesktopWindowTitledDesktopIsNotReachedSinceItsReplyIsNoFailedSend)
+TEST_F(HostLifecycleTest, DesktopWindowTitledDesktopIsReachedByASecondRequest)
 {
-	// The Tracker answers the first request with "not found": the send
-	// itself succeeded, so "Desktop" is never asked for.
+	// The Tracker refuses the first request in its reply; the second one,
+	// naming Window "Desktop", finds the shelf.
 	ASSERT_TRUE(
 	    fTracker.Start(built_program("kesto-tracker"), {"--short-title"}, kTrackerSignature));
+	ShelfClient desktop(kDesktopTarget, "Desktop");
+	ASSERT_EQ(desktop.Clear(), B_OK);
+	ASSERT_GT(desktop.Add("A"), 0);
+	ASSERT_GT(desktop.Add("B"), 0);
 	fWindow = TestWindow::Open();
 
-	EXPECT_FALSE(fWindow->MessengerForTarget(kDesktopTarget).IsValid());
-	EXPECT_TRUE(fWindow->RefreshShelf(kDesktopTarget));
-	EXPECT_TRUE(fWindow->Texts().empty());
+	EXPECT_TRUE(fWindow->MessengerForTarget(kDesktopTarget) == desktop.Shelf());
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "B", "A"}));
+
+	// Reached at every refresh: the section stays and counts as no change,
+	// so the selection is not worked out again.
+	EXPECT_FALSE(fWindow->RefreshShelf(kDesktopTarget));
+	EXPECT_FALSE(fWindow->RefreshShelf(kDesktopTarget));
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "B", "A"}));
 	ASSERT_TRUE(fTracker.Stop());
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "InventoryTestSupport.h"
+#include "ShelfLookup.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -76,6 +78,44 @@ TEST_F(RequestCountTest, SteadyRefreshCostsOneLookupNNamesAndNPlusOneIdsPerShelf
 	          (Counts{{kMessengerRequest, 1}, {kNameRequest, 3}, {kIdRequest, 4}}));
 	EXPECT_EQ(Received(sDeskbar),
 	          (Counts{{kMessengerRequest, 1}, {kNameRequest, 2}, {kIdRequest, 3}}));
+}
+
+// Retitles the running Tracker's Desktop window, as a second start with
+// --short-title does, for as long as it lives.
+class ShortDesktopTitle {
+public:
+	::testing::AssertionResult Set() { return Retitle("--short-title", "Desktop"); }
+	~ShortDesktopTitle() { Retitle("--full-title", "/boot/home/Desktop"); }
+
+private:
+	static ::testing::AssertionResult Retitle(const char* option, const char* title)
+	{
+		kesto::ChildProcess second;
+		int status = -1;
+		if (!second.Start(built_program("kesto-tracker"), {option}) ||
+		    !second.Wait(20000000, &status) || status != 0)
+			return ::testing::AssertionFailure() << "kesto-tracker " << option << ": " << status;
+		if (!wait_until([&] { return kesto::find_shelf(true, title).IsValid(); }))
+			return ::testing::AssertionFailure() << "the Desktop is not titled " << title;
+		return ::testing::AssertionSuccess();
+	}
+};
+
+TEST_F(RequestCountTest, TrackerTitledDesktopCostsOneLookupMorePerRefresh)
+{
+	for (const char* name : {"A", "B"})
+		ASSERT_GT(fDesktop.Add(name), 0);
+	ShortDesktopTitle title;
+	ASSERT_TRUE(title.Set());
+	Open();
+	ASSERT_EQ(fWindow->Texts(), (std::vector<std::string>{"Desktop", "B", "A"}));
+
+	ClearLog();
+	fWindow->Refresh();
+
+	EXPECT_EQ(Received(sTracker),
+	          (Counts{{kMessengerRequest, 2}, {kNameRequest, 2}, {kIdRequest, 3}}));
+	EXPECT_EQ(Received(sDeskbar), (Counts{{kMessengerRequest, 1}, {kIdRequest, 1}}));
 }
 
 TEST_F(RequestCountTest, NewReplicantsAddOneNameAndOneIconRequestEach)

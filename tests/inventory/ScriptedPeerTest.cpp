@@ -6,10 +6,12 @@
 
 #include <Message.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "InventoryTestSupport.h"
 #include "ScriptedShelf.h"
+#include "ShelfLookup.h"
 #include "app/private/Delivery.h"
 
 namespace {
@@ -20,14 +22,18 @@ class ScriptedPeerTest : public ::testing::Test {
 protected:
 	void TearDown() override
 	{
+		BPrivate::set_send_fault_hook(NULL);
 		if (fWindow != nullptr)
 			fWindow->Close();
 	}
 
-	::testing::AssertionResult StartPeer(const char* mode,
-	                                     const char* signature = kTrackerSignature)
+	::testing::AssertionResult
+	StartPeer(const char* mode, const char* signature = kTrackerSignature, bool shortTitle = false)
 	{
-		return fPeer.Start(built_program("inventory-scripted-peer"), {signature, mode}, signature);
+		std::vector<std::string> arguments = {signature, mode};
+		if (shortTitle)
+			arguments.push_back("--short-title");
+		return fPeer.Start(built_program("inventory-scripted-peer"), arguments, signature);
 	}
 
 	HostProcess fPeer;
@@ -60,6 +66,35 @@ TEST_F(ScriptedPeerTest, ReplicantWithUnreadableNameNeverGetsRowWhileLaterOnesDo
 	fWindow->Refresh();
 	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
 	EXPECT_EQ(fWindow->DesktopCount(), 2);
+}
+
+// The "Name" requests for replicant 11 fail at the send, as long as this is set.
+std::atomic<bool> sFailNameOfEleven{false};
+
+status_t fail_name_of_eleven(const BPrivate::MessageAddress&, const BMessage& message)
+{
+	if (sFailNameOfEleven &&
+	    describe_specifiers(message) == std::vector<std::string>{"Name direct", "Replicant id 11"})
+		return B_BAD_PORT_ID;
+	return B_OK;
+}
+
+TEST_F(ScriptedPeerTest, ReplicantWhoseNameCannotBeSentGetsNoRowUntilItCan)
+{
+	ASSERT_TRUE(StartPeer("three"));
+	sFailNameOfEleven = true;
+	BPrivate::set_send_fault_hook(fail_name_of_eleven);
+
+	fWindow = TestWindow::Open();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
+	fWindow->Refresh();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first"}));
+
+	// Asked again at the next refresh, it arrives at the end of the section.
+	sFailNameOfEleven = false;
+	BPrivate::set_send_fault_hook(NULL);
+	fWindow->Refresh();
+	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first", "second"}));
 }
 
 TEST_F(ScriptedPeerTest, DesktopRemovalAnsweredWithoutErrorIsTheMissingFieldsStatus)
@@ -126,10 +161,17 @@ protected:
 	}
 };
 
+const std::vector<std::string> kFullTitleLookup = {
+    "Messenger direct", "Shelf direct", "View name PoseView", "Window name /boot/home/Desktop"};
+const std::vector<std::string> kShortTitleLookup = {"Messenger direct", "Shelf direct",
+                                                    "View name PoseView", "Window name Desktop"};
+
 TEST_F(MessengerRetryTest, DesktopIsAskedAgainUnderWindowDesktopWhenFirstSendFails)
 {
-	ASSERT_TRUE(StartPeer("id-gap"));
-	BMessenger expected = ShelfClient(kDesktopTarget).Shelf();
+	// Titled "Desktop", so that only a second request built afresh, with no
+	// trace of the first window name, is answered.
+	ASSERT_TRUE(StartPeer("id-gap", kTrackerSignature, true));
+	BMessenger expected = kesto::find_shelf(true, "Desktop");
 	ASSERT_TRUE(expected.IsValid());
 
 	BMessenger shelf = Resolve(kDesktopTarget, 1);
@@ -138,13 +180,8 @@ TEST_F(MessengerRetryTest, DesktopIsAskedAgainUnderWindowDesktopWhenFirstSendFai
 	EXPECT_TRUE(shelf == expected);
 	std::vector<std::vector<std::string>> requests = Requests();
 	ASSERT_EQ(requests.size(), 2u);
-	EXPECT_EQ(requests[0],
-	          (std::vector<std::string>{"Messenger direct", "Shelf direct", "View name PoseView",
-	                                    "Window name /boot/home/Desktop"}));
-	ASSERT_GE(requests[1].size(), 4u);
-	EXPECT_EQ(requests[1].back(), "Window name Desktop");
-	EXPECT_EQ(std::vector<std::string>(requests[1].begin(), requests[1].begin() + 3),
-	          (std::vector<std::string>{"Messenger direct", "Shelf direct", "View name PoseView"}));
+	EXPECT_EQ(requests[0], kFullTitleLookup);
+	EXPECT_EQ(requests[1], kShortTitleLookup);
 }
 
 TEST_F(MessengerRetryTest, DesktopIsAskedTwiceAtMostAndThenUnreachable)
@@ -165,11 +202,49 @@ TEST_F(MessengerRetryTest, DeskbarIsAskedOnlyOnce)
 	EXPECT_TRUE(Resolve(kDeskbarTarget, 0).IsValid());
 }
 
-TEST_F(MessengerRetryTest, DesktopReplyWithoutMessengerMakesNoSecondAttempt)
+TEST_F(MessengerRetryTest, DesktopReplyWithoutMessengerIsAskedAgainUnderWindowDesktop)
 {
+	// Answered, but without a messenger: the second request is refused by a
+	// host whose window is not titled "Desktop".
 	ASSERT_TRUE(StartPeer("messenger-no-result"));
 	EXPECT_FALSE(Resolve(kDesktopTarget, 0).IsValid());
-	EXPECT_EQ(Requests().size(), 1u);
+	std::vector<std::vector<std::string>> requests = Requests();
+	ASSERT_EQ(requests.size(), 2u);
+	EXPECT_EQ(requests[0], kFullTitleLookup);
+	EXPECT_EQ(requests[1], kShortTitleLookup);
+}
+
+TEST_F(ScriptedPeerTest, PeerRefusesWhatARealHostRefuses)
+{
+	ASSERT_TRUE(StartPeer("id-gap"));
+	BMessenger tracker(kTrackerSignature);
+
+	struct Case {
+		const char* name;
+		std::vector<std::pair<const char*, const char*>> specifiers;
+		bool answered;
+	};
+	const Case cases[] = {
+	    {"as the window asks", {{"View", "PoseView"}, {"Window", "/boot/home/Desktop"}}, true},
+	    {"another window", {{"View", "PoseView"}, {"Window", "Desktop"}}, false},
+	    {"another view", {{"View", "Status"}, {"Window", "/boot/home/Desktop"}}, false},
+	    // A window specifier left beneath the one that names the window.
+	    {"two windows",
+	     {{"View", "PoseView"}, {"Window", "Desktop"}, {"Window", "/boot/home/Desktop"}},
+	     false},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Messenger");
+		request.AddSpecifier("Shelf");
+		for (const auto& specifier : c.specifiers)
+			request.AddSpecifier(specifier.first, specifier.second);
+		BMessage reply;
+		ASSERT_EQ(tracker.SendMessage(&request, &reply), B_OK);
+		BMessenger shelf;
+		EXPECT_EQ(reply.FindMessenger("result", &shelf) == B_OK && shelf.IsValid(), c.answered);
+	}
 }
 
 } // namespace

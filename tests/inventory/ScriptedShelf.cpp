@@ -107,8 +107,9 @@ void ScriptedShelf::MessageReceived(BMessage* message)
 		if (!fFaults.nameWithoutResult && replicant->name != NULL)
 			reply.AddString("result", replicant->name);
 	} else if (target.property.empty()) {
-		reply.AddInt32("error", fFaults.archiveError);
-		if (fFaults.archiveError == B_OK) {
+		if (!fFaults.archiveWithoutError)
+			reply.AddInt32("error", fFaults.archiveError);
+		if (fFaults.archiveError == B_OK && !fFaults.archiveWithoutResult) {
 			BMessage archive(B_ARCHIVED_OBJECT);
 			archive.AddString("class", "BView");
 			if (!fFaults.archiveWithoutAddOn && replicant->signature != NULL)

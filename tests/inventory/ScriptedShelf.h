@@ -37,6 +37,10 @@ public:
 		int32 archiveError = 0;
 		// The replicant itself: archive without "add_on".
 		bool archiveWithoutAddOn = false;
+		// The replicant itself: the archive comes without an "error" field.
+		bool archiveWithoutError = false;
+		// The replicant itself: "error" 0 but no archive.
+		bool archiveWithoutResult = false;
 		// B_DELETE_PROPERTY: answered without "error".
 		bool deleteWithoutError = false;
 		// "Messenger": answered without a messenger.

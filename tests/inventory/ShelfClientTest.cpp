@@ -231,15 +231,43 @@ TEST_F(ScriptedShelfTest, IconRequestAsksForReplicantByIdAlone)
 	EXPECT_EQ(describe_specifiers(requests[0]), (Specifiers{"Replicant id 5"}));
 }
 
-TEST_F(ScriptedShelfTest, IconWithNonZeroErrorIsNull)
+TEST_F(ScriptedShelfTest, IconIsNullUnlessTheShelfAnswersWithErrorZero)
+{
+	struct Case {
+		const char* name;
+		ScriptedShelf::Faults faults;
+		int32 id;
+	};
+	ScriptedShelf::Faults nonZeroError;
+	nonZeroError.archiveError = B_BAD_INDEX;
+	ScriptedShelf::Faults withoutError;
+	withoutError.archiveWithoutError = true;
+	const Case cases[] = {
+	    {"non-zero error", nonZeroError, 5},
+	    // The archive is there, but only "error" 0 counts as an answer.
+	    {"no error field", withoutError, 5},
+	    {"an id the shelf does not hold", ScriptedShelf::Faults(), 99},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		Fault(c.faults);
+		EXPECT_EQ(fWindow->Icon(c.id), nullptr);
+	}
+}
+
+TEST_F(ScriptedShelfTest, IconWithErrorZeroAndNoArchiveIsBlank)
 {
 	ScriptedShelf::Faults faults;
-	faults.archiveError = B_BAD_INDEX;
+	faults.archiveWithoutResult = true;
 	Fault(faults);
-	EXPECT_EQ(fWindow->Icon(5), nullptr);
-	// And an id the shelf does not hold.
-	Fault(ScriptedShelf::Faults());
-	EXPECT_EQ(fWindow->Icon(99), nullptr);
+
+	BBitmap* icon = fWindow->Icon(5);
+	ASSERT_NE(icon, nullptr);
+	EXPECT_EQ(icon->Bounds(), BRect(0, 0, 15, 15));
+	EXPECT_EQ(icon->ColorSpace(), B_CMAP8);
+	BBitmap fresh(BRect(0, 0, 15, 15), B_CMAP8, false, false);
+	EXPECT_EQ(bitmap_bytes(icon), bitmap_bytes(&fresh));
+	delete icon;
 }
 
 } // namespace

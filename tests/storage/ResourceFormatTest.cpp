@@ -510,8 +510,8 @@ TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
 	const std::string program = copy_true(dir, "program");
 	const size_t originalSize = read_bytes(program).size();
 	const std::string definition = write_definition(
-	    dir, "resource MIMS 1 \"BEOS:APP_SIG\" string \"application/x-vnd.test-elf\"\n"
-	         "resource APPF 1 \"BEOS:APP_FLAGS\" uint32 1\n");
+	    dir, "resource app_signature \"application/x-vnd.test-elf\";\n"
+	         "resource app_flags B_MULTIPLE_LAUNCH;\n");
 	CommandResult result = run(tool("rc") + " --attach " + program + " " + definition);
 	ASSERT_EQ(result.exitStatus, 0) << result.output;
 
@@ -531,7 +531,7 @@ TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
 	EXPECT_EQ(run(program).exitStatus, 0);
 
 	// Attaching again replaces the block rather than adding one.
-	write_definition(dir, "resource APPF 1 \"BEOS:APP_FLAGS\" uint32 2\n");
+	write_definition(dir, "resource app_flags B_EXCLUSIVE_LAUNCH;\n");
 	result = run(tool("rc") + " --attach " + program + " " + definition);
 	ASSERT_EQ(result.exitStatus, 0) << result.output;
 	{
@@ -559,7 +559,7 @@ TEST(ResourceElf, StripDropsTheBlockAndAnElfWithoutOneHasNoResources)
 	EXPECT_FALSE(plain.GetResourceInfo(0, NULL, NULL, NULL, NULL));
 
 	const std::string definition =
-	    write_definition(dir, "resource APPF 1 \"BEOS:APP_FLAGS\" uint32 0\n");
+	    write_definition(dir, "resource app_flags B_SINGLE_LAUNCH;\n");
 	ASSERT_EQ(run(tool("rc") + " --attach " + program + " " + definition).exitStatus, 0);
 	ASSERT_EQ(run("strip " + program).exitStatus, 0);
 	BResources stripped(program.c_str());

@@ -25,49 +25,6 @@ namespace {
 
 const uint32 kDeleteMsg = 'delr';
 
-// The archived picture, loaded the way the program loads it, for comparing.
-struct Picture {
-	bool loaded = false;
-	uint8 pixels[16][16];
-};
-
-Picture load_picture(const char* name)
-{
-	Picture picture;
-	BResources* resources = BApplication::AppResources();
-	if (resources == NULL)
-		return picture;
-	size_t size = 0;
-	const void* data = resources->LoadResource('BBMP', name, &size);
-	if (data == NULL)
-		return picture;
-	BMessage archive;
-	if (archive.Unflatten(static_cast<const char*>(data), size) != B_OK)
-		return picture;
-	BBitmap bitmap(&archive);
-	if (!bitmap.IsValid() || bitmap.ColorSpace() != B_CMAP8 ||
-	    bitmap.Bounds() != BRect(0, 0, 15, 15))
-		return picture;
-	for (int32 y = 0; y < 16; y++) {
-		const uint8* row = static_cast<const uint8*>(bitmap.Bits()) + y * bitmap.BytesPerRow();
-		for (int32 x = 0; x < 16; x++)
-			picture.pixels[y][x] = row[x];
-	}
-	picture.loaded = true;
-	return picture;
-}
-
-int32 first_opaque_row(const Picture& picture)
-{
-	for (int32 y = 0; y < 16; y++) {
-		for (int32 x = 0; x < 16; x++) {
-			if (picture.pixels[y][x] != B_TRANSPARENT_MAGIC_CMAP8)
-				return y;
-		}
-	}
-	return -1;
-}
-
 // A space of a set width in every font made from here on, while it lives.
 class DefaultSpaceWidth {
 public:
@@ -260,33 +217,36 @@ INSTANTIATE_TEST_SUITE_P(PreferredHeights, ButtonHeightTest,
 	                         return info.param.name;
                          });
 
-TEST_F(ButtonDrawingTest, EnabledButtonDrawsItsPictureWithAlphaAtXEight)
+struct StateCase {
+	const char* name;
+	bool enabled;
+	bool blended;
+};
+
+class ButtonStateTest : public ButtonDrawingTest,
+                        public ::testing::WithParamInterface<StateCase> {};
+
+// Enabled, the picture is drawn as it is; disabled, blended with the face.
+TEST_P(ButtonStateTest, DrawsItsPictureAtXEightByItsStateAndLeavesTheModeAtCopy)
 {
 	BFont font;
 	BPrivate::set_font_metrics_override(&font, 8, 2, 0);
 	AddButtons("Delete", &font);
-	SetEnabled(true);
+	SetEnabled(GetParam().enabled);
 	Render();
-	ExpectPicture(fDelete, 5, false);
+	ExpectPicture(fDelete, 5, GetParam().blended);
 
 	fWindow->Lock();
 	EXPECT_EQ(fButton->DrawingMode(), B_OP_COPY);
 	fWindow->Unlock();
 }
 
-TEST_F(ButtonDrawingTest, DisabledButtonBlendsItsPictureWithTheFace)
-{
-	BFont font;
-	BPrivate::set_font_metrics_override(&font, 8, 2, 0);
-	AddButtons("Delete", &font);
-	SetEnabled(false);
-	Render();
-	ExpectPicture(fDelete, 5, true);
-
-	fWindow->Lock();
-	EXPECT_EQ(fButton->DrawingMode(), B_OP_COPY);
-	fWindow->Unlock();
-}
+INSTANTIATE_TEST_SUITE_P(States, ButtonStateTest,
+                         ::testing::Values(StateCase{"Enabled", true, false},
+                                           StateCase{"Disabled", false, true}),
+                         [](const ::testing::TestParamInfo<StateCase>& info) {
+	                         return info.param.name;
+                         });
 
 TEST_F(ButtonDrawingTest, PictureIsTheResourceNamedByTheUnpaddedLabel)
 {

@@ -21,6 +21,7 @@
 #include "Colors.h"
 #include "TestEnv.h"
 #include "UiTestEnvironment.h"
+#include "interface/private/FontPrivate.h"
 #include "interface/private/WindowPrivate.h"
 #include "kestovarWindow.h"
 #include "xButton.h"
@@ -246,6 +247,83 @@ TEST_F(MainWindowTest, DeleteWithNothingSelectedLeavesEverythingAsItWas)
 	EXPECT_EQ(fList->CountItems(), 2);
 	fWindow->Unlock();
 }
+
+// ---------------------------------------------------------------------------
+// The Delete button in the window as built: its height is the picture
+// button's own, not the one a plain button takes when it is attached, and the
+// picture sits centred in it.
+
+struct WindowButtonCase {
+	const char* name;
+	float ascent;
+	float descent;
+	float height;
+	int32 pictureTop;
+};
+
+class MainWindowButtonTest : public ::testing::TestWithParam<WindowButtonCase> {
+protected:
+	void TearDown() override
+	{
+		if (fWindow != nullptr && fWindow->Lock())
+			fWindow->Quit();
+	}
+
+	kestovarWindow* fWindow = nullptr;
+};
+
+TEST_P(MainWindowButtonTest, ButtonKeepsItsPictureHeightAndTheWindowFollowsIt)
+{
+	const WindowButtonCase& c = GetParam();
+	Picture picture = load_picture("Delete");
+	ASSERT_TRUE(picture.loaded) << "the test binary carries kestovar's resources";
+
+	// Every font the window makes measures so: a plain button of it is
+	// c.ascent + c.descent + 12 high.
+	BPrivate::set_default_font_metrics_override(c.ascent, c.descent, 0);
+	fWindow = new kestovarWindow();
+	BPrivate::clear_default_font_metrics_override();
+
+	fWindow->Lock();
+	xButton* button = dynamic_cast<xButton*>(fWindow->FindView("del"));
+	ASSERT_NE(button, nullptr);
+	float preferredWidth, preferredHeight;
+	button->GetPreferredSize(&preferredWidth, &preferredHeight);
+	BRect frame = button->Frame();
+	BRect bounds = fWindow->Bounds();
+	// Enabled, the picture is drawn as it is, not blended with the face.
+	button->SetEnabled(true);
+	fWindow->Unlock();
+
+	EXPECT_EQ(frame, BRect(10, 103, 10 + preferredWidth, 103 + c.height));
+	EXPECT_EQ(bounds, BRect(0, 0, 280, 113 + c.height));
+
+	ASSERT_EQ(BPrivate::update_window_now(fWindow), B_OK);
+	int32 mismatches = 0;
+	for (int32 y = 0; y < 16; y++) {
+		for (int32 x = 0; x < 16; x++) {
+			uint8 index = picture.pixels[y][x];
+			if (index == B_TRANSPARENT_MAGIC_CMAP8)
+				continue;
+			rgb_color shown = pixel_at(fWindow, 10 + 8 + x, 103 + c.pictureTop + y);
+			rgb_color expected = system_colors()->color_list[index];
+			if (!near_color(shown, expected, 1) && mismatches++ < 5)
+				ADD_FAILURE() << "picture pixel " << x << ", " << y << ": " << describe(shown)
+				              << ", expected " << describe(expected);
+		}
+	}
+	EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontHeights, MainWindowButtonTest,
+                         ::testing::Values(
+                             // A plain button 22 high: raised to 26, the picture's top at 5.
+                             WindowButtonCase{"Plain22", 8, 2, 26, 5},
+                             // 30 stays 30: the top at 7.
+                             WindowButtonCase{"Plain30", 14, 4, 30, 7}),
+                         [](const ::testing::TestParamInfo<WindowButtonCase>& info) {
+	                         return info.param.name;
+                         });
 
 // ---------------------------------------------------------------------------
 // With the shelf hosts running as their own processes, each noting the

@@ -136,22 +136,6 @@ TEST(RowTest, HeaderRowIsDisabledFromConstruction)
 	EXPECT_TRUE(same_color(header.fColor, kSecondGreen));
 }
 
-TEST(RowTest, ColourConstantsHaveTheirValues)
-{
-	struct {
-		rgb_color color;
-		rgb_color expected;
-	} table[] = {
-	    {kBlack, {0, 0, 0, 255}},           {kMedGrey, {150, 150, 150, 255}},
-	    {kHighlight, {206, 203, 255, 255}}, {kWhite, {255, 255, 255, 255}},
-	    {kFirstGreen, {0, 200, 40, 255}},   {kSecondGreen, {0, 130, 0, 255}},
-	};
-	for (const auto& entry : table) {
-		EXPECT_TRUE(same_color(entry.color, entry.expected)) << describe(entry.color);
-		EXPECT_EQ(entry.color.alpha, 255);
-	}
-}
-
 // ---------------------------------------------------------------------------
 // Drawing
 

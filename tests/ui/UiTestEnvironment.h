@@ -35,4 +35,15 @@ inline bool near_color(rgb_color a, rgb_color b, int tolerance)
 
 std::string describe(rgb_color color);
 
+// An archived 16x16 picture of the running executable's resources, loaded the
+// way the program loads it, for comparing with what is drawn.
+struct Picture {
+	bool loaded = false;
+	uint8 pixels[16][16];
+};
+
+Picture load_picture(const char* name);
+// The first row with an opaque pixel; -1 for a picture without one.
+int32 first_opaque_row(const Picture& picture);
+
 #endif // UI_TEST_ENVIRONMENT_H

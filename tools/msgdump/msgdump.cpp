@@ -10,6 +10,8 @@
 
 #include <Message.h>
 
+#include "CommandLine.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -152,9 +154,15 @@ bool dump_scan(const char* path, const std::vector<uint8>& data, const Options& 
 void usage(FILE* out)
 {
 	fprintf(out, "usage: msgdump [-o OFFSET] [-s] [-q] FILE...\n"
+	             "       msgdump --help | --version\n"
+	             "msgdump prints the flattened messages a file holds (a shelf file, a\n"
+	             "replicant archive, a capture), field by field, in either byte order.\n"
 	             "  -o OFFSET  start reading at this byte offset (decimal or 0x hex)\n"
 	             "  -s         search the file for messages at any offset\n"
-	             "  -q         check only, print nothing but errors\n");
+	             "  -q         check only, print nothing but errors\n"
+	             "  --help     print this and exit\n"
+	             "  --version  print the version and exit\n"
+	             "Exit status: 0 every file was read, 1 one was not, 2 usage.\n");
 }
 
 } // namespace
@@ -165,10 +173,10 @@ int main(int argc, char** argv)
 	std::vector<const char*> files;
 	for (int i = 1; i < argc; i++) {
 		const char* arg = argv[i];
-		if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
-			usage(stdout);
-			return 0;
-		} else if (strcmp(arg, "-o") == 0) {
+		const int status = kesto::standard_option(arg, "msgdump", usage);
+		if (status >= 0)
+			return status;
+		if (strcmp(arg, "-o") == 0) {
 			if (i + 1 >= argc) {
 				usage(stderr);
 				return 2;
@@ -185,11 +193,9 @@ int main(int argc, char** argv)
 			options.scan = true;
 		else if (strcmp(arg, "-q") == 0)
 			options.quiet = true;
-		else if (arg[0] == '-' && arg[1] != '\0') {
-			fprintf(stderr, "msgdump: unknown option '%s'\n", arg);
-			usage(stderr);
-			return 2;
-		} else
+		else if (arg[0] == '-' && arg[1] != '\0')
+			return kesto::unknown_option(arg, "msgdump", usage);
+		else
 			files.push_back(arg);
 	}
 	if (files.empty()) {

@@ -1,14 +1,11 @@
-// rc: the resource compiler.
+// rc: the resource compiler. Compiles resource definitions in the platform's
+// definition language into a resource file or onto an ELF executable, and
+// writes a definition back from resources.
 //
-//   rc [-o OUTPUT] DEFINITION         writes a resource file (OUTPUT, or the
-//                                     definition's name with .rsrc)
-//   rc --attach EXECUTABLE DEFINITION attaches the resources to an ELF file,
-//                                     after its image, replacing any block
-//                                     already there
-//
-// Exit status: 0 done, 1 the definition or a file is at fault, 2 usage.
+// Exit status: 0 done, 1 a definition or a file is at fault, 2 usage.
 
-#include "Definition.h"
+#include "RdefCompiler.h"
+#include "RdefDecompiler.h"
 
 #include "storage/private/ResourceFormat.h"
 #include "storage/private/StorageUtils.h"
@@ -27,11 +24,27 @@ namespace RF = BPrivate::ResourceFormat;
 
 namespace {
 
-void usage()
-{
-	fprintf(stderr, "usage: rc [-o OUTPUT] DEFINITION\n"
-	                "       rc --attach EXECUTABLE DEFINITION\n");
-}
+const char kUsage[] =
+    "usage: rc [-o OUTPUT] [-I FOLDER]... [--auto-names] [-m] DEFINITION...\n"
+    "       rc --attach EXECUTABLE [-I FOLDER]... [--auto-names] [-m] DEFINITION...\n"
+    "       rc -d [-o OUTPUT] FILE\n"
+    "Compiles resource definitions (.rdef) into one resource file, or attaches\n"
+    "the resources to an ELF executable after its image, replacing any there.\n"
+    "  -o OUTPUT          the file to write; by default the first definition's\n"
+    "                     name with .rsrc, beside it (with -d: FILE's name with\n"
+    "                     .rdef; -o - writes the definition to standard output)\n"
+    "  -I FOLDER          look for #include and import files in FOLDER too\n"
+    "                     (after the including file's folder and the input's)\n"
+    "  --auto-names       a resource whose id is an enum symbol is named after it\n"
+    "  -m, --merge        a resource given again replaces the earlier one\n"
+    "                     (otherwise it is an error)\n"
+    "  --attach EXECUTABLE  attach the resources to EXECUTABLE\n"
+    "  -d, --decompile    write FILE's resources (a resource file, an ELF file\n"
+    "                     with resources, or a bare block) as a definition that\n"
+    "                     compiles back to the same resources\n"
+    "  -h, --help         print this and exit\n"
+    "      --version      print the version and exit\n"
+    "A DEFINITION of - is read from standard input (then -o is needed).\n";
 
 std::string status_text(status_t status)
 {
@@ -40,28 +53,47 @@ std::string status_text(status_t status)
 	return text;
 }
 
-int write_resource_file(const std::string& output, const std::vector<RF::ResourceItem>& items)
+// The atomic write makes its temporary file beside the target, so it wants
+// the target's folder spelled out.
+std::string with_folder(const std::string& path)
 {
-	std::vector<uint8> bytes;
-	status_t status = RF::build_resource_file(items, &bytes);
-	if (status != B_OK) {
-		fprintf(stderr, "rc: %s: the resources are too large (%s)\n", output.c_str(),
-		        status_text(status).c_str());
+	return path.find('/') == std::string::npos ? "./" + path : path;
+}
+
+int write_output(const std::string& output, const void* bytes, size_t size, mode_t mode)
+{
+	struct stat st;
+	if (stat(output.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+		fprintf(stderr, "rc: %s: is a folder\n", rdef::quoted(output).c_str());
 		return 1;
 	}
-	status = BPrivate::write_file_atomically(output, bytes.data(), bytes.size(), 0644);
+	const status_t status = BPrivate::write_file_atomically(with_folder(output), bytes, size, mode);
 	if (status != B_OK) {
-		fprintf(stderr, "rc: %s: cannot write (%s)\n", output.c_str(), status_text(status).c_str());
+		fprintf(stderr, "rc: %s: cannot write (%s)\n", rdef::quoted(output).c_str(),
+		        status_text(status).c_str());
 		return 1;
 	}
 	return 0;
 }
 
+int write_resource_file(const std::string& output, const std::vector<RF::ResourceItem>& items)
+{
+	std::vector<uint8> bytes;
+	status_t status = RF::build_resource_file(items, &bytes);
+	if (status != B_OK) {
+		fprintf(stderr, "rc: %s: the resources are too large (%s)\n", rdef::quoted(output).c_str(),
+		        status_text(status).c_str());
+		return 1;
+	}
+	return write_output(output, bytes.data(), bytes.size(), 0644);
+}
+
 int attach(const std::string& executable, const std::vector<RF::ResourceItem>& items)
 {
+	const std::string shown = rdef::quoted(executable);
 	const int fd = open(executable.c_str(), O_RDONLY | O_CLOEXEC);
 	if (fd < 0) {
-		fprintf(stderr, "rc: %s: %s\n", executable.c_str(), strerror(errno));
+		fprintf(stderr, "rc: %s: %s\n", shown.c_str(), strerror(errno));
 		return 1;
 	}
 	RF::FdSource source(fd);
@@ -99,18 +131,81 @@ int attach(const std::string& executable, const std::vector<RF::ResourceItem>& i
 	}
 	close(fd);
 	if (status != B_OK) {
-		fprintf(stderr, "rc: %s: %s\n", executable.c_str(), why.c_str());
+		fprintf(stderr, "rc: %s: %s\n", shown.c_str(), why.c_str());
 		return 1;
 	}
 	bytes.insert(bytes.end(), block.begin(), block.end());
-	status =
-	    BPrivate::write_file_atomically(executable, bytes.data(), bytes.size(), st.st_mode & 07777);
+	return write_output(executable, bytes.data(), bytes.size(), st.st_mode & 07777);
+}
+
+bool read_input(const std::string& path, std::string* contents)
+{
+	std::string why;
+	if (path == "-") {
+		contents->clear();
+		char buffer[65536];
+		size_t got;
+		while ((got = fread(buffer, 1, sizeof(buffer), stdin)) > 0)
+			contents->append(buffer, got);
+		if (ferror(stdin)) {
+			fprintf(stderr, "rc: standard input: cannot read\n");
+			return false;
+		}
+		return true;
+	}
+	if (!rdef::read_regular_file(path, contents, &why)) {
+		fprintf(stderr, "rc: %s: %s\n", rdef::quoted(path).c_str(), why.c_str());
+		return false;
+	}
+	return true;
+}
+
+// The file beside path with the same name and another extension.
+std::string derived_name(const std::string& path, const char* extension)
+{
+	const size_t slash = path.rfind('/');
+	const size_t start = slash == std::string::npos ? 0 : slash + 1;
+	std::string name = path;
+	const size_t dot = name.rfind('.');
+	if (dot != std::string::npos && dot > start)
+		name.erase(dot);
+	return name + extension;
+}
+
+int decompile(const std::string& input, std::string output)
+{
+	std::string contents;
+	if (!read_input(input, &contents))
+		return 1;
+	RF::MemorySource source(contents.data(), contents.size());
+	RF::Location location;
+	std::vector<RF::ResourceItem> items;
+	std::string why;
+	const status_t status = RF::read_resources(source, &location, &items, &why);
 	if (status != B_OK) {
-		fprintf(stderr, "rc: %s: cannot write (%s)\n", executable.c_str(),
-		        status_text(status).c_str());
+		fprintf(stderr, "rc: %s: no resources can be read (%s%s%s)\n", rdef::quoted(input).c_str(),
+		        status_text(status).c_str(), why.empty() ? "" : ": ", why.c_str());
 		return 1;
 	}
-	return 0;
+	const std::string text = rdef::decompile(items, input == "-" ? "standard input" : input);
+	if (output.empty())
+		output = input == "-" ? "-" : derived_name(input, ".rdef");
+	if (output == "-") {
+		if (fwrite(text.data(), 1, text.size(), stdout) != text.size() || fflush(stdout) != 0) {
+			fprintf(stderr, "rc: standard output: cannot write\n");
+			return 1;
+		}
+		return 0;
+	}
+	return write_output(output, text.data(), text.size(), 0644);
+}
+
+int usage_error(const char* message, const std::string& argument = std::string())
+{
+	if (message != NULL)
+		fprintf(stderr, "rc: %s%s\n", message, rdef::quoted(argument).c_str());
+	fputs(kUsage, stderr);
+	return 2;
 }
 
 } // namespace
@@ -119,47 +214,69 @@ int main(int argc, char** argv)
 {
 	std::string output;
 	std::string executable;
-	std::string definition;
+	bool decompiling = false;
+	rdef::Options options;
+	std::vector<std::string> inputs;
+	bool optionsEnd = false;
 	for (int i = 1; i < argc; i++) {
 		const std::string arg = argv[i];
-		if (arg == "-o" && i + 1 < argc)
-			output = argv[++i];
-		else if (arg == "--attach" && i + 1 < argc)
-			executable = argv[++i];
+		const bool hasValue = i + 1 < argc;
+		if (optionsEnd || arg == "-" || arg.empty() || arg[0] != '-')
+			inputs.push_back(arg);
+		else if (arg == "--")
+			optionsEnd = true;
 		else if (arg == "-h" || arg == "--help") {
-			usage();
+			fputs(kUsage, stdout);
 			return 0;
-		} else if (!arg.empty() && arg[0] == '-') {
-			fprintf(stderr, "rc: unknown option %s\n", arg.c_str());
-			usage();
-			return 2;
-		} else if (definition.empty())
-			definition = arg;
-		else {
-			usage();
-			return 2;
-		}
+		} else if (arg == "--version") {
+			printf("rc %s\n", KESTO_VERSION);
+			return 0;
+		} else if ((arg == "-o" || arg == "--output") && hasValue)
+			output = argv[++i];
+		else if (arg == "-I" && hasValue)
+			options.includeFolders.push_back(argv[++i]);
+		else if (arg.compare(0, 2, "-I") == 0 && arg.size() > 2)
+			options.includeFolders.push_back(arg.substr(2));
+		else if (arg == "--attach" && hasValue)
+			executable = argv[++i];
+		else if (arg == "-d" || arg == "--decompile")
+			decompiling = true;
+		else if (arg == "--auto-names")
+			options.autoNames = true;
+		else if (arg == "-m" || arg == "--merge")
+			options.merge = true;
+		else if (arg == "-o" || arg == "--output" || arg == "-I" || arg == "--attach")
+			return usage_error("a value is missing after ", arg);
+		else
+			return usage_error("unknown option ", arg);
 	}
-	if (definition.empty() || (!output.empty() && !executable.empty())) {
-		usage();
-		return 2;
+	if (inputs.empty())
+		return usage_error("no input given");
+	if (!output.empty() && !executable.empty())
+		return usage_error("-o and --attach cannot be used together");
+	if (decompiling) {
+		if (inputs.size() != 1 || !executable.empty())
+			return usage_error("-d takes one file (and no --attach)");
+		return decompile(inputs[0], output);
+	}
+	if (executable.empty() && output.empty()) {
+		if (inputs[0] == "-")
+			return usage_error("a definition read from standard input needs -o");
+		output = derived_name(inputs[0], ".rsrc");
 	}
 
-	std::vector<RF::ResourceItem> items;
-	std::string error;
-	if (!rc::read_definition(definition, &items, &error)) {
-		fprintf(stderr, "rc: %s\n", error.c_str());
-		return 1;
+	rdef::RdefCompiler compiler(options);
+	for (const std::string& input : inputs) {
+		std::string text;
+		if (!read_input(input, &text))
+			return 1;
+		std::string error;
+		if (!compiler.Compile(input == "-" ? "<stdin>" : input, text, &error)) {
+			fprintf(stderr, "rc: %s\n", error.c_str());
+			return 1;
+		}
 	}
 	if (!executable.empty())
-		return attach(executable, items);
-	if (output.empty()) {
-		output = definition;
-		const size_t dot = output.rfind('.');
-		const size_t slash = output.rfind('/');
-		if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-			output.erase(dot);
-		output += ".rsrc";
-	}
-	return write_resource_file(output, items);
+		return attach(executable, compiler.Items());
+	return write_resource_file(output, compiler.Items());
 }

@@ -15,7 +15,9 @@
 #include <GraphicsDefs.h>
 #include <Message.h>
 
+#include "CommandLine.h"
 #include "storage/private/ResourceFormat.h"
+#include "support/private/TypeCodeText.h"
 
 #include <png.h>
 
@@ -34,29 +36,22 @@ namespace RF = BPrivate::ResourceFormat;
 
 namespace {
 
-void usage()
+void usage(FILE* out)
 {
-	fprintf(stderr, "usage: rlist FILE...\n"
-	                "       rlist -x TYPE:ID FILE\n"
-	                "       rlist -X TYPE:ID FILE\n"
-	                "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n");
-}
-
-std::string type_text(type_code type)
-{
-	char text[16];
-	bool printable = true;
-	for (int shift = 24; shift >= 0; shift -= 8) {
-		const uint8 c = (uint8)(type >> shift);
-		if (c < 0x20 || c > 0x7e)
-			printable = false;
-	}
-	if (printable)
-		snprintf(text, sizeof(text), "%c%c%c%c", (char)(type >> 24), (char)(type >> 16),
-		         (char)(type >> 8), (char)type);
-	else
-		snprintf(text, sizeof(text), "0x%08x", type);
-	return text;
+	fprintf(out, "usage: rlist FILE...\n"
+	             "       rlist -x TYPE:ID FILE\n"
+	             "       rlist -X TYPE:ID FILE\n"
+	             "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n"
+	             "       rlist --help | --version\n"
+	             "rlist lists the resources attached to an executable or held in a resource\n"
+	             "file, dumps one of them, or renders a picture resource as PNG.\n"
+	             "  FILE...        type, id, name and size of every resource\n"
+	             "  -x TYPE:ID     a hexadecimal dump of one resource\n"
+	             "  -X TYPE:ID     one resource's bytes, raw, to standard output\n"
+	             "  --png TYPE:ID  a B_CMAP8 icon or archived bitmap as PNG, each pixel\n"
+	             "                 SCALE pixels wide (1 to 64, default 1)\n"
+	             "TYPE is four characters or a number, ID a number. Exit status: 0 done,\n"
+	             "1 a file is damaged, unreadable or lacks the resource, 2 usage.\n");
 }
 
 bool parse_selector(const char* text, type_code* type, int32* id)
@@ -136,8 +131,8 @@ int list(int count, char** paths)
 		printf("%-10s %11s  %-32s %9s\n", "type", "id", "name", "size");
 		for (const RF::ResourceItem& item : items) {
 			const std::string name = "\"" + item.name + "\"";
-			printf("%-10s %11d  %-32s %9zu\n", type_text(item.type).c_str(), item.id,
-			       item.name.empty() ? "-" : name.c_str(), item.data.size());
+			printf("%-10s %11d  %-32s %9zu\n", BPrivate::type_code_text(item.type, false).c_str(),
+			       item.id, item.name.empty() ? "-" : name.c_str(), item.data.size());
 		}
 	}
 	return result;
@@ -213,13 +208,13 @@ int render(const RF::ResourceItem& item, const char* source, const char* out, in
 	BMessage archive;
 	if (archive.Unflatten((const char*)item.data.data(), (ssize_t)item.data.size()) != B_OK) {
 		fprintf(stderr, "rlist: %s: %s %d is neither an icon nor an archived bitmap\n", source,
-		        type_text(item.type).c_str(), item.id);
+		        BPrivate::type_code_text(item.type, false).c_str(), item.id);
 		return 1;
 	}
 	BBitmap bitmap(&archive);
 	if (bitmap.InitCheck() != B_OK || bitmap.ColorSpace() != B_CMAP8) {
 		fprintf(stderr, "rlist: %s: %s %d is not an archived B_CMAP8 bitmap\n", source,
-		        type_text(item.type).c_str(), item.id);
+		        BPrivate::type_code_text(item.type, false).c_str(), item.id);
 		return 1;
 	}
 	const BRect bounds = bitmap.Bounds();
@@ -234,14 +229,13 @@ int render(const RF::ResourceItem& item, const char* source, const char* out, in
 int main(int argc, char** argv)
 {
 	if (argc < 2) {
-		usage();
+		usage(stderr);
 		return 2;
 	}
 	const std::string option = argv[1];
-	if (option == "-h" || option == "--help") {
-		usage();
-		return 0;
-	}
+	int status = kesto::standard_option(argv[1], "rlist", usage);
+	if (status >= 0)
+		return status;
 	if (option == "-x" || option == "-X" || option == "--png") {
 		const int needed = option == "--png" ? 5 : 4;
 		type_code type;
@@ -254,11 +248,11 @@ int main(int argc, char** argv)
 				return 2;
 			}
 		} else if (argc != needed) {
-			usage();
+			usage(stderr);
 			return 2;
 		}
 		if (!parse_selector(argv[2], &type, &id)) {
-			usage();
+			usage(stderr);
 			return 2;
 		}
 		RF::Location location;
@@ -267,7 +261,8 @@ int main(int argc, char** argv)
 			return 1;
 		const RF::ResourceItem* item = find(items, type, id);
 		if (item == NULL) {
-			fprintf(stderr, "rlist: %s: no resource %s %d\n", argv[3], type_text(type).c_str(), id);
+			fprintf(stderr, "rlist: %s: no resource %s %d\n", argv[3],
+			        BPrivate::type_code_text(type, false).c_str(), id);
 			return 1;
 		}
 		if (option == "-x")
@@ -278,10 +273,7 @@ int main(int argc, char** argv)
 			return render(*item, argv[3], argv[4], scale);
 		return 0;
 	}
-	if (option[0] == '-') {
-		fprintf(stderr, "rlist: unknown option %s\n", option.c_str());
-		usage();
-		return 2;
-	}
+	if (option[0] == '-')
+		return kesto::unknown_option(argv[1], "rlist", usage);
 	return list(argc - 1, argv + 1);
 }

@@ -3,7 +3,9 @@
 #include <Messenger.h>
 #include <PropertyInfo.h>
 
+#include "app/private/MessagePrinter.h"
 #include "app/private/MessengerPrivate.h"
+#include "support/private/TypeCodeText.h"
 
 #include <ctype.h>
 #include <string.h>
@@ -83,26 +85,13 @@ const Named kStatuses[] = {
     {(uint32)B_UNSUPPORTED, "B_UNSUPPORTED"},
 };
 
-std::string four_chars(uint32 code)
-{
-	char chars[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8), (char)code};
-	for (char c : chars) {
-		if (!isprint((unsigned char)c)) {
-			char hex[16];
-			snprintf(hex, sizeof(hex), "0x%08x", code);
-			return hex;
-		}
-	}
-	return std::string("'") + std::string(chars, 4) + "'";
-}
-
 std::string type_name(type_code type)
 {
 	for (const Named& named : kTypes) {
 		if (named.code == type)
 			return named.name;
 	}
-	return four_chars(type);
+	return BPrivate::type_code_text(type);
 }
 
 void indent(FILE* out, int level)
@@ -111,41 +100,44 @@ void indent(FILE* out, int level)
 		fputs("   ", out);
 }
 
-std::string quoted(const char* text, size_t size)
-{
-	std::string out = "\"";
-	for (size_t i = 0; i < size && text[i] != '\0'; i++) {
-		unsigned char c = (unsigned char)text[i];
-		if (c == '"' || c == '\\') {
-			out += '\\';
-			out += (char)c;
-		} else if (c < 32 || c == 127) {
-			char escaped[8];
-			snprintf(escaped, sizeof(escaped), "\\x%02x", c);
-			out += escaped;
-		} else
-			out += (char)c;
-	}
-	return out + "\"";
-}
+// The reply's fields as the platform's scripting tool prints them:
+//   "name" (TYPE) : value
+// a nested message's fields one level further in.
+class ReplyStyle : public BPrivate::MessagePrinter {
+public:
+	// One item's value and the end of its line; a nested message prints
+	// over several lines.
+	void PrintValue(FILE* out, const BPrivate::MessageItem& item, int level) const;
 
-void print_fields(FILE* out, const BMessage& message, int level);
+protected:
+	void PrintHeader(FILE*, const BMessage&, int) const override {}
 
-// One item of a field; a nested message prints over several lines.
-void print_item(FILE* out, const BMessage& message, const char* name, type_code type, int32 index,
-                int level)
-{
-	const void* data;
-	ssize_t size;
-	if (message.FindData(name, type, index, &data, &size) != B_OK) {
-		fputs("(unreadable)\n", out);
-		return;
+	void PrintItem(FILE* out, const BPrivate::MessageItem& item, int level) const override
+	{
+		indent(out, level);
+		if (item.count > 1)
+			fprintf(out, "\"%s\"[%d] (%s) : ", item.name, (int)item.index,
+			        type_name(item.type).c_str());
+		else
+			fprintf(out, "\"%s\" (%s) : ", item.name, type_name(item.type).c_str());
+		PrintValue(out, item, level);
 	}
+};
+
+void ReplyStyle::PrintValue(FILE* out, const BPrivate::MessageItem& item, int level) const
+{
+	const char* name = item.name;
+	const type_code type = item.type;
+	const int32 index = item.index;
+	const BMessage& message = *item.message;
+	const void* data = item.bytes;
+	const ssize_t size = (ssize_t)item.size;
 	const char* bytes = (const char*)data;
 	char text[128];
 	switch (type) {
 	case B_STRING_TYPE:
-		fprintf(out, "%s\n", quoted(bytes, (size_t)size).c_str());
+		fprintf(out, "\"%s\"\n",
+		        BPrivate::escaped_text(item.bytes, strnlen(bytes, item.size)).c_str());
 		return;
 	case B_INT8_TYPE:
 		fprintf(out, "%d\n", (int)*(const int8*)bytes);
@@ -217,12 +209,12 @@ void print_item(FILE* out, const BMessage& message, const char* name, type_code 
 	}
 	case B_MESSAGE_TYPE: {
 		BMessage nested;
-		if (message.FindMessage(name, index, &nested) != B_OK) {
+		if (nested.Unflatten(bytes, size) != B_OK) {
 			fputs("(bad message)\n", out);
 			return;
 		}
 		fprintf(out, "BMessage(%s)\n", what_name(nested.what).c_str());
-		print_fields(out, nested, level + 1);
+		Print(nested, out, level + 1);
 		return;
 	}
 	case B_PROPERTY_INFO_TYPE: {
@@ -252,23 +244,6 @@ void print_item(FILE* out, const BMessage& message, const char* name, type_code 
 	}
 }
 
-void print_fields(FILE* out, const BMessage& message, int level)
-{
-	char* name;
-	type_code type;
-	int32 count;
-	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
-		for (int32 item = 0; item < count; item++) {
-			indent(out, level);
-			if (count > 1)
-				fprintf(out, "\"%s\"[%d] (%s) : ", name, (int)item, type_name(type).c_str());
-			else
-				fprintf(out, "\"%s\" (%s) : ", name, type_name(type).c_str());
-			print_item(out, message, name, type, item, level);
-		}
-	}
-}
-
 } // namespace
 
 std::string what_name(uint32 what)
@@ -277,7 +252,7 @@ std::string what_name(uint32 what)
 		if (named.code == what)
 			return named.name;
 	}
-	return four_chars(what);
+	return BPrivate::type_code_text(what);
 }
 
 std::string status_name(status_t status)
@@ -298,7 +273,7 @@ std::string status_name(status_t status)
 void print_reply(FILE* out, const BMessage& reply)
 {
 	fprintf(out, "Reply BMessage(%s):\n", what_name(reply.what).c_str());
-	print_fields(out, reply, 1);
+	ReplyStyle().Print(reply, out, 1);
 }
 
 void print_bare(FILE* out, const BMessage& message, const char* name)
@@ -309,9 +284,14 @@ void print_bare(FILE* out, const BMessage& message, const char* name)
 		return;
 	for (int32 i = 0; i < count; i++) {
 		const char* text;
+		const void* data;
+		ssize_t size;
 		if (type == B_STRING_TYPE && message.FindString(name, i, &text) == B_OK)
 			fprintf(out, "%s\n", text);
+		else if (message.FindData(name, type, i, &data, &size) != B_OK)
+			fputs("(unreadable)\n", out);
 		else
-			print_item(out, message, name, type, i, 0);
+			ReplyStyle().PrintValue(
+			    out, {&message, name, type, i, count, (const uint8*)data, (size_t)size}, 0);
 	}
 }

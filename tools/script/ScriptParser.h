@@ -6,15 +6,35 @@
 #include <string>
 #include <vector>
 
-// Turns the words of a command line (after the application) into a
-// scripting request:
-//   <verb> [<specifier> [of <specifier>]*] [to <value>] [with name=<value> [and name=<value>]*]
-// On failure, *error says what is wrong and where.
-bool parse_request(const std::vector<std::string>& words, BMessage* request, std::string* error);
+// A command line (the words after the application) as scripting requests:
+//
+//   [let <specifier> [of <specifier>]* do] <verb> [of] [<specifier> [of <specifier>]*]
+//       [to <value>] [with <name>=<value> [and <name>=<value>]*]
+//
+// <verb>: do, get, set, count, create, delete, getsuites, quit, save, load
+// (followed by the files to load), a 'what' constant, or a name the target's
+// property info declares (left for the caller to resolve). Verbs and the
+// words let, do, of, to, with, and, the are case-insensitive; properties are
+// not.
+// <specifier>: [the] <property> [<index> | -<index> | [<index>] | [-<index>]
+//   | [<start> to <end>] | <name> | "<name>" | id <id>]
+// <value>: "string", integers, floats, true, false, 'what', bool(v),
+//   int8(v), int16(v), int32(v), int64(v), float(v), double(v), BPoint(x,y),
+//   BRect(l,t,r,b), rgb_color(r,g,b[,a]), file(path), string(text),
+//   @file (a flattened message read from the file), a bare word (a string).
+struct ScriptCommand {
+	// let: asked first for the messenger the request then goes to.
+	bool hasLet = false;
+	BMessage let;
+	BMessage request;
+	// A verb that is none of the above: to be found in the target's
+	// property info (the request's what is left 0).
+	std::string unresolvedVerb;
+};
 
-// A value as the command line writes it: 12, -3, 1.5, true, "text", BPoint(x,y),
-// BRect(l,t,r,b), int8(..) int16(..) int32(..) int64(..) float(..) double(..)
-// bool(..) string(..), or @file (a flattened message read from the file).
-bool add_value(BMessage* message, const char* name, const std::string& text, std::string* error);
+// On failure *error says what is wrong, shows the command line and marks
+// the place.
+bool parse_command(const std::vector<std::string>& words, ScriptCommand* command,
+                   std::string* error);
 
 #endif // SCRIPT_PARSER_H

@@ -502,7 +502,13 @@ int restore(const Arguments& args)
 	}
 	ShelfEditor editor(shelf_path(args.positional[0]));
 	ShelfEditor held(editor.Path() + kQuarantineSuffix);
-	if (!editor.MayChange(args.force) || !held.Read(false) || !editor.Read(true))
+	if (!editor.MayChange(args.force) || !held.ReadBytes())
+		return 1;
+	if (!held.Exists()) {
+		printf("%s: no %s; nothing to restore\n", editor.Path().c_str(), held.Path().c_str());
+		return 0;
+	}
+	if (!held.Read(false) || !editor.Read(true))
 		return 1;
 	const ShelfStore& quarantined = held.Store();
 	for (int32 i = 0; i < quarantined.CountReplicants(); i++) {

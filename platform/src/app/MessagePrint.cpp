@@ -7,7 +7,9 @@
 #include <string.h>
 
 #include "private/MessageFormat.h"
+#include "private/MessagePrinter.h"
 #include "private/MessagePrivate.h"
+#include "support/private/TypeCodeText.h"
 
 namespace {
 
@@ -17,19 +19,6 @@ void indent_line(FILE* out, int indent)
 		fputs("    ", out);
 }
 
-// The four characters of a code, when all of them can be shown.
-bool code_chars(uint32 code, char chars[5])
-{
-	for (int i = 0; i < 4; i++) {
-		char c = (char)(code >> (24 - 8 * i));
-		if (!isprint((unsigned char)c))
-			return false;
-		chars[i] = c;
-	}
-	chars[4] = '\0';
-	return true;
-}
-
 void print_string(FILE* out, const uint8* bytes, size_t size)
 {
 	const void* end = memchr(bytes, '\0', size);
@@ -37,16 +26,8 @@ void print_string(FILE* out, const uint8* bytes, size_t size)
 		fputs("<no terminating NUL>", out);
 		return;
 	}
-	fputc('"', out);
-	for (const uint8* p = bytes; p < (const uint8*)end; p++) {
-		if (*p == '"' || *p == '\\')
-			fprintf(out, "\\%c", *p);
-		else if (*p < 0x20 || *p == 0x7F)
-			fprintf(out, "\\x%02x", *p);
-		else
-			fputc(*p, out);
-	}
-	fputc('"', out);
+	std::string text = BPrivate::escaped_text(bytes, (const uint8*)end - bytes);
+	fprintf(out, "\"%s\"", text.c_str());
 }
 
 void print_hex(FILE* out, const uint8* bytes, size_t size)
@@ -68,7 +49,8 @@ template <typename T> bool read_item(const uint8* bytes, size_t size, T* value)
 
 // Prints one item's value; returns whether the output ended its line (a
 // nested message prints its own lines).
-bool print_item(FILE* out, type_code type, const uint8* bytes, size_t size, int indent)
+bool print_item(FILE* out, const BPrivate::MessagePrinter& printer, type_code type,
+                const uint8* bytes, size_t size, int indent)
 {
 	switch (type) {
 	case B_STRING_TYPE:
@@ -94,7 +76,7 @@ bool print_item(FILE* out, type_code type, const uint8* bytes, size_t size, int 
 		int32 v;
 		if (read_item(bytes, size, &v)) {
 			char chars[5];
-			if (code_chars((uint32)v, chars))
+			if (BPrivate::type_code_chars((uint32)v, chars))
 				fprintf(out, "0x%" PRIx32 " (%" PRId32 ", '%s')", (uint32)v, v, chars);
 			else
 				fprintf(out, "0x%" PRIx32 " (%" PRId32 ")", (uint32)v, v);
@@ -170,7 +152,7 @@ bool print_item(FILE* out, type_code type, const uint8* bytes, size_t size, int 
 		status_t status = nested.Unflatten((const char*)bytes, (ssize_t)size);
 		if (status == B_OK) {
 			fputc('\n', out);
-			BPrivate::print_message(nested, out, indent + 1);
+			printer.Print(nested, out, indent + 1);
 			return true;
 		}
 		fprintf(out, "<unreadable message: 0x%" PRIx32 "> ", (uint32)status);
@@ -183,33 +165,37 @@ bool print_item(FILE* out, type_code type, const uint8* bytes, size_t size, int 
 	return false;
 }
 
+// PrintToStream's style: "BMessage: what = ..." and an "entry" line an item.
+class StreamPrinter : public BPrivate::MessagePrinter {
+protected:
+	void PrintHeader(FILE* out, const BMessage& message, int indent) const override
+	{
+		char chars[5];
+		indent_line(out, indent);
+		if (BPrivate::type_code_chars(message.what, chars))
+			fprintf(out, "BMessage: what = %s", chars);
+		else
+			fputs("BMessage: what = ", out);
+		fprintf(out, " (0x%" PRIx32 ", or %" PRIu32 ")\n", message.what, message.what);
+	}
+
+	void PrintItem(FILE* out, const BPrivate::MessageItem& item, int indent) const override
+	{
+		char type[5];
+		if (!BPrivate::type_code_chars(item.type, type))
+			snprintf(type, sizeof(type), "????");
+		indent_line(out, indent + 1);
+		fprintf(out,
+		        "entry %14s, type='%s', c=%" PRId32 ", size=%2zu, data[%" PRId32 "]: ", item.name,
+		        type, item.count, item.size, item.index);
+		if (!print_item(out, *this, item.type, item.bytes, item.size, indent + 1))
+			fputc('\n', out);
+	}
+};
+
 } // namespace
 
 void BPrivate::print_message(const BMessage& message, FILE* out, int indent)
 {
-	char chars[5];
-	indent_line(out, indent);
-	if (code_chars(message.what, chars))
-		fprintf(out, "BMessage: what = %s", chars);
-	else
-		fputs("BMessage: what = ", out);
-	fprintf(out, " (0x%" PRIx32 ", or %" PRIu32 ")\n", message.what, message.what);
-
-	BMessage::Private access(const_cast<BMessage&>(message));
-	const BPrivate::MessageData* data = access.GetData();
-	for (const MessageField& field : data->fields) {
-		char type[5];
-		if (!code_chars(field.type, type))
-			snprintf(type, sizeof(type), "????");
-		int32 count = field.CountItems();
-		for (int32 i = 0; i < count; i++) {
-			size_t size = 0;
-			const uint8* bytes = field.ItemAt(i, &size);
-			indent_line(out, indent + 1);
-			fprintf(out, "entry %14s, type='%s', c=%" PRId32 ", size=%2zu, data[%" PRId32 "]: ",
-			        field.name.c_str(), type, count, size, i);
-			if (!print_item(out, field.type, bytes, size, indent + 1))
-				fputc('\n', out);
-		}
-	}
+	StreamPrinter().Print(message, out, indent);
 }

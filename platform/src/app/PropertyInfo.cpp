@@ -3,6 +3,8 @@
 #include <Message.h>
 
 #include "private/SuiteInfo.h"
+#include "support/private/ByteReader.h"
+#include "support/private/TypeCodeText.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -69,42 +71,24 @@ private:
 	size_t fUsed = 0;
 };
 
-class Reader {
-public:
-	Reader(const char* data, size_t size) : fData(data), fSize(size) {}
-	bool Int(uint32* value)
-	{
-		if (fSize - fUsed < 4)
-			return false;
-		memcpy(value, fData + fUsed, 4);
-		fUsed += 4;
-		return true;
-	}
-	bool Count(int32* count, int32 max)
-	{
-		uint32 value;
-		if (!Int(&value) || value > (uint32)max)
-			return false;
-		*count = (int32)value;
-		return true;
-	}
-	bool String(char** string)
-	{
-		const void* end = memchr(fData + fUsed, '\0', fSize - fUsed);
-		if (end == NULL)
-			return false;
-		size_t length = (const char*)end - (fData + fUsed);
-		*string = strdup(fData + fUsed);
-		fUsed += length + 1;
-		return *string != NULL;
-	}
-	size_t Left() const { return fSize - fUsed; }
+bool read_count(BPrivate::ByteReader& in, int32* count, int32 max)
+{
+	uint32 value;
+	if (!in.Read(&value) || value > (uint32)max)
+		return false;
+	*count = (int32)value;
+	return true;
+}
 
-private:
-	const char* fData;
-	size_t fSize;
-	size_t fUsed = 0;
-};
+// A copy of the next string, which the property info then owns.
+bool read_string(BPrivate::ByteReader& in, char** string)
+{
+	const char* found;
+	if (!in.ReadString(&found))
+		return false;
+	*string = strdup(found);
+	return *string != NULL;
+}
 
 size_t write_info(Writer& out, const property_info* properties, int32 propCount,
                   const value_info* values, int32 valueCount)
@@ -283,11 +267,11 @@ status_t BPropertyInfo::Unflatten(type_code code, const void* buffer, ssize_t si
 	_FreeInfo();
 	fFreeOnDelete = true;
 
-	Reader in((const char*)buffer, (size_t)size);
+	BPrivate::ByteReader in(buffer, (size_t)size);
 	int32 propCount;
 	uint32 flags;
 	// Every entry takes at least a few bytes: the count cannot exceed that.
-	if (!in.Count(&propCount, (int32)(size / 20)) || !in.Int(&flags))
+	if (!read_count(in, &propCount, (int32)(size / 20)) || !in.Read(&flags))
 		return B_BAD_DATA;
 	fPropInfo = new property_info[propCount + 1]();
 	fPropCount = propCount;
@@ -295,51 +279,51 @@ status_t BPropertyInfo::Unflatten(type_code code, const void* buffer, ssize_t si
 		property_info& p = fPropInfo[i];
 		char* name;
 		char* usage;
-		if (!in.String(&name))
+		if (!read_string(in, &name))
 			goto bad;
 		p.name = name;
-		if (!in.String(&usage))
+		if (!read_string(in, &usage))
 			goto bad;
 		p.usage = usage;
 		int32 n;
-		if (!in.Int(&p.extra_data) || !in.Count(&n, 10))
+		if (!in.Read(&p.extra_data) || !read_count(in, &n, 10))
 			goto bad;
 		for (int32 j = 0; j < n; j++) {
-			if (!in.Int(&p.commands[j]))
+			if (!in.Read(&p.commands[j]))
 				goto bad;
 		}
-		if (!in.Count(&n, 10))
+		if (!read_count(in, &n, 10))
 			goto bad;
 		for (int32 j = 0; j < n; j++) {
-			if (!in.Int(&p.specifiers[j]))
+			if (!in.Read(&p.specifiers[j]))
 				goto bad;
 		}
-		if (!in.Count(&n, 10))
+		if (!read_count(in, &n, 10))
 			goto bad;
 		for (int32 j = 0; j < n; j++) {
-			if (!in.Int(&p.types[j]))
+			if (!in.Read(&p.types[j]))
 				goto bad;
 		}
 		int32 compounds;
-		if (!in.Count(&compounds, 3))
+		if (!read_count(in, &compounds, 3))
 			goto bad;
 		for (int32 c = 0; c < compounds; c++) {
 			int32 pairs;
-			if (!in.Count(&pairs, 5))
+			if (!read_count(in, &pairs, 5))
 				goto bad;
 			for (int32 k = 0; k < pairs; k++) {
 				char* pairName;
-				if (!in.String(&pairName))
+				if (!read_string(in, &pairName))
 					goto bad;
 				p.ctypes[c].pairs[k].name = pairName;
-				if (!in.Int(&p.ctypes[c].pairs[k].type))
+				if (!in.Read(&p.ctypes[c].pairs[k].type))
 					goto bad;
 			}
 		}
 	}
 	if ((flags & kHasValues) != 0) {
 		int32 valueCount;
-		if (!in.Count(&valueCount, (int32)(in.Left() / 14)))
+		if (!read_count(in, &valueCount, (int32)(in.Left() / 14)))
 			goto bad;
 		fValueInfo = new value_info[valueCount + 1]();
 		fValueCount = valueCount;
@@ -347,16 +331,16 @@ status_t BPropertyInfo::Unflatten(type_code code, const void* buffer, ssize_t si
 			value_info& v = fValueInfo[i];
 			char* text;
 			uint32 kind;
-			if (!in.String(&text))
+			if (!read_string(in, &text))
 				goto bad;
 			v.name = text;
-			if (!in.Int(&v.value) || !in.Int(&kind))
+			if (!in.Read(&v.value) || !in.Read(&kind))
 				goto bad;
 			v.kind = (value_kind)kind;
-			if (!in.String(&text))
+			if (!read_string(in, &text))
 				goto bad;
 			v.usage = text;
-			if (!in.Int(&v.extra_data))
+			if (!in.Read(&v.extra_data))
 				goto bad;
 		}
 	}
@@ -387,24 +371,6 @@ int32 BPropertyInfo::CountValues() const
 	return fValueCount;
 }
 
-namespace {
-
-std::string code_string(uint32 code)
-{
-	char text[16];
-	char chars[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8), (char)code};
-	bool printable = true;
-	for (char c : chars)
-		printable = printable && c >= 32 && c < 127;
-	if (printable)
-		snprintf(text, sizeof(text), "'%c%c%c%c'", chars[0], chars[1], chars[2], chars[3]);
-	else
-		snprintf(text, sizeof(text), "0x%08x", code);
-	return text;
-}
-
-} // namespace
-
 void BPropertyInfo::PrintToStream() const
 {
 	printf("      property   commands                       specifiers\n");
@@ -413,7 +379,7 @@ void BPropertyInfo::PrintToStream() const
 		const property_info& p = fPropInfo[i];
 		std::string commands;
 		for (int j = 0; j < 10 && p.commands[j] != 0; j++)
-			commands += code_string(p.commands[j]) + " ";
+			commands += BPrivate::type_code_text(p.commands[j]) + " ";
 		std::string specifiers;
 		for (int j = 0; j < 10 && p.specifiers[j] != 0; j++)
 			specifiers += std::to_string(p.specifiers[j]) + " ";

@@ -8,18 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-namespace {
-
-// What the Deskbar understands.
-enum {
-	kRemoveItem = 'remv',
-	kCountItems = 'cwnt',
-	kItemExists = 'exst',
-	kItemInfo = 'info',
-	kAddItem = 'icon'
-};
-
-} // namespace
+#include "private/DeskbarMessages.h"
 
 BDeskbar::BDeskbar() : fMessenger(new BMessenger(B_DESKBAR_SIGNATURE)) {}
 
@@ -32,7 +21,7 @@ status_t BDeskbar::GetItemInfo(int32 id, const char** name) const
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
-	BMessage request(kItemInfo);
+	BMessage request(BPrivate::kDeskbarItemInfo);
 	request.AddInt32("id", id);
 	BMessage reply;
 	status_t status = _Send(&request, &reply);
@@ -53,7 +42,7 @@ status_t BDeskbar::GetItemInfo(const char* name, int32* id) const
 {
 	if (name == NULL || id == NULL)
 		return B_BAD_VALUE;
-	BMessage request(kItemInfo);
+	BMessage request(BPrivate::kDeskbarItemInfo);
 	request.AddString("name", name);
 	BMessage reply;
 	status_t status = _Send(&request, &reply);
@@ -64,7 +53,7 @@ status_t BDeskbar::GetItemInfo(const char* name, int32* id) const
 
 bool BDeskbar::HasItem(int32 id) const
 {
-	BMessage request(kItemExists);
+	BMessage request(BPrivate::kDeskbarItemExists);
 	request.AddInt32("id", id);
 	BMessage reply;
 	bool exists = false;
@@ -77,7 +66,7 @@ bool BDeskbar::HasItem(const char* name) const
 {
 	if (name == NULL)
 		return false;
-	BMessage request(kItemExists);
+	BMessage request(BPrivate::kDeskbarItemExists);
 	request.AddString("name", name);
 	BMessage reply;
 	bool exists = false;
@@ -88,7 +77,7 @@ bool BDeskbar::HasItem(const char* name) const
 
 uint32 BDeskbar::CountItems() const
 {
-	BMessage request(kCountItems);
+	BMessage request(BPrivate::kDeskbarCountItems);
 	BMessage reply;
 	int32 count = 0;
 	if (_Send(&request, &reply) != B_OK || reply.FindInt32("count", &count) != B_OK || count < 0)
@@ -104,7 +93,7 @@ status_t BDeskbar::AddItem(BView* archivableView, int32* id)
 	status_t status = archivableView->Archive(&archive);
 	if (status != B_OK)
 		return status;
-	BMessage request(kAddItem);
+	BMessage request(BPrivate::kDeskbarAddItem);
 	request.AddMessage("view", &archive);
 	BMessage reply;
 	status = _Send(&request, &reply);
@@ -124,7 +113,7 @@ status_t BDeskbar::AddItem(BView* archivableView, int32* id)
 
 status_t BDeskbar::RemoveItem(int32 id)
 {
-	BMessage request(kRemoveItem);
+	BMessage request(BPrivate::kDeskbarRemoveItem);
 	request.AddInt32("id", id);
 	return _Send(&request, NULL);
 }
@@ -133,7 +122,7 @@ status_t BDeskbar::RemoveItem(const char* name)
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
-	BMessage request(kRemoveItem);
+	BMessage request(BPrivate::kDeskbarRemoveItem);
 	request.AddString("name", name);
 	return _Send(&request, NULL);
 }

@@ -16,6 +16,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <ctype.h>
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
@@ -343,7 +344,9 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 
 	SetTitle(config.title);
 
-	// WM_CLASS: the program's file name and its signature.
+	// WM_CLASS: the program's file name, and as the class the same name
+	// capitalised, as X programs do, so that a desktop entry's
+	// StartupWMClass can name it ("kestovar" -> "Kestovar").
 	char path[4096];
 	ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
 	std::string program = "beapp";
@@ -353,8 +356,8 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 		program = slash != NULL ? slash + 1 : path;
 	}
 	std::string className = program;
-	if (be_app != NULL && be_app->Signature() != NULL && be_app->Signature()[0] != '\0')
-		className = be_app->Signature();
+	if (!className.empty())
+		className[0] = (char)toupper((unsigned char)className[0]);
 	XClassHint classHint;
 	classHint.res_name = (char*)program.c_str();
 	classHint.res_class = (char*)className.c_str();

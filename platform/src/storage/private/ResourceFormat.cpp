@@ -1,5 +1,8 @@
 #include "ResourceFormat.h"
 
+#include "support/private/ByteReader.h"
+#include "support/private/TypeCodeText.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -87,39 +90,7 @@ uint64 round_up(uint64 value, uint64 alignment)
 }
 
 // A bounds-checked view of the block being read.
-class Bytes {
-public:
-	Bytes(const uint8* bytes, size_t length) : fBytes(bytes), fLength(length) {}
-
-	size_t Length() const { return fLength; }
-	bool Has(uint64 offset, uint64 length) const
-	{
-		return offset <= fLength && length <= fLength - offset;
-	}
-	const uint8* At(uint64 offset) const { return fBytes + offset; }
-	uint32 Word(uint64 offset) const { return read32(fBytes + offset); }
-
-private:
-	const uint8* fBytes;
-	size_t fLength;
-};
-
-std::string type_text(type_code type)
-{
-	char text[16];
-	bool printable = true;
-	for (int shift = 24; shift >= 0; shift -= 8) {
-		const uint8 c = (uint8)(type >> shift);
-		if (c < 0x20 || c > 0x7e)
-			printable = false;
-	}
-	if (printable) {
-		snprintf(text, sizeof(text), "'%c%c%c%c'", (char)(type >> 24), (char)(type >> 16),
-		         (char)(type >> 8), (char)type);
-	} else
-		snprintf(text, sizeof(text), "0x%08x", type);
-	return text;
-}
+using Bytes = BPrivate::ByteReader;
 
 } // namespace
 
@@ -377,14 +348,14 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	if (!bytes.Has(0, kHeaderSize))
 		return fail(why, B_BAD_DATA, "block shorter than its header");
 
-	const uint32 magic = bytes.Word(0);
+	const uint32 magic = bytes.Little32(0);
 	if (magic == kSwappedBlockMagic)
 		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
 	if (magic != kBlockMagic)
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
-	if (bytes.Word(8) != kIndexSectionOffset)
+	if (bytes.Little32(8) != kIndexSectionOffset)
 		return fail(why, B_BAD_DATA, "index section not at 0x44");
-	const uint32 adminSize = bytes.Word(12);
+	const uint32 adminSize = bytes.Little32(12);
 	if (adminSize < kIndexSectionOffset + kIndexSectionAlignment ||
 	    (adminSize - kIndexSectionOffset) % kIndexSectionAlignment != 0)
 		return fail(why, B_BAD_DATA, "admin section size " + number(adminSize) + " is not valid");
@@ -395,7 +366,7 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	// The index header names itself and the unknown section after it.
 	uint32 indexHeader[kIndexHeaderWords];
 	for (int i = 0; i < kIndexHeaderWords; i++)
-		indexHeader[i] = bytes.Word(kIndexSectionOffset + 4 * i);
+		indexHeader[i] = bytes.Little32(kIndexSectionOffset + 4 * i);
 	if (indexHeader[kIndexOffsetWord] != kIndexSectionOffset ||
 	    indexHeader[kIndexSizeWord] != indexSize)
 		return fail(why, B_BAD_DATA, "index header does not match the block header");
@@ -424,7 +395,7 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	try {
 		for (uint32 i = 0; i < slotCapacity; i++) {
 			const uint32 at = firstSlot + i * kIndexEntrySize;
-			const Slot slot = {bytes.Word(at), bytes.Word(at + 4)};
+			const Slot slot = {bytes.Little32(at), bytes.Little32(at + 4)};
 			// Data never starts at offset 0: such a slot (the filler pattern
 			// reads 0, 0xFFFFFFFF, 0x3E9 here) is empty.
 			if (slot.offset == 0 || slot.size == 0xFFFFFFFF)
@@ -447,8 +418,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	const uint64 tableEnd = (uint64)infoOffset + infoSize;
 	uint64 at = infoOffset;
 	auto isSeparator = [&](uint64 offset) {
-		return bytes.Has(offset, 8) && offset + 8 <= tableEnd && bytes.Word(offset) == kSeparator &&
-		       bytes.Word(offset + 4) == kSeparator;
+		return bytes.Has(offset, 8) && offset + 8 <= tableEnd &&
+		       bytes.Little32(offset) == kSeparator && bytes.Little32(offset + 4) == kSeparator;
 	};
 	// The empty table is a lone separator.
 	if (isSeparator(at))
@@ -457,8 +428,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 		while (true) {
 			if (at == tableEnd)
 				break; // no end marker
-			if (at + 8 == tableEnd && bytes.Word(at + 4) == 0) {
-				const uint32 stored = bytes.Word(at);
+			if (at + 8 == tableEnd && bytes.Little32(at + 4) == 0) {
+				const uint32 stored = bytes.Little32(at);
 				const uint32 computed =
 				    info_table_checksum(bytes.At(infoOffset), (size_t)(at - infoOffset));
 				if (stored != computed) {
@@ -472,19 +443,19 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			}
 			if (at + 4 > tableEnd)
 				return fail(why, B_BAD_DATA, "info table ends inside a type block");
-			const type_code type = bytes.Word(at);
+			const type_code type = bytes.Little32(at);
 			at += 4;
 			while (true) {
 				if (at + 10 > tableEnd)
 					return fail(why, B_BAD_DATA, "info entry runs past the info table");
-				const int32 id = (int32)bytes.Word(at);
-				const uint32 index = bytes.Word(at + 4);
+				const int32 id = (int32)bytes.Little32(at);
+				const uint32 index = bytes.Little32(at + 4);
 				const uint16 nameLength = read16(bytes.At(at + 8));
 				at += 10;
 				if (at + nameLength > tableEnd)
 					return fail(why, B_BAD_DATA,
-					            "name of resource " + type_text(type) + " " + number((uint32)id) +
-					                " runs past the info table");
+					            "name of resource " + BPrivate::type_code_text(type) + " " +
+					                number((uint32)id) + " runs past the info table");
 				std::string name;
 				if (nameLength > 0) {
 					const char* text = (const char*)bytes.At(at);
@@ -510,8 +481,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			const Slot& slot = slots[i];
 			if (!bytes.Has(slot.offset, slot.size))
 				return fail(why, B_BAD_DATA,
-				            "data of resource " + type_text(found->second.type) + " " +
-				                number((uint32)found->second.id) + " lies outside the block");
+				            "data of resource " + BPrivate::type_code_text(found->second.type) +
+				                " " + number((uint32)found->second.id) + " lies outside the block");
 			ResourceItem item;
 			item.type = found->second.type;
 			item.id = found->second.id;

@@ -1,0 +1,290 @@
+// The installed project: `cmake --install` into a temporary prefix puts every
+// program, the desktop entry, the icons and the manual pages where a desktop
+// looks for them, and the installed kestovar runs against the installed
+// hosts. As root, the Debian package is built, installed and removed.
+
+#include "FindProgram.h"
+#include "ProgramRun.h"
+#include "TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const bigtime_t kDeadline = 120000000;
+
+bool is_executable(const std::string& path)
+{
+	struct stat st;
+	return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> files_in(const std::string& dir, const std::string& suffix)
+{
+	std::vector<std::string> names;
+	if (DIR* d = opendir(dir.c_str())) {
+		while (struct dirent* entry = readdir(d)) {
+			std::string name = entry->d_name;
+			if (name.size() > suffix.size() &&
+			    name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+				names.push_back(name);
+		}
+		closedir(d);
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// The width and height a PNG file's header gives; 0, 0 when it is none.
+void png_size(const std::string& bytes, uint32_t* width, uint32_t* height)
+{
+	*width = *height = 0;
+	if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+	    bytes.compare(12, 4, "IHDR") != 0)
+		return;
+	auto be32 = [&](size_t at) {
+		return (uint32_t)(uint8_t)bytes[at] << 24 | (uint32_t)(uint8_t)bytes[at + 1] << 16 |
+		       (uint32_t)(uint8_t)bytes[at + 2] << 8 | (uint32_t)(uint8_t)bytes[at + 3];
+	};
+	*width = be32(16);
+	*height = be32(20);
+}
+
+// "Key=value" of a desktop entry; empty when absent.
+std::string entry_value(const std::string& entry, const std::string& key)
+{
+	size_t at = entry.find("\n" + key + "=");
+	if (at == std::string::npos)
+		return std::string();
+	at += key.size() + 2;
+	return entry.substr(at, entry.find('\n', at) - at);
+}
+
+const char* const kBinPrograms[] = {"kestovar", "kesto-tracker", "kesto-deskbar",
+                                    "bescript", "rlist",         "msgdump",
+                                    "rc",       "shelfedit"};
+const char* const kLibPrograms[] = {"sample-clock", "sample-meter", "sample-note",
+                                    "start-samples.sh"};
+
+class InstallTest : public ::testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		char prefix[] = "/tmp/kesto-prefix-XXXXXX";
+		sPrefix = mkdtemp(prefix) != NULL ? prefix : "";
+		sInstall = kesto::run_program(
+		    CMAKE_COMMAND_PATH, {"--install", KESTO_BUILD_DIR, "--prefix", sPrefix}, {}, kDeadline);
+	}
+
+	static void TearDownTestSuite() { kesto::remove_tree(sPrefix); }
+
+	void SetUp() override
+	{
+		ASSERT_FALSE(sPrefix.empty());
+		ASSERT_EQ(0, sInstall.status) << sInstall.out << sInstall.err;
+	}
+
+	static std::string Path(const std::string& relative) { return sPrefix + "/" + relative; }
+
+	static std::string sPrefix;
+	static kesto::ProgramRun sInstall;
+};
+
+std::string InstallTest::sPrefix;
+kesto::ProgramRun InstallTest::sInstall;
+
+TEST_F(InstallTest, ProgramsGoToBinAndTheSamplesBesideTheirScript)
+{
+	for (const char* program : kBinPrograms)
+		EXPECT_TRUE(is_executable(Path("bin/") + program)) << program;
+	for (const char* program : kLibPrograms)
+		EXPECT_TRUE(is_executable(Path("lib/kestovar/") + program)) << program;
+	// Installing does not strip: the resources appended to the image stay.
+	kesto::ProgramRun list = kesto::run_program(Path("bin/rlist"), {Path("bin/kestovar")});
+	EXPECT_EQ(0, list.status) << list.err;
+	EXPECT_NE(std::string::npos, list.out.find("\"BEOS:APP_SIG\"")) << list.out;
+}
+
+TEST_F(InstallTest, DesktopEntryValidatesAndNamesTheInstalledProgramAndIcon)
+{
+	const std::string validator = kesto::find_program("desktop-file-validate");
+	if (validator.empty())
+		GTEST_SKIP()
+		    << "desktop-file-validate is not installed (Debian package desktop-file-utils)";
+	const std::string path = Path("share/applications/kestovar.desktop");
+	kesto::ProgramRun check = kesto::run_program(validator, {path});
+	EXPECT_EQ(0, check.status);
+	EXPECT_EQ("", check.out + check.err);
+
+	const std::string entry = "\n" + kesto::read_text_file(path);
+	EXPECT_TRUE(is_executable(Path("bin/") + entry_value(entry, "Exec")));
+	const std::string icon = entry_value(entry, "Icon");
+	for (const char* size : {"16x16", "32x32"})
+		EXPECT_EQ(
+		    0,
+		    access(
+		        Path("share/icons/hicolor/" + std::string(size) + "/apps/" + icon + ".png").c_str(),
+		        R_OK))
+		    << size;
+	// The window's class, which a desktop matches to the entry.
+	EXPECT_EQ("Kestovar", entry_value(entry, "StartupWMClass"));
+}
+
+TEST_F(InstallTest, IconsAreTheProgramsOwnIconResourcesAtSixteenAndThirtyTwoPixels)
+{
+	struct {
+		const char* size;
+		const char* resource;
+		uint32_t pixels;
+	} icons[] = {{"16x16", "MICN:101", 16}, {"32x32", "ICON:101", 32}};
+	for (const auto& icon : icons) {
+		const std::string installed =
+		    kesto::read_text_file(Path("share/icons/hicolor/") + icon.size + "/apps/kestovar.png");
+		uint32_t width, height;
+		png_size(installed, &width, &height);
+		EXPECT_EQ(icon.pixels, width) << icon.size;
+		EXPECT_EQ(icon.pixels, height) << icon.size;
+		// The same picture as the installed executable carries.
+		const std::string rendered = sPrefix + "/rendered.png";
+		kesto::ProgramRun render = kesto::run_program(
+		    Path("bin/rlist"), {"--png", icon.resource, Path("bin/kestovar"), rendered});
+		ASSERT_EQ(0, render.status) << render.err;
+		EXPECT_TRUE(installed == kesto::read_text_file(rendered)) << icon.size;
+		unlink(rendered.c_str());
+	}
+}
+
+TEST_F(InstallTest, EveryManualPageIsInstalledAndRendersWithoutWarnings)
+{
+	const std::string man = kesto::find_program("man");
+	if (man.empty())
+		GTEST_SKIP() << "man is not installed (Debian package man-db)";
+	const std::vector<std::string> pages =
+	    files_in(std::string(KESTO_SOURCE_DIR) + "/docs/man", ".1");
+	ASSERT_FALSE(pages.empty());
+	for (const char* page : {"kestovar.1", "rlist.1", "msgdump.1", "shelfedit.1"})
+		EXPECT_NE(pages.end(), std::find(pages.begin(), pages.end(), page)) << page;
+	for (const std::string& page : pages) {
+		const std::string path = Path("share/man/man1/" + page);
+		ASSERT_EQ(0, access(path.c_str(), R_OK)) << page;
+		kesto::ProgramRun render = kesto::run_program(
+		    man, {"--warnings", "-l", path}, {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MANPAGER=cat"});
+		EXPECT_EQ(0, render.status) << page;
+		EXPECT_EQ("", render.err) << page;
+		EXPECT_NE(std::string::npos, render.out.find("NAME")) << page;
+	}
+}
+
+TEST_F(InstallTest, InstalledKestovarListsTheShelvesOfTheInstalledHosts)
+{
+	kesto::TestEnv env;
+	const std::vector<std::string> headless = {"BEAPI_BACKEND=headless",
+	                                           "TMPDIR=" + env.SettingsDir(),
+	                                           "KESTO_LOG_DIR=" + env.SettingsDir() + "/logs"};
+	// With no build folder given, the installed script takes the installed
+	// hosts and samples.
+	kesto::ProgramRun samples =
+	    kesto::run_program("/bin/sh", {Path("lib/kestovar/start-samples.sh")}, headless, kDeadline);
+	ASSERT_EQ(0, samples.status) << samples.out << samples.err;
+	EXPECT_NE(std::string::npos, samples.out.find("started kesto-tracker")) << samples.out;
+	EXPECT_NE(std::string::npos, samples.out.find("started kesto-deskbar")) << samples.out;
+
+	kesto::ChildProcess kestovar;
+	ASSERT_TRUE(kestovar.Start(Path("bin/kestovar"), {}, headless));
+	// Both sections: a header and five rows for the Desktop, a header and
+	// four rows for the Deskbar.
+	const std::string bescript = Path("bin/bescript");
+	std::string rows;
+	for (bigtime_t deadline = system_time() + kDeadline / 4; system_time() < deadline;
+	     snooze(100000)) {
+		rows =
+		    kesto::run_program(bescript, {"-o", "application/x-vnd.vwk-kestovar", "count", "Item",
+		                                  "of", "View", "rep_list", "of", "Window", "kestovar"})
+		        .out;
+		if (rows.rfind("11", 0) == 0)
+			break;
+	}
+	EXPECT_EQ(0u, rows.rfind("11", 0)) << rows << kestovar.Output();
+
+	EXPECT_EQ(0, kesto::run_program(bescript, {"application/x-vnd.vwk-kestovar", "quit"}).status);
+	int status = -1;
+	EXPECT_TRUE(kestovar.Wait(kDeadline / 4, &status));
+	EXPECT_EQ(0, status) << kestovar.Output();
+	for (const char* host : {"kesto-tracker", "kesto-deskbar"})
+		kesto::run_program(bescript, {host, "quit"});
+}
+
+TEST_F(InstallTest, DebianPackageInstallsAndRemovesCleanly)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "installing a package needs root; run the tests as root to check it";
+	if (kesto::find_program("dpkg").empty() || kesto::find_program("dpkg-shlibdeps").empty())
+		GTEST_SKIP() << "dpkg or dpkg-shlibdeps is not installed (Debian package dpkg-dev)";
+	// One package test at a time on this system: other build trees run it too.
+	int lock =
+	    open("/run/lock/kestovar-package-test", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+	ASSERT_GE(lock, 0) << strerror(errno);
+	ASSERT_EQ(0, flock(lock, LOCK_EX)) << strerror(errno);
+	struct LockRelease {
+		int fd;
+		~LockRelease() { close(fd); }
+	} release = {lock};
+	kesto::ProgramRun installed =
+	    kesto::run_program(kesto::find_program("dpkg-query"), {"-W", "-f=${Status}", "kestovar"});
+	if (installed.out.find("installed") != std::string::npos &&
+	    installed.out.find("not-installed") == std::string::npos)
+		GTEST_SKIP() << "a kestovar package is installed on this system already; left as it is";
+
+	const std::string dir = sPrefix + "/package";
+	kesto::ProgramRun pack = kesto::run_program(
+	    CPACK_COMMAND_PATH,
+	    {"-G", "DEB", "--config", std::string(KESTO_BUILD_DIR) + "/CPackConfig.cmake", "-B", dir},
+	    {}, kDeadline);
+	ASSERT_EQ(0, pack.status) << pack.out << pack.err;
+	const std::vector<std::string> debs = files_in(dir, ".deb");
+	ASSERT_EQ(1u, debs.size()) << pack.out;
+	const std::string deb = dir + "/" + debs[0];
+
+	kesto::ProgramRun depends =
+	    kesto::run_program(kesto::find_program("dpkg-deb"), {"-f", deb, "Depends"});
+	for (const char* library :
+	     {"libc6", "libx11-6", "libfreetype6", "libfontconfig1", "libpng16-16", "fonts-urw-base35"})
+		EXPECT_NE(std::string::npos, depends.out.find(library)) << depends.out;
+
+	kesto::ProgramRun install =
+	    kesto::run_program(kesto::find_program("dpkg"), {"-i", deb}, {}, kDeadline);
+	ASSERT_EQ(0, install.status) << install.out << install.err;
+	EXPECT_TRUE(is_executable("/usr/bin/kestovar"));
+	EXPECT_TRUE(is_executable("/usr/lib/kestovar/sample-clock"));
+	EXPECT_EQ(0, access("/usr/share/applications/kestovar.desktop", R_OK));
+	EXPECT_EQ(0, access("/usr/share/man/man1/kestovar.1", R_OK));
+	kesto::ProgramRun version = kesto::run_program("/usr/bin/rlist", {"--version"});
+	EXPECT_EQ("rlist " KESTO_VERSION "\n", version.out);
+
+	kesto::ProgramRun remove =
+	    kesto::run_program(kesto::find_program("dpkg"), {"-r", "kestovar"}, {}, kDeadline);
+	EXPECT_EQ(0, remove.status) << remove.out << remove.err;
+	for (const char* path :
+	     {"/usr/bin/kestovar", "/usr/lib/kestovar", "/usr/share/applications/kestovar.desktop",
+	      "/usr/share/man/man1/kestovar.1", "/usr/share/icons/hicolor/16x16/apps/kestovar.png"})
+		EXPECT_NE(0, access(path, F_OK)) << path << " is left after dpkg -r";
+	kesto::ProgramRun after =
+	    kesto::run_program(kesto::find_program("dpkg-query"), {"-W", "-f=${Status}", "kestovar"});
+	EXPECT_EQ(std::string::npos, after.out.find(" installed")) << after.out;
+}
+
+} // namespace
