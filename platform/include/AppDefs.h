@@ -37,11 +37,26 @@ enum {
 	B_WORKSPACES_CHANGED = '_WCG',
 	B_WORKSPACE_ACTIVATED = '_WAC',
 	B_ZOOM = '_WZM',
-	_APP_CURSOR_ = '_CUR',
-	_ARCHIVED_OBJECT_ = 'ARCV',
-	_UPDATE_ = '_UPD',
+	// The platform's own codes; programs see some of them (menus, drops,
+	// volumes) and must not reuse them.
+	_APP_MENU_ = '_AMN',
+	_BROWSER_MENUS_ = '_BRM',
+	_MENU_EVENT_ = '_MEV',
+	_PING_ = '_PBL',
+	_QUIT_ = '_QIT',
+	_VOLUME_MOUNTED_ = '_NVL',
+	_VOLUME_UNMOUNTED_ = '_VRM',
+	_MESSAGE_DROPPED_ = '_MDP',
+	_DISPOSE_DRAG_ = '_DPD',
+	_MENUS_DONE_ = '_MND',
+	_SHOW_DRAG_HANDLES_ = '_SDH',
 	_EVENTS_PENDING_ = '_EVP',
-	_QUIT_ = '_QIT'
+	_UPDATE_ = '_UPD',
+	_UPDATE_IF_NEEDED_ = '_UPN',
+	_PRINTER_INFO_ = '_PIN',
+	_SETUP_PRINTER_ = '_SUP',
+	_SELECT_PRINTER_ = '_PSL'
+	// Codes starting '_TR' are reserved for the media kit.
 };
 
 // Other common codes
@@ -83,5 +98,10 @@ enum {
 	B_CONTROL_INVOKED = 'CIVK',
 	B_CONTROL_MODIFIED = 'CMOD'
 };
+
+// Cursors: 16 by 16, one bit deep (size, depth, hot spot row and column,
+// 32 bytes of image, 32 bytes of mask).
+extern const unsigned char B_HAND_CURSOR[];
+extern const unsigned char B_I_BEAM_CURSOR[];
 
 #endif // _APP_DEFS_H

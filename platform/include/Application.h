@@ -2,8 +2,11 @@
 #define _APPLICATION_H
 
 #include <AppDefs.h>
+#include <InterfaceDefs.h>
 #include <Looper.h>
 #include <Messenger.h>
+#include <Point.h>
+#include <Rect.h>
 
 class BResources;
 class BWindow;

@@ -2,6 +2,7 @@
 #define _CONTROL_H
 
 #include <Invoker.h>
+#include <Message.h>
 #include <View.h>
 
 enum { B_CONTROL_OFF = 0, B_CONTROL_ON = 1 };

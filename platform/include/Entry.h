@@ -4,6 +4,7 @@
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class BPath;

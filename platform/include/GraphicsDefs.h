@@ -18,15 +18,6 @@ typedef struct rgb_color {
 	uint8 alpha;
 } rgb_color;
 
-inline bool operator==(const rgb_color& a, const rgb_color& b)
-{
-	return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
-}
-inline bool operator!=(const rgb_color& a, const rgb_color& b)
-{
-	return !(a == b);
-}
-
 extern const rgb_color B_TRANSPARENT_COLOR;
 extern const uint8 B_TRANSPARENT_MAGIC_CMAP8;
 extern const uint16 B_TRANSPARENT_MAGIC_RGBA15;
@@ -63,6 +54,43 @@ typedef enum {
 	B_RGB16_BIG = 0x1005,
 	B_RGB15_BIG = 0x1010,
 	B_RGBA15_BIG = 0x3010,
+	B_YCbCr422 = 0x4000,
+	B_YCbCr411 = 0x4001,
+	B_YCbCr444 = 0x4003,
+	B_YCbCr420 = 0x4004,
+	B_YUV422 = 0x4020,
+	B_YUV411 = 0x4021,
+	B_YUV444 = 0x4023,
+	B_YUV420 = 0x4024,
+	B_YUV9 = 0x402C,
+	B_YUV12 = 0x402D,
+	B_UVL24 = 0x4030,
+	B_UVL32 = 0x4031,
+	B_UVLA32 = 0x6031,
+	B_LAB24 = 0x4032,
+	B_LAB32 = 0x4033,
+	B_LABA32 = 0x6033,
+	B_HSI24 = 0x4040,
+	B_HSI32 = 0x4041,
+	B_HSIA32 = 0x6041,
+	B_HSV24 = 0x4042,
+	B_HSV32 = 0x4043,
+	B_HSVA32 = 0x6043,
+	B_HLS24 = 0x4044,
+	B_HLS32 = 0x4045,
+	B_HLSA32 = 0x6045,
+	B_CMY24 = 0xC001,
+	B_CMY32 = 0xC002,
+	B_CMYA32 = 0xE002,
+	B_CMYK32 = 0xC003,
+	// Older names
+	B_MONOCHROME_1_BIT = B_GRAY1,
+	B_GRAYSCALE_8_BIT = B_GRAY8,
+	B_COLOR_8_BIT = B_CMAP8,
+	B_RGB_32_BIT = B_RGB32,
+	B_RGB_16_BIT = B_RGB15,
+	B_BIG_RGB_32_BIT = B_RGB32_BIG,
+	B_BIG_RGB_16_BIT = B_RGB15_BIG,
 	B_RGB32_LITTLE = B_RGB32,
 	B_RGBA32_LITTLE = B_RGBA32,
 	B_RGB24_LITTLE = B_RGB24,
@@ -70,6 +98,13 @@ typedef enum {
 	B_RGB15_LITTLE = B_RGB15,
 	B_RGBA15_LITTLE = B_RGBA15
 } color_space;
+
+// What a colour space supports, from bitmaps_support_space().
+enum { B_VIEWS_SUPPORT_DRAW_BITMAP = 0x1, B_BITMAPS_SUPPORT_ATTACHED_VIEWS = 0x2 };
+
+bool bitmaps_support_space(color_space space, uint32* supportFlags);
+status_t get_pixel_size_for(color_space space, size_t* pixelChunk, size_t* rowAlignment,
+                            size_t* pixelsPerChunk);
 
 typedef enum {
 	B_OP_COPY,
@@ -88,6 +123,63 @@ typedef enum {
 enum source_alpha { B_PIXEL_ALPHA = 0, B_CONSTANT_ALPHA };
 
 enum alpha_function { B_ALPHA_OVERLAY = 0, B_ALPHA_COMPOSITE };
+
+typedef struct screen_id {
+	int32 id;
+} screen_id;
+
+extern const screen_id B_MAIN_SCREEN_ID;
+
+struct overlay_rect_limits {
+	uint16 horizontal_alignment;
+	uint16 vertical_alignment;
+	uint16 width_alignment;
+	uint16 height_alignment;
+	uint16 min_width;
+	uint16 max_width;
+	uint16 min_height;
+	uint16 max_height;
+	uint32 reserved[8];
+};
+
+struct overlay_restrictions {
+	overlay_rect_limits source;
+	overlay_rect_limits destination;
+	float min_width_scale;
+	float max_width_scale;
+	float min_height_scale;
+	float max_height_scale;
+	uint32 reserved[8];
+};
+
+// Screen modes
+enum {
+	B_8_BIT_640x480 = 0x00000001,
+	B_8_BIT_800x600 = 0x00000002,
+	B_8_BIT_1024x768 = 0x00000004,
+	B_8_BIT_1280x1024 = 0x00000008,
+	B_8_BIT_1600x1200 = 0x00000010,
+	B_16_BIT_640x480 = 0x00000020,
+	B_16_BIT_800x600 = 0x00000040,
+	B_16_BIT_1024x768 = 0x00000080,
+	B_16_BIT_1280x1024 = 0x00000100,
+	B_16_BIT_1600x1200 = 0x00000200,
+	B_32_BIT_640x480 = 0x00000400,
+	B_32_BIT_800x600 = 0x00000800,
+	B_32_BIT_1024x768 = 0x00001000,
+	B_32_BIT_1280x1024 = 0x00002000,
+	B_32_BIT_1600x1200 = 0x00004000,
+	B_8_BIT_1152x900 = 0x00008000,
+	B_16_BIT_1152x900 = 0x00010000,
+	B_32_BIT_1152x900 = 0x00020000,
+	B_15_BIT_640x480 = 0x00040000,
+	B_15_BIT_800x600 = 0x00080000,
+	B_15_BIT_1024x768 = 0x00100000,
+	B_15_BIT_1280x1024 = 0x00200000,
+	B_15_BIT_1600x1200 = 0x00400000,
+	B_15_BIT_1152x900 = 0x00800000,
+	B_8_BIT_640x400 = 0x80000000
+};
 
 // Bitmap flags
 enum {

@@ -1,6 +1,7 @@
 #ifndef _HANDLER_H
 #define _HANDLER_H
 
+#include <Archivable.h>
 #include <SupportDefs.h>
 
 class BLooper;

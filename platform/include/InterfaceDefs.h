@@ -2,6 +2,7 @@
 #define _INTERFACE_DEFS_H
 
 #include <GraphicsDefs.h>
+#include <OS.h>
 #include <SupportDefs.h>
 
 // Keys
@@ -69,11 +70,88 @@ enum {
 
 uint32 modifiers();
 
+// The keyboard's state and its character tables.
+struct key_info {
+	uint32 modifiers;
+	uint8 key_states[16];
+};
+
+typedef struct {
+	uint32 version;
+	uint32 caps_key;
+	uint32 scroll_key;
+	uint32 num_key;
+	uint32 left_shift_key;
+	uint32 right_shift_key;
+	uint32 left_command_key;
+	uint32 right_command_key;
+	uint32 left_control_key;
+	uint32 right_control_key;
+	uint32 left_option_key;
+	uint32 right_option_key;
+	uint32 menu_key;
+	uint32 lock_settings;
+	int32 control_map[128];
+	int32 option_caps_shift_map[128];
+	int32 option_caps_map[128];
+	int32 option_shift_map[128];
+	int32 option_map[128];
+	int32 caps_shift_map[128];
+	int32 caps_map[128];
+	int32 shift_map[128];
+	int32 normal_map[128];
+	int32 acute_dead_key[32];
+	int32 grave_dead_key[32];
+	int32 circumflex_dead_key[32];
+	int32 dieresis_dead_key[32];
+	int32 tilde_dead_key[32];
+	uint32 acute_tables;
+	uint32 grave_tables;
+	uint32 circumflex_tables;
+	uint32 dieresis_tables;
+	uint32 tilde_tables;
+} key_map;
+
+enum {
+	B_CONTROL_TABLE = 0x00000001,
+	B_OPTION_CAPS_SHIFT_TABLE = 0x00000002,
+	B_OPTION_CAPS_TABLE = 0x00000004,
+	B_OPTION_SHIFT_TABLE = 0x00000008,
+	B_OPTION_TABLE = 0x00000010,
+	B_CAPS_SHIFT_TABLE = 0x00000020,
+	B_CAPS_TABLE = 0x00000040,
+	B_SHIFT_TABLE = 0x00000080,
+	B_NORMAL_TABLE = 0x00000100
+};
+
+// Characters that are not ASCII, in UTF-8
+#define B_UTF8_ELLIPSIS "\xE2\x80\xA6"
+#define B_UTF8_OPEN_QUOTE "\xE2\x80\x9C"
+#define B_UTF8_CLOSE_QUOTE "\xE2\x80\x9D"
+#define B_UTF8_COPYRIGHT "\xC2\xA9"
+#define B_UTF8_REGISTERED "\xC2\xAE"
+#define B_UTF8_TRADEMARK "\xE2\x84\xA2"
+#define B_UTF8_SMILING_FACE "\xE2\x98\xBB"
+#define B_UTF8_HIROSHI "\xE5\xBC\x98"
+
 // Mouse buttons
 enum {
 	B_PRIMARY_MOUSE_BUTTON = 0x01,
 	B_SECONDARY_MOUSE_BUTTON = 0x02,
 	B_TERTIARY_MOUSE_BUTTON = 0x04
+};
+
+typedef struct {
+	uint32 left;
+	uint32 right;
+	uint32 middle;
+} mouse_map;
+
+enum mode_mouse {
+	B_NORMAL_MOUSE = 0,
+	B_FOCUS_FOLLOWS_MOUSE = 1,
+	B_WARP_MOUSE = 3,
+	B_INSTANT_WARP_MOUSE = 7
 };
 
 enum border_style { B_PLAIN_BORDER, B_FANCY_BORDER, B_NO_BORDER };

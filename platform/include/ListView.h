@@ -2,6 +2,7 @@
 #define _LIST_VIEW_H
 
 #include <Invoker.h>
+#include <List.h>
 #include <ListItem.h>
 #include <View.h>
 

@@ -2,6 +2,8 @@
 #define _LOOPER_H
 
 #include <Handler.h>
+#include <List.h>
+#include <Message.h>
 #include <OS.h>
 
 class BMessage;

@@ -2,7 +2,9 @@
 #define _MESSAGE_H
 
 #include <AppDefs.h>
+#include <DataIO.h>
 #include <Messenger.h>
+#include <OS.h>
 #include <Point.h>
 #include <Rect.h>
 #include <SupportDefs.h>

@@ -1,6 +1,7 @@
 #ifndef _MESSENGER_H
 #define _MESSENGER_H
 
+#include <OS.h>
 #include <SupportDefs.h>
 
 class BHandler;
@@ -51,5 +52,9 @@ private:
 };
 
 bool operator<(const BMessenger& a, const BMessenger& b);
+
+// As on the platform, a messenger's header brings in the message class too;
+// included last so that either header may come first.
+#include <Message.h>
 
 #endif // _MESSENGER_H

@@ -1,6 +1,9 @@
 #ifndef _MIME_TYPE_H
 #define _MIME_TYPE_H
 
+#include <Entry.h>
+#include <File.h>
+#include <Messenger.h>
 #include <Mime.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>

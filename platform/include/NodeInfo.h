@@ -2,6 +2,7 @@
 #define _NODE_INFO_H
 
 #include <Mime.h>
+#include <Node.h>
 #include <SupportDefs.h>
 
 class BBitmap;

@@ -1,6 +1,7 @@
 #ifndef _PATH_H
 #define _PATH_H
 
+#include <Message.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 

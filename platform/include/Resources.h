@@ -4,6 +4,8 @@
 #include <File.h>
 #include <SupportDefs.h>
 
+#include <stdio.h>
+
 namespace BPrivate {
 class ResourceSet;
 }

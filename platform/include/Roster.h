@@ -3,6 +3,7 @@
 
 #include <Entry.h>
 #include <Messenger.h>
+#include <Mime.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 

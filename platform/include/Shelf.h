@@ -2,6 +2,7 @@
 #define _SHELF_H
 
 #include <Handler.h>
+#include <List.h>
 #include <Point.h>
 #include <SupportDefs.h>
 

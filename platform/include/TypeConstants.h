@@ -13,9 +13,11 @@ enum {
 	B_INT32_TYPE = 'LONG',
 	B_INT64_TYPE = 'LLNG',
 	B_INT8_TYPE = 'BYTE',
+	B_LARGE_ICON_TYPE = 'ICON',
 	B_MESSAGE_TYPE = 'MSGG',
 	B_MESSENGER_TYPE = 'MSNG',
 	B_MIME_TYPE = 'MIME',
+	B_MINI_ICON_TYPE = 'MICN',
 	B_MONOCHROME_1_BIT_TYPE = 'MNOB',
 	B_OBJECT_TYPE = 'OPTR',
 	B_OFF_T_TYPE = 'OFFT',
@@ -40,5 +42,19 @@ enum {
 	B_MEDIA_PARAMETER_GROUP_TYPE = 'BMCG',
 	B_ASCII_TYPE = 'TEXT'
 };
+
+// The MIME types of the handlers of URL schemes.
+extern const char* B_URL_HTTP;
+extern const char* B_URL_HTTPS;
+extern const char* B_URL_FTP;
+extern const char* B_URL_GOPHER;
+extern const char* B_URL_MAILTO;
+extern const char* B_URL_NEWS;
+extern const char* B_URL_NNTP;
+extern const char* B_URL_TELNET;
+extern const char* B_URL_RLOGIN;
+extern const char* B_URL_TN3270;
+extern const char* B_URL_WAIS;
+extern const char* B_URL_FILE;
 
 #endif // _TYPE_CONSTANTS_H

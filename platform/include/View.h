@@ -9,9 +9,16 @@
 #include <Rect.h>
 
 class BBitmap;
+class BCursor;
+class BPicture;
+class BPolygon;
+class BRegion;
 class BMessage;
 class BScrollBar;
 class BScrollView;
+class BShape;
+class BShelf;
+class BString;
 class BWindow;
 
 // Mouse transit codes for MouseMoved()

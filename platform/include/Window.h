@@ -2,11 +2,17 @@
 #define _WINDOW_H
 
 #include <InterfaceDefs.h>
+#include <List.h>
 #include <Looper.h>
 #include <Point.h>
 #include <Rect.h>
+#include <StorageDefs.h>
 
 class BButton;
+class BMenuBar;
+class BMenuItem;
+class BMessageRunner;
+class BMessenger;
 class BMessage;
 class BView;
 
@@ -170,6 +176,12 @@ public:
 private:
 	friend class Private;
 	friend class BView;
+	friend class BBitmap;
+
+	// The window that carries the views of a bitmap: never shown, never
+	// run, not one of the application's windows.
+	BWindow(BRect frame, color_space depth, uint32 bitmapFlags = 0,
+	        int32 rowBytes = B_ANY_BYTES_PER_ROW);
 
 	void _Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
 	           uint32 workspace);

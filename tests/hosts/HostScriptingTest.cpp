@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,6 +234,37 @@ TEST_P(ShelfHostTest, RequestsThroughTheApplicationReachTheShelf)
 	ASSERT_EQ(B_OK, send(BMessenger(Kind().signature), &count, &reply));
 	EXPECT_EQ(1, reply.FindInt32("result"));
 	EXPECT_EQ(B_OK, reply.FindInt32("error"));
+}
+
+// Asked through the application, a window and a view inside it describe
+// themselves: the application hands the request on rather than answer it.
+TEST_P(ShelfHostTest, SuitesOfAWindowAndItsViewComeFromThemThroughTheApplication)
+{
+	struct {
+		const char* view;
+		const char* firstSuite;
+	} cases[] = {{NULL, "suite/vnd.Be-window"}, {Kind().view, "suite/vnd.Be-view"}};
+	for (const auto& c : cases) {
+		BMessage request(B_GET_SUPPORTED_SUITES);
+		if (c.view != NULL)
+			request.AddSpecifier("View", c.view);
+		request.AddSpecifier("Window", (int32)0);
+		BMessage reply;
+		ASSERT_EQ(B_OK, send(BMessenger(Kind().signature), &request, &reply));
+		SCOPED_TRACE(c.firstSuite);
+		EXPECT_EQ((uint32)B_REPLY, reply.what);
+		EXPECT_STREQ(c.firstSuite, reply.FindString("suites"));
+		type_code type;
+		int32 suites = 0, tables = 0;
+		reply.GetInfo("suites", &type, &suites);
+		reply.GetInfo("messages", &type, &tables);
+		EXPECT_EQ(suites, tables);
+		bool application = false;
+		const char* suite;
+		for (int32 i = 0; reply.FindString("suites", i, &suite) == B_OK; i++)
+			application = application || strcmp(suite, "suite/vnd.Be-application") == 0;
+		EXPECT_FALSE(application) << "the application answered in the window's place";
+	}
 }
 
 TEST_P(ShelfHostTest, ArchiveDroppedOnTheViewBecomesAReplicant)

@@ -3,6 +3,7 @@
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <PropertyInfo.h>
 
 #include "interface/private/ShelfScripting.h"
 #include "interface/private/ShelfStore.h"
@@ -326,7 +327,21 @@ TEST(ShelfScripting, AnswersWhatTheShelfIsAsked)
 		     EXPECT_STREQ("anon", archive.FindString("_name"));
 	     }},
 	    {"suites of a replicant", request(B_GET_PROPERTY, {direct("Suites"), id(3)}),
-	     [](const BMessage& r) { EXPECT_STREQ("suite/vnd.Be-replicant", r.FindString("suites")); }},
+	     [](const BMessage& r) {
+		     EXPECT_STREQ("suite/vnd.Be-replicant", r.FindString("suites"));
+		     // One property table per suite name, in the same order.
+		     type_code type;
+		     int32 suites = 0, tables = 0;
+		     r.GetInfo("suites", &type, &suites);
+		     r.GetInfo("messages", &type, &tables);
+		     EXPECT_EQ(suites, tables);
+		     const void* data = NULL;
+		     ssize_t size = 0;
+		     ASSERT_EQ(B_OK, r.FindData("messages", B_PROPERTY_INFO_TYPE, 0, &data, &size));
+		     BPropertyInfo info;
+		     ASSERT_EQ(B_OK, info.Unflatten(B_PROPERTY_INFO_TYPE, data, size));
+		     EXPECT_STREQ("ID", info.Properties()[0].name);
+	     }},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);

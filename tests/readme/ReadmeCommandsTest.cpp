@@ -1,5 +1,5 @@
 // The READMEs' commands run as written, in their order, from a folder laid
-// out like the repository root (build/, hosts/ and docs/ lead to this build
+// out like the repository root (build/, hosts/, docs/ and resources/ lead to this build
 // and its sources) with a fresh home: HOME and XDG_RUNTIME_DIR there, no
 // BEAPI_* folders set. Commands that build, run tests or need root are left
 // out.
@@ -70,7 +70,7 @@ protected:
 		ASSERT_NE(nullptr, mkdtemp(root));
 		fRoot = root;
 		ASSERT_EQ(0, symlink(KESTO_BUILD_DIR, (fRoot + "/build").c_str()));
-		for (const char* folder : {"hosts", "docs"})
+		for (const char* folder : {"hosts", "docs", "resources"})
 			ASSERT_EQ(0, symlink((std::string(KESTO_SOURCE_DIR) + "/" + folder).c_str(),
 			                     (fRoot + "/" + folder).c_str()));
 		ASSERT_EQ(0, mkdir((fRoot + "/home").c_str(), 0700));

@@ -67,9 +67,9 @@ TEST(BitmapShape, BadBoundsSpacesAndViewsGiveInvalidBitmaps)
 	EXPECT_EQ(BBitmap(BRect(0, 0, 15, 15), (color_space)0x7777).InitCheck(), B_BAD_VALUE);
 	EXPECT_EQ(BBitmap(BRect(0, 0, 15, 15), (uint32)0, B_CMAP8, 8).InitCheck(), B_BAD_VALUE);
 	EXPECT_EQ(BBitmap(BRect(0, 0, 15, 15), (uint32)0, B_CMAP8, 32).BytesPerRow(), 32);
-	// Drawing into bitmaps through views is not provided.
-	BBitmap views(BRect(0, 0, 15, 15), B_CMAP8, true);
-	EXPECT_EQ(views.InitCheck(), B_UNSUPPORTED);
+	// Views draw into 32-bit and B_CMAP8 bitmaps only.
+	BBitmap views(BRect(0, 0, 15, 15), B_GRAY1, true);
+	EXPECT_EQ(views.InitCheck(), B_BAD_VALUE);
 	EXPECT_FALSE(views.IsValid());
 	EXPECT_EQ(views.Bits(), nullptr);
 }

@@ -41,14 +41,6 @@ property_info sHandlerProperties[] = {{"Suites",
 
 const char* kNotUnderstood = "Didn't understand the specifier(s)";
 
-void reply_not_understood(BMessage* message, status_t error, const char* text)
-{
-	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
-	reply.AddInt32("error", error);
-	reply.AddString("message", text);
-	message->SendReply(&reply);
-}
-
 } // namespace
 
 BHandler::BHandler(const char* name)
@@ -127,7 +119,7 @@ void BHandler::MessageReceived(BMessage* message)
 	// dropped (a waiting sender then hears B_NO_REPLY).
 	if (message->what != B_MESSAGE_NOT_UNDERSTOOD &&
 	    (message->HasSpecifiers() || message->WasDropped())) {
-		reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
+		BPrivate::reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
 	}
 }
 
@@ -200,7 +192,7 @@ BHandler* BHandler::ResolveSpecifier(BMessage* message, int32 index, BMessage* s
 	BPropertyInfo info(sHandlerProperties);
 	if (info.FindMatch(message, index, specifier, form, property) >= 0)
 		return this;
-	reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
+	BPrivate::reply_not_understood(message, B_BAD_SCRIPT_SYNTAX, kNotUnderstood);
 	return NULL;
 }
 

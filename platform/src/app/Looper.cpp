@@ -50,14 +50,6 @@ property_info sLooperProperties[] = {
      {}},
     {}};
 
-void reply_error(BMessage* message, status_t error, const char* text)
-{
-	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
-	reply.AddInt32("error", error);
-	reply.AddString("message", text);
-	message->SendReply(&reply);
-}
-
 } // namespace
 
 // #pragma mark - BLooper::Private
@@ -430,7 +422,7 @@ BHandler* BLooper::ResolveSpecifier(BMessage* message, int32 index, BMessage* sp
 		int32 at = specifier->FindInt32("index");
 		BHandler* target = HandlerAt(at);
 		if (target == NULL) {
-			reply_error(message, B_BAD_INDEX, "Handler index out of range");
+			BPrivate::reply_not_understood(message, B_BAD_INDEX, "Handler index out of range");
 			return NULL;
 		}
 		message->PopSpecifier();
@@ -466,15 +458,15 @@ static BHandler* resolve_specifiers(BLooper* looper, BHandler* target, BMessage*
 		const char* property;
 		status_t status = message->GetCurrentSpecifier(&index, &specifier, &form, &property);
 		if (status != B_OK) {
-			reply_error(message, status, "Bad specifier");
+			BPrivate::reply_not_understood(message, status, "Bad specifier");
 			return NULL;
 		}
 		BHandler* next = target->ResolveSpecifier(message, index, &specifier, form, property);
 		if (next == NULL)
 			return NULL;
 		if (next->Looper() != looper) {
-			reply_error(message, B_BAD_SCRIPT_SYNTAX,
-			            "The specifier names an object of another looper");
+			BPrivate::reply_not_understood(message, B_BAD_SCRIPT_SYNTAX,
+			                               "The specifier names an object of another looper");
 			return NULL;
 		}
 		if (next == target)

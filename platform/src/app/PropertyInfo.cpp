@@ -191,9 +191,11 @@ int32 BPropertyInfo::FindMatch(BMessage* message, int32 index, BMessage* /*speci
 		if (p.name == NULL || strcmp(p.name, property) != 0)
 			continue;
 
+		// An entry without commands passes any request on, at any depth;
+		// one with commands matches the innermost specifier only.
 		bool command;
 		if (p.commands[0] == 0)
-			command = index != 0;
+			command = true;
 		else {
 			command = false;
 			if (index == 0) {
@@ -408,6 +410,21 @@ status_t add_suite(BMessage* data, const char* suite, property_info* properties)
 	if (status != B_OK)
 		return status;
 	return data->AddData("messages", B_PROPERTY_INFO_TYPE, buffer.data(), size, false);
+}
+
+void make_not_understood(BMessage* reply, status_t error, const char* text)
+{
+	reply->MakeEmpty();
+	reply->what = B_MESSAGE_NOT_UNDERSTOOD;
+	reply->AddInt32("error", error);
+	reply->AddString("message", text != NULL ? text : "");
+}
+
+void reply_not_understood(BMessage* request, status_t error, const char* text)
+{
+	BMessage reply;
+	make_not_understood(&reply, error, text);
+	request->SendReply(&reply);
 }
 
 } // namespace BPrivate

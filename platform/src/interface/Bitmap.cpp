@@ -2,6 +2,8 @@
 
 #include <Message.h>
 
+#include "private/BitmapPrivate.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -55,6 +57,13 @@ bool is_32_bit(color_space space)
 	return space == B_RGB32 || space == B_RGBA32;
 }
 
+// The spaces a bitmap that accepts views may have: the drawing surface is
+// 32-bit and is copied into the bits in these.
+bool supports_views(color_space space)
+{
+	return is_32_bit(space) || space == B_CMAP8;
+}
+
 // The pixel count of a rectangle's side, or -1 when it is not a sane one.
 int32 pixel_extent(float from, float to)
 {
@@ -68,16 +77,18 @@ int32 pixel_extent(float from, float to)
 
 } // namespace
 
+void (*BPrivate::delete_bitmap_window)(BWindow* window) = NULL;
+
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-      fInitStatus(B_NO_INIT)
+      fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	_InitObject(bounds, colorSpace, flags, bytesPerRow);
 }
 
 BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool needsContiguous)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-      fInitStatus(B_NO_INIT)
+      fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	// The platform's archives of such bitmaps carry flags 1: they are
 	// cleared to white when made.
@@ -91,7 +102,7 @@ BBitmap::BBitmap(BRect bounds, color_space colorSpace, bool acceptsViews, bool n
 
 BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),
-      fInitStatus(B_NO_INIT)
+      fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	if (source == NULL || !source->IsValid()) {
 		fInitStatus = B_BAD_VALUE;
@@ -109,7 +120,7 @@ BBitmap::BBitmap(const BBitmap* source, bool acceptsViews, bool needsContiguous)
 
 BBitmap::BBitmap(BMessage* data)
     : BArchivable(data), fBits(NULL), fBitsLength(0), fBytesPerRow(0),
-      fColorSpace(B_NO_COLOR_SPACE), fFlags(0), fInitStatus(B_NO_INIT)
+      fColorSpace(B_NO_COLOR_SPACE), fFlags(0), fInitStatus(B_NO_INIT), fWindow(NULL)
 {
 	if (data == NULL) {
 		fInitStatus = B_BAD_VALUE;
@@ -295,9 +306,8 @@ void BBitmap::_InitObject(BRect bounds, color_space colorSpace, uint32 flags, in
 	fColorSpace = colorSpace;
 	fFlags = flags;
 
-	if (flags & B_BITMAP_ACCEPTS_VIEWS) {
-		// Drawing into a bitmap through views is not part of this layer.
-		fInitStatus = B_UNSUPPORTED;
+	if ((flags & B_BITMAP_ACCEPTS_VIEWS) && !supports_views(colorSpace)) {
+		fInitStatus = B_BAD_VALUE;
 		return;
 	}
 	const int32 width = pixel_extent(bounds.left, bounds.right);
@@ -333,13 +343,50 @@ void BBitmap::_InitObject(BRect bounds, color_space colorSpace, uint32 flags, in
 		fill = colorSpace == B_CMAP8 ? 63 : 0xff;
 	memset(fBits, fill, fBitsLength);
 	fInitStatus = B_OK;
+	// The window that carries the views comes with the first view, or
+	// the first Lock().
 }
 
 void BBitmap::_CleanUp()
 {
+	// Its views go with the window, as on the platform.
+	if (fWindow != NULL && BPrivate::delete_bitmap_window != NULL)
+		BPrivate::delete_bitmap_window(fWindow);
+	fWindow = NULL;
 	free(fBits);
 	fBits = NULL;
 	fBitsLength = 0;
 	fBytesPerRow = 0;
 	fInitStatus = B_NO_INIT;
+}
+
+// #pragma mark - colour spaces
+
+const screen_id B_MAIN_SCREEN_ID = {0};
+
+bool bitmaps_support_space(color_space space, uint32* supportFlags)
+{
+	uint32 flags = 0;
+	if (bits_per_pixel(space) != 0)
+		flags |= B_VIEWS_SUPPORT_DRAW_BITMAP;
+	if (supports_views(space))
+		flags |= B_BITMAPS_SUPPORT_ATTACHED_VIEWS;
+	if (supportFlags != NULL)
+		*supportFlags = flags;
+	return flags != 0;
+}
+
+status_t get_pixel_size_for(color_space space, size_t* pixelChunk, size_t* rowAlignment,
+                            size_t* pixelsPerChunk)
+{
+	const int32 bits = bits_per_pixel(space);
+	if (bits == 0)
+		return B_BAD_VALUE;
+	if (pixelChunk != NULL)
+		*pixelChunk = bits == 1 ? 1 : (size_t)bits / 8;
+	if (rowAlignment != NULL)
+		*rowAlignment = 4;
+	if (pixelsPerChunk != NULL)
+		*pixelsPerChunk = bits == 1 ? 8 : 1;
+	return B_OK;
 }

@@ -2,7 +2,10 @@
 
 #include <Message.h>
 #include <OS.h>
+#include <PropertyInfo.h>
 #include <Window.h>
+
+#include "app/private/SuiteInfo.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -18,13 +21,56 @@ bool is_control_property(const char* property)
 	                            strcmp(property, "Label") == 0 || strcmp(property, "Value") == 0);
 }
 
-void send_not_understood(BMessage* request, status_t error, const char* text)
-{
-	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
-	reply.AddInt32("error", error);
-	reply.AddString("message", text);
-	request->SendReply(&reply);
-}
+// The control suite, as the platform publishes it.
+property_info sControlProperties[] = {{"Enabled",
+                                       {B_GET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Returns true if control is enabled; false otherwise.",
+                                       0,
+                                       {B_BOOL_TYPE},
+                                       {},
+                                       {}},
+                                      {"Enabled",
+                                       {B_SET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Enables or disables the control.",
+                                       0,
+                                       {B_BOOL_TYPE},
+                                       {},
+                                       {}},
+                                      {"Label",
+                                       {B_GET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Returns the string label of the control.",
+                                       0,
+                                       {B_STRING_TYPE},
+                                       {},
+                                       {}},
+                                      {"Label",
+                                       {B_SET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Sets the label of the control.",
+                                       0,
+                                       {B_STRING_TYPE},
+                                       {},
+                                       {}},
+                                      {"Value",
+                                       {B_GET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Returns the value of the control.",
+                                       0,
+                                       {B_INT32_TYPE},
+                                       {},
+                                       {}},
+                                      {"Value",
+                                       {B_SET_PROPERTY, 0},
+                                       {B_DIRECT_SPECIFIER, 0},
+                                       "Sets the value of the control.",
+                                       0,
+                                       {B_INT32_TYPE},
+                                       {},
+                                       {}},
+                                      {}};
 
 } // namespace
 
@@ -76,7 +122,8 @@ void BControl::MessageReceived(BMessage* message)
 		return;
 	}
 	if (form != B_DIRECT_SPECIFIER) {
-		send_not_understood(message, B_BAD_SCRIPT_SYNTAX, "Didn't understand the specifier(s)");
+		BPrivate::reply_not_understood(message, B_BAD_SCRIPT_SYNTAX,
+		                               "Didn't understand the specifier(s)");
 		return;
 	}
 
@@ -254,7 +301,7 @@ status_t BControl::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("suites", kControlSuite);
+	status_t status = BPrivate::add_suite(data, kControlSuite, sControlProperties);
 	if (status != B_OK)
 		return status;
 	return BView::GetSupportedSuites(data);

@@ -3,9 +3,12 @@
 #include <List.h>
 #include <Message.h>
 #include <OS.h>
+#include <PropertyInfo.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
 #include <Window.h>
+
+#include "app/private/SuiteInfo.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -31,14 +34,69 @@ int32 current_modifiers(BView* view)
 	return value;
 }
 
-void reply_error(BMessage* request, uint32 what, status_t error, const char* text)
-{
-	BMessage reply(what);
-	reply.AddInt32("error", error);
-	if (text != NULL)
-		reply.AddString("message", text);
-	request->SendReply(&reply);
-}
+// The list view suite, as the platform publishes it.
+property_info sListViewProperties[] = {
+    {"Item",
+     {B_COUNT_PROPERTIES, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the number of BListItems currently in the list.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Item",
+     {B_EXECUTE_PROPERTY, 0},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_RANGE_SPECIFIER, B_REVERSE_RANGE_SPECIFIER,
+      0},
+     "Select and invoke the specified items, first removing any existing selection.",
+     0,
+     {},
+     {},
+     {}},
+    {"Selection",
+     {B_COUNT_PROPERTIES, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns int32 count of items in the selection.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Selection",
+     {B_EXECUTE_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Invoke items in selection.",
+     0,
+     {},
+     {},
+     {}},
+    {"Selection",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns int32 indices of all items in the selection.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Selection",
+     {B_SET_PROPERTY, 0},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_RANGE_SPECIFIER, B_REVERSE_RANGE_SPECIFIER,
+      0},
+     "Extends current selection or deselects specified items. Boolean field \"data\" chooses "
+     "selection or deselection.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Selection",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Select or deselect all items in the selection. Boolean field \"data\" chooses selection or "
+     "deselection.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {}};
 
 } // namespace
 
@@ -779,7 +837,7 @@ status_t BListView::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("suites", kListViewSuite);
+	status_t status = BPrivate::add_suite(data, kListViewSuite, sListViewProperties);
 	if (status != B_OK)
 		return status;
 	return BView::GetSupportedSuites(data);
@@ -868,8 +926,7 @@ void BListView::MessageReceived(BMessage* message)
 			if (index < 0) {
 				DeselectAll();
 			} else if (index >= fCount) {
-				reply_error(message, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX,
-				            "The index is out of range.");
+				BPrivate::reply_not_understood(message, B_BAD_INDEX, "The index is out of range.");
 				return;
 			} else if (!fItems[index]->IsEnabled()) {
 				_ScriptingReply(message, &reply, B_NOT_ALLOWED);
@@ -882,8 +939,7 @@ void BListView::MessageReceived(BMessage* message)
 		}
 		int32 from, to;
 		if (!resolveRange(&from, &to)) {
-			reply_error(message, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX,
-			            "The index is out of range.");
+			BPrivate::reply_not_understood(message, B_BAD_INDEX, "The index is out of range.");
 			return;
 		}
 		bool select = true;
@@ -913,8 +969,7 @@ void BListView::MessageReceived(BMessage* message)
 		}
 		int32 from, to;
 		if (!resolveRange(&from, &to)) {
-			reply_error(message, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX,
-			            "The index is out of range.");
+			BPrivate::reply_not_understood(message, B_BAD_INDEX, "The index is out of range.");
 			return;
 		}
 		if (fListType == B_SINGLE_SELECTION_LIST)
@@ -932,8 +987,8 @@ void BListView::MessageReceived(BMessage* message)
 	}
 	}
 
-	reply_error(message, B_MESSAGE_NOT_UNDERSTOOD, B_BAD_SCRIPT_SYNTAX,
-	            "Didn't understand the specifier(s)");
+	BPrivate::reply_not_understood(message, B_BAD_SCRIPT_SYNTAX,
+	                               "Didn't understand the specifier(s)");
 }
 
 // #pragma mark - Private

@@ -3,10 +3,12 @@
 #include <Bitmap.h>
 #include <Looper.h>
 #include <Message.h>
+#include <PropertyInfo.h>
 #include <ScrollBar.h>
 #include <String.h>
 #include <Window.h>
 
+#include "app/private/SuiteInfo.h"
 #include "private/FontEngine.h"
 #include "private/ViewData.h"
 #include "private/ViewPrivate.h"
@@ -734,7 +736,7 @@ float BView::PenSize() const
 
 void BView::SetViewColor(rgb_color color)
 {
-	if (fData->viewColor == color)
+	if (BPrivate::same_color(fData->viewColor, color))
 		return;
 	fData->viewColor = color;
 	if (fData->window != NULL)
@@ -1244,12 +1246,69 @@ void BView::Sync() const
 
 namespace {
 
+// The view suite, as the platform publishes it.
+property_info sViewProperties[] = {
+    {"Frame",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the view's frame rectangle.",
+     0,
+     {B_RECT_TYPE},
+     {},
+     {}},
+    {"Frame",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the view's frame rectangle.",
+     0,
+     {B_RECT_TYPE},
+     {},
+     {}},
+    {"Hidden",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns true if the view is hidden; false otherwise.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Hidden",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Hides or shows the view.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Shelf",
+     {0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Directs the scripting message to the shelf.",
+     0,
+     {},
+     {},
+     {}},
+    {"View",
+     {B_COUNT_PROPERTIES, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the number of child views.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"View",
+     {0},
+     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, 0},
+     "Directs the scripting message to the specified view.",
+     0,
+     {},
+     {},
+     {}},
+    {}};
+
 void reply_error(BMessage* message, status_t error, const char* text)
 {
-	BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
-	reply.AddInt32("error", error);
-	reply.AddString("message", text);
-	message->SendReply(&reply);
+	BPrivate::reply_not_understood(message, error, text);
 }
 
 } // namespace
@@ -1389,7 +1448,9 @@ status_t BView::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	data->AddString("suites", "suite/vnd.Be-view");
+	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-view", sViewProperties);
+	if (status != B_OK)
+		return status;
 	return BHandler::GetSupportedSuites(data);
 }
 

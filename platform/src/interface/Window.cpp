@@ -6,9 +6,11 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
+#include <PropertyInfo.h>
 #include <View.h>
 
 #include "app/private/LooperList.h"
+#include "app/private/SuiteInfo.h"
 #include "private/Display.h"
 #include "private/ViewData.h"
 #include "private/WindowData.h"
@@ -108,6 +110,130 @@ BView* next_focus_view(BView* top, BView* focus, bool forward)
 	return NULL;
 }
 
+// The window suite, as the platform publishes it.
+property_info sWindowProperties[] = {
+    {"Feel",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the current feel of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Feel",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the feel of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Flags",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the current flags.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Flags",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the window flags.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Frame",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the window's frame rectangle.",
+     0,
+     {B_RECT_TYPE},
+     {},
+     {}},
+    {"Frame",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the window's frame rectangle.",
+     0,
+     {B_RECT_TYPE},
+     {},
+     {}},
+    {"Hidden",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns true if the window is hidden; false otherwise.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Hidden",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Hides or shows the window.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Look",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the current look of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Look",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the look of the window.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Title",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns a string containing the window title.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"Title",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the window title.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"View",
+     {0},
+     {0},
+     "Directs the scripting message to the top view without popping the current specifier.",
+     0,
+     {},
+     {},
+     {}},
+    {"Workspaces",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns int32 bitfield of the workspaces in which the window appears.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Workspaces",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Sets the workspaces in which the window appears.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {}};
+
 } // namespace
 
 // #pragma mark - construction
@@ -125,6 +251,21 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
 {
 	fWindowData->type = B_UNTYPED_WINDOW;
 	_Init(frame, title, look, feel, flags, workspace);
+}
+
+BWindow::BWindow(BRect frame, color_space /*depth*/, uint32 /*bitmapFlags*/, int32 /*rowBytes*/)
+    : BLooper("offscreen", B_NORMAL_PRIORITY), fWindowData(new Data)
+{
+	Data* d = fWindowData;
+	d->type = B_UNTYPED_WINDOW;
+	d->look = B_NO_BORDER_WINDOW_LOOK;
+	d->frame = BRect(0, 0, roundf(frame.Width()), roundf(frame.Height()));
+	d->canvas.Resize((int32)d->frame.Width() + 1, (int32)d->frame.Height() + 1);
+	// Views draw at once, not in updates; no display, no registration.
+	d->topView = new TopView(Bounds());
+	d->topView->fData->window = this;
+	AddHandler(d->topView);
+	d->topView->SetNextHandler(this);
 }
 
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
@@ -318,6 +459,9 @@ BButton* BWindow::DefaultButton() const
 void BWindow::_AddDirty(BRect windowRect)
 {
 	Data* d = fWindowData;
+	// A bitmap's views are drawn by their owner, never in updates.
+	if (d->offscreenPresent)
+		return;
 	IntRect r =
 	    pixel_rect(windowRect) & IntRect(0, 0, d->canvas.Width() - 1, d->canvas.Height() - 1);
 	if (!r.IsValid())
@@ -379,7 +523,7 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 	d->clipView = NULL;
 	if (view->_PrepareDraw()) {
 		rgb_color color = view->fData->viewColor;
-		if (color != B_TRANSPARENT_COLOR && view != d->topView) {
+		if (!BPrivate::same_color(color, B_TRANSPARENT_COLOR) && view != d->topView) {
 			BPrivate::DrawState state;
 			state.high = color;
 			state.high.alpha = 255;
@@ -431,7 +575,9 @@ void BWindow::_PresentPending()
 		return;
 	IntRect area = d->presentArea;
 	d->presentArea = IntRect();
-	if (d->display != NULL && d->hideLevel <= 0)
+	if (d->offscreenPresent)
+		d->offscreenPresent(d->canvas, area);
+	else if (d->display != NULL && d->hideLevel <= 0)
 		d->display->Present(d->canvas, area);
 }
 
@@ -1050,6 +1196,8 @@ status_t BWindow::GetSupportedSuites(BMessage* data)
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	data->AddString("suites", "suite/vnd.Be-window");
+	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-window", sWindowProperties);
+	if (status != B_OK)
+		return status;
 	return BLooper::GetSupportedSuites(data);
 }

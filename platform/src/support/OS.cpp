@@ -1,6 +1,8 @@
 #include <OS.h>
 
 #include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,4 +39,43 @@ thread_id find_thread(const char* name)
 	if (name != NULL)
 		return B_NAME_NOT_FOUND;
 	return (thread_id)syscall(SYS_gettid);
+}
+
+void debugger(const char* message)
+{
+	fprintf(stderr, "debugger() called: %s\n", message != NULL ? message : "");
+	fflush(stderr);
+	abort();
+}
+
+// #pragma mark - atomic updates
+
+int32 atomic_add(vint32* value, int32 addValue)
+{
+	return __atomic_fetch_add(value, addValue, __ATOMIC_SEQ_CST);
+}
+
+int32 atomic_and(vint32* value, int32 andValue)
+{
+	return __atomic_fetch_and(value, andValue, __ATOMIC_SEQ_CST);
+}
+
+int32 atomic_or(vint32* value, int32 orValue)
+{
+	return __atomic_fetch_or(value, orValue, __ATOMIC_SEQ_CST);
+}
+
+int64 atomic_add64(vint64* value, int64 addValue)
+{
+	return __atomic_fetch_add(value, addValue, __ATOMIC_SEQ_CST);
+}
+
+int64 atomic_and64(vint64* value, int64 andValue)
+{
+	return __atomic_fetch_and(value, andValue, __ATOMIC_SEQ_CST);
+}
+
+int64 atomic_or64(vint64* value, int64 orValue)
+{
+	return __atomic_fetch_or(value, orValue, __ATOMIC_SEQ_CST);
 }

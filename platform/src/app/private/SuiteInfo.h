@@ -12,6 +12,13 @@ namespace BPrivate {
 // "suites" and its properties, flattened, in "messages".
 status_t add_suite(BMessage* data, const char* suite, property_info* properties);
 
+// The answer to a scripting request that was not understood: what
+// B_MESSAGE_NOT_UNDERSTOOD, int32 "error" and the string "message".
+// make_not_understood() fills reply with it; reply_not_understood() sends it
+// as the request's reply.
+void make_not_understood(BMessage* reply, status_t error, const char* text);
+void reply_not_understood(BMessage* request, status_t error, const char* text);
+
 } // namespace BPrivate
 
 #endif // _SUITE_INFO_H

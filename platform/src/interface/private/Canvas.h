@@ -101,6 +101,13 @@ inline uint32 pack_color(rgb_color c)
 	return (uint32(c.alpha) << 24) | (uint32(c.red) << 16) | (uint32(c.green) << 8) | c.blue;
 }
 
+// rgb_color has no comparison operators on the platform, so the layer
+// compares colours here.
+inline bool same_color(rgb_color a, rgb_color b)
+{
+	return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
 inline rgb_color unpack_color(uint32 v)
 {
 	rgb_color c = {uint8(v >> 16), uint8(v >> 8), uint8(v), uint8(v >> 24)};

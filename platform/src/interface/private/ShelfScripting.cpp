@@ -1,9 +1,13 @@
 #include "ShelfScripting.h"
 
 #include <AppDefs.h>
+#include <Handler.h>
+#include <Message.h>
+#include <PropertyInfo.h>
 #include <Rect.h>
 
 #include "ShelfStore.h"
+#include "app/private/SuiteInfo.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -93,7 +97,7 @@ void make_reply(BMessage* reply)
 
 void bad_syntax(BMessage* reply, const std::string& text)
 {
-	make_error_reply(reply, B_BAD_SCRIPT_SYNTAX, text.c_str());
+	make_not_understood(reply, B_BAD_SCRIPT_SYNTAX, text.c_str());
 }
 
 // Finds the replicant a specifier names. False, with the reply made, when
@@ -115,7 +119,7 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 		if (at < 0 || at >= count) {
 			std::string text = std::string("no replicant at ") + form_name(form) + " " +
 			                   std::to_string(value) + ": the shelf holds " + std::to_string(count);
-			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			make_not_understood(reply, B_BAD_INDEX, text.c_str());
 			return false;
 		}
 		*index = at;
@@ -130,7 +134,7 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 		int32 at = store.IndexOfName(name);
 		if (at < 0) {
 			std::string text = std::string("no replicant named \"") + name + "\"";
-			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			make_not_understood(reply, B_BAD_INDEX, text.c_str());
 			return false;
 		}
 		*index = at;
@@ -145,7 +149,7 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 		int32 at = id < 0 ? -1 : store.IndexOfId((uint32)id);
 		if (at < 0) {
 			std::string text = "no replicant with id " + std::to_string(id);
-			make_error_reply(reply, B_BAD_INDEX, text.c_str());
+			make_not_understood(reply, B_BAD_INDEX, text.c_str());
 			return false;
 		}
 		*index = at;
@@ -158,11 +162,57 @@ bool find_replicant(const ShelfStore& store, const BMessage& specifier, int32 fo
 	}
 }
 
+// What a replicant answers below "Replicant", as the platform publishes it.
+property_info sReplicantProperties[] = {
+    {"ID",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The replicant's id on its shelf.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Name",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The name of the replicant's view.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"Signature",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The signature of the application that provides the replicant.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {"Suites",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The replicant's suites.",
+     0,
+     {B_PROPERTY_INFO_TYPE},
+     {},
+     {}},
+    {"View",
+     {0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Directs the scripting message to the replicant's view.",
+     0,
+     {},
+     {},
+     {}},
+    {}};
+
 void answer_suites(BMessage* reply)
 {
 	make_reply(reply);
-	reply->AddString("suites", kReplicantSuite);
-	reply->AddString("suites", "suite/vnd.Be-handler");
+	add_suite(reply, kReplicantSuite, sReplicantProperties);
+	// A replicant is a handler too: that suite, with its own table, follows.
+	BHandler handler;
+	handler.GetSupportedSuites(reply);
 }
 
 // Where a replicant goes when the request does not say: where its archived
@@ -183,8 +233,9 @@ void decide_drop(BMessage* request, ShelfRequest* decision, BMessage* reply)
 	decision->archive.RemoveName("specifiers");
 	if (!is_replicant_archive(decision->archive)) {
 		decision->kind = ShelfRequest::kAnswered;
-		make_error_reply(reply, B_BAD_VALUE,
-		                 "the dropped message is not a replicant archive: it names no \"class\"");
+		make_not_understood(
+		    reply, B_BAD_VALUE,
+		    "the dropped message is not a replicant archive: it names no \"class\"");
 		return;
 	}
 	BPoint location;
@@ -205,23 +256,25 @@ void decide_create(BMessage* request, int32 form, ShelfRequest* decision, BMessa
 	type_code type = 0;
 	int32 count = 0;
 	if (request->GetInfo("data", &type, &count) != B_OK) {
-		make_error_reply(reply, B_BAD_VALUE,
-		                 "create Replicant needs the replicant's archive in the message \"data\"");
+		make_not_understood(
+		    reply, B_BAD_VALUE,
+		    "create Replicant needs the replicant's archive in the message \"data\"");
 		return;
 	}
 	if (type != B_MESSAGE_TYPE || request->FindMessage("data", &decision->archive) != B_OK) {
-		make_error_reply(reply, B_BAD_VALUE, "\"data\" must be a message: the replicant's archive");
+		make_not_understood(reply, B_BAD_VALUE,
+		                    "\"data\" must be a message: the replicant's archive");
 		return;
 	}
 	if (!is_replicant_archive(decision->archive)) {
-		make_error_reply(reply, B_BAD_VALUE,
-		                 "\"data\" is not a replicant archive: it names no \"class\"");
+		make_not_understood(reply, B_BAD_VALUE,
+		                    "\"data\" is not a replicant archive: it names no \"class\"");
 		return;
 	}
 	BPoint location;
 	if (request->GetInfo("location", &type, &count) == B_OK) {
 		if (request->FindPoint("location", &location) != B_OK) {
-			make_error_reply(reply, B_BAD_VALUE, "\"location\" must be a BPoint");
+			make_not_understood(reply, B_BAD_VALUE, "\"location\" must be a BPoint");
 			return;
 		}
 	} else
@@ -296,7 +349,7 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 	if (name == "View") {
 		std::string text = "replicant " + std::to_string(replicant->id) +
 		                   " has no view here: this shelf keeps replicants as archives";
-		make_error_reply(reply, B_NAME_NOT_FOUND, text.c_str());
+		make_not_understood(reply, B_NAME_NOT_FOUND, text.c_str());
 		return;
 	}
 	bool known = name == "ID" || name == "Name" || name == "Signature" || name == "Suites";
@@ -340,7 +393,7 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 	if (replicant->archive.FindString("add_on", &value) != B_OK) {
 		std::string text = "replicant " + std::to_string(replicant->id) +
 		                   " does not say which application provides it (no \"add_on\")";
-		make_error_reply(reply, B_NAME_NOT_FOUND, text.c_str());
+		make_not_understood(reply, B_NAME_NOT_FOUND, text.c_str());
 		return;
 	}
 	make_reply(reply);
@@ -348,14 +401,6 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 }
 
 } // namespace
-
-void make_error_reply(BMessage* reply, status_t error, const char* text)
-{
-	reply->MakeEmpty();
-	reply->what = B_MESSAGE_NOT_UNDERSTOOD;
-	reply->AddInt32("error", error);
-	reply->AddString("message", text);
-}
 
 void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfRequest* decision,
                           BMessage* reply)
@@ -391,7 +436,7 @@ void answer_shelf_change(const ShelfRequest& decision, status_t status, uint32 i
 		std::string text = decision.kind == ShelfRequest::kAdd ? "cannot add the replicant: "
 		                                                       : "cannot delete the replicant: ";
 		text += describe(status);
-		make_error_reply(reply, status, text.c_str());
+		make_not_understood(reply, status, text.c_str());
 		return;
 	}
 	make_reply(reply);

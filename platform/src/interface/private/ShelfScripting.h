@@ -47,9 +47,6 @@ void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfReque
 // adding or deleting gave; id is the new replicant's.
 void answer_shelf_change(const ShelfRequest& decision, status_t status, uint32 id, BMessage* reply);
 
-// Fills reply as a not-understood answer with error and text.
-void make_error_reply(BMessage* reply, status_t error, const char* text);
-
 } // namespace BPrivate
 
 #endif // _SHELF_SCRIPTING_H

@@ -7,6 +7,7 @@
 #include "Display.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,9 @@ struct BWindow::Data {
 	bool running = false;
 	bool quitting = false;
 	int32 updatesDisabled = 0;
+
+	// A bitmap's window: drawn pixels go to the bitmap, never to a display.
+	std::function<void(const BPrivate::Canvas&, const BPrivate::IntRect&)> offscreenPresent;
 
 	BButton* defaultButton = NULL;
 	bigtime_t pulseRate = 500000;

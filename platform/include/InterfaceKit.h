@@ -1,0 +1,22 @@
+#ifndef _INTERFACE_KIT_H
+#define _INTERFACE_KIT_H
+
+// Every header of the kit that this layer carries.
+#include <Bitmap.h>
+#include <Button.h>
+#include <Control.h>
+#include <Deskbar.h>
+#include <Font.h>
+#include <GraphicsDefs.h>
+#include <InterfaceDefs.h>
+#include <ListItem.h>
+#include <ListView.h>
+#include <Point.h>
+#include <Rect.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
+#include <Shelf.h>
+#include <View.h>
+#include <Window.h>
+
+#endif // _INTERFACE_KIT_H

@@ -1,0 +1,7 @@
+#ifndef _KERNEL_KIT_H
+#define _KERNEL_KIT_H
+
+// Every header of the kit that this layer carries.
+#include <OS.h>
+
+#endif // _KERNEL_KIT_H

@@ -1,0 +1,15 @@
+#ifndef _STORAGE_KIT_H
+#define _STORAGE_KIT_H
+
+// Every header of the kit that this layer carries.
+#include <Entry.h>
+#include <File.h>
+#include <Mime.h>
+#include <MimeType.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <Path.h>
+#include <Resources.h>
+#include <StorageDefs.h>
+
+#endif // _STORAGE_KIT_H

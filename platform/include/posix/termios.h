@@ -1,0 +1,3 @@
+// The platform keeps its C library headers in "posix"; here they are the
+// system's own.
+#include <termios.h>
