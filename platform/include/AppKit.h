@@ -8,6 +8,7 @@
 #include <Invoker.h>
 #include <Looper.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <MessageRunner.h>
 #include <Messenger.h>
 #include <PropertyInfo.h>

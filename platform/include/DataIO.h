@@ -78,8 +78,10 @@ private:
 
 // A stream over memory the caller owns, which must outlive it. It never
 // reads or writes outside the buffer: a write is cut at the buffer's end,
-// and SetSize can shrink or grow the stream only within the buffer. Built
-// over const memory it is read-only: writes and SetSize give B_NOT_ALLOWED.
+// and SetSize can shrink or grow the stream only within the buffer (past it:
+// B_ERROR). Built over const memory it is read-only: writes and SetSize give
+// B_NOT_ALLOWED. In both memory streams a Seek before the start is answered
+// with that position, and reads and writes there give B_BAD_VALUE.
 class BMemoryIO : public BPositionIO {
 public:
 	BMemoryIO(void* data, size_t length);

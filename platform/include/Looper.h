@@ -8,6 +8,8 @@
 
 class BMessage;
 class BMessageQueue;
+class BMessageFilter;
+class BList;
 
 #define B_LOOPER_PORT_DEFAULT_CAPACITY 200
 
@@ -37,6 +39,13 @@ public:
 	BHandler* HandlerAt(int32 index) const;
 	int32 IndexOf(BHandler* handler) const;
 
+	// Filters run on every message the looper dispatches, before the
+	// target handler's own; the looper owns them.
+	virtual void AddCommonFilter(BMessageFilter* filter);
+	virtual bool RemoveCommonFilter(BMessageFilter* filter);
+	virtual void SetCommonFilterList(BList* filters);
+	BList* CommonFilterList() const;
+
 	BHandler* PreferredHandler() const;
 	void SetPreferredHandler(BHandler* handler);
 
@@ -61,6 +70,8 @@ public:
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
 	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
+
+	virtual status_t Perform(perform_code d, void* arg);
 
 	class Private;
 

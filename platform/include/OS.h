@@ -16,6 +16,9 @@
 #define B_URGENT_PRIORITY 110
 #define B_REAL_TIME_PRIORITY 120
 
+// A loaded executable image (an application, library or add-on).
+typedef int32 image_id;
+
 // Microseconds since an arbitrary, fixed point (the machine's boot).
 bigtime_t system_time();
 

@@ -48,10 +48,12 @@ public:
 	              bool freeOnDelete = false);
 	virtual ~BPropertyInfo();
 
-	// The index of the entry that matches the message's command (when index
-	// is 0, the innermost specifier) or that passes any command on (entries
-	// without commands, for outer specifiers), the specifier's form and the
-	// property name; -1 when none does. *data receives the entry's extra_data.
+	// The index of the first entry with the property name whose commands
+	// hold the message's (checked for the innermost specifier, index 0) or
+	// that has no commands (any command, any level), and whose specifiers
+	// hold form (or that has none); -1 when none does. *data receives the
+	// entry's extra_data. Properties() and Values() always end in an entry
+	// with a NULL name (an empty table when there is none).
 	virtual int32 FindMatch(BMessage* message, int32 index, BMessage* specifier, int32 form,
 	                        const char* property, void* data = NULL) const;
 

@@ -31,11 +31,13 @@ public:
 	BString& SetTo(const BString& string, int32 maxLength);
 	BString& SetTo(char c, int32 count);
 	BString& Adopt(BString& from);
+	BString& Adopt(BString& from, int32 length);
 
 	// Substrings
 	BString& CopyInto(BString& into, int32 fromOffset, int32 length) const;
 	void CopyInto(char* into, int32 fromOffset, int32 length) const;
 	BString& MoveInto(BString& into, int32 from, int32 length);
+	void MoveInto(char* into, int32 from, int32 length);
 
 	// Appending
 	BString& operator+=(const BString& string);
@@ -49,10 +51,15 @@ public:
 	BString& Prepend(const char* string);
 	BString& Prepend(const BString& string);
 	BString& Prepend(const char* string, int32 length);
+	BString& Prepend(const BString& string, int32 length);
 	BString& Prepend(char c, int32 count);
 	BString& Insert(const char* string, int32 position);
 	BString& Insert(const char* string, int32 length, int32 position);
+	BString& Insert(const char* string, int32 fromOffset, int32 length, int32 position);
+	// Inserting a string into itself does nothing.
 	BString& Insert(const BString& string, int32 position);
+	BString& Insert(const BString& string, int32 length, int32 position);
+	BString& Insert(const BString& string, int32 fromOffset, int32 length, int32 position);
 	BString& Insert(char c, int32 count, int32 position);
 
 	// Removing
@@ -88,7 +95,9 @@ public:
 	int ICompare(const BString& string, int32 length) const;
 	int ICompare(const char* string, int32 length) const;
 
-	// Searching: the offset of the match, or B_ERROR when there is none
+	// Searching: the offset of the match, or B_ERROR when there is none. With
+	// beforeOffset, FindLast of a string only takes a match that ends at or
+	// before it; FindLast of a character looks at beforeOffset itself too.
 	int32 FindFirst(const BString& string) const;
 	int32 FindFirst(const char* string) const;
 	int32 FindFirst(const BString& string, int32 fromOffset) const;
@@ -120,12 +129,22 @@ public:
 	BString& ReplaceAll(const char* replaceThis, const char* withThis, int32 fromOffset = 0);
 	BString& Replace(const char* replaceThis, const char* withThis, int32 maxReplaceCount,
 	                 int32 fromOffset = 0);
+	BString& IReplaceFirst(char replaceThis, char withThis);
+	BString& IReplaceLast(char replaceThis, char withThis);
+	BString& IReplaceAll(char replaceThis, char withThis, int32 fromOffset = 0);
+	BString& IReplace(char replaceThis, char withThis, int32 maxReplaceCount, int32 fromOffset = 0);
+	BString& IReplaceFirst(const char* replaceThis, const char* withThis);
+	BString& IReplaceLast(const char* replaceThis, const char* withThis);
 	BString& IReplaceAll(const char* replaceThis, const char* withThis, int32 fromOffset = 0);
+	BString& IReplace(const char* replaceThis, const char* withThis, int32 maxReplaceCount,
+	                  int32 fromOffset = 0);
 	BString& ReplaceSet(const char* setOfChars, char with);
 	BString& ReplaceSet(const char* setOfChars, const char* with);
 
 	// Characters
 	char operator[](int32 index) const { return String()[index]; }
+	// Writable access; the index must be inside the string (or at its NUL).
+	char& operator[](int32 index);
 	char ByteAt(int32 index) const;
 
 	// Direct access to the buffer: LockBuffer makes room for maxLength bytes
@@ -164,6 +183,9 @@ private:
 	int32 _FindLast(const char* string, int32 length, int32 beforeOffset, bool ignoreCase) const;
 	BString& _ReplaceStrings(const char* replaceThis, const char* withThis, int32 maxCount,
 	                         int32 fromOffset, bool ignoreCase);
+	BString& _ReplaceChars(char replaceThis, char withThis, int32 maxCount, int32 fromOffset,
+	                       bool ignoreCase);
+	BString& _ReplaceLast(const char* replaceThis, const char* withThis, bool ignoreCase);
 
 	char* fPrivateData;
 	int32 fLength;

@@ -100,6 +100,18 @@ public:
 	void SetPulseRate(bigtime_t rate);
 	bigtime_t PulseRate() const;
 
+	// Keyboard shortcuts: Command (Alt on a PC keyboard) plus modifiers plus
+	// key sends a copy of message to target (to the window with no target
+	// given, to the focus view or else the window with a NULL one). The window
+	// owns the messages. It starts with Command-X, C, V, A and Z (B_CUT,
+	// B_COPY, B_PASTE, B_SELECT_ALL, B_UNDO to the focus view), Command-W
+	// (B_QUIT_REQUESTED to a closable window) and Command-Q
+	// (B_QUIT_REQUESTED to the application).
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
+	void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target);
+	void RemoveShortcut(uint32 key, uint32 modifiers);
+	bool HasShortcut(uint32 key, uint32 modifiers);
+
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;
 
@@ -192,6 +204,7 @@ private:
 	void _Resized(float width, float height);
 	void _DispatchMouse(BMessage* message);
 	void _DispatchKey(BMessage* message);
+	bool _HandleShortcut(BMessage* message);
 	void _SetFocus(BView* view);
 	void _ViewRemoved(BView* view);
 	bool _HandleScripting(BMessage* message);

@@ -203,6 +203,16 @@ public:
 			message->SendReply(&reply);
 			break;
 		}
+		case 'ntfy': {
+			// Tells its observers that "what" changed; says whether any watch.
+			BMessage notice('nwht');
+			notice.AddString("detail", "from the peer");
+			SendNotices((uint32)message->FindInt32("what"), &notice);
+			BMessage reply(B_REPLY);
+			reply.AddBool("watched", IsWatched());
+			message->SendReply(&reply);
+			break;
+		}
 		case 'args': {
 			BMessage reply(B_REPLY);
 			reply.AddInt32("argv_count", fArgvCount);

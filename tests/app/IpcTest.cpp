@@ -1,6 +1,8 @@
 // Two real processes: requests and replies through the roster and the wire.
 #include <Application.h>
+#include <Handler.h>
 #include <List.h>
+#include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <Roster.h>
@@ -20,6 +22,8 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,66 @@ TEST_F(IpcTest, RequestWithReplyThroughMessengerMadeFromSignature)
 	// The request is ours still, unchanged.
 	EXPECT_STREQ("hello over there", request.FindString("text"));
 	EXPECT_FALSE(request.WasDelivered());
+}
+
+// An observer here watches the peer application through a messenger; the
+// notice crosses back with the platform's fields.
+class NoticeCatcher : public BHandler {
+public:
+	NoticeCatcher() : BHandler("catcher") {}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != B_OBSERVER_NOTICE_CHANGE) {
+			BHandler::MessageReceived(message);
+			return;
+		}
+		std::lock_guard<std::mutex> guard(fLock);
+		fNotices.push_back(*message);
+	}
+	std::vector<BMessage> Notices()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return fNotices;
+	}
+
+private:
+	std::mutex fLock;
+	std::vector<BMessage> fNotices;
+};
+
+TEST_F(IpcTest, ObserverInAnotherTeamGetsTheNotices)
+{
+	BMessenger peer(kPeerSignature);
+	ASSERT_TRUE(peer.IsValid());
+	BLooper* looper = new BLooper("observer");
+	NoticeCatcher* catcher = new NoticeCatcher;
+	looper->AddHandler(catcher);
+	looper->Run();
+
+	ASSERT_EQ(B_OK, catcher->StartWatching(peer, 'chng'));
+	BMessage notify('ntfy');
+	notify.AddInt32("what", 'othr');
+	BMessage reply;
+	// The watch request went first on the same connection: it is in place.
+	ASSERT_EQ(B_OK, peer.SendMessage(&notify, &reply));
+	EXPECT_TRUE(reply.FindBool("watched"));
+	notify.ReplaceInt32("what", 'chng');
+	ASSERT_EQ(B_OK, peer.SendMessage(&notify, &reply));
+	ASSERT_TRUE(kesto::WaitFor([&] { return catcher->Notices().size() >= 1; }, kStartDeadline));
+	std::vector<BMessage> notices = catcher->Notices();
+	ASSERT_EQ(1u, notices.size()); // 'othr' was not watched
+	EXPECT_EQ((int32)'chng', notices[0].FindInt32(B_OBSERVE_WHAT_CHANGE));
+	EXPECT_EQ((int32)'nwht', notices[0].FindInt32(B_OBSERVE_ORIGINAL_WHAT));
+	EXPECT_STREQ("from the peer", notices[0].FindString("detail"));
+
+	ASSERT_EQ(B_OK, catcher->StopWatchingAll(peer));
+	ASSERT_EQ(B_OK, peer.SendMessage(&notify, &reply));
+	EXPECT_FALSE(reply.FindBool("watched"));
+
+	looper->Lock();
+	looper->RemoveHandler(catcher);
+	looper->Quit();
+	delete catcher;
 }
 
 TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)

@@ -17,7 +17,8 @@
 
 namespace {
 
-const bigtime_t kInterval = 40000;
+// The platform's shortest interval: anything shorter is raised to it.
+const bigtime_t kInterval = 50000;
 const bigtime_t kDeadline = 20000000;
 
 class TickCounter : public BHandler {
@@ -131,7 +132,7 @@ TEST_F(RunnerFixture, TicksWaitInTheQueueWhileTheTargetIsBusy)
 	EXPECT_TRUE(queued[1]);
 }
 
-TEST(MessageRunner, InitCheckFailsForZeroCountBadIntervalOrInvalidTarget)
+TEST(MessageRunner, SetUpAnswersAsThePlatform)
 {
 	BLooper* looper = new BLooper("init check");
 	looper->Run();
@@ -139,28 +140,69 @@ TEST(MessageRunner, InitCheckFailsForZeroCountBadIntervalOrInvalidTarget)
 	BMessenger target(looper);
 	struct {
 		const char* what;
-		BMessenger target;
+		const BMessage* message;
 		bigtime_t interval;
 		int32 count;
+		status_t init;
+		bigtime_t kept; // the interval GetInfo gives afterwards
 	} cases[] = {
-	    {"zero count", target, kInterval, 0},
-	    {"zero interval", target, 0, -1},
-	    {"negative interval", target, -5, -1},
-	    {"invalid target", BMessenger(), kInterval, -1},
+	    {"null message", NULL, kInterval, -1, B_ERROR, 0},
+	    {"zero count", &tick, kInterval, 0, B_ERROR, 0},
+	    {"zero interval", &tick, 0, -1, B_OK, 50000},
+	    {"negative interval", &tick, -5, -1, B_OK, 50000},
+	    {"short interval", &tick, 10, -1, B_OK, 50000},
+	    {"long interval", &tick, 2000000, 3, B_OK, 2000000},
 	};
 	for (auto& c : cases) {
-		BMessageRunner runner(c.target, &tick, c.interval, c.count);
-		EXPECT_NE(B_OK, runner.InitCheck()) << c.what;
+		SCOPED_TRACE(c.what);
+		BMessageRunner runner(target, c.message, c.interval, c.count);
+		EXPECT_EQ(c.init, runner.InitCheck());
+		bigtime_t interval = -1;
+		int32 count = 0;
+		if (c.init != B_OK) {
+			// A runner that never started refuses everything.
+			EXPECT_EQ(B_BAD_VALUE, runner.GetInfo(&interval, &count));
+			EXPECT_EQ(B_BAD_VALUE, runner.SetInterval(kInterval));
+			EXPECT_EQ(B_BAD_VALUE, runner.SetCount(3));
+			continue;
+		}
+		ASSERT_EQ(B_OK, runner.GetInfo(&interval, &count));
+		EXPECT_EQ(c.kept, interval);
+		EXPECT_EQ(c.count, count);
+		EXPECT_EQ(B_OK, runner.SetInterval(0));
+		ASSERT_EQ(B_OK, runner.GetInfo(&interval, NULL));
+		EXPECT_EQ(50000, interval);
+		EXPECT_EQ(B_OK, runner.SetInterval(4000000));
+		EXPECT_EQ(B_OK, runner.SetCount(7));
+		ASSERT_EQ(B_OK, runner.GetInfo(&interval, &count));
+		EXPECT_EQ(4000000, interval);
+		EXPECT_EQ(7, count);
 	}
-	BMessageRunner good(target, &tick, kInterval, -1);
-	EXPECT_EQ(B_OK, good.InitCheck());
-	bigtime_t interval;
-	int32 count;
-	ASSERT_EQ(B_OK, good.GetInfo(&interval, &count));
-	EXPECT_EQ(kInterval, interval);
-	EXPECT_EQ(-1, count);
 	looper->Lock();
 	looper->Quit();
+}
+
+TEST(MessageRunner, InvalidTargetIsAcceptedAndTheFirstSendEndsTheRunner)
+{
+	BMessage tick('tick');
+	BMessageRunner runner(BMessenger(), &tick, kInterval, -1);
+	EXPECT_EQ(B_OK, runner.InitCheck());
+	EXPECT_TRUE(kesto::WaitFor([&] { return runner.GetInfo(NULL, NULL) != B_OK; }, kDeadline));
+	EXPECT_EQ(B_BAD_VALUE, runner.GetInfo(NULL, NULL));
+	EXPECT_EQ(B_BAD_VALUE, runner.SetCount(2));
+}
+
+TEST_F(RunnerFixture, ARunnerThatHasSentItsCountIsDone)
+{
+	BMessage tick('tick');
+	BMessageRunner runner(BMessenger(fCounter), &tick, kInterval, 2);
+	ASSERT_EQ(B_OK, runner.InitCheck());
+	ASSERT_TRUE(kesto::WaitFor([&] { return Count() >= 2; }, kDeadline));
+	bigtime_t interval;
+	int32 count;
+	EXPECT_EQ(B_BAD_VALUE, runner.GetInfo(&interval, &count));
+	EXPECT_EQ(B_BAD_VALUE, runner.SetCount(5));
+	EXPECT_EQ(B_BAD_VALUE, runner.SetInterval(kInterval));
 }
 
 TEST(MessageRunner, TargetThatIsGoneEndsTheRunnerSilently)

@@ -1,5 +1,6 @@
 // A real window on Xvfb with openbox: placement, title, fixed size, input,
 // the close box, and the picture compared with the headless one.
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <OS.h>
 #include <View.h>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -110,9 +112,23 @@ public:
 		std::lock_guard<std::mutex> guard(lock);
 		keys.append(bytes, numBytes);
 	}
+	void MessageReceived(BMessage* message) override
+	{
+		{
+			std::lock_guard<std::mutex> guard(lock);
+			messages.push_back(message->what);
+		}
+		BView::MessageReceived(message);
+	}
+	bool Got(uint32 what)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return std::find(messages.begin(), messages.end(), what) != messages.end();
+	}
 	std::mutex lock;
 	std::vector<BPoint> clicks;
 	std::string keys;
+	std::vector<uint32> messages;
 };
 
 class SceneWindow : public BWindow {
@@ -234,6 +250,31 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
 	}));
 	std::lock_guard<std::mutex> guard(fWindow->view->lock);
 	EXPECT_EQ(std::string("\x1f\x1e") + "a", fWindow->view->keys);
+}
+
+TEST_F(X11Test, AltIsTheCommandKeyForShortcutsAndModifiers)
+{
+	ASSERT_TRUE(wait_for([&] { return Field(Info(), "Absolute upper-left X:") == 100; }));
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->view->MakeFocus(true);
+	fWindow->Unlock();
+	run({"xdotool", "windowfocus", "--sync", WindowId(), "keydown", "Alt_L"});
+	EXPECT_TRUE(wait_for([&] { return (modifiers() & B_COMMAND_KEY) != 0; }));
+	EXPECT_TRUE(wait_for([&] { return fWindow->view->Got(B_MODIFIERS_CHANGED); }));
+	run({"xdotool", "key", "c"});
+	EXPECT_TRUE(wait_for([&] { return fWindow->view->Got(B_COPY); }));
+	run({"xdotool", "key", "w"});
+	EXPECT_TRUE(wait_for([&] { return fWindow->asked > 0; }));
+	run({"xdotool", "keyup", "Alt_L"});
+	EXPECT_TRUE(wait_for([&] { return (modifiers() & B_COMMAND_KEY) == 0; }));
+	// Typed with Command, the letters were shortcuts, not text.
+	run({"xdotool", "key", "b"});
+	ASSERT_TRUE(wait_for([&] {
+		std::lock_guard<std::mutex> guard(fWindow->view->lock);
+		return !fWindow->view->keys.empty();
+	}));
+	std::lock_guard<std::mutex> guard(fWindow->view->lock);
+	EXPECT_EQ("b", fWindow->view->keys);
 }
 
 uint32 be32(const uint8* p)

@@ -191,7 +191,8 @@ TEST(MessageFields, FindReportsWhyItFailed)
 	message.AddInt32("value", 5);
 	int32 value = 0;
 	EXPECT_EQ(B_NAME_NOT_FOUND, message.FindInt32("missing", &value));
-	EXPECT_EQ(B_BAD_TYPE, message.FindInt64("value", (int64*)&value));
+	int64 wide = 0;
+	EXPECT_EQ(B_BAD_TYPE, message.FindInt64("value", &wide));
 	EXPECT_EQ(B_BAD_INDEX, message.FindInt32("value", 1, &value));
 	EXPECT_EQ(B_BAD_INDEX, message.FindInt32("value", -1, &value));
 	EXPECT_EQ(B_BAD_VALUE, message.FindInt32(NULL, &value));
@@ -420,4 +421,92 @@ TEST(MessageFields, PrintShowsEveryFieldAndIndentsNestedMessages)
 	          "            entry          class, type='CSTR', c=1, size= 6, data[0]: \"BView\"\n",
 	          printed(message));
 	EXPECT_EQ("BMessage: what =  (0x0, or 0)\n", printed(BMessage()));
+}
+
+// A failed Find leaves its output cleared: no such name, the wrong type and an
+// index past the end all give the same cleared value, and the easy-find forms
+// give it too.
+TEST(MessageFields, FailedFindClearsItsOutput)
+{
+	BMessage message;
+	message.AddData("wrong", 'WRNG', "1234", 4); // every look-up below finds the wrong type
+	message.AddRect("rect", BRect(1, 2, 3, 4));
+	message.AddString("string", "s");
+	message.AddPointer("pointer", &message);
+	message.AddData("data", B_RAW_TYPE, "xy", 2);
+	struct Lookup {
+		const char* name;
+		int32 index;
+	} lookups[] = {{"missing", 0}, {"wrong", 0},   {"rect", 1},
+	               {"string", 1},  {"pointer", 1}, {"data", 1}};
+	for (const Lookup& l : lookups) {
+		SCOPED_TRACE(std::string(l.name) + " #" + std::to_string(l.index));
+		const char* name = l.name;
+		int32 i = l.index;
+		// Each output starts out holding something, so that clearing shows.
+		int8 i8 = 1;
+		int16 i16 = 1;
+		int32 i32 = 1;
+		int64 i64 = 1;
+		bool b = true;
+		float f = 1;
+		double d = 1;
+		BRect rect(5, 5, 6, 6);
+		BPoint point(5, 5);
+		const char* cstring = "set";
+		BString string("set");
+		void* pointer = &rect;
+		const void* data = &rect;
+		ssize_t size = 99;
+		BMessage nested('nest');
+		nested.AddInt32("x", 1);
+		BMessenger messenger;
+		BMessenger::Private(messenger).SetTo(10, 11, 12, false);
+		EXPECT_NE(B_OK, message.FindInt8(name, i, &i8));
+		EXPECT_NE(B_OK, message.FindInt16(name, i, &i16));
+		EXPECT_NE(B_OK, message.FindInt32(name, i, &i32));
+		EXPECT_NE(B_OK, message.FindInt64(name, i, &i64));
+		EXPECT_NE(B_OK, message.FindBool(name, i, &b));
+		EXPECT_NE(B_OK, message.FindFloat(name, i, &f));
+		EXPECT_NE(B_OK, message.FindDouble(name, i, &d));
+		EXPECT_NE(B_OK, message.FindRect(name, i, &rect));
+		EXPECT_NE(B_OK, message.FindPoint(name, i, &point));
+		EXPECT_NE(B_OK, message.FindString(name, i, &cstring));
+		EXPECT_NE(B_OK, message.FindString(name, i, &string));
+		EXPECT_NE(B_OK, message.FindPointer(name, i, &pointer));
+		EXPECT_NE(B_OK, message.FindMessage(name, i, &nested));
+		EXPECT_NE(B_OK, message.FindMessenger(name, i, &messenger));
+		if (strcmp(name, "data") != 0)
+			EXPECT_NE(B_OK, message.FindData(name, B_RAW_TYPE, i, &data, &size));
+		else
+			EXPECT_EQ(B_BAD_INDEX, message.FindData(name, B_RAW_TYPE, i, &data, &size));
+		EXPECT_EQ(0, i8);
+		EXPECT_EQ(0, i16);
+		EXPECT_EQ(0, i32);
+		EXPECT_EQ(0, i64);
+		EXPECT_FALSE(b);
+		EXPECT_EQ(0, f);
+		EXPECT_EQ(0, d);
+		EXPECT_EQ(BRect(0, 0, -1, -1), rect);
+		EXPECT_FALSE(rect.IsValid());
+		EXPECT_EQ(BPoint(0, 0), point);
+		EXPECT_EQ(nullptr, cstring);
+		EXPECT_STREQ("", string.String());
+		EXPECT_EQ(nullptr, pointer);
+		EXPECT_EQ(nullptr, data);
+		EXPECT_EQ(0, size);
+		EXPECT_TRUE(nested.IsEmpty());
+		EXPECT_TRUE(messenger == BMessenger());
+
+		EXPECT_EQ(0, message.FindInt8(name, i));
+		EXPECT_EQ(0, message.FindInt16(name, i));
+		EXPECT_EQ(0, message.FindInt32(name, i));
+		EXPECT_EQ(0, message.FindInt64(name, i));
+		EXPECT_FALSE(message.FindBool(name, i));
+		EXPECT_EQ(0, message.FindFloat(name, i));
+		EXPECT_EQ(0, message.FindDouble(name, i));
+		EXPECT_EQ(BRect(0, 0, -1, -1), message.FindRect(name, i));
+		EXPECT_EQ(BPoint(0, 0), message.FindPoint(name, i));
+		EXPECT_EQ(nullptr, message.FindString(name, i));
+	}
 }

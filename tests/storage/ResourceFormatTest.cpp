@@ -334,12 +334,13 @@ const std::vector<Damage>& damages()
 	static const std::vector<Damage> cases = {
 	    {"wrong file magic", [](std::vector<uint8>* f) { (*f)[0] = 'X'; }, B_BAD_TYPE},
 	    {"wrong block magic", [](std::vector<uint8>* f) { (*f)[kBlock] ^= 0x01; }, B_BAD_TYPE},
-	    {"big-endian block",
+	    // The magic says big-endian, the words that follow are not.
+	    {"big-endian magic over little-endian words",
 	     [](std::vector<uint8>* f) {
 		     const uint8 swapped[4] = {0x44, 0x4F, 0x10, 0x00};
 		     memcpy(f->data() + kBlock, swapped, 4);
 	     },
-	     B_UNSUPPORTED},
+	     B_BAD_DATA},
 	    {"index section not at 0x44", [](std::vector<uint8>* f) { set_word(f, kBlock + 8, 0x48); },
 	     B_BAD_DATA},
 	    {"admin size not a multiple of 0x600",

@@ -216,3 +216,187 @@ TEST(BResourcesData, LoadedDataIsBoundedForUnflatteningWithoutASize)
 	ASSERT_EQ(resources.RemoveResource('MSGG', 1), B_OK);
 	EXPECT_FALSE(BPrivate::buffer_bounds(good, &available));
 }
+
+// #pragma mark - error codes
+
+TEST(BResourcesErrors, CallsAnswerWithThePlatformsStatus)
+{
+	TempDir dir;
+	const std::string resourcePath = dir.File("good.rsrc");
+	{
+		BResources resources(resourcePath.c_str(), true);
+		ASSERT_EQ(resources.AddResource('AAAA', 1, "x", 1), B_OK);
+	}
+	const std::string textPath = dir.File("text");
+	write_text(textPath, "plain text, no resources");
+	const std::string emptyPath = dir.File("empty");
+	write_text(emptyPath, "");
+
+	BFile readOnly(resourcePath.c_str(), B_READ_ONLY);
+	BResources reading(&readOnly);
+	ASSERT_EQ(reading.InitCheck(), B_OK);
+	BResources writing(resourcePath.c_str());
+	ASSERT_EQ(writing.InitCheck(), B_OK);
+	BFile text(textPath.c_str(), B_READ_WRITE);
+	BFile empty(emptyPath.c_str(), B_READ_WRITE);
+	BResources unset;
+
+	struct {
+		const char* what;
+		status_t status;
+		status_t expected;
+	} cases[] = {
+	    {"Sync of a read-only file with nothing changed", reading.Sync(), B_NOT_ALLOWED},
+	    {"Sync of a writable file with nothing changed", writing.Sync(), B_OK},
+	    {"MergeFrom a file that holds no resources", writing.MergeFrom(&text), B_IO_ERROR},
+	    {"MergeFrom an empty file", writing.MergeFrom(&empty), B_OK},
+	    {"WriteTo a file holding something else", reading.WriteTo(&text), B_IO_ERROR},
+	    {"WriteResource uninitialised", unset.WriteResource('AAAA', 1, "y", 0, 1), B_BAD_VALUE},
+	    {"WriteTo an empty file", reading.WriteTo(&empty), B_OK},
+	};
+	for (auto& c : cases)
+		EXPECT_EQ(c.expected, c.status) << c.what;
+	// The text file was left alone; the empty one became a resource file.
+	EXPECT_EQ(std::string("plain text, no resources"),
+	          std::string((const char*)read_bytes(textPath).data(), 24));
+	BResources written(emptyPath.c_str());
+	ASSERT_EQ(written.InitCheck(), B_OK);
+	EXPECT_TRUE(written.HasResource('AAAA', 1));
+}
+
+// #pragma mark - PowerPC files
+
+namespace {
+
+uint32 le32(const std::vector<uint8>& b, size_t at)
+{
+	return word_at(b, at);
+}
+
+void swap_word(std::vector<uint8>* b, size_t at)
+{
+	std::swap((*b)[at], (*b)[at + 3]);
+	std::swap((*b)[at + 1], (*b)[at + 2]);
+}
+
+// The file the PowerPC release would have written for the same resources:
+// a resource file whose block has every word (and every name length)
+// big-endian, with the data bytes as they are. Written from the layout, with
+// no help from the layer.
+std::vector<uint8> big_endian_copy(std::vector<uint8> file)
+{
+	const size_t block = 4;
+	const uint32 adminSize = le32(file, block + 12);
+	const uint32 infoOffset = le32(file, block + 0x44 + 4 * 30);
+	const uint32 infoSize = le32(file, block + 0x44 + 4 * 31);
+	// Header, index section and unknown section: words, all of them.
+	for (size_t at = 0; at + 4 <= adminSize + 0x168; at += 4)
+		swap_word(&file, block + at);
+	// The info table: type blocks of entries, separators, maybe an end marker.
+	size_t at = block + infoOffset;
+	const size_t end = at + infoSize;
+	auto separator = [&](size_t o) {
+		return o + 8 <= end && le32(file, o) == 0xFFFFFFFF && le32(file, o + 4) == 0xFFFFFFFF;
+	};
+	if (separator(at))
+		at += 8;
+	bool marker = false;
+	while (at < end) {
+		if (at + 8 == end && le32(file, at + 4) == 0) {
+			marker = true;
+			break;
+		}
+		swap_word(&file, at); // type
+		at += 4;
+		for (;;) {
+			const uint16 nameLength = (uint16)(file[at + 8] | (file[at + 9] << 8));
+			swap_word(&file, at);     // id
+			swap_word(&file, at + 4); // index
+			std::swap(file[at + 8], file[at + 9]);
+			at += 10 + nameLength;
+			if (separator(at)) {
+				at += 8;
+				break;
+			}
+		}
+	}
+	if (marker) {
+		// The checksum sums the table's bytes read big-endian; stored in
+		// the block's order.
+		uint32 sum = 0;
+		const size_t start = block + infoOffset;
+		size_t i = start;
+		for (; i + 4 <= at; i += 4)
+			sum += ((uint32)file[i] << 24) | ((uint32)file[i + 1] << 16) |
+			       ((uint32)file[i + 2] << 8) | file[i + 3];
+		uint32 rest = 0;
+		for (; i < at; i++)
+			rest = (rest << 8) | file[i];
+		sum += rest;
+		for (int k = 0; k < 4; k++)
+			file[at + k] = (uint8)(sum >> (24 - 8 * k));
+	}
+	return file;
+}
+
+struct Listed {
+	std::vector<std::string> rows;
+	std::vector<std::vector<uint8>> data;
+};
+
+Listed list_all(BResources& resources)
+{
+	Listed listed;
+	listed.rows = listing(resources);
+	type_code type;
+	int32 id;
+	const char* name;
+	size_t size;
+	for (int32 i = 0; resources.GetResourceInfo(i, &type, &id, &name, &size); i++) {
+		const uint8* bytes = (const uint8*)resources.LoadResource(type, id, &size);
+		listed.data.emplace_back(bytes, bytes + size);
+	}
+	return listed;
+}
+
+} // namespace
+
+TEST(BResourcesBigEndian, PowerPCFilesReadBackAndKeepTheirOrderWhenWritten)
+{
+	for (const char* sample : {"Thesaurus.rsrc", "MediaPlayer.rsrc", "Clock.rsrc"}) {
+		SCOPED_TRACE(sample);
+		const std::string original = sample_path(sample);
+		if (!file_exists(original))
+			GTEST_SKIP() << "the resource samples are not there (" << original << ")";
+		TempDir dir;
+		const std::string path = dir.File("ppc.rsrc");
+		write_bytes(path, big_endian_copy(read_bytes(original)));
+		ASSERT_EQ(read_bytes(path)[4], 0x44) << "the copy starts with the swapped magic";
+
+		BFile little(original.c_str(), B_READ_ONLY);
+		BResources expected(&little);
+		ASSERT_EQ(expected.InitCheck(), B_OK);
+		const Listed want = list_all(expected);
+		{
+			BResources big(path.c_str());
+			ASSERT_EQ(big.InitCheck(), B_OK);
+			const Listed got = list_all(big);
+			EXPECT_EQ(want.rows, got.rows);
+			EXPECT_EQ(want.data, got.data);
+			ASSERT_EQ(big.AddResource('NEW ', 7, "added", 5, "new one"), B_OK);
+			ASSERT_EQ(big.Sync(), B_OK);
+		}
+		const std::vector<uint8> written = read_bytes(path);
+		const uint8 bigMagic[4] = {0x44, 0x4F, 0x10, 0x00};
+		EXPECT_EQ(0, memcmp(written.data() + 4, bigMagic, 4));
+		BResources again(path.c_str());
+		ASSERT_EQ(again.InitCheck(), B_OK);
+		Listed back = list_all(again);
+		ASSERT_EQ(back.rows.size(), want.rows.size() + 1);
+		EXPECT_EQ(back.rows.back(), "NEW  7 new one 5");
+		back.rows.pop_back();
+		back.data.pop_back();
+		EXPECT_EQ(want.rows, back.rows);
+		EXPECT_EQ(want.data, back.data);
+	}
+}

@@ -443,8 +443,9 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		Pulse();
 		break;
 	case B_APP_ACTIVATED: {
-		bool active = true;
-		message->FindBool("active", &active);
+		bool active;
+		if (message->FindBool("active", &active) != B_OK)
+			active = true;
 		AppActivated(active);
 		break;
 	}
@@ -495,8 +496,9 @@ BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessag
 				return NULL;
 			}
 		} else {
-			int32 at = -1;
-			specifier->FindInt32("index", &at);
+			int32 at;
+			if (specifier->FindInt32("index", &at) != B_OK)
+				at = -1;
 			if (form == B_REVERSE_INDEX_SPECIFIER)
 				at = (int32)windows.size() - at;
 			if (at < 0 || at >= (int32)windows.size()) {

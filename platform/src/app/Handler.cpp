@@ -1,11 +1,17 @@
 #include <Handler.h>
 
+#include <List.h>
 #include <Looper.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <Messenger.h>
 #include <PropertyInfo.h>
 
+#include "private/HandlerPrivate.h"
+#include "private/MessageFilterPrivate.h"
+#include "private/ObserverList.h"
 #include "private/SuiteInfo.h"
+#include "private/TeamLink.h"
 #include "private/TokenSpace.h"
 
 #include <stdlib.h>
@@ -45,12 +51,13 @@ const char* kNotUnderstood = "Didn't understand the specifier(s)";
 
 BHandler::BHandler(const char* name)
     : fToken(BPrivate::new_handler_token(this)), fName(strdup(name != NULL ? name : "")),
-      fLooper(NULL), fNextHandler(NULL)
+      fLooper(NULL), fNextHandler(NULL), fFilters(NULL), fObservers(NULL)
 {
 }
 
 BHandler::BHandler(BMessage* archive)
-    : fToken(BPrivate::new_handler_token(this)), fName(NULL), fLooper(NULL), fNextHandler(NULL)
+    : fToken(BPrivate::new_handler_token(this)), fName(NULL), fLooper(NULL), fNextHandler(NULL),
+      fFilters(NULL), fObservers(NULL)
 {
 	const char* name = NULL;
 	if (archive != NULL)
@@ -63,6 +70,8 @@ BHandler::~BHandler()
 	if (fLooper != NULL && fLooper != this)
 		fLooper->RemoveHandler(this);
 	BPrivate::remove_handler_token(fToken);
+	SetFilterList(NULL);
+	delete fObservers;
 	free(fName);
 }
 
@@ -109,6 +118,22 @@ void BHandler::MessageReceived(BMessage* message)
 		message->SendReply(&reply);
 		return;
 	}
+	case BPrivate::kStartObserving:
+	case BPrivate::kStopObserving: {
+		// An observer elsewhere (maybe in another team) names itself.
+		BMessenger observer;
+		int32 what;
+		if (message->FindMessenger(BPrivate::kObserverField, &observer) != B_OK ||
+		    message->FindInt32(B_OBSERVE_WHAT_CHANGE, &what) != B_OK)
+			return;
+		if (message->what == BPrivate::kStartObserving) {
+			if (fObservers == NULL)
+				fObservers = new BPrivate::ObserverList;
+			fObservers->Add(observer, (uint32)what);
+		} else if (fObservers != NULL)
+			fObservers->Remove(observer, (uint32)what);
+		return;
+	}
 	}
 
 	if (fNextHandler != NULL) {
@@ -149,6 +174,51 @@ void BHandler::SetNextHandler(BHandler* handler)
 BHandler* BHandler::NextHandler() const
 {
 	return fNextHandler;
+}
+
+// #pragma mark - filters
+
+void BHandler::AddFilter(BMessageFilter* filter)
+{
+	if (filter == NULL)
+		return;
+	if (fFilters == NULL)
+		fFilters = new BList;
+	if (fFilters->HasItem(filter))
+		return;
+	BMessageFilter::Private(filter).SetLooper(fLooper);
+	fFilters->AddItem(filter);
+}
+
+bool BHandler::RemoveFilter(BMessageFilter* filter)
+{
+	if (fFilters == NULL || !fFilters->RemoveItem(filter))
+		return false;
+	BMessageFilter::Private(filter).SetLooper(NULL);
+	return true;
+}
+
+void BHandler::SetFilterList(BList* filters)
+{
+	// The old list and its filters are ours: they go.
+	if (fFilters != NULL && fFilters != filters) {
+		for (int32 i = 0; i < fFilters->CountItems(); i++) {
+			BMessageFilter* filter = (BMessageFilter*)fFilters->ItemAt(i);
+			if (filters == NULL || !filters->HasItem(filter))
+				delete filter;
+		}
+		delete fFilters;
+	}
+	fFilters = filters;
+	if (fFilters != NULL) {
+		for (int32 i = 0; i < fFilters->CountItems(); i++)
+			BMessageFilter::Private((BMessageFilter*)fFilters->ItemAt(i)).SetLooper(fLooper);
+	}
+}
+
+BList* BHandler::FilterList()
+{
+	return fFilters;
 }
 
 bool BHandler::LockLooper()
@@ -201,4 +271,78 @@ status_t BHandler::GetSupportedSuites(BMessage* data)
 	if (data == NULL)
 		return B_BAD_VALUE;
 	return BPrivate::add_suite(data, "suite/vnd.Be-handler", sHandlerProperties);
+}
+
+// #pragma mark - observing
+
+namespace {
+
+status_t send_watch_request(BMessenger target, uint32 command, BHandler* observer, uint32 what)
+{
+	// A notifier in another team must be able to reach us.
+	if (command == BPrivate::kStartObserving && target.IsValid() && !target.IsTargetLocal())
+		BPrivate::start_listener();
+	BMessage request(command);
+	request.AddMessenger(BPrivate::kObserverField, BMessenger(observer));
+	request.AddInt32(B_OBSERVE_WHAT_CHANGE, (int32)what);
+	return target.SendMessage(&request);
+}
+
+} // namespace
+
+status_t BHandler::StartWatching(BMessenger target, uint32 what)
+{
+	return send_watch_request(target, BPrivate::kStartObserving, this, what);
+}
+
+status_t BHandler::StartWatchingAll(BMessenger target)
+{
+	return StartWatching(target, B_OBSERVER_OBSERVE_ALL);
+}
+
+status_t BHandler::StopWatching(BMessenger target, uint32 what)
+{
+	return send_watch_request(target, BPrivate::kStopObserving, this, what);
+}
+
+status_t BHandler::StopWatchingAll(BMessenger target)
+{
+	return StopWatching(target, B_OBSERVER_OBSERVE_ALL);
+}
+
+status_t BHandler::StartWatching(BHandler* observer, uint32 what)
+{
+	if (observer == NULL)
+		return B_BAD_HANDLER;
+	if (fObservers == NULL)
+		fObservers = new BPrivate::ObserverList;
+	return fObservers->Add(observer, what);
+}
+
+status_t BHandler::StartWatchingAll(BHandler* observer)
+{
+	return StartWatching(observer, B_OBSERVER_OBSERVE_ALL);
+}
+
+status_t BHandler::StopWatching(BHandler* observer, uint32 what)
+{
+	if (fObservers == NULL)
+		return B_BAD_HANDLER;
+	return fObservers->Remove(observer, what);
+}
+
+status_t BHandler::StopWatchingAll(BHandler* observer)
+{
+	return StopWatching(observer, B_OBSERVER_OBSERVE_ALL);
+}
+
+void BHandler::SendNotices(uint32 what, const BMessage* notice)
+{
+	if (fObservers != NULL)
+		fObservers->Send(what, notice);
+}
+
+bool BHandler::IsWatched() const
+{
+	return fObservers != NULL && !fObservers->IsEmpty();
 }

@@ -1,13 +1,16 @@
 #include <Looper.h>
 
 #include <Application.h>
+#include <List.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <PropertyInfo.h>
 
 #include "private/Delivery.h"
 #include "private/HandlerPrivate.h"
 #include "private/LooperList.h"
 #include "private/LooperPrivate.h"
+#include "private/MessageFilterPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
 #include "private/SuiteInfo.h"
@@ -49,6 +52,13 @@ property_info sLooperProperties[] = {
      {},
      {}},
     {}};
+
+// A handler's filters belong to the handler's looper.
+void set_filters_looper(BList* filters, BLooper* looper)
+{
+	for (int32 i = 0; filters != NULL && i < filters->CountItems(); i++)
+		BMessageFilter::Private((BMessageFilter*)filters->ItemAt(i)).SetLooper(looper);
+}
 
 } // namespace
 
@@ -101,8 +111,11 @@ BLooper::~BLooper()
 	BPrivate::delete_port(fData->port->Id());
 	lock->MarkDead();
 	BPrivate::remove_looper(this);
-	for (BHandler* handler : fData->handlers)
+	for (BHandler* handler : fData->handlers) {
 		handler->fLooper = NULL;
+		set_filters_looper(handler->fFilters, NULL);
+	}
+	SetCommonFilterList(NULL);
 	if (fData->current != NULL) {
 		delete fData->current;
 		fData->current = NULL;
@@ -244,6 +257,11 @@ void BLooper::AddHandler(BHandler* handler)
 		return;
 	handler->fLooper = this;
 	fData->handlers.push_back(handler);
+	if (handler != this)
+		set_filters_looper(handler->fFilters, this);
+	// As on the platform, what a handler leaves unhandled goes on to its looper.
+	if (handler != this)
+		handler->SetNextHandler(this);
 }
 
 bool BLooper::RemoveHandler(BHandler* handler)
@@ -256,9 +274,55 @@ bool BLooper::RemoveHandler(BHandler* handler)
 	fData->handlers.erase(found);
 	handler->fLooper = NULL;
 	handler->fNextHandler = NULL;
+	set_filters_looper(handler->fFilters, NULL);
 	if (fData->preferred == handler)
 		fData->preferred = NULL;
 	return true;
+}
+
+void BLooper::AddCommonFilter(BMessageFilter* filter)
+{
+	// A filter serves one owner at a time.
+	if (filter == NULL || filter->Looper() != NULL)
+		return;
+	if (fData->commonFilters == NULL)
+		fData->commonFilters = new BList;
+	BMessageFilter::Private(filter).SetLooper(this);
+	fData->commonFilters->AddItem(filter);
+}
+
+bool BLooper::RemoveCommonFilter(BMessageFilter* filter)
+{
+	if (fData->commonFilters == NULL || !fData->commonFilters->RemoveItem(filter))
+		return false;
+	BMessageFilter::Private(filter).SetLooper(NULL);
+	return true;
+}
+
+void BLooper::SetCommonFilterList(BList* filters)
+{
+	BList* old = fData->commonFilters;
+	if (old != NULL && old != filters) {
+		for (int32 i = 0; i < old->CountItems(); i++) {
+			BMessageFilter* filter = (BMessageFilter*)old->ItemAt(i);
+			if (filters == NULL || !filters->HasItem(filter))
+				delete filter;
+		}
+		delete old;
+	}
+	fData->commonFilters = filters;
+	set_filters_looper(filters, this);
+}
+
+BList* BLooper::CommonFilterList() const
+{
+	return fData->commonFilters;
+}
+
+status_t BLooper::Perform(perform_code /*d*/, void* /*arg*/)
+{
+	// No perform codes are defined for loopers.
+	return B_ERROR;
 }
 
 int32 BLooper::CountHandlers() const
@@ -517,6 +581,10 @@ void BLooper::Loop()
 		}
 		if (handler != NULL && priv.CurrentSpecifierIndex() >= 0)
 			handler = resolve_specifiers(this, handler, message);
+		// The filters see the message before DispatchMessage, as on the
+		// platform, so that they apply whatever a subclass dispatches.
+		if (handler != NULL)
+			handler = BPrivate::filter_for_looper(this, fData->commonFilters, message, handler);
 		if (handler != NULL)
 			DispatchMessage(message, handler);
 

@@ -907,6 +907,11 @@ status_t BMessage::FindData(const char* name, type_code type, const void** data,
 status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
                             ssize_t* numBytes) const
 {
+	// A failed Find leaves its outputs cleared, as the platform's do.
+	if (data != NULL)
+		*data = NULL;
+	if (numBytes != NULL)
+		*numBytes = 0;
 	if (name == NULL)
 		return B_BAD_VALUE;
 	const MessageField* field = fData->FindField(name);
@@ -932,6 +937,7 @@ namespace {
 status_t find_fixed(const BMessage* message, const char* name, type_code type, int32 index,
                     void* out, size_t size)
 {
+	memset(out, 0, size);
 	const void* data = NULL;
 	ssize_t numBytes = 0;
 	status_t status = message->FindData(name, type, index, &data, &numBytes);
@@ -958,6 +964,8 @@ status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 	status_t status = find_fixed(this, name, B_RECT_TYPE, index, values, sizeof(values));
 	if (status == B_OK)
 		rect->Set(values[0], values[1], values[2], values[3]);
+	else
+		*rect = BRect();
 	return status;
 }
 
@@ -972,8 +980,7 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 		return B_BAD_VALUE;
 	float values[2];
 	status_t status = find_fixed(this, name, B_POINT_TYPE, index, values, sizeof(values));
-	if (status == B_OK)
-		point->Set(values[0], values[1]);
+	point->Set(values[0], values[1]);
 	return status;
 }
 
@@ -986,6 +993,7 @@ status_t BMessage::FindString(const char* name, int32 index, const char** string
 {
 	if (string == NULL)
 		return B_BAD_VALUE;
+	*string = NULL;
 	const void* data = NULL;
 	ssize_t numBytes = 0;
 	status_t status = FindData(name, B_STRING_TYPE, index, &data, &numBytes);
@@ -1009,10 +1017,8 @@ status_t BMessage::FindString(const char* name, int32 index, BString* string) co
 		return B_BAD_VALUE;
 	const char* value = NULL;
 	status_t status = FindString(name, index, &value);
-	if (status != B_OK)
-		return status;
 	string->SetTo(value);
-	return B_OK;
+	return status;
 }
 
 status_t BMessage::FindInt8(const char* name, int8* value) const
@@ -1074,8 +1080,7 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 		return B_BAD_VALUE;
 	uint8 byte = 0;
 	status_t status = find_fixed(this, name, B_BOOL_TYPE, index, &byte, 1);
-	if (status == B_OK)
-		*value = byte != 0;
+	*value = byte != 0;
 	return status;
 }
 
@@ -1128,6 +1133,8 @@ status_t BMessage::FindMessenger(const char* name, int32 index, BMessenger* mess
 	status_t status = find_fixed(this, name, B_MESSENGER_TYPE, index, flat, sizeof(flat));
 	if (status == B_OK)
 		BPrivate::unflatten_messenger(flat, messenger);
+	else
+		*messenger = BMessenger();
 	return status;
 }
 
@@ -1143,9 +1150,11 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	const void* data = NULL;
 	ssize_t numBytes = 0;
 	status_t status = FindData(name, B_REF_TYPE, index, &data, &numBytes);
+	if (status == B_OK)
+		status = unflatten_ref((const uint8*)data, (size_t)numBytes, ref);
 	if (status != B_OK)
-		return status;
-	return unflatten_ref((const uint8*)data, (size_t)numBytes, ref);
+		*ref = entry_ref();
+	return status;
 }
 
 status_t BMessage::FindMessage(const char* name, BMessage* message) const
@@ -1160,8 +1169,11 @@ status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message)
 	const void* data = NULL;
 	ssize_t numBytes = 0;
 	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &numBytes);
-	if (status != B_OK)
+	if (status != B_OK) {
+		if (message != this)
+			message->MakeEmpty();
 		return status;
+	}
 	if (message == this) {
 		// Read it into a copy first: the bytes belong to this message.
 		BMessage nested;

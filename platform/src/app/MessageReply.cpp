@@ -25,7 +25,8 @@ bool BMessage::IsSourceWaiting() const
 bool BMessage::IsSourceRemote() const
 {
 	Private priv(const_cast<BMessage*>(this));
-	return priv.WasDelivered() && priv.HasReplySection() &&
+	// A message sent with no return address (team -1) came from here too.
+	return priv.WasDelivered() && priv.HasReplySection() && priv.GetReplyTeam() >= 0 &&
 	       priv.GetReplyTeam() != BPrivate::our_team();
 }
 

@@ -16,6 +16,15 @@ using BPrivate::MessageAddress;
 
 namespace {
 
+// The shortest interval the platform's runners keep: shorter ones, zero
+// included, are raised to it.
+const bigtime_t kMinimumInterval = 50000;
+
+bigtime_t clamped_interval(bigtime_t interval)
+{
+	return interval < kMinimumInterval ? kMinimumInterval : interval;
+}
+
 // One thread sends for every runner of the team, each at its own times.
 // Sends happen outside the lock, so a slow target delays only the ticks due
 // behind it, and deleting a runner never waits for more than the send in
@@ -59,8 +68,8 @@ public:
 		auto found = fEntries.find(token);
 		if (found == fEntries.end())
 			return B_BAD_VALUE;
-		found->second->interval = interval;
-		found->second->next = system_time() + interval;
+		found->second->interval = clamped_interval(interval);
+		found->second->next = system_time() + found->second->interval;
 		fCondition.notify_all();
 		return B_OK;
 	}
@@ -159,15 +168,17 @@ RunnerThread& runner_thread()
 int32 start_runner(BMessenger target, const BMessage* message, bigtime_t interval, int32 count,
                    BMessenger replyTo)
 {
-	if (message == NULL || interval <= 0 || count == 0 || !target.IsValid())
+	// A target that is not valid is taken, as the platform takes it: the
+	// first send fails and ends the runner.
+	if (message == NULL || count == 0)
 		return -1;
 	std::unique_ptr<RunnerThread::Entry> entry(new RunnerThread::Entry);
 	entry->target = BPrivate::address_of(target);
 	entry->replyTo = BPrivate::address_of(replyTo);
 	entry->message.reset(new BMessage(*message));
-	entry->interval = interval;
+	entry->interval = clamped_interval(interval);
 	entry->count = count < 0 ? -1 : count;
-	entry->next = system_time() + interval;
+	entry->next = system_time() + entry->interval;
 	return runner_thread().Add(std::move(entry));
 }
 
@@ -193,14 +204,14 @@ BMessageRunner::~BMessageRunner()
 
 status_t BMessageRunner::InitCheck() const
 {
-	return fToken >= 0 ? B_OK : B_BAD_VALUE;
+	return fToken >= 0 ? B_OK : B_ERROR;
 }
 
+// A runner that failed to start, or that has sent all its messages (or lost
+// its target), answers B_BAD_VALUE from here on.
 status_t BMessageRunner::SetInterval(bigtime_t interval)
 {
 	if (fToken < 0)
-		return B_NO_INIT;
-	if (interval <= 0)
 		return B_BAD_VALUE;
 	return runner_thread().SetInterval(fToken, interval);
 }
@@ -208,13 +219,13 @@ status_t BMessageRunner::SetInterval(bigtime_t interval)
 status_t BMessageRunner::SetCount(int32 count)
 {
 	if (fToken < 0)
-		return B_NO_INIT;
+		return B_BAD_VALUE;
 	return runner_thread().SetCount(fToken, count < 0 ? -1 : count);
 }
 
 status_t BMessageRunner::GetInfo(bigtime_t* interval, int32* count) const
 {
 	if (fToken < 0)
-		return B_NO_INIT;
+		return B_BAD_VALUE;
 	return runner_thread().GetInfo(fToken, interval, count);
 }

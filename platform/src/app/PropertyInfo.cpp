@@ -353,14 +353,18 @@ bad:
 	return B_BAD_DATA;
 }
 
+// Without a table these hand out an empty one, still ending in its NULL
+// entry, so that walking to the terminator is always safe.
 const property_info* BPropertyInfo::Properties() const
 {
-	return fPropInfo;
+	static const property_info kNoProperties[1] = {};
+	return fPropInfo != NULL ? fPropInfo : kNoProperties;
 }
 
 const value_info* BPropertyInfo::Values() const
 {
-	return fValueInfo;
+	static const value_info kNoValues[1] = {};
+	return fValueInfo != NULL ? fValueInfo : kNoValues;
 }
 
 int32 BPropertyInfo::CountProperties() const

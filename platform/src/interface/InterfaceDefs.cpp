@@ -1,7 +1,11 @@
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 
+#include "private/WindowPrivate.h"
+
 #include <math.h>
+
+#include <atomic>
 
 const pattern B_SOLID_HIGH = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 const pattern B_MIXED_COLORS = {{0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55, 0xaa, 0x55}};
@@ -81,9 +85,25 @@ rgb_color tint_color(rgb_color color, float tint)
 	return result;
 }
 
+namespace {
+
+// The keyboard's modifier state as the display last reported it.
+std::atomic<uint32> sModifiers{0};
+
+} // namespace
+
+namespace BPrivate {
+
+void set_modifiers_state(uint32 modifiers)
+{
+	sModifiers.store(modifiers, std::memory_order_relaxed);
+}
+
+} // namespace BPrivate
+
 uint32 modifiers()
 {
-	return 0;
+	return sModifiers.load(std::memory_order_relaxed);
 }
 
 status_t get_scroll_bar_info(scroll_bar_info* info)

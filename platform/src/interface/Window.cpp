@@ -9,8 +9,10 @@
 #include <PropertyInfo.h>
 #include <View.h>
 
+#include "app/private/HandlerPrivate.h"
 #include "app/private/LooperList.h"
 #include "app/private/SuiteInfo.h"
+#include "app/private/TokenSpace.h"
 #include "private/Display.h"
 #include "private/ViewData.h"
 #include "private/WindowData.h"
@@ -299,6 +301,20 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 	d->display = Display::Default()->CreateWindow(this, config);
 
 	_AddDirty(Bounds());
+
+	// The platform's own shortcuts, which a program may remove or replace.
+	AddShortcut('X', B_COMMAND_KEY, new BMessage(B_CUT), NULL);
+	AddShortcut('C', B_COMMAND_KEY, new BMessage(B_COPY), NULL);
+	AddShortcut('V', B_COMMAND_KEY, new BMessage(B_PASTE), NULL);
+	AddShortcut('A', B_COMMAND_KEY, new BMessage(B_SELECT_ALL), NULL);
+	AddShortcut('Z', B_COMMAND_KEY, new BMessage(B_UNDO), NULL);
+	if ((flags & B_NOT_CLOSABLE) == 0)
+		AddShortcut('W', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED));
+	AddShortcut('Q', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED));
+	for (Data::Shortcut& shortcut : d->shortcuts) {
+		if (shortcut.key == 'q')
+			shortcut.target = Data::Shortcut::kApplication;
+	}
 
 	static std::once_flag titleHook;
 	std::call_once(titleHook, [] {
@@ -954,6 +970,134 @@ void BWindow::_DispatchMouse(BMessage* message)
 	}
 }
 
+// #pragma mark - shortcuts
+
+namespace {
+
+// Shortcuts are told apart by the character, whatever its case, and the
+// modifiers that change what they mean; Command is always among them.
+const uint32 kShortcutModifiers = B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY | B_COMMAND_KEY;
+
+uint32 shortcut_key(uint32 key)
+{
+	return key >= 'A' && key <= 'Z' ? key - 'A' + 'a' : key;
+}
+
+uint32 shortcut_modifiers(uint32 modifiers)
+{
+	return (modifiers & kShortcutModifiers) | B_COMMAND_KEY;
+}
+
+} // namespace
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message)
+{
+	AddShortcut(key, modifiers, message, this);
+}
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target)
+{
+	if (message == NULL)
+		return;
+	Data::Shortcut shortcut;
+	shortcut.key = shortcut_key(key);
+	shortcut.modifiers = shortcut_modifiers(modifiers);
+	shortcut.message.reset(message);
+	shortcut.handlerToken = -1;
+	if (target == NULL)
+		shortcut.target = Data::Shortcut::kFocus;
+	else if (target == this)
+		shortcut.target = Data::Shortcut::kWindow;
+	else {
+		shortcut.target = Data::Shortcut::kHandler;
+		shortcut.handlerToken = BHandler::Private(target).Token();
+	}
+	// A shortcut for the same keys takes the old one's place.
+	RemoveShortcut(key, modifiers);
+	fWindowData->shortcuts.push_back(std::move(shortcut));
+}
+
+void BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	std::vector<Data::Shortcut>& shortcuts = fWindowData->shortcuts;
+	key = shortcut_key(key);
+	modifiers = shortcut_modifiers(modifiers);
+	shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
+	                               [&](const Data::Shortcut& s) {
+		                               return s.key == key && s.modifiers == modifiers;
+	                               }),
+	                shortcuts.end());
+}
+
+bool BWindow::HasShortcut(uint32 key, uint32 modifiers)
+{
+	key = shortcut_key(key);
+	modifiers = shortcut_modifiers(modifiers);
+	for (const Data::Shortcut& s : fWindowData->shortcuts) {
+		if (s.key == key && s.modifiers == modifiers)
+			return true;
+	}
+	return false;
+}
+
+// A key press with Command held that names a shortcut sends the shortcut's
+// message instead of reaching a view; true when it did.
+bool BWindow::_HandleShortcut(BMessage* message)
+{
+	Data* d = fWindowData;
+	int32 modifiers;
+	const char* bytes;
+	if (message->FindInt32("modifiers", &modifiers) != B_OK || (modifiers & B_COMMAND_KEY) == 0 ||
+	    message->FindString("bytes", &bytes) != B_OK || bytes[0] == '\0')
+		return false;
+	uint32 key = (uint8)bytes[0];
+	// With Control held the keyboard may give the control character.
+	if ((modifiers & B_CONTROL_KEY) != 0 && key >= 1 && key <= 26)
+		key += 'a' - 1;
+	// A character of more than one byte is the character, not its first byte.
+	if (key >= 0x80 && bytes[1] != '\0') {
+		key = 0;
+		unsigned char lead = (unsigned char)bytes[0];
+		int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+		key = lead & (0x3F >> extra);
+		for (int i = 1; i <= extra && bytes[i] != '\0'; i++)
+			key = (key << 6) | ((unsigned char)bytes[i] & 0x3F);
+	}
+	key = shortcut_key(key);
+	const uint32 wanted = shortcut_modifiers((uint32)modifiers);
+	for (const Data::Shortcut& shortcut : d->shortcuts) {
+		if (shortcut.key != key || shortcut.modifiers != wanted)
+			continue;
+		BMessage copy(*shortcut.message);
+		if (copy.ReplaceInt64("when", system_time()) != B_OK)
+			copy.AddInt64("when", system_time());
+		if (copy.ReplaceBool("shortcut", true) != B_OK)
+			copy.AddBool("shortcut", true);
+		switch (shortcut.target) {
+		case Data::Shortcut::kApplication:
+			be_app_messenger.SendMessage(&copy);
+			break;
+		case Data::Shortcut::kWindow:
+			// Command-W closes only a window that may be closed.
+			if (copy.what == B_QUIT_REQUESTED && (d->flags & B_NOT_CLOSABLE) != 0)
+				break;
+			PostMessage(&copy, this);
+			break;
+		case Data::Shortcut::kFocus:
+			PostMessage(&copy, d->focus != NULL ? static_cast<BHandler*>(d->focus) : this);
+			break;
+		case Data::Shortcut::kHandler: {
+			BHandler* target = BPrivate::handler_for_token(shortcut.handlerToken);
+			if (target != NULL && target->Looper() == this)
+				PostMessage(&copy, target);
+			break;
+		}
+		}
+		return true;
+	}
+	return false;
+}
+
 void BWindow::_DispatchKey(BMessage* message)
 {
 	Data* d = fWindowData;
@@ -1022,6 +1166,8 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	case B_KEY_DOWN:
 	case B_KEY_UP:
+		if (message->what == B_KEY_DOWN && _HandleShortcut(message))
+			break;
 		if (handler == this || handler == NULL || handler == d->focus)
 			_DispatchKey(message);
 		else

@@ -137,7 +137,7 @@ status_t inject_mouse(BWindow* window, BPoint where, uint32 buttons, bool down)
 	message.AddInt64("when", now);
 	message.AddPoint("where", where);
 	message.AddPoint("screen_where", window->ConvertToScreen(where));
-	message.AddInt32("modifiers", 0);
+	message.AddInt32("modifiers", (int32)modifiers());
 	if (down) {
 		message.AddInt32("buttons", (int32)buttons);
 		message.AddInt32("clicks", count_clicks(window, where, now));
@@ -158,7 +158,7 @@ status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons)
 	message.AddPoint("where", where);
 	message.AddPoint("screen_where", window->ConvertToScreen(where));
 	message.AddInt32("buttons", (int32)buttons);
-	message.AddInt32("modifiers", 0);
+	message.AddInt32("modifiers", (int32)modifiers());
 	set_pointer_state(window, where, buttons);
 	return window->PostMessage(&message, window);
 }
@@ -197,6 +197,19 @@ status_t inject_key(BWindow* window, uint32 key, uint32 modifiers)
 			return status;
 	}
 	return B_OK;
+}
+
+status_t inject_modifiers(BWindow* window, uint32 modifiers)
+{
+	if (window == NULL)
+		return B_BAD_VALUE;
+	BMessage message(B_MODIFIERS_CHANGED);
+	message.AddInt64("when", system_time());
+	message.AddInt32("modifiers", (int32)modifiers);
+	message.AddInt32("be:old_modifiers", (int32)::modifiers());
+	set_modifiers_state(modifiers);
+	// To the focus view, as the platform sends it.
+	return window->PostMessage(&message, NULL);
 }
 
 const char* display_backend_name()

@@ -288,10 +288,11 @@ status_t BResources::Sync()
 {
 	if (fStatus != B_OK)
 		return fStatus;
-	if (!fDirty)
-		return B_OK;
+	// Read-only is refused even with nothing to write, as on the platform.
 	if (fReadOnly)
 		return B_NOT_ALLOWED;
+	if (!fDirty)
+		return B_OK;
 	std::vector<RF::ResourceItem> items;
 	{
 		std::lock_guard<std::mutex> guard(fResources->lock);
@@ -323,6 +324,10 @@ status_t BResources::MergeFrom(BFile* fromFile)
 		return source.InitCheck();
 	std::vector<RF::ResourceItem> items;
 	status_t status = RF::read_resources(source, NULL, &items);
+	// A file that holds no resource block, or a damaged one, cannot be read
+	// from: the platform says B_IO_ERROR.
+	if (status == B_BAD_TYPE || status == B_BAD_DATA)
+		return B_IO_ERROR;
 	if (status != B_OK)
 		return status;
 	std::lock_guard<std::mutex> guard(fResources->lock);
@@ -351,11 +356,14 @@ status_t BResources::WriteTo(BFile* file)
 		if (status != B_OK)
 			return status;
 	}
-	// A file that is no container becomes a resource file.
+	// A file holding something else is not overwritten (an empty one
+	// becomes a resource file).
 	RF::FdSource source(file->fFd);
 	RF::Location location;
-	if (RF::locate_block(source, &location) != B_OK && ftruncate(file->fFd, 0) != 0)
-		return BPrivate::status_for_errno(errno);
+	if (source.InitCheck() != B_OK)
+		return source.InitCheck();
+	if (RF::locate_block(source, &location) != B_OK)
+		return B_IO_ERROR;
 	status_t status = RF::write_resources(file->fFd, items);
 	if (status != B_OK)
 		return status;
@@ -489,6 +497,8 @@ status_t BResources::RemoveResource(type_code type, int32 id)
 status_t BResources::WriteResource(type_code type, int32 id, const void* data, off_t offset,
                                    size_t length)
 {
+	if (fStatus == B_NO_INIT)
+		return B_BAD_VALUE;
 	if (fStatus != B_OK)
 		return fStatus;
 	if (offset < 0 || (data == NULL && length > 0))

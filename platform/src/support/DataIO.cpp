@@ -11,8 +11,11 @@ const size_t kDefaultBlockSize = 256;
 // fit an off_t and every count an ssize_t.
 const size_t kMaxLength = (size_t)SSIZE_MAX;
 
-// The position seekMode and offset give from current and end, or a status.
-off_t seek_target(off_t offset, uint32 seekMode, off_t current, off_t end)
+// The position seekMode and offset give from current and end, in *target;
+// false for an unknown mode or a position an off_t cannot hold. A position
+// before the start is taken, as the platform does: reading or writing there
+// fails.
+bool seek_target(off_t offset, uint32 seekMode, off_t current, off_t end, off_t* target)
 {
 	off_t base;
 	switch (seekMode) {
@@ -26,12 +29,9 @@ off_t seek_target(off_t offset, uint32 seekMode, off_t current, off_t end)
 		base = end;
 		break;
 	default:
-		return B_BAD_VALUE;
+		return false;
 	}
-	off_t target;
-	if (__builtin_add_overflow(base, offset, &target) || target < 0)
-		return B_BAD_VALUE;
-	return target;
+	return !__builtin_add_overflow(base, offset, target);
 }
 
 // What a read of size bytes at position finds in length bytes: the count, or
@@ -66,9 +66,8 @@ BPositionIO::~BPositionIO() {}
 
 ssize_t BPositionIO::Read(void* buffer, size_t size)
 {
+	// A position before the start is the ReadAt's to refuse.
 	off_t position = Position();
-	if (position < 0)
-		return (ssize_t)position;
 	ssize_t result = ReadAt(position, buffer, size);
 	if (result > 0) {
 		off_t moved = Seek(result, SEEK_CUR);
@@ -81,8 +80,6 @@ ssize_t BPositionIO::Read(void* buffer, size_t size)
 ssize_t BPositionIO::Write(const void* buffer, size_t size)
 {
 	off_t position = Position();
-	if (position < 0)
-		return (ssize_t)position;
 	ssize_t result = WriteAt(position, buffer, size);
 	if (result > 0) {
 		off_t moved = Seek(result, SEEK_CUR);
@@ -142,9 +139,10 @@ ssize_t BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t target = seek_target(position, seekMode, fPosition, (off_t)fLength);
-	if (target >= 0)
-		fPosition = target;
+	off_t target;
+	if (!seek_target(position, seekMode, fPosition, (off_t)fLength, &target))
+		return B_BAD_VALUE;
+	fPosition = target;
 	return target;
 }
 
@@ -264,9 +262,10 @@ ssize_t BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 
 off_t BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t target = seek_target(position, seekMode, fPosition, (off_t)fLength);
-	if (target >= 0)
-		fPosition = target;
+	off_t target;
+	if (!seek_target(position, seekMode, fPosition, (off_t)fLength, &target))
+		return B_BAD_VALUE;
+	fPosition = target;
 	return target;
 }
 
@@ -279,8 +278,10 @@ status_t BMemoryIO::SetSize(off_t size)
 {
 	if (fReadOnly)
 		return B_NOT_ALLOWED;
-	if (size < 0 || (uint64_t)size > fBufferSize)
+	if (size < 0)
 		return B_BAD_VALUE;
+	if ((uint64_t)size > fBufferSize)
+		return B_ERROR;
 	fLength = (size_t)size;
 	return B_OK;
 }

@@ -190,6 +190,12 @@ BString& BString::Adopt(BString& from)
 	return *this;
 }
 
+BString& BString::Adopt(BString& from, int32 length)
+{
+	Adopt(from);
+	return Truncate(length);
+}
+
 BString& BString::CopyInto(BString& into, int32 fromOffset, int32 length) const
 {
 	if (fromOffset < 0 || fromOffset > fLength || length < 0) {
@@ -221,6 +227,14 @@ BString& BString::MoveInto(BString& into, int32 from, int32 length)
 	CopyInto(into, from, length);
 	Remove(from, length);
 	return into;
+}
+
+void BString::MoveInto(char* into, int32 from, int32 length)
+{
+	if (into == NULL)
+		return;
+	CopyInto(into, from, length);
+	Remove(from, length);
 }
 
 BString& BString::operator+=(const BString& string)
@@ -279,6 +293,11 @@ BString& BString::Prepend(const char* string, int32 length)
 	return Insert(string, length, 0);
 }
 
+BString& BString::Prepend(const BString& string, int32 length)
+{
+	return Insert(string, length, 0);
+}
+
 BString& BString::Prepend(char c, int32 count)
 {
 	return Insert(c, count, 0);
@@ -291,19 +310,56 @@ BString& BString::Insert(const char* string, int32 position)
 
 BString& BString::Insert(const char* string, int32 length, int32 position)
 {
-	_Splice(position, 0, string, clamped_length(string, length));
+	if (string == NULL || position > fLength)
+		return *this;
+	int32 insertLength = clamped_length(string, length);
+	// A position before the start drops the part of the text that would lie
+	// there.
+	if (position < 0) {
+		int32 skip = min_c(-(int64)position, (int64)insertLength);
+		string += skip;
+		insertLength -= skip;
+		position = 0;
+	}
+	_Splice(position, 0, string, insertLength);
 	return *this;
+}
+
+BString& BString::Insert(const char* string, int32 fromOffset, int32 length, int32 position)
+{
+	// The offset must lie inside the string: nothing is read before or after it.
+	if (string == NULL || fromOffset < 0 || fromOffset > clamped_length(string, fromOffset))
+		return *this;
+	return Insert(string + fromOffset, length, position);
 }
 
 BString& BString::Insert(const BString& string, int32 position)
 {
-	_Splice(position, 0, string.String(), string.Length());
-	return *this;
+	return Insert(string, string.Length(), position);
+}
+
+BString& BString::Insert(const BString& string, int32 length, int32 position)
+{
+	if (&string == this)
+		return *this;
+	return Insert(string.String(), min_c(length, string.Length()), position);
+}
+
+BString& BString::Insert(const BString& string, int32 fromOffset, int32 length, int32 position)
+{
+	if (&string == this || fromOffset < 0 || fromOffset > string.Length())
+		return *this;
+	return Insert(string.String() + fromOffset, min_c(length, string.Length() - fromOffset),
+	              position);
 }
 
 BString& BString::Insert(char c, int32 count, int32 position)
 {
-	if (count <= 0 || position < 0 || position > fLength)
+	if (position < 0) {
+		count = (int32)max_c((int64)count + position, (int64)0);
+		position = 0;
+	}
+	if (count <= 0 || position > fLength)
 		return *this;
 	if (_Splice(position, 0, NULL, count))
 		memset(fPrivateData + position, c, (size_t)count);
@@ -328,10 +384,10 @@ BString& BString::Truncate(int32 newLength, bool lazy)
 
 BString& BString::Remove(int32 from, int32 length)
 {
-	if (from < 0) {
-		length += from;
+	// A start before the string's start is taken as its start; the length
+	// stays as given.
+	if (from < 0)
 		from = 0;
-	}
 	if (length > 0 && from < fLength)
 		_Splice(from, length, NULL, 0);
 	return *this;
@@ -462,8 +518,8 @@ int32 BString::_FindLast(const char* string, int32 length, int32 beforeOffset,
 		beforeOffset = fLength;
 	if (length == 0)
 		return beforeOffset;
-	// A match must start before beforeOffset and fit in the string.
-	for (int32 i = min_c(beforeOffset - 1, fLength - length); i >= 0; i--) {
+	// A match must end at or before beforeOffset.
+	for (int32 i = beforeOffset - length; i >= 0; i--) {
 		if (compare_bytes(fPrivateData + i, length, string, length, ignoreCase) == 0)
 			return i;
 	}
@@ -527,7 +583,10 @@ int32 BString::FindLast(char c) const
 
 int32 BString::FindLast(char c, int32 beforeOffset) const
 {
-	return _FindLast(&c, 1, beforeOffset, false);
+	// The character at beforeOffset itself counts.
+	if (beforeOffset < 0)
+		return B_ERROR;
+	return _FindLast(&c, 1, min_c(beforeOffset, fLength - 1) + 1, false);
 }
 
 int32 BString::IFindFirst(const BString& string) const
@@ -572,15 +631,12 @@ int32 BString::IFindLast(const char* string, int32 beforeOffset) const
 
 BString& BString::ReplaceFirst(char replaceThis, char withThis)
 {
-	int32 at = FindFirst(replaceThis);
-	if (at >= 0)
-		fPrivateData[at] = withThis;
-	return *this;
+	return _ReplaceChars(replaceThis, withThis, 1, 0, false);
 }
 
 BString& BString::ReplaceLast(char replaceThis, char withThis)
 {
-	int32 at = FindLast(replaceThis);
+	int32 at = _FindLast(&replaceThis, 1, fLength, false);
 	if (at >= 0)
 		fPrivateData[at] = withThis;
 	return *this;
@@ -588,17 +644,23 @@ BString& BString::ReplaceLast(char replaceThis, char withThis)
 
 BString& BString::ReplaceAll(char replaceThis, char withThis, int32 fromOffset)
 {
-	return Replace(replaceThis, withThis, INT32_MAX, fromOffset);
+	return _ReplaceChars(replaceThis, withThis, INT32_MAX, fromOffset, false);
 }
 
 BString& BString::Replace(char replaceThis, char withThis, int32 maxReplaceCount, int32 fromOffset)
 {
+	return _ReplaceChars(replaceThis, withThis, maxReplaceCount, fromOffset, false);
+}
+
+BString& BString::_ReplaceChars(char replaceThis, char withThis, int32 maxCount, int32 fromOffset,
+                                bool ignoreCase)
+{
 	if (fromOffset < 0)
 		return *this;
-	for (int32 i = fromOffset; i < fLength && maxReplaceCount > 0; i++) {
-		if (fPrivateData[i] == replaceThis) {
+	for (int32 i = fromOffset; i < fLength && maxCount > 0; i++) {
+		if (compare_bytes(fPrivateData + i, 1, &replaceThis, 1, ignoreCase) == 0) {
 			fPrivateData[i] = withThis;
-			maxReplaceCount--;
+			maxCount--;
 		}
 	}
 	return *this;
@@ -631,8 +693,13 @@ BString& BString::ReplaceFirst(const char* replaceThis, const char* withThis)
 
 BString& BString::ReplaceLast(const char* replaceThis, const char* withThis)
 {
+	return _ReplaceLast(replaceThis, withThis, false);
+}
+
+BString& BString::_ReplaceLast(const char* replaceThis, const char* withThis, bool ignoreCase)
+{
 	int32 length = safe_strlen(replaceThis);
-	int32 at = length > 0 ? _FindLast(replaceThis, length, fLength, false) : B_ERROR;
+	int32 at = length > 0 ? _FindLast(replaceThis, length, fLength, ignoreCase) : B_ERROR;
 	if (at >= 0)
 		_Splice(at, length, withThis != NULL ? withThis : "", safe_strlen(withThis));
 	return *this;
@@ -649,9 +716,48 @@ BString& BString::Replace(const char* replaceThis, const char* withThis, int32 m
 	return _ReplaceStrings(replaceThis, withThis, maxReplaceCount, fromOffset, false);
 }
 
+BString& BString::IReplaceFirst(char replaceThis, char withThis)
+{
+	return _ReplaceChars(replaceThis, withThis, 1, 0, true);
+}
+
+BString& BString::IReplaceLast(char replaceThis, char withThis)
+{
+	int32 at = _FindLast(&replaceThis, 1, fLength, true);
+	if (at >= 0)
+		fPrivateData[at] = withThis;
+	return *this;
+}
+
+BString& BString::IReplaceAll(char replaceThis, char withThis, int32 fromOffset)
+{
+	return _ReplaceChars(replaceThis, withThis, INT32_MAX, fromOffset, true);
+}
+
+BString& BString::IReplace(char replaceThis, char withThis, int32 maxReplaceCount, int32 fromOffset)
+{
+	return _ReplaceChars(replaceThis, withThis, maxReplaceCount, fromOffset, true);
+}
+
+BString& BString::IReplaceFirst(const char* replaceThis, const char* withThis)
+{
+	return _ReplaceStrings(replaceThis, withThis, 1, 0, true);
+}
+
+BString& BString::IReplaceLast(const char* replaceThis, const char* withThis)
+{
+	return _ReplaceLast(replaceThis, withThis, true);
+}
+
 BString& BString::IReplaceAll(const char* replaceThis, const char* withThis, int32 fromOffset)
 {
 	return _ReplaceStrings(replaceThis, withThis, INT32_MAX, fromOffset, true);
+}
+
+BString& BString::IReplace(const char* replaceThis, const char* withThis, int32 maxReplaceCount,
+                           int32 fromOffset)
+{
+	return _ReplaceStrings(replaceThis, withThis, maxReplaceCount, fromOffset, true);
 }
 
 BString& BString::ReplaceSet(const char* setOfChars, char with)
@@ -681,6 +787,20 @@ BString& BString::ReplaceSet(const char* setOfChars, const char* with)
 	return *this;
 }
 
+char& BString::operator[](int32 index)
+{
+	// An empty string still has its NUL to hand out.
+	if (fPrivateData == NULL) {
+		if (!_Reserve(0)) {
+			static char sNul;
+			sNul = '\0';
+			return sNul;
+		}
+		fPrivateData[0] = '\0';
+	}
+	return fPrivateData[index];
+}
+
 char BString::ByteAt(int32 index) const
 {
 	if (index < 0 || index >= fLength)
@@ -692,9 +812,11 @@ char* BString::LockBuffer(int32 maxLength)
 {
 	if (maxLength < fLength)
 		maxLength = fLength;
-	if (!_Reserve(maxLength))
+	// One byte of room beyond maxLength, and every byte past the text zeroed,
+	// so that text written right up to maxLength still ends in a NUL.
+	if (maxLength >= INT32_MAX - 1 || !_Reserve(maxLength + 1))
 		return NULL;
-	fPrivateData[fLength] = '\0';
+	memset(fPrivateData + fLength, 0, (size_t)(fCapacity - fLength));
 	return fPrivateData;
 }
 
@@ -778,11 +900,11 @@ BString& BString::CharacterDeescape(const char* original, char escapeChar)
 
 BString& BString::CharacterDeescape(char escapeChar)
 {
+	// Every escape character goes, an escaped one included.
 	int32 out = 0;
 	for (int32 i = 0; i < fLength; i++) {
-		if (fPrivateData[i] == escapeChar && i + 1 < fLength)
-			i++;
-		fPrivateData[out++] = fPrivateData[i];
+		if (fPrivateData[i] != escapeChar)
+			fPrivateData[out++] = fPrivateData[i];
 	}
 	fLength = out;
 	if (fPrivateData != NULL)

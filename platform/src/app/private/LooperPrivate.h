@@ -15,6 +15,7 @@ struct BLooper::Data {
 	std::vector<BHandler*> handlers;
 	BHandler* preferred = NULL;
 	BMessage* current = NULL;
+	BList* commonFilters = NULL;
 	thread_id thread = -1;
 	bool runCalled = false;
 	bool terminating = false;

@@ -1,6 +1,7 @@
 #ifndef _WINDOW_DATA_H
 #define _WINDOW_DATA_H
 
+#include <Message.h>
 #include <Window.h>
 
 #include "Canvas.h"
@@ -59,6 +60,17 @@ struct BWindow::Data {
 
 	// A bitmap's window: drawn pixels go to the bitmap, never to a display.
 	std::function<void(const BPrivate::Canvas&, const BPrivate::IntRect&)> offscreenPresent;
+
+	// A keyboard shortcut; key lowercased, modifiers always with Command.
+	struct Shortcut {
+		enum Target { kWindow, kFocus, kHandler, kApplication };
+		uint32 key;
+		uint32 modifiers;
+		std::unique_ptr<BMessage> message;
+		Target target;
+		int32 handlerToken; // for kHandler: looked up when used
+	};
+	std::vector<Shortcut> shortcuts;
 
 	BButton* defaultButton = NULL;
 	bigtime_t pulseRate = 500000;

@@ -20,12 +20,19 @@ status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
 // window coordinates; buttons as in B_PRIMARY_MOUSE_BUTTON.
 status_t inject_mouse(BWindow* window, BPoint where, uint32 buttons, bool down);
 status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons);
-// key is a B_* key code or a character; modifiers as in B_SHIFT_KEY.
+// The mouse messages carry the modifiers set by inject_modifiers.
+// key is a B_* key code or a character; modifiers as in B_SHIFT_KEY, held
+// for that key only (modifiers() is left as it was).
 status_t inject_key(BWindow* window, uint32 key, uint32 modifiers = 0);
+// Presses or releases modifier keys: modifiers() answers them from now on,
+// and the window gets B_MODIFIERS_CHANGED.
+status_t inject_modifiers(BWindow* window, uint32 modifiers);
 
 // For display backends: the pointer as the display last saw it, in window
 // coordinates; BView::GetMouse() answers it.
 void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);
+// For display backends: the modifier keys held now, which modifiers() answers.
+void set_modifiers_state(uint32 modifiers);
 // Counts clicks (double clicks) for a button press at the given time and place.
 int32 count_clicks(BWindow* window, BPoint where, bigtime_t when);
 

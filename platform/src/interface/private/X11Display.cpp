@@ -152,6 +152,54 @@ uint32 modifiers_for(unsigned int state)
 	return m;
 }
 
+// The bits a modifier key itself stands for (0 for other keys). X reports the
+// state before the event, so a modifier's own press or release is added here.
+uint32 modifier_key_bits(KeySym sym)
+{
+	switch (sym) {
+	case XK_Shift_L:
+		return B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
+	case XK_Shift_R:
+		return B_SHIFT_KEY | B_RIGHT_SHIFT_KEY;
+	case XK_Control_L:
+		return B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+	case XK_Control_R:
+		return B_CONTROL_KEY | B_RIGHT_CONTROL_KEY;
+	case XK_Alt_L:
+	case XK_Meta_L:
+		return B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+	case XK_Alt_R:
+	case XK_Meta_R:
+	case XK_ISO_Level3_Shift:
+		return B_COMMAND_KEY | B_RIGHT_COMMAND_KEY;
+	case XK_Super_L:
+		return B_OPTION_KEY | B_LEFT_OPTION_KEY;
+	case XK_Super_R:
+		return B_OPTION_KEY | B_RIGHT_OPTION_KEY;
+	default:
+		return 0;
+	}
+}
+
+// The modifiers after a modifier key went down or up; the two sides of a
+// key are not told apart in X's state, so a release clears both.
+uint32 modifiers_after(uint32 before, uint32 bits, bool down)
+{
+	if (down)
+		return before | bits;
+	uint32 generic = bits & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY);
+	uint32 cleared = generic;
+	if (generic & B_SHIFT_KEY)
+		cleared |= B_LEFT_SHIFT_KEY | B_RIGHT_SHIFT_KEY;
+	if (generic & B_CONTROL_KEY)
+		cleared |= B_LEFT_CONTROL_KEY | B_RIGHT_CONTROL_KEY;
+	if (generic & B_COMMAND_KEY)
+		cleared |= B_LEFT_COMMAND_KEY | B_RIGHT_COMMAND_KEY;
+	if (generic & B_OPTION_KEY)
+		cleared |= B_LEFT_OPTION_KEY | B_RIGHT_OPTION_KEY;
+	return before & ~cleared;
+}
+
 uint32 buttons_for(unsigned int state)
 {
 	uint32 b = 0;
@@ -570,6 +618,7 @@ void X11Window::_PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsi
 	message.AddPoint("screen_where", BPoint(rootX, rootY));
 	message.AddInt32("buttons", (int32)fButtons);
 	message.AddInt32("modifiers", (int32)modifiers_for(state));
+	set_modifiers_state(modifiers_for(state));
 	if (what == B_MOUSE_DOWN)
 		message.AddInt32("clicks", count_clicks(fOwner, where, now));
 	set_pointer_state(fOwner, where, fButtons);
@@ -638,6 +687,21 @@ void X11Window::HandleEvent(XEvent& event)
 			fKeyDown = 0;
 			fKeyRepeats = 0;
 		}
+		// modifiers() follows the keyboard; a modifier key of its own
+		// tells the window that the modifiers changed.
+		const uint32 before = modifiers_for(event.xkey.state);
+		const uint32 bits = modifier_key_bits(sym);
+		const uint32 after =
+		    bits != 0 ? modifiers_after(before, bits, event.type == KeyPress) : before;
+		const uint32 old = modifiers();
+		set_modifiers_state(after);
+		if (bits != 0 && after != old) {
+			BMessage changed(B_MODIFIERS_CHANGED);
+			changed.AddInt64("when", system_time());
+			changed.AddInt32("modifiers", (int32)after);
+			changed.AddInt32("be:old_modifiers", (int32)old);
+			fOwner->PostMessage(&changed, NULL);
+		}
 		std::string bytes = key_bytes(sym, text, length);
 		if (bytes.empty())
 			break;
@@ -691,6 +755,16 @@ void X11Window::HandleEvent(XEvent& event)
 	}
 	case FocusIn:
 	case FocusOut: {
+		// Modifier keys let go while another window had the keyboard were
+		// not seen here: take the state afresh.
+		if (event.type == FocusIn) {
+			::Window root, child;
+			int rootX, rootY, x, y;
+			unsigned int state;
+			if (XQueryPointer(fDisplay->XDisplay(), fWindow, &root, &child, &rootX, &rootY, &x, &y,
+			                  &state))
+				set_modifiers_state(modifiers_for(state));
+		}
 		BMessage message(B_WINDOW_ACTIVATED);
 		message.AddInt64("when", system_time());
 		message.AddBool("active", event.type == FocusIn);

@@ -82,6 +82,18 @@ void write32(uint8* p, uint32 value)
 	p[3] = (uint8)(value >> 24);
 }
 
+// Words in the block's own byte order: big-endian for the PowerPC
+// platform's files.
+void put32(uint8* p, uint32 value, bool bigEndian)
+{
+	write32(p, bigEndian ? __builtin_bswap32(value) : value);
+}
+
+void put16(uint8* p, uint16 value, bool bigEndian)
+{
+	write16(p, bigEndian ? __builtin_bswap16(value) : value);
+}
+
 uint64 round_up(uint64 value, uint64 alignment)
 {
 	if (alignment <= 1)
@@ -90,7 +102,29 @@ uint64 round_up(uint64 value, uint64 alignment)
 }
 
 // A bounds-checked view of the block being read.
-using Bytes = BPrivate::ByteReader;
+// The block's words in its own byte order: big-endian in PowerPC files.
+class Bytes : public BPrivate::ByteReader {
+public:
+	Bytes(const uint8* bytes, size_t length, bool bigEndian)
+	    : ByteReader(bytes, length), fBigEndian(bigEndian)
+	{
+	}
+	// Has(offset, 4) first.
+	uint32 Word(uint64 offset) const
+	{
+		const uint32 value = Little32(offset);
+		return fBigEndian ? __builtin_bswap32(value) : value;
+	}
+	// Has(offset, 2) first.
+	uint16 Half(uint64 offset) const
+	{
+		const uint16 value = read16(At(offset));
+		return fBigEndian ? __builtin_bswap16(value) : value;
+	}
+
+private:
+	bool fBigEndian;
+};
 
 } // namespace
 
@@ -310,14 +344,18 @@ status_t locate_block(const Source& source, Location* location, std::string* why
 		result.container = kResourceFile;
 		result.blockOffset = kResourceFileMagicSize;
 		result.hasBlock = true;
-	} else if (read32(magic) == kBlockMagic) {
+	} else if (read32(magic) == kBlockMagic || read32(magic) == kSwappedBlockMagic) {
 		result.container = kBareBlock;
 		result.blockOffset = 0;
 		result.hasBlock = true;
-	} else if (read32(magic) == kSwappedBlockMagic)
-		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
-	else
+	} else
 		return fail(why, B_BAD_TYPE, "neither a resource file nor an ELF file");
+
+	// The block's magic says its byte order.
+	uint8 blockMagic[4];
+	if (result.hasBlock && result.blockOffset + 4 <= size &&
+	    source.ReadAt(result.blockOffset, blockMagic, 4))
+		result.bigEndian = read32(blockMagic) == kSwappedBlockMagic;
 
 	*location = result;
 	return B_OK;
@@ -344,18 +382,19 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 {
 	if (block == NULL || items == NULL)
 		return fail(why, B_BAD_VALUE, "no block");
-	const Bytes bytes(block, length);
-	if (!bytes.Has(0, kHeaderSize))
+	if (length < kHeaderSize)
 		return fail(why, B_BAD_DATA, "block shorter than its header");
+	// A PowerPC file has every word of its block big-endian; the data are
+	// the resources' own bytes and stay as they are.
+	const bool bigEndian = read32(block) == kSwappedBlockMagic;
+	const Bytes bytes(block, length, bigEndian);
 
-	const uint32 magic = bytes.Little32(0);
-	if (magic == kSwappedBlockMagic)
-		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
+	const uint32 magic = bytes.Word(0);
 	if (magic != kBlockMagic)
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
-	if (bytes.Little32(8) != kIndexSectionOffset)
+	if (bytes.Word(8) != kIndexSectionOffset)
 		return fail(why, B_BAD_DATA, "index section not at 0x44");
-	const uint32 adminSize = bytes.Little32(12);
+	const uint32 adminSize = bytes.Word(12);
 	if (adminSize < kIndexSectionOffset + kIndexSectionAlignment ||
 	    (adminSize - kIndexSectionOffset) % kIndexSectionAlignment != 0)
 		return fail(why, B_BAD_DATA, "admin section size " + number(adminSize) + " is not valid");
@@ -366,7 +405,7 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	// The index header names itself and the unknown section after it.
 	uint32 indexHeader[kIndexHeaderWords];
 	for (int i = 0; i < kIndexHeaderWords; i++)
-		indexHeader[i] = bytes.Little32(kIndexSectionOffset + 4 * i);
+		indexHeader[i] = bytes.Word(kIndexSectionOffset + 4 * i);
 	if (indexHeader[kIndexOffsetWord] != kIndexSectionOffset ||
 	    indexHeader[kIndexSizeWord] != indexSize)
 		return fail(why, B_BAD_DATA, "index header does not match the block header");
@@ -395,7 +434,7 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	try {
 		for (uint32 i = 0; i < slotCapacity; i++) {
 			const uint32 at = firstSlot + i * kIndexEntrySize;
-			const Slot slot = {bytes.Little32(at), bytes.Little32(at + 4)};
+			const Slot slot = {bytes.Word(at), bytes.Word(at + 4)};
 			// Data never starts at offset 0: such a slot (the filler pattern
 			// reads 0, 0xFFFFFFFF, 0x3E9 here) is empty.
 			if (slot.offset == 0 || slot.size == 0xFFFFFFFF)
@@ -418,8 +457,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 	const uint64 tableEnd = (uint64)infoOffset + infoSize;
 	uint64 at = infoOffset;
 	auto isSeparator = [&](uint64 offset) {
-		return bytes.Has(offset, 8) && offset + 8 <= tableEnd &&
-		       bytes.Little32(offset) == kSeparator && bytes.Little32(offset + 4) == kSeparator;
+		return bytes.Has(offset, 8) && offset + 8 <= tableEnd && bytes.Word(offset) == kSeparator &&
+		       bytes.Word(offset + 4) == kSeparator;
 	};
 	// The empty table is a lone separator.
 	if (isSeparator(at))
@@ -428,8 +467,8 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 		while (true) {
 			if (at == tableEnd)
 				break; // no end marker
-			if (at + 8 == tableEnd && bytes.Little32(at + 4) == 0) {
-				const uint32 stored = bytes.Little32(at);
+			if (at + 8 == tableEnd && bytes.Word(at + 4) == 0) {
+				const uint32 stored = bytes.Word(at);
 				const uint32 computed =
 				    info_table_checksum(bytes.At(infoOffset), (size_t)(at - infoOffset));
 				if (stored != computed) {
@@ -443,14 +482,14 @@ status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem
 			}
 			if (at + 4 > tableEnd)
 				return fail(why, B_BAD_DATA, "info table ends inside a type block");
-			const type_code type = bytes.Little32(at);
+			const type_code type = bytes.Word(at);
 			at += 4;
 			while (true) {
 				if (at + 10 > tableEnd)
 					return fail(why, B_BAD_DATA, "info entry runs past the info table");
-				const int32 id = (int32)bytes.Little32(at);
-				const uint32 index = bytes.Little32(at + 4);
-				const uint16 nameLength = read16(bytes.At(at + 8));
+				const int32 id = (int32)bytes.Word(at);
+				const uint32 index = bytes.Word(at + 4);
+				const uint16 nameLength = bytes.Half(at + 8);
 				at += 10;
 				if (at + nameLength > tableEnd)
 					return fail(why, B_BAD_DATA,
@@ -520,15 +559,14 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 		return fail(why, B_BAD_DATA, "resource block shorter than its headers");
 	}
 	const uint32 magic = read32(head);
-	if (magic == kSwappedBlockMagic)
-		return fail(why, B_UNSUPPORTED, "big-endian resource blocks are not supported");
-	if (magic != kBlockMagic) {
+	if (magic != kBlockMagic && magic != kSwappedBlockMagic) {
 		if (found.container == kElfFile)
 			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
 	}
-	const uint64 tableEnd = (uint64)read32(head + kIndexSectionOffset + 4 * kInfoOffsetWord) +
-	                        read32(head + kIndexSectionOffset + 4 * kInfoSizeWord);
+	const Bytes header(head, sizeof(head), magic == kSwappedBlockMagic);
+	const uint64 tableEnd = (uint64)header.Word(kIndexSectionOffset + 4 * kInfoOffsetWord) +
+	                        header.Word(kIndexSectionOffset + 4 * kInfoSizeWord);
 	if (tableEnd > available)
 		return fail(why, B_BAD_DATA,
 		            "resource block runs past the end of the file (" + number(tableEnd) +
@@ -551,7 +589,8 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 
 // #pragma mark - Writing
 
-status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* out)
+status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* out,
+                     bool bigEndian)
 {
 	const uint64 count = items.size();
 	const uint64 indexSize =
@@ -589,29 +628,29 @@ status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>*
 	uint8* p = block.data();
 	// Everything unused reads as the pattern, counted from the block's start.
 	for (uint64 o = 0; o + 4 <= dataStart; o += 4)
-		write32(p + o, kPattern[(o / 4) % 3]);
+		put32(p + o, kPattern[(o / 4) % 3], bigEndian);
 
 	// Header; its 13 unused words are written as 0.
 	memset(p, 0, kHeaderSize);
-	write32(p + 0, kBlockMagic);
-	write32(p + 4, (uint32)count);
-	write32(p + 8, kIndexSectionOffset);
-	write32(p + 12, (uint32)adminSize);
+	put32(p + 0, kBlockMagic, bigEndian);
+	put32(p + 4, (uint32)count, bigEndian);
+	put32(p + 8, kIndexSectionOffset, bigEndian);
+	put32(p + 12, (uint32)adminSize, bigEndian);
 
 	uint8* index = p + kIndexSectionOffset;
-	write32(index + 4 * kIndexOffsetWord, kIndexSectionOffset);
-	write32(index + 4 * kIndexSizeWord, (uint32)indexSize);
-	write32(index + 4 * kUnknownOffsetWord, (uint32)adminSize);
-	write32(index + 4 * kUnknownSizeWord, kUnknownSectionSize);
-	write32(index + 4 * kInfoOffsetWord, (uint32)infoOffset);
-	write32(index + 4 * kInfoSizeWord, (uint32)infoSize);
+	put32(index + 4 * kIndexOffsetWord, kIndexSectionOffset, bigEndian);
+	put32(index + 4 * kIndexSizeWord, (uint32)indexSize, bigEndian);
+	put32(index + 4 * kUnknownOffsetWord, (uint32)adminSize, bigEndian);
+	put32(index + 4 * kUnknownSizeWord, kUnknownSectionSize, bigEndian);
+	put32(index + 4 * kInfoOffsetWord, (uint32)infoOffset, bigEndian);
+	put32(index + 4 * kInfoSizeWord, (uint32)infoSize, bigEndian);
 
 	uint64 dataAt = dataStart;
 	for (size_t i = 0; i < items.size(); i++) {
 		uint8* entry = index + kIndexHeaderSize + kIndexEntrySize * i;
-		write32(entry, (uint32)dataAt);
-		write32(entry + 4, (uint32)items[i].data.size());
-		write32(entry + 8, 0);
+		put32(entry, (uint32)dataAt, bigEndian);
+		put32(entry + 4, (uint32)items[i].data.size(), bigEndian);
+		put32(entry + 8, 0, bigEndian);
 		if (!items[i].data.empty())
 			memcpy(p + dataAt, items[i].data.data(), items[i].data.size());
 		dataAt += items[i].data.size();
@@ -622,37 +661,38 @@ status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>*
 		const ResourceItem& item = items[i];
 		if (i == 0 || item.type != items[i - 1].type) {
 			if (i != 0) {
-				write32(info, kSeparator);
-				write32(info + 4, kSeparator);
+				put32(info, kSeparator, bigEndian);
+				put32(info + 4, kSeparator, bigEndian);
 				info += 8;
 			}
-			write32(info, item.type);
+			put32(info, item.type, bigEndian);
 			info += 4;
 		}
-		write32(info, (uint32)item.id);
-		write32(info + 4, (uint32)(i + 1));
+		put32(info, (uint32)item.id, bigEndian);
+		put32(info + 4, (uint32)(i + 1), bigEndian);
 		const uint16 nameLength = item.name.empty() ? 0 : (uint16)(item.name.size() + 1);
-		write16(info + 8, nameLength);
+		put16(info + 8, nameLength, bigEndian);
 		info += 10;
 		if (nameLength > 0) {
 			memcpy(info, item.name.c_str(), nameLength);
 			info += nameLength;
 		}
 	}
-	write32(info, kSeparator);
-	write32(info + 4, kSeparator);
+	put32(info, kSeparator, bigEndian);
+	put32(info + 4, kSeparator, bigEndian);
 	info += 8;
-	write32(info, info_table_checksum(p + infoOffset, (size_t)(info - (p + infoOffset))));
-	write32(info + 4, 0);
+	put32(info, info_table_checksum(p + infoOffset, (size_t)(info - (p + infoOffset))), bigEndian);
+	put32(info + 4, 0, bigEndian);
 
 	out->swap(block);
 	return B_OK;
 }
 
-status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file)
+status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file,
+                             bool bigEndian)
 {
 	std::vector<uint8> block;
-	status_t status = build_block(items, &block);
+	status_t status = build_block(items, &block, bigEndian);
 	if (status != B_OK)
 		return status;
 	try {
@@ -695,8 +735,9 @@ status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::st
 	if (status != B_OK)
 		return status;
 
+	// A block keeps the byte order it was found in; a new one is ours.
 	std::vector<uint8> block;
-	status = build_block(items, &block);
+	status = build_block(items, &block, location.hasBlock && location.bigEndian);
 	if (status != B_OK)
 		return fail(why, status, "resources too large to write");
 

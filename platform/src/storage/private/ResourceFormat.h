@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-// The platform's resource format, little-endian: where a file keeps its
+// The platform's resource format, little-endian as on Intel and read (and
+// rewritten) big-endian as the PowerPC release wrote it: where a file keeps its
 // resource block and the block's layout, read and written. This is the one
 // place that knows the bytes; BResources and the resource tools use it.
 //
@@ -91,6 +92,8 @@ struct Location {
 	// For ELF files: the end of the image before rounding.
 	uint64 imageEnd = 0;
 	bool hasBlock = false;
+	// The block's words are big-endian (a PowerPC file).
+	bool bigEndian = false;
 };
 
 // End of an ELF image (see the layout notes in the .cpp) and the alignment a
@@ -105,8 +108,8 @@ status_t locate_block(const Source& source, Location* location, std::string* why
 
 // Reads a whole block, length bytes at block. On success items holds the
 // resources in index order.
+// Either byte order is read.
 //   B_BAD_TYPE     the block magic is wrong
-//   B_UNSUPPORTED  a big-endian block
 //   B_BAD_DATA     any inconsistency (sizes, offsets, names, checksum)
 //   B_NO_MEMORY    allocation failed
 status_t parse_block(const uint8* block, size_t length, std::vector<ResourceItem>* items,
@@ -120,10 +123,12 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 
 // Lays out a block for items in the order given, the way the platform's own
 // writers do. B_BAD_VALUE when a name or the whole block is too large.
-status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* block);
+status_t build_block(const std::vector<ResourceItem>& items, std::vector<uint8>* block,
+                     bool bigEndian = false);
 
 // The bytes of a plain resource file holding items ("RS\0\0" then the block).
-status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file);
+status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector<uint8>* file,
+                             bool bigEndian = false);
 
 // Checksum of an info table's bytes before its end marker.
 uint32 info_table_checksum(const uint8* bytes, size_t length);
@@ -131,7 +136,8 @@ uint32 info_table_checksum(const uint8* bytes, size_t length);
 // Writes items into the file open for reading and writing at fd, in place:
 // a resource file or an empty file becomes a resource file, an ELF file
 // keeps its image and gets the block after it (replacing the one there), a
-// bare block stays one. The file is cut after the new block.
+// bare block stays one. The file is cut after the new block. A block that
+// was big-endian is written big-endian again.
 status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::string* why = NULL);
 
 } // namespace ResourceFormat
