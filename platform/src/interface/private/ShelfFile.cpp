@@ -6,6 +6,8 @@
 #include "ShelfStore.h"
 #include "app/private/MessageFormat.h"
 #include "support/private/AtomicFile.h"
+#include "support/private/ErrnoStatus.h"
+#include "support/private/FileDescriptor.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <dirent.h>
@@ -29,46 +31,11 @@ namespace {
 
 const char kTempMarker[] = ".tmp.";
 
-class FileDescriptor {
-public:
-	explicit FileDescriptor(int fd = -1) : fFd(fd) {}
-	~FileDescriptor()
-	{
-		if (fFd >= 0)
-			close(fFd);
-	}
-	FileDescriptor(const FileDescriptor&) = delete;
-	FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-	int Get() const { return fFd; }
-
-private:
-	int fFd;
-};
-
+// A failure the platform has no status for is an I/O error here.
 status_t from_errno(int error)
 {
-	switch (error) {
-	case ENOENT:
-		return B_ENTRY_NOT_FOUND;
-	case EACCES:
-	case EPERM:
-		return B_PERMISSION_DENIED;
-	case ENOSPC:
-		return B_DEVICE_FULL;
-	case EROFS:
-		return B_READ_ONLY_DEVICE;
-	case ENOMEM:
-		return B_NO_MEMORY;
-	case ENOTDIR:
-		return B_NOT_A_DIRECTORY;
-	case EISDIR:
-		return B_IS_A_DIRECTORY;
-	case ENAMETOOLONG:
-		return B_NAME_TOO_LONG;
-	default:
-		return B_IO_ERROR;
-	}
+	const status_t status = status_for_errno(error);
+	return status == B_ERROR ? (status_t)B_IO_ERROR : status;
 }
 
 std::string parent_of(const std::string& path)
