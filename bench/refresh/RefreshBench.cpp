@@ -2,11 +2,13 @@
 // shelf hosts with 10, 100 and 1000 replicants on each shelf, beside the raw
 // round trip of one request to a shelf measured in the same run.
 //
-// A steady refresh costs, per shelf: one messenger lookup, one "Name" request
-// per row shown and one "ID" request per replicant plus the one that ends the
-// enumeration: 2 * (2N + 2) requests for both shelves. The counter
-// "per_request_us" divides the refresh by that count; "ratio" compares it with
-// the raw round trip ("RawRoundTrip").
+// The refresh runs on the window's own thread, as the window's tick does: the
+// window is shown, each iteration asks it for one refresh and the window
+// times it itself. The requests a refresh really makes are counted as they
+// leave, through the delivery layer (every send that waits for a reply), not
+// assumed. The counter "requests" is that count per refresh,
+// "per_request_us" the refresh divided by it; compare it with the raw round
+// trip ("RawRoundTrip").
 //
 // Run from the build directory: bin/bench_refresh (the hosts are found in bin/).
 
@@ -18,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 
 #include "ChildProcess.h"
 #include "ShelfLookup.h"
+#include "app/private/Delivery.h"
 #include "kestovarWindow.h"
 
 namespace {
@@ -107,11 +111,48 @@ bool fill_shelf(int32 target, int32 count)
 	return count_replicants(shelf) == count;
 }
 
+std::atomic<int64> sRequests(0);
+
+status_t count_request(const BPrivate::MessageAddress&, const BMessage&)
+{
+	sRequests++;
+	return B_OK;
+}
+
+const uint32 kTimedRefresh = 'bref';
+
 class BenchWindow : public kestovarWindow {
 public:
-	void Refresh() { UpdateList(false); }
 	int32 Rows() const { return fDesktopCount + fDeskbarCount; }
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kTimedRefresh) {
+			kestovarWindow::MessageReceived(message);
+			return;
+		}
+		int64 before = sRequests.load();
+		bigtime_t start = system_time();
+		UpdateList(false);
+		bigtime_t elapsed = system_time() - start;
+		BMessage reply(B_REPLY);
+		reply.AddInt64("elapsed", elapsed);
+		reply.AddInt64("requests", sRequests.load() - before);
+		reply.AddInt32("rows", Rows());
+		message->SendReply(&reply);
+	}
 };
+
+// Asks the window for one refresh on its thread; false when it did not answer.
+bool timed_refresh(const BMessenger& window, bigtime_t* elapsed, int64* requests, int32* rows)
+{
+	BMessage request(kTimedRefresh);
+	BMessage reply;
+	if (window.SendMessage(&request, &reply) != B_OK)
+		return false;
+	return reply.FindInt64("elapsed", elapsed) == B_OK &&
+	       reply.FindInt64("requests", requests) == B_OK && reply.FindInt32("rows", rows) == B_OK;
+}
 
 // One "Name" request by id to the Desktop shelf, as the refresh sends it.
 void RawRoundTrip(benchmark::State& state)
@@ -152,21 +193,34 @@ void UpdateListSteady(benchmark::State& state)
 		return;
 	}
 	BenchWindow* window = new BenchWindow();
-	if (window->Rows() != 2 * count) {
-		state.SkipWithError("the first refresh did not list every replicant");
-		window->Quit();
+	window->Show();
+	BMessenger messenger(window);
+	bigtime_t elapsed = 0;
+	int64 requests = 0;
+	int32 rows = 0;
+	if (!timed_refresh(messenger, &elapsed, &requests, &rows) || rows != 2 * count) {
+		state.SkipWithError("the window did not list every replicant");
+		if (window->Lock())
+			window->Quit();
 		return;
 	}
 
-	for (auto _ : state)
-		window->Refresh();
+	int64 total = 0;
+	for (auto _ : state) {
+		if (!timed_refresh(messenger, &elapsed, &requests, &rows)) {
+			state.SkipWithError("the window stopped answering");
+			break;
+		}
+		state.SetIterationTime(elapsed / 1e6);
+		total += requests;
+	}
 
-	double requests = 2.0 * (2 * count + 2);
-	state.counters["requests"] = requests;
-	state.counters["per_request_us"] =
-	    benchmark::Counter(requests * state.iterations() / 1e6,
-	                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-	window->Quit();
+	double perTick = state.iterations() > 0 ? (double)total / state.iterations() : 0;
+	state.counters["requests"] = perTick;
+	state.counters["per_request_us"] = benchmark::Counter(
+	    (double)total / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	if (window->Lock())
+		window->Quit();
 }
 
 } // namespace
@@ -177,7 +231,7 @@ BENCHMARK(UpdateListSteady)
     ->Arg(100)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -196,6 +250,7 @@ int main(int argc, char** argv)
 		        KESTO_BUILD_DIR);
 		status = 1;
 	} else {
+		BPrivate::set_send_fault_hook(count_request);
 		benchmark::Initialize(&argc, argv);
 		benchmark::RunSpecifiedBenchmarks();
 		benchmark::Shutdown();

@@ -6,13 +6,14 @@
 #
 # BUILD_DIR: the build tree (default build/; built when needed). Environment:
 # RUNS (start-ups of each program, default 5), IDLE (seconds of idle CPU,
-# default 60), REPLICANTS (per shelf, default 10).
+# default 60), REPLICANTS (per shelf, default 10), FIGURES (a file that gets
+# the medians and the idle figures as "name value" lines, for bench/run.sh).
 #
 # Figures:
 #   - time from the fork to the window being mapped, and to its first frame
 #     (kestovar: the Desktop header's green is on the screen; xlogo: its black
 #     logo is), median / min / max over RUNS starts;
-#   - resident memory (VmRSS) two seconds after the first frame;
+#   - peak resident memory (VmHWM) two seconds after the first frame;
 #   - kestovar's CPU time over IDLE seconds with REPLICANTS replicants on each
 #     shelf, refreshing once a second, and that of the two hosts answering it.
 set -euo pipefail
@@ -23,6 +24,7 @@ BIN=$BUILD/bin
 RUNS=${RUNS:-5}
 IDLE=${IDLE:-60}
 REPLICANTS=${REPLICANTS:-10}
+FIGURES=${FIGURES:-/dev/null}
 
 for tool in Xvfb openbox xlogo; do
 	if ! command -v "$tool" >/dev/null; then
@@ -33,7 +35,7 @@ done
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 	cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi
-cmake --build "$BUILD" -j "$(nproc)" --target kestovar kesto-tracker kesto-deskbar bescript \
+cmake --build "$BUILD" -j 8 --target kestovar kesto-tracker kesto-deskbar bescript \
 	sample-clock first-frame >/dev/null
 BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt")
 
@@ -93,7 +95,13 @@ for i in $(seq "$REPLICANTS"); do
 done
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+peak_rss_kb() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
+# CPU time of every thread of a process, in nanoseconds (schedstat counts
+# exactly; clock ticks would be too coarse for a process that idles).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# median of VALUES...
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+	print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # stats VALUES...: median min max
 stats() {
@@ -103,7 +111,7 @@ stats() {
 }
 
 # start_once NAME TITLE COLOR PROGRAM...: one start, its figures appended to
-# $WORK/NAME.times, its resident memory to $WORK/NAME.rss; the program is
+# $WORK/NAME.times, its peak resident memory to $WORK/NAME.rss; the program is
 # then stopped.
 start_once() {
 	local name=$1 title=$2 color=$3
@@ -116,7 +124,7 @@ start_once() {
 	pid=$(echo "$line" | awk '{ print $2 }')
 	echo "$line" | awk '{ print $4, $6 }' >>"$WORK/$name.times"
 	sleep 2
-	rss_kb "$pid" >>"$WORK/$name.rss"
+	peak_rss_kb "$pid" >>"$WORK/$name.rss"
 	kill "$pid"
 	while kill -0 "$pid" 2>/dev/null; do sleep 0.05; done
 }
@@ -130,10 +138,15 @@ echo "kestovar start-up beside xlogo, $RUNS starts each, on Xvfb with openbox"
 echo "($BUILD_TYPE build; $REPLICANTS replicants on each shelf; median / min / max)"
 for name in xlogo kestovar; do
 	# shellcheck disable=SC2046
-	printf '  %-9s mapped %s ms, first frame %s ms, resident %s kB\n' "$name" \
+	printf '  %-9s mapped %s ms, first frame %s ms, peak resident %s kB\n' "$name" \
 		"$(stats $(awk '{ print $1 }' "$WORK/$name.times"))" \
 		"$(stats $(awk '{ print $2 }' "$WORK/$name.times"))" \
 		"$(stats $(cat "$WORK/$name.rss"))"
+	# shellcheck disable=SC2046
+	{
+		echo "${name}_frame_ms $(median $(awk '{ print $2 }' "$WORK/$name.times"))"
+		echo "${name}_rss_kb $(median $(cat "$WORK/$name.rss"))"
+	} >>"$FIGURES"
 done
 
 # Idle CPU: kestovar left alone, refreshing once a second.
@@ -141,19 +154,22 @@ done
 KESTOVAR=$!
 PIDS+=($KESTOVAR)
 sleep 5
-HZ=$(getconf CLK_TCK)
-k0=$(cpu_ticks $KESTOVAR)
-t0=$(cpu_ticks $TRACKER)
-d0=$(cpu_ticks $DESKBAR)
+k0=$(cpu_ns $KESTOVAR)
+t0=$(cpu_ns $TRACKER)
+d0=$(cpu_ns $DESKBAR)
 sleep "$IDLE"
-k1=$(cpu_ticks $KESTOVAR)
-t1=$(cpu_ticks $TRACKER)
-d1=$(cpu_ticks $DESKBAR)
+k1=$(cpu_ns $KESTOVAR)
+t1=$(cpu_ns $TRACKER)
+d1=$(cpu_ns $DESKBAR)
 rows=$("$BIN/bescript" -o application/x-vnd.vwk-kestovar count Item of View rep_list of Window \
 	kestovar | awk '{ print $1 }')
 echo "idle CPU over ${IDLE}s, kestovar listing $rows rows:"
-awk -v k=$((k1 - k0)) -v t=$((t1 - t0)) -v d=$((d1 - d0)) -v hz="$HZ" -v s="$IDLE" 'BEGIN {
-	printf "  kestovar      %.2f s of CPU (%.2f%% of one core)\n", k / hz, 100 * k / hz / s
-	printf "  kesto-tracker %.2f s (%.2f%%), kesto-deskbar %.2f s (%.2f%%)\n",
-		t / hz, 100 * t / hz / s, d / hz, 100 * d / hz / s }'
+awk -v k=$((k1 - k0)) -v t=$((t1 - t0)) -v d=$((d1 - d0)) -v s="$IDLE" 'BEGIN {
+	printf "  kestovar      %.3f s of CPU (%.3f%% of one core, %.2f ms per tick)\n",
+		k / 1e9, 100 * k / 1e9 / s, k / 1e6 / s
+	printf "  kesto-tracker %.3f s (%.3f%%), kesto-deskbar %.3f s (%.3f%%)\n",
+		t / 1e9, 100 * t / 1e9 / s, d / 1e9, 100 * d / 1e9 / s }'
+awk -v k=$((k1 - k0)) -v t=$((t1 - t0)) -v d=$((d1 - d0)) -v s="$IDLE" 'BEGIN {
+	printf "idle_kestovar_percent %.4f\nidle_tracker_percent %.4f\nidle_deskbar_percent %.4f\n",
+		100 * k / 1e9 / s, 100 * t / 1e9 / s, 100 * d / 1e9 / s }' >>"$FIGURES"
 echo "  kestovar resident after the idle run: $(rss_kb $KESTOVAR) kB"

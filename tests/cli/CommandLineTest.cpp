@@ -27,6 +27,7 @@ const Program kPrograms[] = {
     {"msgdump", "prints the flattened messages"},
     {"rc", "Compiles resource definitions"},
     {"bescript", "Sends one scripting request"},
+    {"shelfedit", "Lists and changes the shelf files"},
 };
 
 class CommandLineTest : public ::testing::TestWithParam<Program> {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -215,6 +216,92 @@ TEST_P(HostLifecycleTest, DamagedShelfFileIsSetAsideAndReported)
 	ASSERT_TRUE(host.Stop());
 	ASSERT_TRUE(host.Start({}, fSettings));
 	EXPECT_EQ(std::vector<int32>({1}), replicant_ids(shelf_messenger(Kind())));
+}
+
+TEST_P(HostLifecycleTest, DamagedShelfFileKeepsEveryReplicantThatReadsIntact)
+{
+	std::string path = shelf_file(Kind(), fSettings);
+	ShelfStore store;
+	for (const char* name : {"a", "b", "c", "d"})
+		ASSERT_EQ(B_OK, store.Add(replicant_archive(name, "application/x-kept"), BPoint(1, 1)));
+	ASSERT_EQ(B_OK, store.RemoveAt(1));
+	ASSERT_EQ(B_OK, BPrivate::write_shelf_file(path.c_str(), store));
+	std::string bytes;
+	{
+		std::ifstream in(path, std::ios::binary);
+		bytes.assign(std::istreambuf_iterator<char>(in), {});
+	}
+	// Cut inside the last replicant (id 4).
+	{
+		std::ofstream out(path, std::ios::binary | std::ios::trunc);
+		out << bytes.substr(0, bytes.size() - 40);
+	}
+
+	Host host(Kind());
+	ASSERT_TRUE(host.Start({}, fSettings));
+	std::string output = host.Output();
+	EXPECT_NE(std::string::npos, output.find("damaged")) << output;
+	EXPECT_NE(std::string::npos, output.find("kept 2 of 3 replicants, lost 1")) << output;
+	ASSERT_EQ(1u, damaged_files(fSettings).size());
+	BMessenger shelf = shelf_messenger(Kind());
+	EXPECT_EQ(std::vector<int32>({1, 3}), replicant_ids(shelf));
+	EXPECT_EQ(std::vector<std::string>({"a", "c"}), replicant_names(shelf));
+	// The counter stays above the lost replicant's id too.
+	EXPECT_EQ(5, create_replicant(shelf, replicant_archive("e", "application/x-kept")));
+
+	// The salvaged shelf was saved: the next start finds a sound file.
+	ASSERT_TRUE(host.Stop());
+	ASSERT_TRUE(host.Start({}, fSettings));
+	EXPECT_EQ(std::vector<int32>({1, 3, 5}), replicant_ids(shelf_messenger(Kind())));
+	EXPECT_EQ(std::string::npos, host.Output().find("damaged")) << host.Output();
+}
+
+TEST_P(HostLifecycleTest, ShelfFileThatIsAFifoNeitherHangsTheHostNorIsKept)
+{
+	std::string path = shelf_file(Kind(), fSettings);
+	mkdir((fSettings + "/shelves").c_str(), 0700);
+	ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+	Host host(Kind());
+	ASSERT_TRUE(host.Start({}, fSettings));
+	std::string output = host.Output();
+	EXPECT_NE(std::string::npos, output.find("not a regular file")) << output;
+	ASSERT_EQ(1u, damaged_files(fSettings).size());
+	struct stat st;
+	ASSERT_EQ(0, stat((fSettings + "/shelves/" + damaged_files(fSettings)[0]).c_str(), &st));
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+	BMessenger shelf = shelf_messenger(Kind());
+	EXPECT_EQ(0, count_replicants(shelf));
+	EXPECT_EQ(1, create_replicant(shelf, replicant_archive("fresh", "application/x-fresh")));
+	ASSERT_EQ(0, stat(path.c_str(), &st));
+	EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+TEST_P(HostLifecycleTest, AddWhenTheIdsRunOutIsRefusedAndTheShelfSurvives)
+{
+	std::string path = shelf_file(Kind(), fSettings);
+	ShelfStore store;
+	ASSERT_EQ(B_OK, store.Insert(INT32_MAX - 2, replicant_archive("old", "application/x-old"),
+	                             BPoint(1, 1)));
+	ASSERT_EQ((uint32)INT32_MAX - 1, store.NextId());
+	ASSERT_EQ(B_OK, BPrivate::write_shelf_file(path.c_str(), store));
+
+	Host host(Kind());
+	ASSERT_TRUE(host.Start({}, fSettings));
+	BMessenger shelf = shelf_messenger(Kind());
+	EXPECT_EQ(INT32_MAX - 1, create_replicant(shelf, replicant_archive("last", "application/x-a")));
+	// No id is left that the file could count past: refused, with an error.
+	EXPECT_EQ(B_ERROR, create_replicant(shelf, replicant_archive("one more", "application/x-a")));
+	EXPECT_EQ(std::vector<int32>({INT32_MAX - 2, INT32_MAX - 1}), replicant_ids(shelf));
+
+	ASSERT_TRUE(host.Stop());
+	ASSERT_TRUE(host.Start({}, fSettings));
+	EXPECT_TRUE(damaged_files(fSettings).empty()) << host.Output();
+	shelf = shelf_messenger(Kind());
+	EXPECT_EQ(std::vector<int32>({INT32_MAX - 2, INT32_MAX - 1}), replicant_ids(shelf));
+	EXPECT_EQ(std::vector<std::string>({"old", "last"}), replicant_names(shelf));
+	// Removing does not give ids back.
+	ASSERT_EQ(B_OK, delete_replicant(shelf, INT32_MAX - 1));
+	EXPECT_EQ(B_ERROR, create_replicant(shelf, replicant_archive("again", "application/x-a")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHosts, HostLifecycleTest, ::testing::Values(&kTracker, &kDeskbar),

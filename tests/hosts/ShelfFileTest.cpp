@@ -122,25 +122,27 @@ TEST_F(ShelfFileTest, MissingFileGivesAnEmptyShelf)
 	EXPECT_EQ(1u, store.NextId());
 }
 
-TEST_F(ShelfFileTest, DamagedFileIsSetAsideAndReported)
+TEST_F(ShelfFileTest, DamagedFileIsSetAsideAndWhatReadsIntactIsKept)
 {
 	ASSERT_EQ(B_OK, BPrivate::write_shelf_file(fPath.c_str(), TwoOfThree()));
 	std::string good = ReadFile(fPath);
 	struct Case {
 		const char* what;
 		std::string bytes;
+		std::vector<uint32> kept;
 	};
 	const std::vector<Case> cases = {
-	    {"empty", ""},
-	    {"not a message", "hello, shelf"},
-	    {"truncated", good.substr(0, good.size() - 7)},
-	    {"trailing bytes", good + "xyz"},
+	    {"empty", "", {}},
+	    {"not a message", "hello, shelf", {}},
+	    {"truncated", good.substr(0, good.size() - 7), {1}},
+	    {"trailing bytes", good + "xyz", {1, 3}},
 	    {"flipped byte in a field",
 	     [&] {
 		     std::string bad = good;
 		     bad[bad.size() / 2] ^= 0x5A;
 		     return bad;
-	     }()},
+	     }(),
+	     {}},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.what);
@@ -156,13 +158,28 @@ TEST_F(ShelfFileTest, DamagedFileIsSetAsideAndReported)
 			EXPECT_STREQ("flipped byte in a field", c.what);
 			continue;
 		}
-		EXPECT_EQ(0, store.CountReplicants());
 		EXPECT_NE(std::string::npos, err.find("damaged")) << err;
 		EXPECT_NE(std::string::npos, err.find(aside)) << err;
 		EXPECT_EQ(0u, aside.find(fPath + ".damaged-"));
 		EXPECT_EQ(c.bytes, ReadFile(aside));
-		EXPECT_NE(0, access(fPath.c_str(), F_OK));
 		unlink(aside.c_str());
+		if (std::string(c.what) == "flipped byte in a field")
+			continue;
+		std::vector<uint32> ids;
+		for (int32 i = 0; i < store.CountReplicants(); i++)
+			ids.push_back(store.ReplicantAt(i)->id);
+		EXPECT_EQ(c.kept, ids);
+		EXPECT_NE(std::string::npos, err.find("kept " + std::to_string(c.kept.size()) + " "))
+		    << err;
+		if (c.kept.empty()) {
+			EXPECT_NE(0, access(fPath.c_str(), F_OK));
+			continue;
+		}
+		// What was kept is saved, and the counter stays above every id.
+		ShelfStore onDisk;
+		ASSERT_EQ(B_OK, BPrivate::read_shelf_file(fPath.c_str(), &onDisk, NULL));
+		EXPECT_EQ((int32)c.kept.size(), onDisk.CountReplicants());
+		EXPECT_EQ(4u, onDisk.NextId());
 	}
 }
 

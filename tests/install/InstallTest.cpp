@@ -74,8 +74,9 @@ std::string entry_value(const std::string& entry, const std::string& key)
 	return entry.substr(at, entry.find('\n', at) - at);
 }
 
-const char* const kBinPrograms[] = {
-    "kestovar", "kesto-tracker", "kesto-deskbar", "bescript", "rlist", "msgdump", "rc"};
+const char* const kBinPrograms[] = {"kestovar", "kesto-tracker", "kesto-deskbar",
+                                    "bescript", "rlist",         "msgdump",
+                                    "rc",       "shelfedit"};
 const char* const kLibPrograms[] = {"sample-clock", "sample-meter", "sample-note",
                                     "start-samples.sh"};
 
@@ -175,7 +176,7 @@ TEST_F(InstallTest, EveryManualPageIsInstalledAndRendersWithoutWarnings)
 	const std::vector<std::string> pages =
 	    files_in(std::string(KESTO_SOURCE_DIR) + "/docs/man", ".1");
 	ASSERT_FALSE(pages.empty());
-	for (const char* page : {"kestovar.1", "rlist.1", "msgdump.1"})
+	for (const char* page : {"kestovar.1", "rlist.1", "msgdump.1", "shelfedit.1"})
 		EXPECT_NE(pages.end(), std::find(pages.begin(), pages.end(), page)) << page;
 	for (const std::string& page : pages) {
 		const std::string path = Path("share/man/man1/" + page);

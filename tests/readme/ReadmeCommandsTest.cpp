@@ -49,12 +49,12 @@ std::vector<std::string> commands_of(const std::string& path)
 	return commands;
 }
 
-// What builds, runs tests or needs root: the other tests and the test
+// What builds, runs tests or benchmarks, or needs root: the other tests and the test
 // command itself cover those.
 bool left_out(const std::string& command)
 {
 	for (const char* start :
-	     {"scripts/", "cpack ", "sudo ", "cmake -S ", "cmake --build ", "cd build"})
+	     {"scripts/", "bench/run.sh", "cpack ", "sudo ", "cmake -S ", "cmake --build ", "cd build"})
 		if (command.rfind(start, 0) == 0)
 			return true;
 	const std::string first = command.substr(0, command.find(' '));

@@ -12,10 +12,12 @@
 #include "private/LooperPrivate.h"
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
+#include "private/QuitRequests.h"
 #include "private/SuiteInfo.h"
 #include "private/TeamLink.h"
 #include "storage/private/AppHint.h"
 
+#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -177,8 +179,35 @@ void hand_off_and_exit(const std::string& key, const std::vector<std::string>& a
 
 void leave_roster_at_exit()
 {
-	BPrivate::unregister_app();
-	BPrivate::stop_listener();
+	BPrivate::leave_runtime_dir();
+}
+
+// The line above this one (from the step that failed) says what and where;
+// this says which kind of failure it was.
+const char* startup_failure(status_t status)
+{
+	switch (status) {
+	case B_NOT_ALLOWED:
+		return "the runtime folder is refused";
+	case B_NAME_TOO_LONG:
+		return "a path in the runtime folder is too long";
+	case B_PERMISSION_DENIED:
+		return "permission denied";
+	case B_NOT_A_DIRECTORY:
+		return "a folder of the runtime folder is not a folder";
+	case B_ENTRY_NOT_FOUND:
+		return "a file or folder is missing";
+	case B_NO_MORE_PORTS:
+		return "cannot listen for messages";
+	case B_IO_ERROR:
+		return "input/output error";
+	case B_NO_MEMORY:
+		return "out of memory";
+	case B_BAD_VALUE:
+		return "bad signature";
+	default:
+		return "unexpected error";
+	}
 }
 
 void reply_not_understood(BMessage* message, status_t error, const std::string& text)
@@ -192,8 +221,10 @@ BApplication::BApplication(const char* signature)
     : BLooper(signature != NULL ? signature : "application"), fAppData(new Data)
 {
 	status_t status = _InitData(signature);
-	if (status != B_OK)
-		fprintf(stderr, "BApplication: cannot start (error 0x%08x)\n", (unsigned)status);
+	if (status != B_OK) {
+		fprintf(stderr, "%s: cannot start: %s (error 0x%08x)\n", program_invocation_short_name,
+		        startup_failure(status), (unsigned)status);
+	}
 }
 
 BApplication::BApplication(const char* signature, status_t* error)
@@ -239,6 +270,9 @@ status_t BApplication::_InitData(const char* signature)
 	if (status != B_OK)
 		return d->initStatus = status;
 
+	// What teams that are gone left behind goes before we add our own.
+	BPrivate::remove_stale_team_files();
+
 	status = BPrivate::start_listener();
 	if (status != B_OK)
 		return d->initStatus = status;
@@ -260,6 +294,8 @@ status_t BApplication::_InitData(const char* signature)
 		atexit(leave_roster_at_exit);
 		sAtExit = true;
 	}
+
+	BPrivate::install_quit_signals();
 
 	// Our executable becomes the signature's app hint when it has none (or a
 	// stale one).
@@ -292,9 +328,7 @@ BApplication::~BApplication()
 	fAppData->pulseRunner.reset();
 	if (be_app == this) {
 		if (fAppData->registered) {
-			BPrivate::unregister_app();
-			BPrivate::release_launch_lock();
-			BPrivate::stop_listener();
+			BPrivate::leave_runtime_dir();
 		}
 		be_app = NULL;
 		be_app_messenger = BMessenger();
@@ -323,7 +357,15 @@ thread_id BApplication::Run()
 		PostMessage(&arguments);
 	}
 	PostMessage(B_READY_TO_RUN);
+	BPrivate::set_app_loop_running(true);
 	Loop();
+	BPrivate::set_app_loop_running(false);
+	if (BPrivate::display_was_lost()) {
+		// The windows are gone with the display; the program cannot go on
+		// as if it had quit on its own.
+		fflush(NULL);
+		exit(1);
+	}
 	return fData->thread;
 }
 
@@ -453,6 +495,19 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		// Someone started us again: we are already here.
 		AppActivated(true);
 		break;
+	case BPrivate::kDisplayLost: {
+		const char* display = "";
+		message->FindString("display", &display);
+		fprintf(stderr, "%s: lost the connection to the X server%s%s; quitting\n",
+		        program_invocation_short_name, display[0] != '\0' ? " " : "", display);
+		// Nobody is asked: there is no screen left to answer on.
+		for (const BPrivate::WindowEntry& entry : BPrivate::windows()) {
+			if (lock_window(entry.looper))
+				entry.looper->Quit();
+		}
+		Quit();
+		break;
+	}
 	case B_QUIT_REQUESTED: {
 		bool quit = QuitRequested();
 		if (message->IsSourceWaiting()) {

@@ -21,18 +21,6 @@ const char kPlainStyle[] = "Regular";
 const char kBoldStyle[] = "Bold";
 const char kFixedFamily[] = "Nimbus Mono PS";
 
-struct StandardFont : BFont {
-	StandardFont(const char* family, const char* style, float size)
-	{
-		SetFamilyAndStyle(family, style);
-		SetSize(size);
-	}
-};
-
-const StandardFont sPlainFont(kPlainFamily, kPlainStyle, 10);
-const StandardFont sBoldFont(kPlainFamily, kBoldStyle, 12);
-const StandardFont sFixedFont(kFixedFamily, kPlainStyle, 12);
-
 // Metrics that every font made by BFont() starts with, set by tests through
 // set_default_font_metrics_override(); constant-initialised, so fonts built
 // during static initialisation see it clear.
@@ -50,6 +38,46 @@ void copy_name(char* to, const char* from)
 	strncpy(to, from != NULL ? from : "", B_FONT_FAMILY_LENGTH);
 	to[B_FONT_FAMILY_LENGTH] = '\0';
 }
+
+} // namespace
+
+class BFont::Private {
+public:
+	static void SetOverride(BFont* font, float ascent, float descent, float leading, float space)
+	{
+		font->fHasMetricsOverride = true;
+		font->fOverrideAscent = ascent;
+		font->fOverrideDescent = descent;
+		font->fOverrideLeading = leading;
+		font->fOverrideSpaceWidth = space;
+	}
+	static void ClearOverride(BFont* font) { font->fHasMetricsOverride = false; }
+	static const char* Family(const BFont* font) { return font->fFamily; }
+	static const char* Style(const BFont* font) { return font->fStyle; }
+	// Names a face without looking it up: the standard fonts are made during
+	// static initialisation, and finding their files there would load the
+	// font configuration before main() in every program, drawing or not.
+	static void SetNames(BFont* font, const char* family, const char* style, uint16 face)
+	{
+		copy_name(font->fFamily, family);
+		copy_name(font->fStyle, style);
+		font->fFace = face;
+	}
+};
+
+namespace {
+
+struct StandardFont : BFont {
+	StandardFont(const char* family, const char* style, uint16 face, float size)
+	{
+		BFont::Private::SetNames(this, family, style, face);
+		SetSize(size);
+	}
+};
+
+const StandardFont sPlainFont(kPlainFamily, kPlainStyle, B_REGULAR_FACE, 10);
+const StandardFont sBoldFont(kPlainFamily, kBoldStyle, B_BOLD_FACE, 12);
+const StandardFont sFixedFont(kFixedFamily, kPlainStyle, B_REGULAR_FACE, 12);
 
 } // namespace
 
@@ -408,21 +436,6 @@ void BFont::PrintToStream() const
 	printf("BFont { %s (%s), size %.1f, shear %.1f, rotation %.1f }\n", fFamily, fStyle, fSize,
 	       fShear, fRotation);
 }
-
-class BFont::Private {
-public:
-	static void SetOverride(BFont* font, float ascent, float descent, float leading, float space)
-	{
-		font->fHasMetricsOverride = true;
-		font->fOverrideAscent = ascent;
-		font->fOverrideDescent = descent;
-		font->fOverrideLeading = leading;
-		font->fOverrideSpaceWidth = space;
-	}
-	static void ClearOverride(BFont* font) { font->fHasMetricsOverride = false; }
-	static const char* Family(const BFont* font) { return font->fFamily; }
-	static const char* Style(const BFont* font) { return font->fStyle; }
-};
 
 namespace BPrivate {
 

@@ -6,12 +6,17 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,24 +30,32 @@ namespace {
 
 const size_t kMaxEntrySize = 16 * 1024;
 
-status_t roster_dir(std::string* path)
+// A folder of the runtime folder, made when missing. With complain, a
+// failure is said on standard error (at start-up, not at every lookup).
+status_t runtime_subdir(const char* name, std::string* path, bool complain)
 {
 	std::string runtime;
 	status_t status = runtime_dir(&runtime);
 	if (status != B_OK)
 		return status;
-	*path = runtime + "/roster";
-	return make_directories(*path, 0700);
+	*path = runtime + "/" + name;
+	status = make_directories(*path, 0700);
+	if (status != B_OK && complain) {
+		int error = errno;
+		fprintf(stderr, "beapi: cannot use the %s folder %s: %s\n", name, path->c_str(),
+		        status == B_NOT_A_DIRECTORY ? "not a folder" : strerror(error));
+	}
+	return status;
+}
+
+status_t roster_dir(std::string* path, bool complain = false)
+{
+	return runtime_subdir("roster", path, complain);
 }
 
 status_t locks_dir(std::string* path)
 {
-	std::string runtime;
-	status_t status = runtime_dir(&runtime);
-	if (status != B_OK)
-		return status;
-	*path = runtime + "/locks";
-	return make_directories(*path, 0700);
+	return runtime_subdir("locks", path, true);
 }
 
 bool read_small_file(const std::string& path, std::string* contents)
@@ -148,7 +161,35 @@ std::string name_hash(const std::string& text)
 struct LaunchLock {
 	std::mutex lock;
 	int fd = -1;
+	std::string path;
 };
+
+// "<name>.<team>.tmp": a temporary file being written by a team (caches in
+// the runtime folder); it is left over when that team is gone.
+bool is_temporary_of_gone_team(const std::string& name)
+{
+	const std::string suffix = ".tmp";
+	if (name.size() <= suffix.size() ||
+	    name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+		return false;
+	std::string rest = name.substr(0, name.size() - suffix.size());
+	size_t dot = rest.rfind('.');
+	if (dot == std::string::npos)
+		return false;
+	std::string team = rest.substr(dot + 1);
+	if (!is_team_name(team.c_str()) || team.size() > 9)
+		return false;
+	pid_t pid = (pid_t)atol(team.c_str());
+	return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Whether fd is the file at path.
+bool same_file(int fd, const std::string& path)
+{
+	struct stat open, named;
+	return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
+	       open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
 
 LaunchLock& launch_lock()
 {
@@ -183,12 +224,12 @@ uint64 process_start_time(team_id team)
 	return (uint64)value + 1;
 }
 
-std::vector<RosterEntry> roster_entries()
+namespace {
+
+// Reads every entry of the roster directory, removing the stale ones.
+std::vector<RosterEntry> read_roster(const std::string& dir)
 {
 	std::vector<RosterEntry> entries;
-	std::string dir;
-	if (roster_dir(&dir) != B_OK)
-		return entries;
 	DIR* listing = opendir(dir.c_str());
 	if (listing == NULL)
 		return entries;
@@ -215,6 +256,158 @@ std::vector<RosterEntry> roster_entries()
 		return a.team < b.team;
 	});
 	return entries;
+}
+
+// What the roster held at the last read, kept while nothing changes: a
+// program that looks up the same signatures once a second would otherwise
+// read every entry's file, and /proc for each, every time. The directory is
+// watched (inotify) for any entry written or removed, and each listed
+// process through a pidfd, which tells its end and cannot be fooled by a
+// later process that gets the same id. Where either cannot be had, nothing
+// is kept and every lookup reads the directory.
+struct RosterCache {
+	std::mutex lock;
+	std::string dir;
+	int notify = -1;
+	int watch = -1;
+	bool valid = false;
+	std::vector<RosterEntry> entries;
+	std::vector<int> pidfds;
+
+	void DropEntries()
+	{
+		for (int fd : pidfds)
+			close(fd);
+		pidfds.clear();
+		entries.clear();
+		valid = false;
+	}
+
+	void Reset()
+	{
+		DropEntries();
+		if (notify >= 0)
+			close(notify);
+		notify = -1;
+		watch = -1;
+		dir.clear();
+	}
+
+	// Whether the directory changed since the watch began; it is also
+	// ended when the directory itself went.
+	bool DirectoryChanged()
+	{
+		bool changed = false;
+		alignas(struct inotify_event) char buffer[4096];
+		for (;;) {
+			ssize_t got = read(notify, buffer, sizeof(buffer));
+			if (got <= 0)
+				break;
+			changed = true;
+			for (ssize_t at = 0; at < got;) {
+				const struct inotify_event* event = (const struct inotify_event*)(buffer + at);
+				if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW))
+					watch = -1;
+				at += sizeof(struct inotify_event) + event->len;
+			}
+		}
+		return changed;
+	}
+
+	bool SomeoneEnded()
+	{
+		if (pidfds.empty())
+			return false;
+		std::vector<struct pollfd> polls(pidfds.size());
+		for (size_t i = 0; i < pidfds.size(); i++)
+			polls[i] = {pidfds[i], POLLIN, 0};
+		int ready;
+		do {
+			ready = poll(polls.data(), polls.size(), 0);
+		} while (ready < 0 && errno == EINTR);
+		return ready != 0;
+	}
+
+	std::vector<RosterEntry> Entries(const std::string& rosterDir)
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		if (dir != rosterDir) {
+			Reset();
+			dir = rosterDir;
+		}
+		if (notify < 0)
+			notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+		if (valid && (watch < 0 || DirectoryChanged() || SomeoneEnded()))
+			DropEntries();
+		if (valid)
+			return entries;
+
+		if (notify >= 0 && watch < 0) {
+			// Watched before it is read, so that no change slips in between.
+			DirectoryChanged();
+			watch = inotify_add_watch(notify, dir.c_str(),
+			                          IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM |
+			                              IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+		}
+		DropEntries();
+		entries = read_roster(dir);
+		bool complete = watch >= 0;
+		for (const RosterEntry& entry : entries) {
+			int fd = complete ? (int)syscall(SYS_pidfd_open, (pid_t)entry.team, 0) : -1;
+			if (fd < 0) {
+				complete = false;
+				continue;
+			}
+			fcntl(fd, F_SETFD, FD_CLOEXEC);
+			pidfds.push_back(fd);
+		}
+		// The process may have ended, and its id gone to another, between
+		// the read and the pidfd.
+		for (const RosterEntry& entry : entries)
+			complete = complete && is_live(entry);
+		valid = complete;
+		return entries;
+	}
+};
+
+RosterCache& roster_cache()
+{
+	static RosterCache* sCache = new RosterCache;
+	return *sCache;
+}
+
+// A child of fork() shares the parent's inotify queue: it must not read
+// from it, and starts afresh. The lock is held across the fork, so that the
+// child's copy of the cache is whole.
+void lock_roster_cache()
+{
+	roster_cache().lock.lock();
+}
+
+void unlock_roster_cache()
+{
+	roster_cache().lock.unlock();
+}
+
+void reset_roster_cache_in_child()
+{
+	RosterCache& cache = roster_cache();
+	cache.Reset();
+	cache.lock.unlock();
+}
+
+} // namespace
+
+std::vector<RosterEntry> roster_entries()
+{
+	std::string dir;
+	if (roster_dir(&dir) != B_OK)
+		return std::vector<RosterEntry>();
+	static std::once_flag sAtFork;
+	std::call_once(sAtFork, [] {
+		pthread_atfork(lock_roster_cache, unlock_roster_cache, reset_roster_cache_in_child);
+	});
+	return roster_cache().Entries(dir);
 }
 
 status_t find_app(const char* signature, team_id team, RosterEntry* entry)
@@ -255,9 +448,18 @@ status_t find_team(team_id team, RosterEntry* entry)
 status_t register_app(const RosterEntry& entry)
 {
 	std::string dir;
-	status_t status = roster_dir(&dir);
+	status_t status = roster_dir(&dir, true);
 	if (status != B_OK)
 		return status;
+	// A roster we can write but not read would hide every application,
+	// ourselves included, from every lookup.
+	if (DIR* listing = opendir(dir.c_str()))
+		closedir(listing);
+	else {
+		fprintf(stderr, "beapi: cannot read the roster folder %s: %s\n", dir.c_str(),
+		        strerror(errno));
+		return errno == EACCES ? (status_t)B_PERMISSION_DENIED : (status_t)B_IO_ERROR;
+	}
 	// Newlines would break the format: such a signature or path is refused.
 	if (entry.signature.find('\n') != std::string::npos ||
 	    entry.path.find('\n') != std::string::npos)
@@ -277,8 +479,13 @@ status_t register_app(const RosterEntry& entry)
 	std::string temporary = dir + "/." + name + ".tmp";
 	std::string final = dir + "/" + name;
 	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-	if (fd < 0)
-		return B_PERMISSION_DENIED;
+	if (fd < 0) {
+		int error = errno;
+		fprintf(stderr, "beapi: cannot write the roster entry %s: %s\n", temporary.c_str(),
+		        strerror(error));
+		return error == EACCES || error == EPERM ? (status_t)B_PERMISSION_DENIED
+		                                         : (status_t)B_IO_ERROR;
+	}
 	const char* data = contents.data();
 	size_t left = contents.size();
 	while (left > 0) {
@@ -293,11 +500,15 @@ status_t register_app(const RosterEntry& entry)
 		data += written;
 		left -= written;
 	}
-	if (fsync(fd) != 0 || close(fd) != 0) {
+	// No fsync: the roster lives only as long as the programs in it, and the
+	// rename alone keeps readers from seeing half an entry.
+	if (close(fd) != 0) {
 		unlink(temporary.c_str());
 		return B_IO_ERROR;
 	}
 	if (rename(temporary.c_str(), final.c_str()) != 0) {
+		fprintf(stderr, "beapi: cannot write the roster entry %s: %s\n", final.c_str(),
+		        strerror(errno));
 		unlink(temporary.c_str());
 		return B_IO_ERROR;
 	}
@@ -344,16 +555,32 @@ status_t acquire_launch_lock(uint32 flags, const char* signature, const std::str
 	std::lock_guard<std::mutex> guard(lock.lock);
 	if (lock.fd >= 0)
 		return B_OK;
-	int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-	if (fd < 0)
-		return B_PERMISSION_DENIED;
-	if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+	// The file goes when its holder ends (or when a later start finds it
+	// unheld): a lock taken on a file no longer at the path is no lock, and
+	// a refusal by a holder that has just removed it is no refusal.
+	for (int attempt = 0; attempt < 100; attempt++) {
+		int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+		if (fd < 0) {
+			int error = errno;
+			fprintf(stderr, "beapi: cannot take the launch lock %s: %s\n", lockPath.c_str(),
+			        strerror(error));
+			return error == EACCES ? (status_t)B_PERMISSION_DENIED : (status_t)B_ERROR;
+		}
+		int result = flock(fd, LOCK_EX | LOCK_NB);
 		int error = errno;
-		close(fd);
-		return error == EWOULDBLOCK ? (status_t)B_ALREADY_RUNNING : (status_t)B_ERROR;
+		if (!same_file(fd, lockPath)) {
+			close(fd);
+			continue;
+		}
+		if (result != 0) {
+			close(fd);
+			return error == EWOULDBLOCK ? (status_t)B_ALREADY_RUNNING : (status_t)B_ERROR;
+		}
+		lock.fd = fd;
+		lock.path = lockPath;
+		return B_OK;
 	}
-	lock.fd = fd;
-	return B_OK;
+	return B_ERROR;
 }
 
 void release_launch_lock()
@@ -361,8 +588,64 @@ void release_launch_lock()
 	LaunchLock& lock = launch_lock();
 	std::lock_guard<std::mutex> guard(lock.lock);
 	if (lock.fd >= 0) {
+		// Removed while still held, so that nobody takes the old file.
+		unlink(lock.path.c_str());
 		close(lock.fd);
 		lock.fd = -1;
+	}
+}
+
+void remove_stale_team_files()
+{
+	std::string runtime;
+	if (runtime_dir(&runtime) != B_OK)
+		return;
+
+	// Sockets of teams that are gone. A team is alive when its process is,
+	// whether or not it has its roster entry yet; the team's own start
+	// replaces a socket left by an earlier process with its id.
+	if (DIR* listing = opendir(runtime.c_str())) {
+		while (struct dirent* item = readdir(listing)) {
+			std::string name = item->d_name;
+			if (is_temporary_of_gone_team(name)) {
+				unlink((runtime + "/" + name).c_str());
+				continue;
+			}
+			const std::string suffix = ".sock";
+			if (name.size() <= suffix.size() ||
+			    name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+				continue;
+			std::string team = name.substr(0, name.size() - suffix.size());
+			if (!is_team_name(team.c_str()) || team.size() > 9)
+				continue;
+			pid_t pid = (pid_t)atol(team.c_str());
+			if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+				continue;
+			std::string path = runtime + "/" + name;
+			struct stat st;
+			if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+				unlink(path.c_str());
+		}
+		closedir(listing);
+	}
+
+	// Launch locks that nobody holds; the entries of the roster that are
+	// stale go as it is read.
+	roster_entries();
+	std::string locks = runtime + "/locks";
+	if (DIR* listing = opendir(locks.c_str())) {
+		while (struct dirent* item = readdir(listing)) {
+			if (item->d_name[0] == '.')
+				continue;
+			std::string path = locks + "/" + item->d_name;
+			int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+			if (fd < 0)
+				continue;
+			if (flock(fd, LOCK_EX | LOCK_NB) == 0 && same_file(fd, path))
+				unlink(path.c_str());
+			close(fd);
+		}
+		closedir(listing);
 	}
 }
 

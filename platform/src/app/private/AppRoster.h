@@ -46,7 +46,13 @@ uint64 process_start_time(team_id team);
 // instance holds it. The lock lasts as long as the process.
 status_t acquire_launch_lock(uint32 flags, const char* signature, const std::string& path,
                              std::string* key);
+// Lets the lock go and removes its file.
 void release_launch_lock();
+
+// Removes what teams that are gone left in the runtime directory: sockets
+// whose process is gone, roster entries that are stale and launch locks
+// nobody holds. A live team's files stay.
+void remove_stale_team_files();
 
 } // namespace BPrivate
 

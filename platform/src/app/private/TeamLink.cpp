@@ -536,12 +536,20 @@ status_t start_listener()
 
 	std::string path;
 	status_t status = team_socket_path(current_team(), &path);
+	if (status == B_NAME_TOO_LONG) {
+		fprintf(stderr,
+		        "beapi: the runtime folder's path is too long for a socket address: %s is %zu "
+		        "bytes, at most %zu fit (set BEAPI_RUNTIME_DIR to a shorter folder)\n",
+		        path.c_str(), path.size(), sizeof(((struct sockaddr_un*)NULL)->sun_path) - 1);
+	}
 	if (status != B_OK)
 		return status;
 
 	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	if (fd < 0)
+	if (fd < 0) {
+		fprintf(stderr, "beapi: cannot make a socket: %s\n", strerror(errno));
 		return B_NO_MORE_PORTS;
+	}
 	struct sockaddr_un address;
 	memset(&address, 0, sizeof(address));
 	address.sun_family = AF_UNIX;

@@ -1,6 +1,7 @@
 #include "FontEngine.h"
 
 #include "Canvas.h"
+#include "FontFileCache.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -59,7 +60,10 @@ uint32 next_char(const char*& s, const char* end)
 struct FontEngine::Impl {
 	std::mutex lock;
 	FT_Library library = NULL;
+	// fontconfig is loaded at the first lookup the file cache cannot answer.
+	bool fcTried = false;
 	bool fcReady = false;
+	FontFileCache fileCache;
 	std::map<std::string, std::string> files;
 	std::map<std::string, Face> faces;
 	std::vector<std::string> families;
@@ -87,6 +91,11 @@ struct FontEngine::Impl {
 		if (it != files.end())
 			return it->second;
 		std::string result;
+		if (fileCache.Find(key, &result)) {
+			files[key] = result;
+			return result;
+		}
+		EnsureFontconfig();
 		if (fcReady) {
 			FcPattern* pattern = FcPatternCreate();
 			if (family != NULL && family[0] != '\0')
@@ -106,7 +115,17 @@ struct FontEngine::Impl {
 			FcPatternDestroy(pattern);
 		}
 		files[key] = result;
+		if (!result.empty())
+			fileCache.Store(key, result);
 		return result;
+	}
+
+	void EnsureFontconfig()
+	{
+		if (!fcTried) {
+			fcTried = true;
+			fcReady = FcInit();
+		}
 	}
 
 	void SetSize(Face* face, float size)
@@ -181,7 +200,6 @@ FontEngine::FontEngine() : fImpl(new Impl)
 {
 	if (FT_Init_FreeType(&fImpl->library) != 0)
 		fImpl->library = NULL;
-	fImpl->fcReady = FcInit();
 }
 
 std::string FontEngine::FileFor(const char* family, const char* style)
@@ -261,6 +279,7 @@ float FontEngine::DrawString(Canvas& canvas, const char* family, const char* sty
 int32 FontEngine::CountFamilies()
 {
 	std::lock_guard<std::mutex> guard(fImpl->lock);
+	fImpl->EnsureFontconfig();
 	if (!fImpl->familiesListed && fImpl->fcReady) {
 		fImpl->familiesListed = true;
 		FcPattern* pattern = FcPatternCreate();

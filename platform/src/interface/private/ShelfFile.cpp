@@ -6,6 +6,8 @@
 #include "ShelfStore.h"
 #include "app/private/MessageFormat.h"
 #include "support/private/AtomicFile.h"
+#include "support/private/ErrnoStatus.h"
+#include "support/private/FileDescriptor.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <dirent.h>
@@ -19,6 +21,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
+#include <set>
 #include <vector>
 
 namespace BPrivate {
@@ -27,46 +31,11 @@ namespace {
 
 const char kTempMarker[] = ".tmp.";
 
-class FileDescriptor {
-public:
-	explicit FileDescriptor(int fd = -1) : fFd(fd) {}
-	~FileDescriptor()
-	{
-		if (fFd >= 0)
-			close(fFd);
-	}
-	FileDescriptor(const FileDescriptor&) = delete;
-	FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-	int Get() const { return fFd; }
-
-private:
-	int fFd;
-};
-
+// A failure the platform has no status for is an I/O error here.
 status_t from_errno(int error)
 {
-	switch (error) {
-	case ENOENT:
-		return B_ENTRY_NOT_FOUND;
-	case EACCES:
-	case EPERM:
-		return B_PERMISSION_DENIED;
-	case ENOSPC:
-		return B_DEVICE_FULL;
-	case EROFS:
-		return B_READ_ONLY_DEVICE;
-	case ENOMEM:
-		return B_NO_MEMORY;
-	case ENOTDIR:
-		return B_NOT_A_DIRECTORY;
-	case EISDIR:
-		return B_IS_A_DIRECTORY;
-	case ENAMETOOLONG:
-		return B_NAME_TOO_LONG;
-	default:
-		return B_IO_ERROR;
-	}
+	const status_t status = status_for_errno(error);
+	return status == B_ERROR ? (status_t)B_IO_ERROR : status;
 }
 
 std::string parent_of(const std::string& path)
@@ -159,7 +128,21 @@ private:
 	size_t fRead;
 };
 
-// The shelf message for store, flattened.
+// Whether two stores hold the same replicants under the same ids and the
+// same counter.
+bool same_shelf(const ShelfStore& a, const ShelfStore& b)
+{
+	if (a.CountReplicants() != b.CountReplicants() || a.NextId() != b.NextId())
+		return false;
+	for (int32 i = 0; i < a.CountReplicants(); i++) {
+		if (a.ReplicantAt(i)->id != b.ReplicantAt(i)->id)
+			return false;
+	}
+	return true;
+}
+
+// The shelf message for store, flattened, once the loader has read it back
+// as the same shelf: a file the loader would refuse is never written.
 status_t flatten_store(const ShelfStore& store, std::vector<uint8>* bytes)
 {
 	BMessage message;
@@ -172,20 +155,282 @@ status_t flatten_store(const ShelfStore& store, std::vector<uint8>* bytes)
 	if ((size_t)size > kMaxShelfFileSize)
 		return B_BAD_DATA;
 	bytes->resize((size_t)size);
-	return message.Flatten((char*)bytes->data(), size);
+	status = message.Flatten((char*)bytes->data(), size);
+	if (status != B_OK)
+		return status;
+	ShelfStore check;
+	std::string why;
+	if (read_shelf_bytes(bytes->data(), bytes->size(), &check, &why) != B_OK ||
+	    !same_shelf(check, store))
+		return B_BAD_DATA;
+	return B_OK;
+}
+
+// Salvage reads the flattened message in its own way, tolerating bytes that
+// the parser refuses: our byte order only, every size bounded by the bytes.
+using namespace MessageFormat;
+
+const char kCounterName[] = "_sg_cnt";
+const char kReplicantName[] = "replicant";
+
+inline uint32 read32(const uint8* p)
+{
+	uint32 value;
+	memcpy(&value, p, 4);
+	return value;
+}
+
+// A variable-size item of a message field at offset: its int32 size, then a
+// flattened message header whose size is that one.
+bool looks_like_item(const uint8* bytes, size_t size, size_t offset)
+{
+	if (offset > size || size - offset < 4 + 12)
+		return false;
+	uint32 itemSize = read32(bytes + offset);
+	return itemSize >= kMinFlatSize && read32(bytes + offset + 4) == kMagic &&
+	       read32(bytes + offset + 12) == itemSize;
+}
+
+// The next offset after from that looks like an item; size when none.
+size_t next_item(const uint8* bytes, size_t size, size_t from)
+{
+	const uint8 magic[4] = {(uint8)(kMagic & 0xFF), (uint8)((kMagic >> 8) & 0xFF),
+	                        (uint8)((kMagic >> 16) & 0xFF), (uint8)(kMagic >> 24)};
+	size_t at = from + 1 + 4;
+	while (at < size) {
+		const void* found = memmem(bytes + at, size - at, magic, 4);
+		if (found == NULL)
+			return size;
+		size_t offset = (size_t)((const uint8*)found - bytes) - 4;
+		if (looks_like_item(bytes, size, offset))
+			return offset;
+		at = offset + 4 + 1;
+	}
+	return size;
+}
+
+class Salvager {
+public:
+	Salvager(const uint8* bytes, size_t size, ShelfSalvage* report)
+	    : fBytes(bytes), fSize(size), fReport(report), fHighestSeen(0), fIndex(0)
+	{
+	}
+
+	status_t Run(ShelfStore* store);
+
+private:
+	void Items(size_t from, size_t end, bool announced);
+	// Takes the entry at item (its flattened message, size bytes); false
+	// when, found while resynchronising, it is no replicant entry at all.
+	bool Entry(const uint8* item, size_t size, bool resyncing);
+	// Reports a replicant lost. Its id counts as seen (the counter goes
+	// above it) only when its entry could be read: an id read out of
+	// damaged bytes may be garbage, and would waste the ids below it.
+	void Lose(uint32 id, const std::string& why, bool idIsSound = false);
+	void Seen(uint32 id)
+	{
+		if (id > fHighestSeen)
+			fHighestSeen = id;
+	}
+
+	const uint8* fBytes;
+	size_t fSize;
+	ShelfSalvage* fReport;
+	BMessage fShelf;
+	std::set<uint32> fIds;
+	uint32 fHighestSeen;
+	int32 fIndex;
+};
+
+void Salvager::Lose(uint32 id, const std::string& why, bool idIsSound)
+{
+	ShelfSalvage::Lost lost;
+	lost.index = fIndex;
+	lost.id = id;
+	lost.why = why;
+	fReport->lost.push_back(lost);
+	if (idIsSound)
+		Seen(id);
+}
+
+bool Salvager::Entry(const uint8* item, size_t size, bool resyncing)
+{
+	size_t idSize = 0;
+	const uint8* idBytes = find_first_item(item, size, "uniqueid", B_INT32_TYPE, &idSize);
+	int32 id = idBytes != NULL && idSize == 4 ? (int32)read32(idBytes) : 0;
+	size_t archiveSize = 0;
+	bool hasArchive = find_first_item(item, size, "message", B_MESSAGE_TYPE, &archiveSize) != NULL;
+	if (resyncing && idBytes == NULL && !hasArchive)
+		return false;
+	uint32 knownId = id > 0 ? (uint32)id : 0;
+
+	BMessage entry;
+	if (entry.Unflatten((const char*)item, (ssize_t)size) != B_OK) {
+		Lose(knownId, "its bytes are damaged");
+		return true;
+	}
+	BMessage archive;
+	if (entry.FindInt32("uniqueid", &id) != B_OK || id < 1) {
+		Lose(0, "it has no valid id");
+		return true;
+	}
+	if (entry.FindMessage("message", &archive) != B_OK || !is_replicant_archive(archive)) {
+		Lose((uint32)id, "it has no replicant archive", true);
+		return true;
+	}
+	if (!fIds.insert((uint32)id).second) {
+		Lose((uint32)id, "an earlier replicant has its id", true);
+		return true;
+	}
+	Seen((uint32)id);
+	fShelf.AddMessage(kReplicantName, &entry);
+	fReport->kept++;
+	return true;
+}
+
+void Salvager::Items(size_t at, size_t end, bool announced)
+{
+	bool resyncing = !announced;
+	if (resyncing)
+		at = next_item(fBytes, end, at > 0 ? at - 1 : 0);
+	while (at < end) {
+		if (!looks_like_item(fBytes, end, at)) {
+			if (end - at < 4 + 12) {
+				// Cut inside the next item's start.
+				Lose(0, "the file ends inside it");
+				fIndex++;
+				return;
+			}
+			if (!resyncing) {
+				Lose(0, "its bytes are damaged");
+				fIndex++;
+			}
+			resyncing = true;
+			at = next_item(fBytes, end, at);
+			continue;
+		}
+		size_t itemSize = read32(fBytes + at);
+		if (itemSize > end - at - 4) {
+			size_t idSize = 0;
+			const uint8* idBytes =
+			    find_first_item(fBytes + at + 4, end - at - 4, "uniqueid", B_INT32_TYPE, &idSize);
+			int32 id = idBytes != NULL && idSize == 4 ? (int32)read32(idBytes) : 0;
+			Lose(id > 0 ? (uint32)id : 0, "the file ends inside it");
+			fIndex++;
+			return;
+		}
+		if (Entry(fBytes + at + 4, itemSize, resyncing)) {
+			fIndex++;
+			resyncing = false;
+		}
+		size_t padded = (4 + itemSize + 7) & ~(size_t)7;
+		at += padded < end - at ? padded : end - at;
+	}
+}
+
+status_t Salvager::Run(ShelfStore* store)
+{
+	int32 counter = 0;
+	bool replicantsFound = false;
+	if (fSize >= kHeaderSize && read32(fBytes) == kMagic) {
+		uint8 flags = fBytes[16];
+		size_t pos = kHeaderSize + ((flags & kHeaderTarget) ? kTargetSectionSize : 0) +
+		             ((flags & kHeaderReply) ? kReplySectionSize : 0);
+		// The field records, as far as they can be followed.
+		while (pos < fSize && !replicantsFound) {
+			uint8 fieldFlags = fBytes[pos++];
+			if (!(fieldFlags & kFieldValid))
+				break;
+			bool mini = fieldFlags & kFieldMini;
+			bool single = fieldFlags & kFieldSingleItem;
+			size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
+			if (fSize - pos < fixedPart)
+				break;
+			type_code type = read32(fBytes + pos);
+			pos += 4;
+			size_t count = 1;
+			if (!single) {
+				count = mini ? fBytes[pos] : read32(fBytes + pos);
+				pos += mini ? 1 : 4;
+			}
+			size_t dataSize = mini ? fBytes[pos] : read32(fBytes + pos);
+			pos += mini ? 1 : 4;
+			size_t nameLength = fBytes[pos++];
+			if (fSize - pos < nameLength)
+				break;
+			std::string name((const char*)fBytes + pos, nameLength);
+			pos += nameLength;
+			size_t end = dataSize <= fSize - pos ? pos + dataSize : fSize;
+			if (name == kCounterName && type == B_INT32_TYPE) {
+				// Fixed as our writer makes it, or an item with its size.
+				size_t at = (fieldFlags & kFieldFixedSize) ? pos : pos + 4;
+				bool whole = (fieldFlags & kFieldFixedSize)
+				                 ? end - pos >= 4
+				                 : end - pos >= 8 && read32(fBytes + pos) == 4;
+				if (whole) {
+					counter = (int32)read32(fBytes + at);
+					fReport->counterRead = counter >= 1;
+				}
+			} else if (name == kReplicantName && type == B_MESSAGE_TYPE &&
+			           !(fieldFlags & kFieldFixedSize)) {
+				fReport->declared = count <= (size_t)INT32_MAX ? (int32)count : -1;
+				Items(pos, end, true);
+				replicantsFound = true;
+			}
+			if (end != pos + dataSize)
+				break;
+			pos = end;
+		}
+		if (!replicantsFound)
+			Items(pos < fSize ? pos : fSize, fSize, false);
+	} else
+		Items(0, fSize, false);
+
+	fShelf.AddInt32(kCounterName, fReport->counterRead ? counter : 1);
+	ShelfStore salvaged;
+	std::string why;
+	status_t status = salvaged.Unarchive(fShelf, &why);
+	if (status != B_OK)
+		return status;
+	if (fHighestSeen < (uint32)INT32_MAX)
+		salvaged.RaiseNextId(fHighestSeen + 1);
+	else
+		salvaged.RaiseNextId(INT32_MAX);
+	store->Swap(salvaged);
+	return B_OK;
 }
 
 } // namespace
 
-status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
+int32 ShelfSalvage::LostCount() const
+{
+	int32 count = (int32)lost.size();
+	if (declared >= 0 && declared - kept > count)
+		count = declared - kept;
+	return count;
+}
+
+std::string ShelfSalvage::Summary() const
+{
+	std::string text = "kept " + std::to_string(kept);
+	if (declared >= 0)
+		text += " of " + std::to_string(declared);
+	text += kept == 1 && declared < 0 ? " replicant" : " replicants";
+	text += ", lost " + std::to_string(LostCount());
+	return text;
+}
+
+status_t read_shelf_file_bytes(const char* path, std::vector<uint8>* bytes, std::string* why)
 {
 	std::string scratch;
 	if (why == NULL)
 		why = &scratch;
-	if (path == NULL || store == NULL)
+	if (path == NULL || bytes == NULL)
 		return B_BAD_VALUE;
 
-	FileDescriptor fd(open(path, O_RDONLY | O_CLOEXEC));
+	// Without blocking: a FIFO put in the file's place would otherwise hold
+	// the open until a writer comes.
+	FileDescriptor fd(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 	if (fd.Get() < 0) {
 		int error = errno;
 		*why = strerror(error);
@@ -206,10 +451,10 @@ status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
 		return B_BAD_DATA;
 	}
 
-	std::vector<uint8> bytes((size_t)st.st_size);
+	bytes->assign((size_t)st.st_size, 0);
 	size_t got = 0;
-	while (got < bytes.size()) {
-		ssize_t result = read(fd.Get(), bytes.data() + got, bytes.size() - got);
+	while (got < bytes->size()) {
+		ssize_t result = read(fd.Get(), bytes->data() + got, bytes->size() - got);
 		if (result < 0) {
 			if (errno == EINTR)
 				continue;
@@ -221,37 +466,74 @@ status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
 			break;
 		got += (size_t)result;
 	}
-	if (got != bytes.size()) {
+	if (got != bytes->size()) {
+		bytes->resize(got);
 		*why = "it shrank while being read";
 		return B_BAD_DATA;
 	}
-	if (bytes.empty()) {
+	return B_OK;
+}
+
+status_t read_shelf_bytes(const uint8* bytes, size_t size, ShelfStore* store, std::string* why)
+{
+	std::string scratch;
+	if (why == NULL)
+		why = &scratch;
+	if (store == NULL || (bytes == NULL && size > 0))
+		return B_BAD_VALUE;
+	if (size == 0) {
 		*why = "it is empty";
 		return B_BAD_DATA;
 	}
-
 	size_t messageSize = 0;
 	bool swapped = false;
-	if (MessageFormat::peek_header(bytes.data(), bytes.size(), &messageSize, &swapped) != B_OK) {
+	if (MessageFormat::peek_header(bytes, size, &messageSize, &swapped) != B_OK) {
 		*why = "it does not hold a flattened message";
 		return B_BAD_DATA;
 	}
-	if (messageSize != bytes.size()) {
+	if (messageSize != size) {
 		*why = "its message is " + std::to_string(messageSize) + " bytes but the file " +
-		       std::to_string(bytes.size());
+		       std::to_string(size);
 		return B_BAD_DATA;
 	}
 	BMessage message;
-	if (message.Unflatten((const char*)bytes.data(), (ssize_t)bytes.size()) != B_OK) {
+	if (message.Unflatten((const char*)bytes, (ssize_t)size) != B_OK) {
 		*why = "its message cannot be read";
 		return B_BAD_DATA;
 	}
 	ShelfStore loaded;
-	status_t status = loaded.Unarchive(message, why);
-	if (status != B_OK)
+	if (loaded.Unarchive(message, why) != B_OK)
 		return B_BAD_DATA;
 	*store = loaded;
 	return B_OK;
+}
+
+status_t salvage_shelf_bytes(const uint8* bytes, size_t size, ShelfStore* store,
+                             ShelfSalvage* report)
+{
+	if (store == NULL || report == NULL || (bytes == NULL && size > 0))
+		return B_BAD_VALUE;
+	*report = ShelfSalvage();
+	try {
+		Salvager salvager(bytes, size, report);
+		return salvager.Run(store);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+}
+
+status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
+{
+	std::string scratch;
+	if (why == NULL)
+		why = &scratch;
+	if (path == NULL || store == NULL)
+		return B_BAD_VALUE;
+	std::vector<uint8> bytes;
+	status_t status = read_shelf_file_bytes(path, &bytes, why);
+	if (status != B_OK)
+		return status;
+	return read_shelf_bytes(bytes.data(), bytes.size(), store, why);
 }
 
 status_t write_shelf_file(const char* path, const ShelfStore& store)
@@ -340,7 +622,10 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 	remove_stale_temporaries(path);
 
 	std::string why;
-	status_t status = read_shelf_file(path, store, &why);
+	std::vector<uint8> bytes;
+	status_t status = read_shelf_file_bytes(path, &bytes, &why);
+	if (status == B_OK)
+		status = read_shelf_bytes(bytes.data(), bytes.size(), store, &why);
 	if (status == B_OK)
 		return B_OK;
 	*store = ShelfStore();
@@ -352,21 +637,50 @@ status_t load_shelf_file(const char* path, ShelfStore* store, std::string* setAs
 		return status;
 	}
 
+	// Whatever reads intact is kept; the file itself goes aside whole.
+	ShelfStore salvaged;
+	ShelfSalvage report;
+	if (salvage_shelf_bytes(bytes.data(), bytes.size(), &salvaged, &report) != B_OK)
+		salvaged = ShelfStore();
+
+	auto report_lost = [&] {
+		for (const ShelfSalvage::Lost& lost : report.lost) {
+			fprintf(stderr, "%s: the shelf file %s: replicant %d%s is lost: %s\n",
+			        program_invocation_short_name, path, (int)lost.index,
+			        lost.id > 0 ? (" (id " + std::to_string(lost.id) + ")").c_str() : "",
+			        lost.why.c_str());
+		}
+	};
+
 	std::string newPath;
 	status = set_aside(path, &newPath);
 	if (status != B_OK) {
+		int error = errno;
 		fprintf(stderr,
 		        "%s: the shelf file %s is damaged (%s) and cannot be moved aside: %s; "
-		        "starting with an empty shelf\n",
-		        program_invocation_short_name, path, why.c_str(), strerror(errno));
+		        "%s, not saved\n",
+		        program_invocation_short_name, path, why.c_str(), strerror(error),
+		        report.Summary().c_str());
+		report_lost();
+		store->Swap(salvaged);
 		return status;
 	}
-	fprintf(stderr,
-	        "%s: the shelf file %s is damaged (%s); moved it to %s and started with an empty "
-	        "shelf\n",
-	        program_invocation_short_name, path, why.c_str(), newPath.c_str());
 	if (setAsideTo != NULL)
 		*setAsideTo = newPath;
+	// Saved at once, so that the next start finds a sound file.
+	char saved[64] = "";
+	if (salvaged.CountReplicants() > 0 || salvaged.NextId() > 1) {
+		status_t written = write_shelf_file(path, salvaged);
+		if (written == B_OK)
+			snprintf(saved, sizeof(saved), "; saved what was kept");
+		else
+			snprintf(saved, sizeof(saved), "; cannot save it (error 0x%08x)", (unsigned)written);
+	}
+	fprintf(stderr, "%s: the shelf file %s is damaged (%s); moved it to %s; %s%s\n",
+	        program_invocation_short_name, path, why.c_str(), newPath.c_str(),
+	        report.Summary().c_str(), saved);
+	report_lost();
+	store->Swap(salvaged);
 	return B_OK;
 }
 

@@ -18,9 +18,10 @@ const char kIdField[] = "uniqueid";
 const char kArchiveField[] = "message";
 const char kPositionField[] = "position";
 
-// Ids are handed out as int32 in scripting replies; stop before they would
-// turn negative there.
-const uint32 kLastId = INT32_MAX;
+// Ids are handed out as int32 in scripting replies and the file keeps the
+// counter, one above the last id given, as an int32: the last id given out
+// is one below INT32_MAX, and a counter at INT32_MAX means they are used up.
+const uint32 kCounterEnd = INT32_MAX;
 
 bool string_or_absent(const BMessage& message, const char* name)
 {
@@ -94,7 +95,7 @@ status_t ShelfStore::Add(const BMessage& archive, BPoint position, uint32* id)
 {
 	if (!is_replicant_archive(archive))
 		return B_BAD_VALUE;
-	if (fNextId > kLastId)
+	if (fNextId >= kCounterEnd)
 		return B_ERROR;
 	auto replicant = std::make_shared<Replicant>();
 	replicant->id = fNextId;
@@ -105,6 +106,32 @@ status_t ShelfStore::Add(const BMessage& archive, BPoint position, uint32* id)
 		*id = fNextId;
 	fNextId++;
 	return B_OK;
+}
+
+status_t ShelfStore::Insert(uint32 id, const BMessage& archive, BPoint position)
+{
+	if (!is_replicant_archive(archive))
+		return B_BAD_VALUE;
+	if (id < 1 || id > (uint32)INT32_MAX || IndexOfId(id) >= 0)
+		return B_BAD_INDEX;
+	auto replicant = std::make_shared<Replicant>();
+	replicant->id = id;
+	replicant->archive = archive;
+	replicant->position = position;
+	auto at = fReplicants.begin();
+	while (at != fReplicants.end() && (*at)->id < id)
+		++at;
+	fReplicants.insert(at, std::move(replicant));
+	RaiseNextId(id + 1);
+	return B_OK;
+}
+
+void ShelfStore::RaiseNextId(uint32 atLeast)
+{
+	if (atLeast > kCounterEnd)
+		atLeast = kCounterEnd;
+	if (atLeast > fNextId)
+		fNextId = atLeast;
 }
 
 status_t ShelfStore::RemoveAt(int32 index)
@@ -191,12 +218,11 @@ status_t ShelfStore::Unarchive(const BMessage& from, std::string* why)
 	}
 
 	// Never hand out an id that a replicant on the shelf already has, even
-	// when the counter says otherwise.
-	uint32 next = hasCounter ? (uint32)counter : 1;
-	if (next <= highest)
-		next = highest + 1;
+	// when the counter says otherwise; a replicant at the last id leaves the
+	// counter at its end.
 	fReplicants.swap(loaded);
-	fNextId = next;
+	fNextId = hasCounter ? (uint32)counter : 1;
+	RaiseNextId(highest + 1);
 	return B_OK;
 }
 

@@ -46,8 +46,17 @@ public:
 	uint32 NextId() const { return fNextId; }
 
 	// Appends a copy of archive. B_BAD_VALUE when it is no replicant
-	// archive, B_ERROR when the ids are used up.
+	// archive, B_ERROR when the ids are used up (the counter has reached
+	// INT32_MAX, the largest it can be saved as); the store is unchanged then.
 	status_t Add(const BMessage& archive, BPoint position, uint32* id = NULL);
+	// Puts a copy of archive back under the id it had, among the others in
+	// the order of their ids, and raises the counter above it. B_BAD_VALUE
+	// when it is no replicant archive, B_BAD_INDEX when the id is not one
+	// or is taken.
+	status_t Insert(uint32 id, const BMessage& archive, BPoint position);
+	// The counter never goes down: it becomes atLeast when that is higher
+	// (and stops at its end, where Add() refuses).
+	void RaiseNextId(uint32 atLeast);
 	// B_BAD_INDEX when index is out of range.
 	status_t RemoveAt(int32 index);
 

@@ -9,6 +9,7 @@
 
 #include "Canvas.h"
 #include "WindowPrivate.h"
+#include "app/private/QuitRequests.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -20,8 +21,11 @@
 #include <errno.h>
 #include <poll.h>
 #include <string.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -76,11 +80,22 @@ public:
 	void Register(::Window id, X11Window* window);
 	void Unregister(::Window id);
 
+	// After a call that may have read events into Xlib's queue from another
+	// thread (any call that waits for a reply): the event thread, asleep on
+	// the socket, would not see them.
+	void WakeEventThread();
+	// Once the server is gone, no call into Xlib is made any more.
+	bool IsLost() const { return fLost.load(std::memory_order_relaxed); }
+
 	Atom wmProtocols, wmDeleteWindow, motifHints, netWmName, utf8String, netWmIcon, netWmPid;
 
 private:
 	void _EventLoop();
 	void _Handle(XEvent& event);
+	bool _ServerHungUp(const struct pollfd& server);
+	void _Lost();
+	static int _IOError(::Display* display);
+	static void _IOErrorExit(::Display* display, void* data);
 
 	::Display* fDisplay;
 	int fScreen;
@@ -89,6 +104,8 @@ private:
 	::Window fRoot;
 	std::mutex fLock;
 	std::map<::Window, X11Window*> fWindows;
+	int fWake = -1;
+	std::atomic<bool> fLost{false};
 };
 
 class X11Window : public DisplayWindow {
@@ -293,19 +310,61 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	fVisual = DefaultVisual(display, fScreen);
 	fDepth = DefaultDepth(display, fScreen);
 	fRoot = RootWindow(display, fScreen);
-	wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
-	wmDeleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-	motifHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-	netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-	utf8String = XInternAtom(display, "UTF8_STRING", False);
-	netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
-	netWmPid = XInternAtom(display, "_NET_WM_PID", False);
+	// All in one round trip to the server.
+	char* names[] = {(char*)"WM_PROTOCOLS", (char*)"WM_DELETE_WINDOW", (char*)"_MOTIF_WM_HINTS",
+	                 (char*)"_NET_WM_NAME", (char*)"UTF8_STRING",      (char*)"_NET_WM_ICON",
+	                 (char*)"_NET_WM_PID"};
+	Atom atoms[7] = {};
+	XInternAtoms(display, names, 7, False, atoms);
+	wmProtocols = atoms[0];
+	wmDeleteWindow = atoms[1];
+	motifHints = atoms[2];
+	netWmName = atoms[3];
+	utf8String = atoms[4];
+	netWmIcon = atoms[5];
+	netWmPid = atoms[6];
 	// A held key then sends presses only, no release before each repeat.
 	// Servers that cannot do it send release and press pairs, which
 	// _Handle() joins.
 	Bool detectable = False;
 	XkbSetDetectableAutoRepeat(display, True, &detectable);
+	// Xlib would end the process from whichever thread meets a broken
+	// connection; the application quits from its own thread instead.
+	XSetIOErrorHandler(_IOError);
+	XSetIOErrorExitHandler(display, _IOErrorExit, this);
+	fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 	std::thread(&X11Display::_EventLoop, this).detach();
+}
+
+int X11Display::_IOError(::Display*)
+{
+	// Said once, in words, by the application.
+	return 0;
+}
+
+void X11Display::_IOErrorExit(::Display* display, void* data)
+{
+	// Xlib keeps the display locked for an exit that does not come: other
+	// threads must get through, and find it dead.
+	XUnlockDisplay(display);
+	static_cast<X11Display*>(data)->_Lost();
+}
+
+void X11Display::_Lost()
+{
+	if (fLost.exchange(true))
+		return;
+	post_display_lost(DisplayString(fDisplay));
+	WakeEventThread();
+}
+
+void X11Display::WakeEventThread()
+{
+	if (fWake < 0)
+		return;
+	uint64_t one = 1;
+	ssize_t ignored = write(fWake, &one, sizeof(one));
+	(void)ignored;
 }
 
 std::unique_ptr<DisplayWindow> X11Display::CreateWindow(BWindow* owner, const WindowConfig& config)
@@ -330,20 +389,54 @@ void X11Display::Unregister(::Window id)
 	fWindows.erase(id);
 }
 
+// Whether the server closed the connection, told without a call into Xlib,
+// which would take it for a fatal error.
+bool X11Display::_ServerHungUp(const struct pollfd& server)
+{
+	if (server.revents & (POLLHUP | POLLERR | POLLNVAL))
+		return true;
+	if ((server.revents & POLLIN) == 0)
+		return false;
+	char byte;
+	ssize_t got;
+	do {
+		got = recv(server.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+	} while (got < 0 && errno == EINTR);
+	return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
 void X11Display::_EventLoop()
 {
-	int fd = ConnectionNumber(fDisplay);
+	// Asleep until the server sends something or another thread wakes us:
+	// no timeout, so an idle application costs nothing here.
+	struct pollfd fds[2] = {{ConnectionNumber(fDisplay), POLLIN, 0}, {fWake, POLLIN, 0}};
+	int count = fWake >= 0 ? 2 : 1;
 	for (;;) {
-		while (XPending(fDisplay) > 0) {
+		if (IsLost())
+			return;
+		while (XPending(fDisplay) > 0 && !IsLost()) {
 			XEvent event;
 			XNextEvent(fDisplay, &event);
 			_Handle(event);
 		}
-		struct pollfd pfd = {fd, POLLIN, 0};
-		if (poll(&pfd, 1, 100) < 0 && errno != EINTR)
+		if (IsLost())
 			return;
-		if (pfd.revents & (POLLHUP | POLLERR))
+		int ready = poll(fds, count, count == 2 ? -1 : 100);
+		if (ready < 0) {
+			if (errno == EINTR)
+				continue;
+			_Lost();
 			return;
+		}
+		if (count == 2 && (fds[1].revents & POLLIN)) {
+			uint64_t value;
+			ssize_t ignored = read(fWake, &value, sizeof(value));
+			(void)ignored;
+		}
+		if (_ServerHungUp(fds[0])) {
+			_Lost();
+			return;
+		}
 	}
 }
 
@@ -422,11 +515,15 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	_SetIcon();
 	display->Register(fWindow, this);
 	XFlush(x);
+	// Setting the protocols waited for a reply.
+	display->WakeEventThread();
 }
 
 X11Window::~X11Window()
 {
 	fDisplay->Unregister(fWindow);
+	if (fDisplay->IsLost())
+		return;
 	::Display* x = fDisplay->XDisplay();
 	XFreeGC(x, fGC);
 	XDestroyWindow(x, fWindow);
@@ -435,6 +532,8 @@ X11Window::~X11Window()
 
 void X11Window::SetTitle(const char* title)
 {
+	if (fDisplay->IsLost())
+		return;
 	::Display* x = fDisplay->XDisplay();
 	const char* t = title != NULL ? title : "";
 	XStoreName(x, fWindow, t);
@@ -545,6 +644,8 @@ void X11Window::SetFrame(BRect frame)
 			fHeight = height;
 		}
 	}
+	if (fDisplay->IsLost())
+		return;
 	_SetSizeHints();
 	XMoveResizeWindow(fDisplay->XDisplay(), fWindow, (int)frame.left, (int)frame.top, width,
 	                  height);
@@ -553,6 +654,8 @@ void X11Window::SetFrame(BRect frame)
 
 void X11Window::SetFlags(uint32 flags)
 {
+	if (fDisplay->IsLost())
+		return;
 	fFlags = flags;
 	_SetSizeHints();
 	_SetMotifHints();
@@ -561,12 +664,16 @@ void X11Window::SetFlags(uint32 flags)
 
 void X11Window::Show()
 {
+	if (fDisplay->IsLost())
+		return;
 	XMapRaised(fDisplay->XDisplay(), fWindow);
 	XFlush(fDisplay->XDisplay());
 }
 
 void X11Window::Hide()
 {
+	if (fDisplay->IsLost())
+		return;
 	XWithdrawWindow(fDisplay->XDisplay(), fWindow, DefaultScreen(fDisplay->XDisplay()));
 	XFlush(fDisplay->XDisplay());
 }
@@ -599,13 +706,18 @@ void X11Window::Present(const Canvas& canvas, const IntRect& area)
 	for (int32 y = a.top; y <= a.bottom; y++)
 		memcpy(fFront.data() + size_t(y) * fWidth + a.left,
 		       canvas.Bits() + size_t(y) * canvas.Width() + a.left, sizeof(uint32) * a.Width());
+	if (fDisplay->IsLost())
+		return;
 	_PutImage(a.left, a.top, a.Width(), a.Height());
 	XFlush(fDisplay->XDisplay());
 }
 
 void X11Window::Sync()
 {
+	if (fDisplay->IsLost())
+		return;
 	XSync(fDisplay->XDisplay(), False);
+	fDisplay->WakeEventThread();
 }
 
 void X11Window::_PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state)

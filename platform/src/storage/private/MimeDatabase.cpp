@@ -241,6 +241,20 @@ status_t set_attribute(const char* type, const char* name, type_code valueType, 
 		entry.AddString("META:TYPE", type);
 	} else if (status != B_OK)
 		return status;
+	else if (value != NULL) {
+		// The same value again leaves the file alone: programs set their
+		// hint at every launch, and a rewrite costs a flush to disk.
+		const void* current = NULL;
+		ssize_t currentSize = 0;
+		type_code currentType = 0;
+		int32 count = 0;
+		size_t wanted = valueType == B_STRING_TYPE ? strlen((const char*)value) + 1 : length;
+		if (entry.GetInfo(name, &currentType, &count) == B_OK && count == 1 &&
+		    currentType == valueType &&
+		    entry.FindData(name, valueType, &current, &currentSize) == B_OK &&
+		    (size_t)currentSize == wanted && memcmp(current, value, wanted) == 0)
+			return B_OK;
+	}
 	entry.RemoveName(name);
 	if (value != NULL) {
 		if (valueType == B_STRING_TYPE)

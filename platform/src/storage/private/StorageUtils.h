@@ -3,15 +3,14 @@
 
 #include <SupportDefs.h>
 
+#include "support/private/ErrnoStatus.h"
+
 #include <string>
 #include <sys/types.h>
 
 struct entry_ref;
 
 namespace BPrivate {
-
-// The platform's status for an errno value.
-status_t status_for_errno(int error);
 
 // Makes path absolute (against the working directory) and collapses ".",
 // ".." and repeated slashes without looking at the file system.

@@ -1,5 +1,7 @@
 #include "RuntimeDirs.h"
 
+#include "ErrnoStatus.h"
+
 #include "SafeOpen.h"
 
 #include <errno.h>
@@ -17,25 +19,6 @@
 namespace BPrivate {
 
 namespace {
-
-status_t errno_status(int error)
-{
-	switch (error) {
-	case EACCES:
-	case EPERM:
-		return B_PERMISSION_DENIED;
-	case ENOENT:
-		return B_ENTRY_NOT_FOUND;
-	case ENOTDIR:
-		return B_NOT_A_DIRECTORY;
-	case ENAMETOOLONG:
-		return B_NAME_TOO_LONG;
-	case ENOMEM:
-		return B_NO_MEMORY;
-	default:
-		return B_ERROR;
-	}
-}
 
 // Says why a directory is refused, once per path and reason, so that a
 // program that asks often does not flood its output.
@@ -62,6 +45,10 @@ status_t make_directories(const std::string& path, mode_t mode)
 {
 	if (path.empty())
 		return B_BAD_VALUE;
+	// Most calls find it there: one stat, not a failing mkdir per component.
+	struct stat existing;
+	if (stat(path.c_str(), &existing) == 0)
+		return S_ISDIR(existing.st_mode) ? (status_t)B_OK : (status_t)B_NOT_A_DIRECTORY;
 	std::string partial;
 	size_t start = 0;
 	while (start <= path.size()) {
@@ -73,11 +60,11 @@ status_t make_directories(const std::string& path, mode_t mode)
 		if (partial.empty())
 			continue;
 		if (mkdir(partial.c_str(), mode) != 0 && errno != EEXIST)
-			return errno_status(errno);
+			return status_for_errno(errno);
 	}
 	struct stat st;
 	if (stat(path.c_str(), &st) != 0)
-		return errno_status(errno);
+		return status_for_errno(errno);
 	return S_ISDIR(st.st_mode) ? (status_t)B_OK : (status_t)B_NOT_A_DIRECTORY;
 }
 
@@ -97,15 +84,19 @@ status_t runtime_dir(std::string* path)
 
 	struct stat st;
 	if (lstat(dir.c_str(), &st) != 0) {
-		if (errno != ENOENT)
-			return errno_status(errno);
+		if (errno != ENOENT) {
+			int error = errno;
+			complain(dir, strerror(error));
+			return status_for_errno(error);
+		}
 		status_t status = make_directories(dir, 0700);
 		if (status != B_OK) {
-			complain(dir, strerror(errno));
+			complain(dir, status == B_NOT_A_DIRECTORY ? "a part of its path is not a directory"
+			                                          : strerror(errno));
 			return status;
 		}
 		if (lstat(dir.c_str(), &st) != 0)
-			return errno_status(errno);
+			return status_for_errno(errno);
 	}
 	if (!S_ISDIR(st.st_mode)) {
 		complain(dir, "not a directory");

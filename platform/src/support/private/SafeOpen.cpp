@@ -1,5 +1,6 @@
 #include "SafeOpen.h"
 
+#include "ErrnoStatus.h"
 #include "RuntimeDirs.h"
 
 #include <errno.h>
@@ -26,25 +27,6 @@ void refuse(const std::string& path, const char* why)
 	if (!said->insert(path + '\n' + why).second)
 		return;
 	fprintf(stderr, "beapi: refusing folder %s: %s\n", path.c_str(), why);
-}
-
-status_t status_for(int error)
-{
-	switch (error) {
-	case EACCES:
-	case EPERM:
-		return B_PERMISSION_DENIED;
-	case ENOENT:
-		return B_ENTRY_NOT_FOUND;
-	case ENOTDIR:
-		return B_NOT_A_DIRECTORY;
-	case ENAMETOOLONG:
-		return B_NAME_TOO_LONG;
-	case ENOMEM:
-		return B_NO_MEMORY;
-	default:
-		return B_ERROR;
-	}
 }
 
 } // namespace
@@ -86,7 +68,7 @@ int open_private_directory(int parent, const char* name, const std::string& show
 	int fd = openat(parent, name, flags);
 	if (fd < 0 && errno == ENOENT && create) {
 		if (mkdirat(parent, name, 0700) != 0 && errno != EEXIST) {
-			*status = status_for(errno);
+			*status = status_for_errno(errno);
 			return -1;
 		}
 		fd = openat(parent, name, flags);
@@ -99,12 +81,12 @@ int open_private_directory(int parent, const char* name, const std::string& show
 			refuse(shownPath, S_ISLNK(st.st_mode) ? "it is a symbolic link" : "not a directory");
 			*status = B_NOT_ALLOWED;
 		} else
-			*status = status_for(error);
+			*status = status_for_errno(error);
 		return -1;
 	}
 	struct stat st;
 	if (fstat(fd, &st) != 0) {
-		*status = status_for(errno);
+		*status = status_for_errno(errno);
 		close(fd);
 		return -1;
 	}
