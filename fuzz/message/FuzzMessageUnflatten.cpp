@@ -17,6 +17,8 @@
 #include "app/private/MessageFormat.h"
 #include "app/private/MessagePrivate.h"
 
+#include "SeedOption.h"
+
 namespace {
 
 namespace Format = BPrivate::MessageFormat;
@@ -202,10 +204,8 @@ int write_seeds(const char* dir)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	for (int i = 1; i + 1 < *argc; i++) {
-		if (strcmp((*argv)[i], "--write-seeds") == 0)
-			exit(write_seeds((*argv)[i + 1]));
-	}
+	if (const char* folder = seed_folder_option(*argc, *argv))
+		exit(write_seeds(folder));
 	sNull = fopen("/dev/null", "w");
 	return 0;
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "SeedOption.h"
+
 namespace {
 
 const char kType[] = "application/x-vnd.kesto-fuzzed";
@@ -111,10 +113,8 @@ int write_seeds(const char* folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	for (int i = 1; i + 1 < *argc; i++) {
-		if (strcmp((*argv)[i], "--write-seeds") == 0)
-			exit(write_seeds((*argv)[i + 1]));
-	}
+	if (const char* folder = seed_folder_option(*argc, *argv))
+		exit(write_seeds(folder));
 	if (!set_up()) {
 		fprintf(stderr, "fuzz_mime_entry: cannot set up a MIME database\n");
 		exit(1);

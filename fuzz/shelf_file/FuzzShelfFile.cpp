@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SeedOption.h"
 #include "interface/private/ShelfFile.h"
 #include "interface/private/ShelfStore.h"
 
@@ -106,10 +107,8 @@ int write_seeds(const char* directory)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	for (int i = 1; i + 1 < *argc; i++) {
-		if (strcmp((*argv)[i], "--write-seeds") == 0)
-			exit(write_seeds((*argv)[i + 1]));
-	}
+	if (const char* folder = seed_folder_option(*argc, *argv))
+		exit(write_seeds(folder));
 	return 0;
 }
 
