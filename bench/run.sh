@@ -134,9 +134,10 @@ if messenger and dbus:
 else:
     missing.append("D-Bus call / round trip (bench_ipc's BM_DBusMethodCall row)")
 
-roundTrip = refresh.get("RawRoundTrip")
 for n in (10, 100, 1000):
     key = "UpdateListSteady/%d" % n
+    # The same request from the same thread to a shelf of the same size.
+    roundTrip = refresh.get("WindowRoundTrip/%d" % n)
     if roundTrip and key in refreshCounters:
         perRequest = refreshCounters[key]["per_request_us"] * 1e3
         row("refresh tick / (requests x round trip), N=%d" % n, perRequest / roundTrip, "<= 1.3",

@@ -7,8 +7,10 @@
 // times it itself. The requests a refresh really makes are counted as they
 // leave, through the delivery layer (every send that waits for a reply), not
 // assumed. The counter "requests" is that count per refresh,
-// "per_request_us" the refresh divided by it; compare it with the raw round
-// trip ("RawRoundTrip").
+// "per_request_us" the refresh divided by it; compare it with the round trip
+// of one such request from the window's thread to a shelf of the same size
+// ("WindowRoundTrip"). "RawRoundTrip" is the same request from the main
+// thread, whose application does not run, as at the program's first refresh.
 //
 // Run from the build directory: bin/bench_refresh (the hosts are found in bin/).
 
@@ -120,6 +122,19 @@ status_t count_request(const BPrivate::MessageAddress&, const BMessage&)
 }
 
 const uint32 kTimedRefresh = 'bref';
+const uint32 kTimedRoundTrips = 'brtt';
+
+// The "Name" request by id that the refresh sends for a replicant.
+BMessage name_request(int32 id)
+{
+	BMessage request(B_GET_PROPERTY);
+	BMessage specifier(B_ID_SPECIFIER);
+	request.AddSpecifier("Name");
+	specifier.AddInt32("id", id);
+	specifier.AddString("property", "Replicant");
+	request.AddSpecifier(&specifier);
+	return request;
+}
 
 class BenchWindow : public kestovarWindow {
 public:
@@ -127,6 +142,10 @@ public:
 
 	void MessageReceived(BMessage* message) override
 	{
+		if (message->what == kTimedRoundTrips) {
+			TimeRoundTrips(message);
+			return;
+		}
 		if (message->what != kTimedRefresh) {
 			kestovarWindow::MessageReceived(message);
 			return;
@@ -139,6 +158,30 @@ public:
 		reply.AddInt64("elapsed", elapsed);
 		reply.AddInt64("requests", sRequests.load() - before);
 		reply.AddInt32("rows", Rows());
+		message->SendReply(&reply);
+	}
+
+private:
+	// "count" round trips of one "Name" request to the Desktop shelf from
+	// this thread, as a refresh makes them; the shelf's messenger is looked
+	// up before the clock starts.
+	void TimeRoundTrips(BMessage* message)
+	{
+		int32 id = message->FindInt32("id");
+		int32 count = message->FindInt32("count");
+		BMessenger shelf = shelf_of(kDesktopTarget);
+		bigtime_t start = system_time();
+		int32 done = 0;
+		for (; done < count; done++) {
+			BMessage request = name_request(id);
+			BMessage answer;
+			if (shelf.SendMessage(&request, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) !=
+			    B_OK)
+				break;
+		}
+		BMessage reply(B_REPLY);
+		reply.AddInt64("elapsed", system_time() - start);
+		reply.AddInt32("done", done);
 		message->SendReply(&reply);
 	}
 };
@@ -171,18 +214,54 @@ void RawRoundTrip(benchmark::State& state)
 	idReply.FindInt32("result", &id);
 
 	for (auto _ : state) {
-		BMessage request(B_GET_PROPERTY);
-		BMessage specifier(B_ID_SPECIFIER);
-		request.AddSpecifier("Name");
-		specifier.AddInt32("id", id);
-		specifier.AddString("property", "Replicant");
-		request.AddSpecifier(&specifier);
+		BMessage request = name_request(id);
 		BMessage reply;
 		if (shelf.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK) {
 			state.SkipWithError("round trip failed");
 			return;
 		}
 	}
+}
+
+// The same request from the window's own thread, where the refresh sends
+// it, to a shelf holding as many replicants as the refresh's: the round trip
+// a tick's requests are measured against. One iteration is one round trip.
+void WindowRoundTrip(benchmark::State& state)
+{
+	const int32 count = (int32)state.range(0);
+	const int32 kBatch = 50;
+	if (!fill_shelf(kDesktopTarget, count) || !fill_shelf(kDeskbarTarget, count)) {
+		state.SkipWithError("could not fill the shelves");
+		return;
+	}
+	// A replicant in the middle of the shelf, as the refresh's average one.
+	BMessenger shelf = shelf_of(kDesktopTarget);
+	BMessage idRequest(B_GET_PROPERTY);
+	idRequest.AddSpecifier("ID");
+	idRequest.AddSpecifier("Replicant", count / 2);
+	BMessage idReply;
+	int32 id = -1;
+	if (shelf.SendMessage(&idRequest, &idReply) != B_OK ||
+	    idReply.FindInt32("result", &id) != B_OK) {
+		state.SkipWithError("no replicant id");
+		return;
+	}
+	BenchWindow* window = new BenchWindow();
+	window->Show();
+	BMessenger messenger(window);
+	for (auto _ : state) {
+		BMessage request(kTimedRoundTrips);
+		request.AddInt32("id", id);
+		request.AddInt32("count", kBatch);
+		BMessage reply;
+		if (messenger.SendMessage(&request, &reply) != B_OK || reply.FindInt32("done") != kBatch) {
+			state.SkipWithError("the window's round trips failed");
+			break;
+		}
+		state.SetIterationTime(reply.FindInt64("elapsed") / 1e6 / kBatch);
+	}
+	if (window->Lock())
+		window->Quit();
 }
 
 void UpdateListSteady(benchmark::State& state)
@@ -226,6 +305,12 @@ void UpdateListSteady(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RawRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(WindowRoundTrip)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(UpdateListSteady)
     ->Arg(10)
     ->Arg(100)
