@@ -78,7 +78,7 @@ def bench_times(path):
     for b in json.load(open(path))["benchmarks"]:
         if b.get("error_occurred"):
             continue
-        base = re.sub(r"/(min_warmup_time|repeats|real_time|manual_time|min_time).*", "",
+        base = re.sub(r"/(min_warmup_time|repeats|iterations|real_time|manual_time|min_time).*", "",
                       b["run_name"])
         if b.get("run_type") == "aggregate":
             # Kept for benchmarks that report only their aggregates.

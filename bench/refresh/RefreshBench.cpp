@@ -89,10 +89,18 @@ int32 count_replicants(const BMessenger& shelf)
 	return count;
 }
 
-// Brings the shelf up to count replicants.
+// Brings the shelf to exactly count replicants: the benchmarks run at
+// several sizes, in any order.
 bool fill_shelf(int32 target, int32 count)
 {
 	BMessenger shelf = shelf_of(target);
+	for (int32 have = count_replicants(shelf); have > count; have--) {
+		BMessage request(B_DELETE_PROPERTY);
+		request.AddSpecifier("Replicant", have - 1);
+		BMessage reply;
+		if (shelf.SendMessage(&request, &reply) != B_OK)
+			return false;
+	}
 	for (int32 have = count_replicants(shelf); have < count; have++) {
 		BMessage archive(B_ARCHIVED_OBJECT);
 		archive.AddString("class", "BView");
@@ -305,10 +313,13 @@ void UpdateListSteady(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RawRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Each iteration is a batch of round trips but reports one of them, so the
+// number of iterations is fixed rather than grown to fill the minimum time.
 BENCHMARK(WindowRoundTrip)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Iterations(200)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 BENCHMARK(UpdateListSteady)
