@@ -252,10 +252,10 @@ Step id(int32 value)
 }
 
 // Specifiers outermost last, as in "ID of Replicant 0".
-BMessage request(uint32 what, std::vector<Step> specs)
+BMessage request(uint32 what, std::vector<Step> steps)
 {
 	BMessage message(what);
-	for (const Step& s : specs) {
+	for (const Step& s : steps) {
 		BMessage specifier(s.form);
 		switch (s.form) {
 		case B_INDEX_SPECIFIER:

@@ -236,14 +236,14 @@ private:
 		Struct("file_types", B_MESSAGE_TYPE, 1, "BEOS:FILE_TYPES", {{"types", Message(), 0}});
 	}
 
-	struct FieldSpec {
+	struct FieldDecl {
 		const char* name;
 		const DataType* type;
 		size_t size;
 	};
 
 	DataType* Struct(const char* name, type_code code, int32 id, const char* resourceName,
-	                 std::initializer_list<FieldSpec> fields)
+	                 std::initializer_list<FieldDecl> fields)
 	{
 		auto type = std::make_unique<DataType>();
 		type->name = name;
@@ -251,12 +251,12 @@ private:
 		type->code = code;
 		type->defaultId = id;
 		type->defaultName = resourceName;
-		for (const FieldSpec& spec : fields) {
+		for (const FieldDecl& decl : fields) {
 			TypeField field;
-			field.name = spec.name;
-			field.type = spec.type;
-			field.size = spec.size;
-			switch (spec.type->base) {
+			field.name = decl.name;
+			field.type = decl.type;
+			field.size = decl.size;
+			switch (decl.type->base) {
 			case Base::kString:
 				field.initial = {0};
 				break;
@@ -266,7 +266,7 @@ private:
 			case Base::kRaw:
 				break;
 			default:
-				field.initial.assign(integer_size(spec.type->base), 0);
+				field.initial.assign(integer_size(decl.type->base), 0);
 			}
 			if (field.size != 0)
 				field.initial.resize(field.size, 0);
@@ -329,7 +329,7 @@ public:
 	std::vector<RF::ResourceItem>& Items() { return fItems; }
 
 private:
-	struct IdSpec {
+	struct ResourceLabel {
 		bool hasId = false;
 		int32 id = 0;
 		bool hasName = false;
@@ -356,7 +356,7 @@ private:
 	void Enum();
 	void TypeDefinition();
 	void Resource();
-	IdSpec ParseIdSpec();
+	ResourceLabel ParseResourceLabel();
 	int32 PlainInteger();
 
 	// Values
@@ -517,42 +517,42 @@ void RdefCompiler::Parser::Enum()
 	Expect(';', "after the enum");
 }
 
-RdefCompiler::Parser::IdSpec RdefCompiler::Parser::ParseIdSpec()
+RdefCompiler::Parser::ResourceLabel RdefCompiler::Parser::ParseResourceLabel()
 {
-	IdSpec spec;
+	ResourceLabel label;
 	Expect('(', "");
 	const Token& token = Peek();
 	if (token.Is(')')) {
 		Next();
-		return spec;
+		return label;
 	}
 	if (token.kind == TokenKind::kString) {
-		spec.hasName = true;
-		spec.name = Next().text;
+		label.hasName = true;
+		label.name = Next().text;
 	} else {
 		if (token.kind == TokenKind::kIdentifier && !is_keyword(token.text)) {
 			const Token name = Next();
 			auto found = fSymbols.find(name.text);
 			if (found == fSymbols.end())
 				fail(name.where, "unknown symbol '" + quoted(name.text) + "'");
-			spec.id = found->second;
-			spec.symbol = name.text;
+			label.id = found->second;
+			label.symbol = name.text;
 		} else if (token.kind == TokenKind::kInteger || token.Is('-'))
-			spec.id = PlainInteger();
+			label.id = PlainInteger();
 		else
 			Unexpected(token, "an id, a symbol or a name");
-		spec.hasId = true;
+		label.hasId = true;
 		if (Peek().Is(',')) {
 			Next();
-			spec.hasName = true;
-			spec.name = ExpectKind(TokenKind::kString, "a quoted name").text;
+			label.hasName = true;
+			label.name = ExpectKind(TokenKind::kString, "a quoted name").text;
 		}
 	}
 	Expect(')', "to end the id");
 	// A name ends at its first NUL.
-	if (spec.hasName)
-		spec.name = spec.name.c_str();
-	return spec;
+	if (label.hasName)
+		label.name = label.name.c_str();
+	return label;
 }
 
 const DataType* RdefCompiler::Parser::FindType(const std::string& name) const
@@ -583,9 +583,9 @@ const DataType* RdefCompiler::Parser::DataTypeNamed(const Token& token)
 void RdefCompiler::Parser::TypeDefinition()
 {
 	Next();
-	IdSpec spec;
+	ResourceLabel label;
 	if (Peek().Is('('))
-		spec = ParseIdSpec();
+		label = ParseResourceLabel();
 	type_code code = B_RAW_TYPE;
 	if (Peek().kind == TokenKind::kTypeCode)
 		code = (type_code)Next().integer;
@@ -598,10 +598,10 @@ void RdefCompiler::Parser::TypeDefinition()
 	type->name = name;
 	type->base = Base::kStruct;
 	type->code = code;
-	if (spec.hasId)
-		type->defaultId = spec.id;
-	if (spec.hasName)
-		type->defaultName = spec.name;
+	if (label.hasId)
+		type->defaultId = label.id;
+	if (label.hasName)
+		type->defaultName = label.name;
 
 	Expect('{', "after the type's name");
 	while (true) {
@@ -647,9 +647,9 @@ void RdefCompiler::Parser::TypeDefinition()
 void RdefCompiler::Parser::Resource()
 {
 	const Position where = Next().where;
-	IdSpec spec;
+	ResourceLabel label;
 	if (Peek().Is('('))
-		spec = ParseIdSpec();
+		label = ParseResourceLabel();
 	bool hasCode = false;
 	type_code code = 0;
 	if (Peek().kind == TokenKind::kTypeCode) {
@@ -666,11 +666,11 @@ void RdefCompiler::Parser::Resource()
 
 	RF::ResourceItem item;
 	item.type = hasCode ? code : value.type->code;
-	item.id = spec.hasId ? spec.id : value.type->defaultId;
-	if (spec.hasName)
-		item.name = spec.name;
-	else if (!spec.symbol.empty() && fOptions.autoNames)
-		item.name = spec.symbol;
+	item.id = label.hasId ? label.id : value.type->defaultId;
+	if (label.hasName)
+		item.name = label.name;
+	else if (!label.symbol.empty() && fOptions.autoNames)
+		item.name = label.symbol;
 	else
 		item.name = value.type->defaultName;
 	item.data = value.bytes;

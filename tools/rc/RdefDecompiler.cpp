@@ -445,12 +445,12 @@ bool version_fields(const uint8* record, const std::string& indent, std::string*
 	return true;
 }
 
-std::string id_spec(const RF::ResourceItem& item)
+std::string id_label(const RF::ResourceItem& item)
 {
-	std::string spec = "(" + std::to_string(item.id);
+	std::string label = "(" + std::to_string(item.id);
 	if (!item.name.empty())
-		spec += ", " + string_literal(item.name);
-	return spec + ")";
+		label += ", " + string_literal(item.name);
+	return label + ")";
 }
 
 // The statement for the resource in its most readable form, and whether it
@@ -502,7 +502,7 @@ std::string readable_statement(const RF::ResourceItem& item, bool* usesVersionTy
 	    ((item.type != B_STRING_TYPE &&
 	      readable_form(B_MESSAGE_TYPE, bytes, size, "", 0, &form)))) {
 		std::string code = form.code != item.type ? type_code_text(item.type) + " " : "";
-		return "resource" + id_spec(item) + " " + code + form.text + ";";
+		return "resource" + id_label(item) + " " + code + form.text + ";";
 	}
 	if (item.type != B_RAW_TYPE && as_string(bytes, size, &text) && size > 1 &&
 	    text.find('\0') == std::string::npos && valid_utf8(text)) {
@@ -513,7 +513,7 @@ std::string readable_statement(const RF::ResourceItem& item, bool* usesVersionTy
 		}
 		if (printable) {
 			std::string code = item.type != B_STRING_TYPE ? type_code_text(item.type) + " " : "";
-			return "resource" + id_spec(item) + " " + code + string_literal(text) + ";";
+			return "resource" + id_label(item) + " " + code + string_literal(text) + ";";
 		}
 	}
 	return std::string();
@@ -526,7 +526,7 @@ std::string hex_statement(const RF::ResourceItem& item)
 	std::string text = raw_literal(item.data.data(), item.data.size(), "", perLine);
 	if (item.type != B_RAW_TYPE)
 		text = type_code_text(item.type) + spaced(text);
-	return "resource" + id_spec(item) + spaced(text) + ";";
+	return "resource" + id_label(item) + spaced(text) + ";";
 }
 
 // Whether the statement compiles to exactly the resource.
