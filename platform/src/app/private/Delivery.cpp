@@ -41,16 +41,6 @@ namespace {
 // whole team is stuck.
 const bigtime_t kMinimumAckWait = 2000000;
 
-int poll_timeout_ms(bigtime_t deadline)
-{
-	if (deadline == B_INFINITE_TIMEOUT)
-		return -1;
-	bigtime_t left = deadline - system_time();
-	if (left <= 0)
-		return 0;
-	return (int)std::min<bigtime_t>((left + 999) / 1000, 1 << 30);
-}
-
 // Each thread keeps one port for the replies it waits for, made at its first
 // synchronous send and kept for the next ones.
 struct ReplySlot {

@@ -25,8 +25,6 @@
 
 namespace BPrivate {
 
-namespace {
-
 int poll_timeout_ms(bigtime_t deadline)
 {
 	if (deadline == B_INFINITE_TIMEOUT)
@@ -36,6 +34,8 @@ int poll_timeout_ms(bigtime_t deadline)
 		return 0;
 	return (int)std::min<bigtime_t>((left + 999) / 1000, 1 << 30);
 }
+
+namespace {
 
 bool peer_credentials(int fd, struct ucred* credentials)
 {

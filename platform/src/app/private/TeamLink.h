@@ -109,6 +109,10 @@ void drop_connection(team_id team, port_id port);
 // The socket path of a team, in the runtime directory.
 status_t team_socket_path(team_id team, std::string* path);
 
+// The poll() timeout in milliseconds until deadline (system_time() based;
+// B_INFINITE_TIMEOUT waits for ever), rounded up so a wait never ends early.
+int poll_timeout_ms(bigtime_t deadline);
+
 // Whether a team (process) of ours is alive.
 bool team_is_alive(team_id team);
 
