@@ -120,7 +120,7 @@ status_t runtime_dir(std::string* path)
 	return B_OK;
 }
 
-std::string settings_dir()
+int open_settings_dir(std::string* path, status_t* status)
 {
 	std::string dir;
 	if (const char* env = non_empty_env("BEAPI_SETTINGS_DIR"))
@@ -134,17 +134,29 @@ std::string settings_dir()
 			homeDir = home;
 		else if (struct passwd* pw = getpwuid(geteuid()))
 			homeDir = pw->pw_dir;
-		if (homeDir.empty())
-			return std::string();
+		if (homeDir.empty()) {
+			*status = B_ENTRY_NOT_FOUND;
+			return -1;
+		}
 		dir = homeDir + "/.config/beapi";
 	}
 	while (dir.size() > 1 && dir.back() == '/')
 		dir.pop_back();
-	if (make_directories(dir, 0700) != B_OK)
-		return std::string();
+	*status = make_directories(dir, 0700);
+	if (*status != B_OK)
+		return -1;
 	// Others must not be able to plant files or links where we keep ours.
+	const int fd = open_private_directory(AT_FDCWD, dir.c_str(), dir, false, status);
+	if (fd >= 0)
+		*path = dir;
+	return fd;
+}
+
+std::string settings_dir()
+{
+	std::string dir;
 	status_t status;
-	const int fd = open_private_directory(AT_FDCWD, dir.c_str(), dir, false, &status);
+	const int fd = open_settings_dir(&dir, &status);
 	if (fd < 0)
 		return std::string();
 	close(fd);

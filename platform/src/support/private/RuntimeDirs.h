@@ -21,6 +21,10 @@ status_t runtime_dir(std::string* path);
 // error says why).
 std::string settings_dir();
 
+// The same directory, opened: its descriptor (close-on-exec) and its path,
+// or -1 with the status when it is refused or cannot be made.
+int open_settings_dir(std::string* path, status_t* status);
+
 // Creates every missing component of path with the given mode.
 status_t make_directories(const std::string& path, mode_t mode);
 

@@ -114,12 +114,8 @@ int open_settings_directory(const std::string& relative, bool create, status_t* 
 	status_t scratch;
 	if (status == NULL)
 		status = &scratch;
-	const std::string base = settings_dir();
-	if (base.empty()) {
-		*status = B_NOT_ALLOWED;
-		return -1;
-	}
-	int fd = open_private_directory(AT_FDCWD, base.c_str(), base, false, status);
+	std::string base;
+	int fd = open_settings_dir(&base, status);
 	std::string shown = base;
 	size_t start = 0;
 	while (fd >= 0 && start < relative.size()) {
