@@ -510,3 +510,53 @@ TEST(MessageFields, FailedFindClearsItsOutput)
 		EXPECT_EQ(nullptr, message.FindString(name, i));
 	}
 }
+
+// A message keeps its first bytes inside itself and the rest on the heap:
+// what FindString gave stays put while the message grows past that room, a
+// big fixed-size field grows in one piece, and a message can be read from
+// its own bytes (a failure leaving it as it was).
+TEST(MessageFields, ItemsStayPutAndOwnBytesCanBeReadBack)
+{
+	BMessage message;
+	message.AddString("first", "kept where it is");
+	const char* first = NULL;
+	ASSERT_EQ(B_OK, message.FindString("first", &first));
+	for (int32 i = 0; i < 200; i++) {
+		message.AddString("strings", BString("item ") << i);
+		message.AddInt32("numbers", i);
+		message.AddData((BString("field ") << i).String(), B_RAW_TYPE, "0123456789abcdef", 16);
+	}
+	EXPECT_STREQ("kept where it is", first);
+	const char* found = NULL;
+	ASSERT_EQ(B_OK, message.FindString("first", &found));
+	EXPECT_EQ(first, found);
+	for (int32 i = 0; i < 200; i += 37) {
+		EXPECT_EQ(i, message.FindInt32("numbers", i));
+		EXPECT_EQ(BString("item ") << i, message.FindString("strings", i));
+	}
+	EXPECT_EQ(B_OK, message.RemoveData("numbers", 0));
+	EXPECT_EQ(199, message.FindInt32("numbers", 198));
+
+	BMessage copy(message);
+	BMessage back = round_trip(copy);
+	EXPECT_EQ(BString("item 199"), back.FindString("strings", 199));
+	EXPECT_EQ(103, back.FindInt32("numbers", 102));
+
+	// Unflattening from an item of the message itself.
+	BMessage inner('innr');
+	inner.AddString("name", "nested");
+	Bytes flat = flatten(inner);
+	BMessage outer('outr');
+	outer.AddData("flat", B_RAW_TYPE, flat.data(), flat.size());
+	outer.AddInt32("extra", 5);
+	const void* own = NULL;
+	ssize_t size = 0;
+	ASSERT_EQ(B_OK, outer.FindData("flat", B_RAW_TYPE, &own, &size));
+	EXPECT_EQ(B_BAD_DATA, outer.Unflatten((const char*)own, size - 1));
+	EXPECT_EQ((uint32)'outr', outer.what);
+	EXPECT_EQ(5, outer.FindInt32("extra"));
+	ASSERT_EQ(B_OK, outer.Unflatten((const char*)own, size));
+	EXPECT_EQ((uint32)'innr', outer.what);
+	EXPECT_EQ(BString("nested"), outer.FindString("name"));
+	EXPECT_FALSE(outer.HasInt32("extra"));
+}

@@ -7,6 +7,7 @@
 #include <ctype.h>
 #include <string.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -77,19 +78,81 @@ status_t unflatten_ref(const uint8* bytes, size_t size, entry_ref* ref)
 
 // #pragma mark - MessageField
 
-MessageField::MessageField(const MessageField& other)
-    : name(other.name), type(other.type), fixedSize(other.fixedSize), itemSize(other.itemSize),
-      fixedData(other.fixedData)
+uint8* BPrivate::take_bytes(ItemArena* arena, size_t size, bool* owned)
 {
-	items.reserve(other.items.size());
-	for (const Item& item : other.items) {
-		Item copy;
-		copy.bytes.reset(new uint8[item.size > 0 ? item.size : 1]);
-		copy.size = item.size;
-		if (item.size > 0)
-			memcpy(copy.bytes.get(), item.bytes.get(), item.size);
-		items.push_back(std::move(copy));
+	if (arena != NULL && size <= ItemArena::kSize / 2) {
+		if (uint8* bytes = arena->Take(size)) {
+			*owned = false;
+			return bytes;
+		}
 	}
+	*owned = true;
+	return new uint8[size > 0 ? size : 1];
+}
+
+void MessageField::Bytes::Assign(ItemArena* arena, const void* data, size_t count)
+{
+	bool heap;
+	uint8* taken = take_bytes(arena, count, &heap);
+	if (count > 0)
+		memcpy(taken, data, count);
+	Free();
+	bytes = taken;
+	size = count;
+	owned = heap;
+}
+
+void MessageField::ReserveFixed(ItemArena* arena, size_t count)
+{
+	size_t wanted = count * itemSize;
+	if (wanted <= fixedCapacity)
+		return;
+	bool heap;
+	uint8* grown = take_bytes(arena, wanted, &heap);
+	size_t size = fixedData.size;
+	if (size > 0)
+		memcpy(grown, fixedData.bytes, size);
+	fixedData.Free();
+	fixedData.bytes = grown;
+	fixedData.size = size;
+	fixedData.owned = heap;
+	fixedCapacity = wanted;
+}
+
+void MessageField::AppendFixed(ItemArena* arena, const void* data, size_t size)
+{
+	if (fixedCapacity - fixedData.size < size) {
+		// Doubling, as a vector grows: adding n items copies O(n) bytes.
+		size_t count = fixedData.size / itemSize;
+		ReserveFixed(arena, std::max(count + 1, 2 * count));
+	}
+	memcpy(fixedData.bytes + fixedData.size, data, size);
+	fixedData.size += size;
+}
+
+void MessageField::AppendItem(ItemArena* arena, const void* data, size_t size)
+{
+	Item item;
+	item.Assign(arena, data, size);
+	items.push_back(std::move(item));
+}
+
+void MessageField::CopyFrom(const MessageField& other, ItemArena* arena)
+{
+	name = other.name;
+	type = other.type;
+	fixedSize = other.fixedSize;
+	itemSize = other.itemSize;
+	if (fixedSize) {
+		if (other.fixedData.size > 0) {
+			fixedData.Assign(arena, other.fixedData.bytes, other.fixedData.size);
+			fixedCapacity = other.fixedData.size;
+		}
+		return;
+	}
+	items.reserve(other.items.size());
+	for (size_t i = 0; i < other.items.size(); i++)
+		AppendItem(arena, other.items[i].bytes, other.items[i].size);
 }
 
 const uint8* MessageField::ItemAt(int32 index, size_t* size) const
@@ -98,10 +161,10 @@ const uint8* MessageField::ItemAt(int32 index, size_t* size) const
 		return NULL;
 	if (fixedSize) {
 		*size = itemSize;
-		return fixedData.data() + (size_t)index * itemSize;
+		return fixedData.bytes + (size_t)index * itemSize;
 	}
 	*size = items[index].size;
-	return items[index].bytes.get();
+	return items[index].bytes;
 }
 
 uint8* MessageField::MutableItemAt(int32 index, size_t* size)
@@ -112,10 +175,10 @@ uint8* MessageField::MutableItemAt(int32 index, size_t* size)
 size_t MessageField::FlatDataSize() const
 {
 	if (fixedSize)
-		return fixedData.size();
+		return fixedData.size;
 	size_t size = 0;
-	for (const Item& item : items)
-		size += (4 + item.size + 7) & ~(size_t)7;
+	for (size_t i = 0; i < items.size(); i++)
+		size += (4 + items[i].size + 7) & ~(size_t)7;
 	return size;
 }
 
@@ -140,12 +203,17 @@ void BPrivate::unflatten_messenger(const uint8 in[kFlatMessengerSize], BMessenge
 // #pragma mark - BMessage::Data
 
 BMessage::Data::Data(const Data& other)
-    : fields(other.fields), hasTarget(other.hasTarget), target(other.target),
-      preferredTarget(other.preferredTarget), hasReply(other.hasReply), replyPort(other.replyPort),
-      replyTarget(other.replyTarget), replyTeam(other.replyTeam),
-      replyPreferred(other.replyPreferred), replyRequired(other.replyRequired),
-      replySent(other.replySent), isReply(other.isReply), currentSpecifier(other.currentSpecifier)
+    : hasTarget(other.hasTarget), target(other.target), preferredTarget(other.preferredTarget),
+      hasReply(other.hasReply), replyPort(other.replyPort), replyTarget(other.replyTarget),
+      replyTeam(other.replyTeam), replyPreferred(other.replyPreferred),
+      replyRequired(other.replyRequired), replySent(other.replySent), isReply(other.isReply),
+      currentSpecifier(other.currentSpecifier)
 {
+	fields.reserve(other.fields.size());
+	for (const MessageField& field : other.fields) {
+		fields.emplace_back();
+		fields.back().CopyFrom(field, &arena);
+	}
 }
 
 BMessage::Data::~Data()
@@ -167,11 +235,18 @@ MessageField* BMessage::Data::FindField(const char* name)
 {
 	if (name == NULL)
 		return NULL;
+	size_t length = strlen(name);
 	for (MessageField& field : fields) {
-		if (field.name == name)
+		if (field.name.size() == length && memcmp(field.name.data(), name, length) == 0)
 			return &field;
 	}
 	return NULL;
+}
+
+void BMessage::Data::ClearFields()
+{
+	fields.clear();
+	arena.Reset();
 }
 
 const MessageField* BMessage::Data::FindField(const char* name) const
@@ -275,18 +350,33 @@ status_t BMessage::Private::Unflatten(const char* buffer, ssize_t size, ssize_t*
 	uint32 what = 0;
 	size_t consumed = 0;
 	Data* data = fMessage->fData;
-	// Keep the old fields until the new ones are read: a failure leaves the
-	// message as it was.
-	std::vector<MessageField> old;
-	old.swap(data->fields);
-	status_t status = Format::unflatten((const uint8*)buffer, (size_t)size, &what, data, &consumed);
-	if (status != B_OK) {
-		data->fields.swap(old);
-		return status;
+	if (data->fields.empty()) {
+		data->arena.Reset();
+		status_t status =
+		    Format::unflatten((const uint8*)buffer, (size_t)size, &what, data, &consumed);
+		if (status != B_OK) {
+			data->ClearFields();
+			return status;
+		}
+		data->wasDelivered = false;
+		data->ReleaseReplyContext();
+	} else {
+		// The buffer may be the message's own bytes, and a failure must leave
+		// the message as it was: the new fields go to data of their own.
+		Data* fresh = new (std::nothrow) Data;
+		if (fresh == NULL)
+			return B_NO_MEMORY;
+		status_t status =
+		    Format::unflatten((const uint8*)buffer, (size_t)size, &what, fresh, &consumed);
+		if (status != B_OK) {
+			delete fresh;
+			return status;
+		}
+		// Deleting the old data releases its reply context.
+		delete data;
+		fMessage->fData = fresh;
 	}
 	fMessage->what = what;
-	data->wasDelivered = false;
-	data->ReleaseReplyContext();
 	if (used != NULL)
 		*used = (ssize_t)consumed;
 	return B_OK;
@@ -721,31 +811,26 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 
 	try {
 		if (field == NULL) {
-			MessageField created;
-			created.name = name;
-			created.type = type;
-			created.fixedSize = isFixedSize;
-			created.itemSize = isFixedSize ? (size_t)numBytes : 0;
+			// Most messages have a few fields: room for them comes at once.
+			if (fData->fields.capacity() == 0)
+				fData->fields.reserve(4);
+			fData->fields.emplace_back();
+			field = &fData->fields.back();
+			field->name = name;
+			field->type = type;
+			field->fixedSize = isFixedSize;
+			field->itemSize = isFixedSize ? (size_t)numBytes : 0;
 			if (count > 1 && count < 1024) {
 				if (isFixedSize)
-					created.fixedData.reserve((size_t)numBytes * count);
+					field->ReserveFixed(&fData->arena, (size_t)count);
 				else
-					created.items.reserve(count);
+					field->items.reserve((size_t)count);
 			}
-			fData->fields.push_back(std::move(created));
-			field = &fData->fields.back();
 		}
-		if (isFixedSize) {
-			const uint8* bytes = (const uint8*)data;
-			field->fixedData.insert(field->fixedData.end(), bytes, bytes + numBytes);
-		} else {
-			MessageField::Item item;
-			item.bytes.reset(new uint8[numBytes > 0 ? numBytes : 1]);
-			item.size = (size_t)numBytes;
-			if (numBytes > 0)
-				memcpy(item.bytes.get(), data, (size_t)numBytes);
-			field->items.push_back(std::move(item));
-		}
+		if (isFixedSize)
+			field->AppendFixed(&fData->arena, data, (size_t)numBytes);
+		else
+			field->AppendItem(&fData->arena, data, (size_t)numBytes);
 	} catch (const std::bad_alloc&) {
 		// A field just created holds no item: take it away again.
 		if (field != NULL && field->CountItems() == 0 && !fData->fields.empty() &&
@@ -865,10 +950,12 @@ status_t BMessage::RemoveData(const char* name, int32 index)
 	if (field->CountItems() == 1)
 		return RemoveName(name);
 	if (field->fixedSize) {
-		auto start = field->fixedData.begin() + (size_t)index * field->itemSize;
-		field->fixedData.erase(start, start + field->itemSize);
+		uint8* start = field->fixedData.bytes + (size_t)index * field->itemSize;
+		size_t after = field->fixedData.size - (size_t)(index + 1) * field->itemSize;
+		memmove(start, start + field->itemSize, after);
+		field->fixedData.size -= field->itemSize;
 	} else
-		field->items.erase(field->items.begin() + index);
+		field->items.erase((size_t)index);
 	if (field->name == kSpecifiersField && fData->currentSpecifier >= field->CountItems())
 		fData->currentSpecifier = field->CountItems() - 1;
 	return B_OK;
@@ -883,6 +970,8 @@ status_t BMessage::RemoveName(const char* name)
 			if (it->name == kSpecifiersField)
 				fData->currentSpecifier = -1;
 			fData->fields.erase(it);
+			if (fData->fields.empty())
+				fData->arena.Reset();
 			return B_OK;
 		}
 	}
@@ -891,7 +980,7 @@ status_t BMessage::RemoveName(const char* name)
 
 status_t BMessage::MakeEmpty()
 {
-	fData->fields.clear();
+	fData->ClearFields();
 	fData->currentSpecifier = -1;
 	return B_OK;
 }
@@ -1207,16 +1296,14 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
 	if (field->fixedSize) {
 		if ((size_t)numBytes != field->itemSize)
 			return B_BAD_VALUE;
-		memcpy(field->fixedData.data() + (size_t)index * field->itemSize, data, (size_t)numBytes);
+		memcpy(field->fixedData.bytes + (size_t)index * field->itemSize, data, (size_t)numBytes);
 		return B_OK;
 	}
-	uint8* bytes = new (std::nothrow) uint8[numBytes > 0 ? numBytes : 1];
-	if (bytes == NULL)
+	try {
+		field->items[(size_t)index].Assign(&fData->arena, data, (size_t)numBytes);
+	} catch (const std::bad_alloc&) {
 		return B_NO_MEMORY;
-	if (numBytes > 0)
-		memcpy(bytes, data, (size_t)numBytes);
-	field->items[index].bytes.reset(bytes);
-	field->items[index].size = (size_t)numBytes;
+	}
 	return B_OK;
 }
 

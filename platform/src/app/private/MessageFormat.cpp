@@ -330,35 +330,23 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 		return B_BAD_DATA;
 
 	MessageData* out = data;
-	if (what != NULL)
-		*what = read32(p + 12);
 	size_t pos = kHeaderSize;
+	size_t targetAt = 0;
 	if (flags & kHeaderTarget) {
-		if (out != NULL) {
-			out->hasTarget = true;
-			out->target = (int32)read32(p + pos);
-			out->preferredTarget = out->target == B_PREFERRED_TOKEN;
-		}
+		targetAt = pos;
 		pos += kTargetSectionSize;
 	}
+	size_t replyAt = 0;
 	if (flags & kHeaderReply) {
-		if (out != NULL) {
-			out->hasReply = true;
-			out->replyPort = (port_id)read32(p + pos);
-			out->replyTarget = (int32)read32(p + pos + 4);
-			out->replyTeam = (team_id)read32(p + pos + 8);
-			out->replyPreferred = p[pos + 12] != 0;
-			out->replyRequired = p[pos + 13] != 0;
-			out->replySent = p[pos + 14] != 0;
-			out->isReply = p[pos + 15] != 0;
-		}
+		replyAt = pos;
 		pos += kReplySectionSize;
 	}
 
 	// Names must differ. A message has a few fields: they are compared with
 	// the names read before; a hash set takes over only for many.
 	const size_t kFewNames = 16;
-	std::string_view fewNames[kFewNames];
+	const char* fewNames[kFewNames];
+	size_t fewLengths[kFewNames];
 	size_t nameCount = 0;
 	std::unique_ptr<std::unordered_set<std::string_view>> manyNames;
 	if (out != NULL) {
@@ -397,23 +385,30 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 				return B_BAD_DATA;
 		} else {
 			for (size_t i = 0; i < nameCount; i++) {
-				if (fewNames[i] == name)
+				if (fewLengths[i] == record.nameLength &&
+				    memcmp(fewNames[i], record.name, record.nameLength) == 0)
 					return B_BAD_DATA;
 			}
-			if (nameCount < kFewNames)
-				fewNames[nameCount++] = name;
-			else {
-				manyNames.reset(
-				    new std::unordered_set<std::string_view>(fewNames, fewNames + nameCount));
+			if (nameCount < kFewNames) {
+				fewNames[nameCount] = record.name;
+				fewLengths[nameCount++] = record.nameLength;
+			} else {
+				manyNames.reset(new std::unordered_set<std::string_view>);
+				for (size_t i = 0; i < nameCount; i++)
+					manyNames->insert(std::string_view(fewNames[i], fewLengths[i]));
 				manyNames->insert(name);
 			}
 		}
 		const uint8* bytes = record.data;
 
-		MessageField field;
-		field.name.assign(name);
-		field.type = type;
-		field.fixedSize = fixed;
+		MessageField* field = NULL;
+		if (out != NULL) {
+			out->fields.emplace_back();
+			field = &out->fields.back();
+			field->name.assign(name);
+			field->type = type;
+			field->fixedSize = fixed;
+		}
 		if (fixed) {
 			if (dataSize < count || dataSize % count != 0)
 				return B_BAD_DATA;
@@ -429,14 +424,15 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 						return B_BAD_DATA;
 				}
 			}
-			if (out != NULL) {
-				field.itemSize = itemSize;
-				field.fixedData.assign(bytes, bytes + dataSize);
+			if (field != NULL) {
+				field->itemSize = itemSize;
+				field->fixedData.Assign(&out->arena, bytes, dataSize);
+				field->fixedCapacity = dataSize;
 			}
 		} else {
 			size_t offset = 0;
-			if (out != NULL)
-				field.items.reserve(min_c(count, dataSize / 8));
+			if (field != NULL)
+				field->items.reserve(min_c(count, dataSize / 8));
 			for (size_t i = 0; i < count; i++) {
 				if (dataSize - offset < 4)
 					return B_BAD_DATA;
@@ -454,29 +450,35 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 					if (nestedUsed != itemSize)
 						return B_BAD_DATA;
 				}
-				if (out != NULL) {
-					MessageField::Item copy;
-					copy.bytes.reset(new uint8[itemSize > 0 ? itemSize : 1]);
-					copy.size = itemSize;
-					memcpy(copy.bytes.get(), item, itemSize);
-					field.items.push_back(std::move(copy));
-				}
+				if (field != NULL)
+					field->AppendItem(&out->arena, item, itemSize);
 				size_t padded = flat_item_size(itemSize) - 4;
 				offset += min_c(padded, dataSize - offset);
 			}
 			if (offset != dataSize)
 				return B_BAD_DATA;
 		}
-		if (out != NULL)
-			out->fields.push_back(std::move(field));
 	}
 
 	if (out != NULL) {
+		out->hasTarget = targetAt != 0;
+		out->target = targetAt != 0 ? (int32)read32(p + targetAt) : B_NULL_TOKEN;
+		out->preferredTarget = targetAt != 0 && out->target == B_PREFERRED_TOKEN;
+		out->hasReply = replyAt != 0;
+		out->replyPort = replyAt != 0 ? (port_id)read32(p + replyAt) : -1;
+		out->replyTarget = replyAt != 0 ? (int32)read32(p + replyAt + 4) : B_NULL_TOKEN;
+		out->replyTeam = replyAt != 0 ? (team_id)read32(p + replyAt + 8) : -1;
+		out->replyPreferred = replyAt != 0 && p[replyAt + 12] != 0;
+		out->replyRequired = replyAt != 0 && p[replyAt + 13] != 0;
+		out->replySent = replyAt != 0 && p[replyAt + 14] != 0;
+		out->isReply = replyAt != 0 && p[replyAt + 15] != 0;
 		const MessageField* specifiers = out->FindField(kSpecifiersField);
 		out->currentSpecifier = specifiers != NULL && specifiers->type == B_MESSAGE_TYPE
 		                            ? specifiers->CountItems() - 1
 		                            : -1;
 	}
+	if (what != NULL)
+		*what = read32(p + 12);
 	*used = size;
 	return B_OK;
 }
@@ -671,15 +673,16 @@ status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8*
 		memcpy(p + pos, field.name.data(), field.name.size());
 		pos += field.name.size();
 		if (field.fixedSize) {
-			if (!field.fixedData.empty())
-				memcpy(p + pos, field.fixedData.data(), field.fixedData.size());
-			pos += field.fixedData.size();
+			if (field.fixedData.size > 0)
+				memcpy(p + pos, field.fixedData.bytes, field.fixedData.size);
+			pos += field.fixedData.size;
 		} else {
-			for (const MessageField::Item& item : field.items) {
+			for (size_t i = 0; i < field.items.size(); i++) {
+				const MessageField::Item& item = field.items[i];
 				size_t flat = flat_item_size(item.size);
 				write32(p + pos, (uint32)item.size);
 				if (item.size > 0)
-					memcpy(p + pos + 4, item.bytes.get(), item.size);
+					memcpy(p + pos + 4, item.bytes, item.size);
 				memset(p + pos + 4 + item.size, 0, flat - 4 - item.size);
 				pos += flat;
 			}
@@ -753,26 +756,13 @@ status_t unflatten(const uint8* buffer, size_t available, uint32* what, MessageD
 			source = converted.data();
 		}
 
-		MessageData parsed;
+		if (!data->fields.empty())
+			return B_BAD_VALUE;
 		uint32 parsedWhat = 0;
 		size_t parsedSize = 0;
-		status = parse_message(source, size, 0, &parsedWhat, &parsed, &parsedSize);
+		status = parse_message(source, size, 0, &parsedWhat, data, &parsedSize);
 		if (status != B_OK)
 			return status;
-
-		data->fields.swap(parsed.fields);
-		data->hasTarget = parsed.hasTarget;
-		data->target = parsed.target;
-		data->preferredTarget = parsed.preferredTarget;
-		data->hasReply = parsed.hasReply;
-		data->replyPort = parsed.replyPort;
-		data->replyTarget = parsed.replyTarget;
-		data->replyTeam = parsed.replyTeam;
-		data->replyPreferred = parsed.replyPreferred;
-		data->replyRequired = parsed.replyRequired;
-		data->replySent = parsed.replySent;
-		data->isReply = parsed.isReply;
-		data->currentSpecifier = parsed.currentSpecifier;
 		if (what != NULL)
 			*what = parsedWhat;
 		if (used != NULL)

@@ -53,7 +53,10 @@ status_t flatten(const MessageData& data, uint32 what, bool withDelivery, std::v
 
 // Reads one message from the first available bytes at buffer. On success
 // *what and *data hold it and *used its size (what the header says; the
-// buffer may go on after it). On failure *data is left untouched.
+// buffer may go on after it). *data must hold no field: the new ones take
+// their bytes from its arena. On failure the header of *data is left
+// untouched and its fields may hold part of the message (the caller clears
+// them).
 //   B_BAD_VALUE       buffer NULL
 //   B_NOT_A_MESSAGE   the bytes do not start with the magic in either order
 //   B_BAD_DATA        truncated, inconsistent, wrong checksum, nested too deep

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the delivery machinery attaches to a delivered message so that it can
@@ -20,29 +21,138 @@ typedef void (*reply_context_release)(void* context);
 
 namespace BPrivate {
 
+// Room for the items of one message, inside the message's own data: the
+// first items of a message take their bytes from it front to back, so that a
+// small message costs no allocation per item. Space is never handed out
+// twice, so what it gives stays put; it comes back only when the message
+// holds no field any more. Items that do not fit go to the heap.
+class ItemArena {
+public:
+	static constexpr size_t kSize = 256;
+
+	// Room for size bytes, 8-aligned, or NULL when there is none left.
+	uint8* Take(size_t size)
+	{
+		size_t rounded = (size + 7) & ~(size_t)7;
+		if (rounded > kSize - fUsed)
+			return NULL;
+		uint8* bytes = fBlock + fUsed;
+		fUsed += rounded;
+		return bytes;
+	}
+	void Reset() { fUsed = 0; }
+
+private:
+	alignas(8) uint8 fBlock[kSize];
+	size_t fUsed = 0;
+};
+
+// Bytes taken from the arena when they fit, from the heap otherwise; owned
+// says which (the heap's are freed with delete[]). Throws std::bad_alloc.
+uint8* take_bytes(ItemArena* arena, size_t size, bool* owned);
+
 // One field of a message. Fixed-size fields keep their items back to back in
-// one buffer; variable-size fields keep each item in its own allocation, so
-// pointers handed out by FindString and FindData stay put when items are added.
+// one buffer; variable-size fields keep each item in its own, so pointers
+// handed out by FindString and FindData stay put when items are added.
 struct MessageField {
+	// A run of bytes from the message's arena or the heap.
+	struct Bytes {
+		uint8* bytes = NULL;
+		size_t size = 0;
+		bool owned = false;
+
+		Bytes() = default;
+		Bytes(const Bytes&) = delete;
+		Bytes& operator=(const Bytes&) = delete;
+		Bytes(Bytes&& other) noexcept { *this = std::move(other); }
+		Bytes& operator=(Bytes&& other) noexcept
+		{
+			if (this != &other) {
+				Free();
+				bytes = other.bytes;
+				size = other.size;
+				owned = other.owned;
+				other.bytes = NULL;
+				other.size = 0;
+				other.owned = false;
+			}
+			return *this;
+		}
+		~Bytes() { Free(); }
+
+		// size bytes copied from data (which may be NULL when size is 0).
+		void Assign(ItemArena* arena, const void* data, size_t size);
+		void Free()
+		{
+			if (owned)
+				delete[] bytes;
+			bytes = NULL;
+			size = 0;
+			owned = false;
+		}
+	};
+	typedef Bytes Item;
+
+	// The items of a variable-size field: the first one inline, the others
+	// in a list of their own.
+	class ItemList {
+	public:
+		size_t size() const { return fCount; }
+		bool empty() const { return fCount == 0; }
+		Item& operator[](size_t index) { return index == 0 ? fFirst : fMore[index - 1]; }
+		const Item& operator[](size_t index) const
+		{
+			return index == 0 ? fFirst : fMore[index - 1];
+		}
+		void reserve(size_t count)
+		{
+			if (count > 1)
+				fMore.reserve(count - 1);
+		}
+		void push_back(Item&& item)
+		{
+			if (fCount == 0)
+				fFirst = std::move(item);
+			else
+				fMore.push_back(std::move(item));
+			fCount++;
+		}
+		void erase(size_t index)
+		{
+			if (index == 0) {
+				if (!fMore.empty()) {
+					fFirst = std::move(fMore.front());
+					fMore.erase(fMore.begin());
+				} else
+					fFirst.Free();
+			} else
+				fMore.erase(fMore.begin() + (index - 1));
+			fCount--;
+		}
+
+	private:
+		Item fFirst;
+		std::vector<Item> fMore;
+		size_t fCount = 0;
+	};
+
 	std::string name;
 	type_code type = 0;
 	bool fixedSize = true;
 
-	// Fixed-size fields
+	// Fixed-size fields: itemSize bytes an item, back to back, in a buffer
+	// of fixedCapacity bytes.
 	size_t itemSize = 0;
-	std::vector<uint8> fixedData;
+	Bytes fixedData;
+	size_t fixedCapacity = 0;
 
 	// Variable-size fields
-	struct Item {
-		std::unique_ptr<uint8[]> bytes;
-		size_t size = 0;
-	};
-	std::vector<Item> items;
+	ItemList items;
 
 	int32 CountItems() const
 	{
 		if (fixedSize)
-			return itemSize == 0 ? 0 : (int32)(fixedData.size() / itemSize);
+			return itemSize == 0 ? 0 : (int32)(fixedData.size / itemSize);
 		return (int32)items.size();
 	}
 	const uint8* ItemAt(int32 index, size_t* size) const;
@@ -50,8 +160,17 @@ struct MessageField {
 	// Size of the field's data once flattened (prefixes and padding counted).
 	size_t FlatDataSize() const;
 
+	// Appends size bytes to a fixed-size field's buffer (growing it) or one
+	// item to a variable-size field. Throws std::bad_alloc.
+	void AppendFixed(ItemArena* arena, const void* data, size_t size);
+	void AppendItem(ItemArena* arena, const void* data, size_t size);
+	// Makes room for count items of a fixed-size field at once.
+	void ReserveFixed(ItemArena* arena, size_t count);
+	// A copy of other whose bytes come from arena. Throws std::bad_alloc.
+	void CopyFrom(const MessageField& other, ItemArena* arena);
+
 	MessageField() = default;
-	MessageField(const MessageField& other);
+	MessageField(const MessageField& other) = delete;
 	MessageField& operator=(const MessageField& other) = delete;
 	MessageField(MessageField&&) = default;
 	MessageField& operator=(MessageField&&) = default;
@@ -71,6 +190,8 @@ void print_message(const BMessage& message, FILE* out, int indent = 0);
 
 struct BMessage::Data {
 	std::vector<BPrivate::MessageField> fields;
+	// Where the fields' first bytes live; see ItemArena.
+	BPrivate::ItemArena arena;
 
 	// Header: target section (flag 0x02)
 	bool hasTarget = false;
@@ -103,6 +224,8 @@ struct BMessage::Data {
 	void ReleaseReplyContext();
 	BPrivate::MessageField* FindField(const char* name);
 	const BPrivate::MessageField* FindField(const char* name) const;
+	// Drops every field (and so the arena's contents).
+	void ClearFields();
 };
 
 // The delivery machinery's view of a message.

@@ -243,7 +243,7 @@ bool Port::_ReadOneFrame(size_t index)
 
 BMessage* Port::Serve(status_t* status)
 {
-	std::vector<struct pollfd> fds;
+	std::vector<struct pollfd>& fds = fPollFds;
 	for (;;) {
 		{
 			std::unique_lock<std::mutex> guard(fLock);

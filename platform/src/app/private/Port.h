@@ -3,6 +3,8 @@
 
 #include <OS.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -106,6 +108,9 @@ private:
 	int32 fSleepers = 0;
 
 	int fWaitFd = -1;
+	// What Serve() polls, kept from one call to the next (only the reader
+	// thread serves).
+	std::vector<struct pollfd> fPollFds;
 	int fWaitSocket = -1; // under fLock
 	std::atomic<bool> fWaiting{false};
 
