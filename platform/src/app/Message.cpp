@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "private/MessageFormat.h"
@@ -202,19 +203,98 @@ void BPrivate::unflatten_messenger(const uint8 in[kFlatMessengerSize], BMessenge
 
 // #pragma mark - BMessage::Data
 
-BMessage::Data::Data(const Data& other)
-    : hasTarget(other.hasTarget), target(other.target), preferredTarget(other.preferredTarget),
-      hasReply(other.hasReply), replyPort(other.replyPort), replyTarget(other.replyTarget),
-      replyTeam(other.replyTeam), replyPreferred(other.replyPreferred),
-      replyRequired(other.replyRequired), replySent(other.replySent), isReply(other.isReply),
-      currentSpecifier(other.currentSpecifier)
+void BMessage::Data::CopyFrom(const Data& other)
 {
+	hasTarget = other.hasTarget;
+	target = other.target;
+	preferredTarget = other.preferredTarget;
+	hasReply = other.hasReply;
+	replyPort = other.replyPort;
+	replyTarget = other.replyTarget;
+	replyTeam = other.replyTeam;
+	replyPreferred = other.replyPreferred;
+	replyRequired = other.replyRequired;
+	replySent = other.replySent;
+	isReply = other.isReply;
+	currentSpecifier = other.currentSpecifier;
 	fields.reserve(other.fields.size());
 	for (const MessageField& field : other.fields) {
 		fields.emplace_back();
 		fields.back().CopyFrom(field, &arena);
 	}
 }
+
+namespace {
+
+// The data of messages that went, kept for the next messages the thread
+// makes: most messages live for one request, and a fresh data costs an
+// allocation for itself and one for its list of fields.
+struct DataCache {
+	static constexpr int kSlots = 8;
+	BPrivate::MessageData* slots[kSlots];
+	int count = 0;
+
+	~DataCache();
+};
+
+// Set once the thread's cache is gone (a message destroyed later, in the
+// thread's last moments, is simply deleted).
+thread_local bool sDataCacheGone = false;
+thread_local DataCache sDataCache;
+
+DataCache::~DataCache()
+{
+	sDataCacheGone = true;
+	while (count > 0)
+		delete slots[--count];
+}
+
+// Throws std::bad_alloc.
+BPrivate::MessageData* new_data()
+{
+	if (!sDataCacheGone && sDataCache.count > 0)
+		return sDataCache.slots[--sDataCache.count];
+	return new BPrivate::MessageData;
+}
+
+BPrivate::MessageData* copy_data(const BPrivate::MessageData& other)
+{
+	BPrivate::MessageData* data = new_data();
+	try {
+		data->CopyFrom(other);
+	} catch (...) {
+		delete data;
+		throw;
+	}
+	return data;
+}
+
+void delete_data(BPrivate::MessageData* data)
+{
+	if (data == NULL)
+		return;
+	if (sDataCacheGone) {
+		delete data;
+		return;
+	}
+	// Back to a new data's state, keeping the room for fields of a small
+	// message. Destroying it releases its reply context, which may make and
+	// drop messages of its own.
+	std::vector<MessageField> fields;
+	fields.swap(data->fields);
+	fields.clear();
+	if (fields.capacity() > 8)
+		std::vector<MessageField>().swap(fields);
+	data->~Data();
+	new (data) BPrivate::MessageData;
+	data->fields.swap(fields);
+	if (sDataCache.count < DataCache::kSlots)
+		sDataCache.slots[sDataCache.count++] = data;
+	else
+		delete data;
+}
+
+} // namespace
 
 BMessage::Data::~Data()
 {
@@ -363,17 +443,20 @@ status_t BMessage::Private::Unflatten(const char* buffer, ssize_t size, ssize_t*
 	} else {
 		// The buffer may be the message's own bytes, and a failure must leave
 		// the message as it was: the new fields go to data of their own.
-		Data* fresh = new (std::nothrow) Data;
-		if (fresh == NULL)
+		Data* fresh;
+		try {
+			fresh = new_data();
+		} catch (const std::bad_alloc&) {
 			return B_NO_MEMORY;
+		}
 		status_t status =
 		    Format::unflatten((const uint8*)buffer, (size_t)size, &what, fresh, &consumed);
 		if (status != B_OK) {
-			delete fresh;
+			delete_data(fresh);
 			return status;
 		}
 		// Deleting the old data releases its reply context.
-		delete data;
+		delete_data(data);
 		fMessage->fData = fresh;
 	}
 	fMessage->what = what;
@@ -384,25 +467,27 @@ status_t BMessage::Private::Unflatten(const char* buffer, ssize_t size, ssize_t*
 
 // #pragma mark - BMessage
 
-BMessage::BMessage() : what(0), fData(new Data) {}
+BMessage::BMessage() : what(0), fData(new_data()) {}
 
-BMessage::BMessage(uint32 command) : what(command), fData(new Data) {}
+BMessage::BMessage(uint32 command) : what(command), fData(new_data()) {}
 
-BMessage::BMessage(const BMessage& message) : what(message.what), fData(new Data(*message.fData)) {}
+BMessage::BMessage(const BMessage& message) : what(message.what), fData(copy_data(*message.fData))
+{
+}
 
 BMessage::~BMessage()
 {
-	delete fData;
+	delete_data(fData);
 }
 
 BMessage& BMessage::operator=(const BMessage& message)
 {
 	if (this == &message)
 		return *this;
-	Data* copy = new Data(*message.fData);
+	Data* copy = copy_data(*message.fData);
 	// The reply context belongs to the message that was delivered; assigning
 	// over it is the end of that message.
-	delete fData;
+	delete_data(fData);
 	fData = copy;
 	what = message.what;
 	return *this;
@@ -746,8 +831,11 @@ status_t BMessage::GetCurrentSpecifier(int32* index, BMessage* specifier, int32*
 
 	size_t size = 0;
 	const uint8* bytes = field->ItemAt(current, &size);
-	BMessage local;
-	BMessage* target = specifier != NULL ? specifier : &local;
+	// A message of our own only when the caller gave none.
+	std::optional<BMessage> local;
+	if (specifier == NULL)
+		local.emplace();
+	BMessage* target = specifier != NULL ? specifier : &*local;
 	if (target->Unflatten((const char*)bytes, (ssize_t)size) != B_OK)
 		return B_BAD_SCRIPT_SYNTAX;
 	if (form != NULL)
@@ -756,7 +844,7 @@ status_t BMessage::GetCurrentSpecifier(int32* index, BMessage* specifier, int32*
 		const char* name = NULL;
 		if (target->FindString(kPropertyField, &name) != B_OK)
 			return B_BAD_SCRIPT_SYNTAX;
-		if (target == &local) {
+		if (specifier == NULL) {
 			// Point into this message's own copy of the specifier, which
 			// lives as long as its specifiers do.
 			size_t itemSize = 0;

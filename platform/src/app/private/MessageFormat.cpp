@@ -1,5 +1,6 @@
 #include "MessageFormat.h"
 
+#include <endian.h>
 #include <string.h>
 
 #include <memory>
@@ -122,7 +123,7 @@ struct FieldRecord {
 
 // Reads the record at *pos and moves *pos past it. A flags byte without
 // kFieldValid ends the fields: the record then holds nothing but its flags.
-status_t read_field_record(uint8* p, size_t size, size_t* pos, bool swap, FieldRecord* field)
+inline status_t read_field_record(uint8* p, size_t size, size_t* pos, bool swap, FieldRecord* field)
 {
 	size_t at = *pos;
 	if (at >= size)
@@ -490,8 +491,9 @@ uint32 header_checksum(const uint8* bytes, size_t length)
 	uint32 sum = 0;
 	size_t i = 0;
 	for (; i + 4 <= length; i += 4) {
-		sum += ((uint32)bytes[i] << 24) | ((uint32)bytes[i + 1] << 16) |
-		       ((uint32)bytes[i + 2] << 8) | (uint32)bytes[i + 3];
+		uint32 word;
+		memcpy(&word, bytes + i, 4);
+		sum += be32toh(word);
 	}
 	if (i < length) {
 		uint32 rest = 0;

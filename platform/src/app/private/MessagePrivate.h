@@ -215,10 +215,12 @@ struct BMessage::Data {
 	reply_context_release releaseReplyContext = NULL;
 
 	Data() = default;
-	// Copies carry the fields, the header's sections and the current
-	// specifier, but never the delivery state (was delivered, reply context).
-	Data(const Data& other);
+	Data(const Data& other) = delete;
 	Data& operator=(const Data& other) = delete;
+	// Makes this new data a copy of other: the fields, the header's sections
+	// and the current specifier, but never the delivery state (was
+	// delivered, reply context). Throws std::bad_alloc.
+	void CopyFrom(const Data& other);
 	~Data();
 
 	void ReleaseReplyContext();
