@@ -9,7 +9,8 @@
 #     (against its goal: 0.1 % of a core for kestovar, 0.05 % for a host);
 #   - one scripting round trip / a raw AF_UNIX ping-pong of the same bytes
 #     between two C processes, and a D-Bus call of the same payload through a
-#     private bus daemon / the same round trip (bench_ipc);
+#     private bus daemon / the same round trip (ipc_bench), twice: with every
+#     process on one CPU (what each way costs), and placed by the scheduler;
 #   - one refresh tick / (the requests it makes x one round trip), N = 10,
 #     100 and 1000 replicants per shelf (bench_refresh).
 #
@@ -53,7 +54,10 @@ echo "=== start-up, memory and idle CPU (bench/startup/measure.sh)"
 FIGURES=$FIGURES bash bench/startup/measure.sh "$BUILD"
 
 if [ -n "$IPC_BENCH" ]; then
-	echo "=== round trips ($IPC_BENCH)"
+	echo "=== round trips, every process on one CPU ($IPC_BENCH --one-cpu)"
+	"$BUILD/bin/$IPC_BENCH" --one-cpu --benchmark_out="$WORK/ipc-one-cpu.json" \
+		--benchmark_out_format=json
+	echo "=== round trips, placed by the scheduler ($IPC_BENCH)"
 	"$BUILD/bin/$IPC_BENCH" --benchmark_out="$WORK/ipc.json" --benchmark_out_format=json
 fi
 
@@ -62,7 +66,7 @@ echo "=== refresh ticks (bench_refresh)"
 	--benchmark_out="$WORK/refresh.json" --benchmark_out_format=json)
 
 echo
-python3 - "$FIGURES" "$WORK/ipc.json" "$WORK/refresh.json" <<'PY'
+python3 - "$FIGURES" "$WORK/ipc.json" "$WORK/refresh.json" "$WORK/ipc-one-cpu.json" <<'PY'
 import json, os, re, statistics, sys
 
 figures = {}
@@ -96,8 +100,9 @@ def bench_times(path):
     return ({k: statistics.median(v) for k, v in times.items()},
             {k: {c: statistics.median(v) for c, v in cs.items()} for k, cs in counters.items()})
 
-ipc, _ = bench_times(sys.argv[2])
+ipcFree, _ = bench_times(sys.argv[2])
 refresh, refreshCounters = bench_times(sys.argv[3])
+ipcOneCpu, _ = bench_times(sys.argv[4])
 
 rows, missing = [], []
 
@@ -119,20 +124,22 @@ for name, goal in (("kestovar", 0.1), ("tracker", 0.05), ("deskbar", 0.05)):
     else:
         missing.append("idle CPU of " + name)
 
-messenger = ipc.get("BM_MessengerRoundTrip")
-raw = ipc.get("BM_RawSocketPingPong")
-dbus = ipc.get("BM_DBusMethodCall")
-if messenger and raw:
-    row("round trip / raw AF_UNIX ping-pong", messenger / raw, "<= 1.2",
-        "%.1f us / %.1f us" % (messenger / 1e3, raw / 1e3))
-else:
-    missing.append("round trip / raw ping-pong (bench_ipc and its BM_MessengerRoundTrip and "
-                   "BM_RawSocketPingPong rows)")
-if messenger and dbus:
-    row("D-Bus call / round trip (times faster)", dbus / messenger, ">= 5",
-        "%.1f us / %.1f us" % (dbus / 1e3, messenger / 1e3))
-else:
-    missing.append("D-Bus call / round trip (bench_ipc's BM_DBusMethodCall row)")
+for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
+    messenger = ipc.get("BM_MessengerRoundTrip")
+    raw = ipc.get("BM_RawSocketPingPong")
+    dbus = ipc.get("BM_DBusMethodCall")
+    if messenger and raw:
+        row("round trip / raw ping-pong (%s)" % placement, messenger / raw, "<= 1.2",
+            "%.1f us / %.1f us" % (messenger / 1e3, raw / 1e3))
+    else:
+        missing.append("round trip / raw ping-pong, %s (ipc_bench's BM_MessengerRoundTrip and "
+                       "BM_RawSocketPingPong rows)" % placement)
+    if messenger and dbus:
+        row("D-Bus call / round trip (%s)" % placement, dbus / messenger, ">= 5",
+            "%.1f us / %.1f us" % (dbus / 1e3, messenger / 1e3))
+    else:
+        missing.append("D-Bus call / round trip, %s (ipc_bench's BM_DBusMethodCall row)" %
+                       placement)
 
 for n in (10, 100, 1000):
     key = "UpdateListSteady/%d" % n

@@ -12,9 +12,17 @@
 // 5). With --benchmark_format=json the benchmark's JSON goes to standard
 // output and the ratios to standard error.
 //
-// Usage: ipc_bench [benchmark options]. The servers are this program again,
-// started with --serve-be or --serve-dbus, ipc_raw_pong beside it, and
-// /usr/bin/dbus-daemon.
+// Where the processes run changes the figures more than anything else: a
+// wake-up on another CPU costs tens of microseconds on some machines, one on
+// the same CPU a few. Left to the scheduler, a pair of processes may share a
+// CPU for one way and not for the next, and the ratios swing. With --one-cpu
+// every process of the run (this one, the servers, the bus daemon) is bound
+// to one CPU, the same for the three ways, and the figures are what each way
+// costs in CPU time.
+//
+// Usage: ipc_bench [--one-cpu] [benchmark options]. The servers are this
+// program again, started with --serve-be or --serve-dbus, ipc_raw_pong beside
+// it, and /usr/bin/dbus-daemon.
 #include <Application.h>
 #include <Handler.h>
 #include <Message.h>
@@ -38,6 +46,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <sched.h>
 
 #include <map>
 #include <string>
@@ -492,6 +502,24 @@ int main(int argc, char** argv)
 		return 1;
 	self[length] = '\0';
 	gSelf = self;
+
+	// Bound before the servers start: they inherit it.
+	for (int i = 1; i < argc; i++) {
+		if (strcmp(argv[i], "--one-cpu") != 0)
+			continue;
+		int cpu = sched_getcpu();
+		cpu_set_t set;
+		CPU_ZERO(&set);
+		CPU_SET(cpu, &set);
+		if (cpu < 0 || sched_setaffinity(0, sizeof(set), &set) != 0) {
+			perror("ipc_bench: --one-cpu");
+			return 1;
+		}
+		fprintf(stderr, "ipc_bench: every process on CPU %d\n", cpu);
+		memmove(argv + i, argv + i + 1, (argc - i) * sizeof(char*));
+		argc--;
+		break;
+	}
 
 	// Repetitions in random order across the benchmarks unless told otherwise.
 	std::vector<char*> arguments(argv, argv + argc);
