@@ -423,6 +423,14 @@ status_t BMessage::Private::Flatten(char* buffer, ssize_t size, bool withDeliver
 	                       (size_t)size);
 }
 
+status_t BMessage::Private::FlattenExact(char* buffer, ssize_t size, bool withDelivery) const
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	return Format::flatten_exact(*fMessage->fData, fMessage->what, withDelivery, (uint8*)buffer,
+	                             (size_t)size);
+}
+
 status_t BMessage::Private::Unflatten(const char* buffer, ssize_t size, ssize_t* used)
 {
 	if (buffer == NULL || size < 0)

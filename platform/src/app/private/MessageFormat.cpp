@@ -1,6 +1,7 @@
 #include "MessageFormat.h"
 
 #include <endian.h>
+#include <stdint.h>
 #include <string.h>
 
 #include <memory>
@@ -350,16 +351,11 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 	size_t fewLengths[kFewNames];
 	size_t nameCount = 0;
 	std::unique_ptr<std::unordered_set<std::string_view>> manyNames;
-	if (out != NULL) {
-		// The fields are counted first, so that their list is allocated once.
-		size_t scan = pos;
-		size_t count = 0;
-		FieldRecord record;
-		while (read_field_record(const_cast<uint8*>(p), size, &scan, false, &record) == B_OK &&
-		       (record.flags & kFieldValid))
-			count++;
-		out->fields.reserve(count);
-	}
+	// Room for a few fields at once; data kept for reuse has it already.
+	if (out != NULL && out->fields.capacity() < 4)
+		out->fields.reserve(4);
+	// Where "specifiers" is in the list (the list may still grow).
+	size_t specifiersAt = SIZE_MAX;
 	while (true) {
 		// Nothing is written without swap: the bytes stay as they are.
 		FieldRecord record;
@@ -409,6 +405,9 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 			field->name.assign(name);
 			field->type = type;
 			field->fixedSize = fixed;
+			if (record.nameLength == sizeof(kSpecifiersField) - 1 &&
+			    memcmp(record.name, kSpecifiersField, record.nameLength) == 0)
+				specifiersAt = out->fields.size() - 1;
 		}
 		if (fixed) {
 			if (dataSize < count || dataSize % count != 0)
@@ -473,7 +472,8 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 		out->replyRequired = replyAt != 0 && p[replyAt + 13] != 0;
 		out->replySent = replyAt != 0 && p[replyAt + 14] != 0;
 		out->isReply = replyAt != 0 && p[replyAt + 15] != 0;
-		const MessageField* specifiers = out->FindField(kSpecifiersField);
+		const MessageField* specifiers =
+		    specifiersAt != SIZE_MAX ? &out->fields[specifiersAt] : NULL;
 		out->currentSpecifier = specifiers != NULL && specifiers->type == B_MESSAGE_TYPE
 		                            ? specifiers->CountItems() - 1
 		                            : -1;
@@ -613,6 +613,12 @@ status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8*
 		return (status_t)total;
 	if (bufferSize < (size_t)total)
 		return B_BAD_VALUE;
+	return flatten_exact(data, what, withDelivery, buffer, (size_t)total);
+}
+
+status_t flatten_exact(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
+                       size_t total)
+{
 
 	uint8 flags = kHeaderValid;
 	if (withDelivery && data.hasTarget)

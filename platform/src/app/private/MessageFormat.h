@@ -48,6 +48,10 @@ ssize_t flattened_size(const MessageData& data, bool withDelivery);
 // flattened_size(). Returns B_OK, B_BAD_VALUE or B_NO_MEMORY.
 status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
                  size_t size);
+// The same into a buffer of exactly total bytes, total being what
+// flattened_size() just gave for the same data.
+status_t flatten_exact(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
+                       size_t total);
 // A whole flattened message in a vector.
 status_t flatten(const MessageData& data, uint32 what, bool withDelivery, std::vector<uint8>* out);
 

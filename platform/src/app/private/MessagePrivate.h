@@ -278,6 +278,9 @@ public:
 	// in *used the message's own size (the buffer may hold more).
 	ssize_t FlattenedSize(bool withDelivery) const;
 	status_t Flatten(char* buffer, ssize_t size, bool withDelivery) const;
+	// Flatten() into exactly size bytes, size being what FlattenedSize() just
+	// gave with the same withDelivery.
+	status_t FlattenExact(char* buffer, ssize_t size, bool withDelivery) const;
 	status_t Unflatten(const char* buffer, ssize_t size, ssize_t* used = NULL);
 
 	BMessage::Data* GetData() const { return fMessage->fData; }

@@ -169,7 +169,7 @@ status_t build_frame(port_id port, const BMessage& message, const char** data, s
 	int32 target = port;
 	memcpy(sBuffer.data(), &length, 4);
 	memcpy(sBuffer.data() + 4, &target, 4);
-	status_t status = priv.Flatten(sBuffer.data() + kFrameHeaderSize, flatSize, true);
+	status_t status = priv.FlattenExact(sBuffer.data() + kFrameHeaderSize, flatSize, true);
 	if (status != B_OK)
 		return status;
 	*data = sBuffer.data();
