@@ -133,6 +133,13 @@ BMessage* Port::_Take()
 
 BMessage* Port::Read(bigtime_t timeout, status_t* status)
 {
+	if (timeout <= 0 && fCount.load(std::memory_order_acquire) == 0) {
+		// Nothing to take, and no wait asked for: no need for the lock.
+		if (status != NULL)
+			*status = fClosed.load(std::memory_order_acquire) ? (status_t)B_BAD_PORT_ID
+			                                                  : (status_t)B_TIMED_OUT;
+		return NULL;
+	}
 	std::unique_lock<std::mutex> guard(fLock);
 	if (fQueue.empty() && !fClosed.load(std::memory_order_relaxed) && timeout > 0) {
 		fSleepers++;
