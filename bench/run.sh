@@ -12,7 +12,8 @@
 #     private bus daemon / the same round trip (ipc_bench), twice: with every
 #     process on one CPU (what each way costs), and placed by the scheduler;
 #   - one refresh tick / (the requests it makes x one round trip), N = 10,
-#     100 and 1000 replicants per shelf (bench_refresh).
+#     100 and 1000 replicants per shelf (bench_refresh), on one CPU and as
+#     the scheduler places the processes.
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -61,12 +62,16 @@ if [ -n "$IPC_BENCH" ]; then
 	"$BUILD/bin/$IPC_BENCH" --benchmark_out="$WORK/ipc.json" --benchmark_out_format=json
 fi
 
-echo "=== refresh ticks (bench_refresh)"
+echo "=== refresh ticks, every process on one CPU (bench_refresh --one-cpu)"
+(cd "$BUILD" && bin/bench_refresh --one-cpu --benchmark_repetitions=5 \
+	--benchmark_out="$WORK/refresh-one-cpu.json" --benchmark_out_format=json)
+echo "=== refresh ticks, placed by the scheduler (bench_refresh)"
 (cd "$BUILD" && bin/bench_refresh --benchmark_repetitions=5 \
 	--benchmark_out="$WORK/refresh.json" --benchmark_out_format=json)
 
 echo
-python3 - "$FIGURES" "$WORK/ipc.json" "$WORK/refresh.json" "$WORK/ipc-one-cpu.json" <<'PY'
+python3 - "$FIGURES" "$WORK/ipc.json" "$WORK/refresh.json" "$WORK/ipc-one-cpu.json" \
+	"$WORK/refresh-one-cpu.json" <<'PY'
 import json, os, re, statistics, sys
 
 figures = {}
@@ -103,6 +108,7 @@ def bench_times(path):
 ipcFree, _ = bench_times(sys.argv[2])
 refresh, refreshCounters = bench_times(sys.argv[3])
 ipcOneCpu, _ = bench_times(sys.argv[4])
+refreshOneCpu, refreshOneCpuCounters = bench_times(sys.argv[5])
 
 rows, missing = [], []
 
@@ -141,18 +147,21 @@ for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
         missing.append("D-Bus call / round trip, %s (ipc_bench's BM_DBusMethodCall row)" %
                        placement)
 
-for n in (10, 100, 1000):
-    key = "UpdateListSteady/%d" % n
-    # The same request from the same thread to a shelf of the same size.
-    roundTrip = refresh.get("WindowRoundTrip/%d" % n)
-    if roundTrip and key in refreshCounters:
-        perRequest = refreshCounters[key]["per_request_us"] * 1e3
-        row("refresh tick / (requests x round trip), N=%d" % n, perRequest / roundTrip, "<= 1.3",
-            "%.2f ms for %d requests, round trip %.1f us" % (refresh[key] / 1e6,
-                                                          refreshCounters[key]["requests"],
-                                                          roundTrip / 1e3))
-    else:
-        missing.append("refresh tick at N=%d" % n)
+for times, counters, placement in ((refreshOneCpu, refreshOneCpuCounters, "one CPU"),
+                                   (refresh, refreshCounters, "scheduler")):
+    for n in (10, 100, 1000):
+        key = "UpdateListSteady/%d" % n
+        # The same request from the same thread to a shelf of the same size.
+        roundTrip = times.get("WindowRoundTrip/%d" % n)
+        if roundTrip and key in counters:
+            perRequest = counters[key]["per_request_us"] * 1e3
+            row("tick / (requests x round trip), N=%d (%s)" % (n, placement),
+                perRequest / roundTrip, "<= 1.3",
+                "%.2f ms for %d requests, round trip %.1f us" % (times[key] / 1e6,
+                                                              counters[key]["requests"],
+                                                              roundTrip / 1e3))
+        else:
+            missing.append("refresh tick at N=%d, %s" % (n, placement))
 
 print("ratios, each to its reference measured in this run (Release build):")
 for label, value, goal, text in rows:

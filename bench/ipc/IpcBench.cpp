@@ -12,13 +12,8 @@
 // 5). With --benchmark_format=json the benchmark's JSON goes to standard
 // output and the ratios to standard error.
 //
-// Where the processes run changes the figures more than anything else: a
-// wake-up on another CPU costs tens of microseconds on some machines, one on
-// the same CPU a few. Left to the scheduler, a pair of processes may share a
-// CPU for one way and not for the next, and the ratios swing. With --one-cpu
-// every process of the run (this one, the servers, the bus daemon) is bound
-// to one CPU, the same for the three ways, and the figures are what each way
-// costs in CPU time.
+// With --one-cpu (bench/common/OneCpu.h) every process of the run (this one,
+// the servers, the bus daemon) is on one CPU, the same for the three ways.
 //
 // Usage: ipc_bench [--one-cpu] [benchmark options]. The servers are this
 // program again, started with --serve-be or --serve-dbus, ipc_raw_pong beside
@@ -28,6 +23,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include "OneCpu.h"
 #include "app/private/MessagePrivate.h"
 #include "app/private/TeamLink.h"
 
@@ -46,8 +42,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sched.h>
 
 #include <map>
 #include <string>
@@ -503,23 +497,8 @@ int main(int argc, char** argv)
 	self[length] = '\0';
 	gSelf = self;
 
-	// Bound before the servers start: they inherit it.
-	for (int i = 1; i < argc; i++) {
-		if (strcmp(argv[i], "--one-cpu") != 0)
-			continue;
-		int cpu = sched_getcpu();
-		cpu_set_t set;
-		CPU_ZERO(&set);
-		CPU_SET(cpu, &set);
-		if (cpu < 0 || sched_setaffinity(0, sizeof(set), &set) != 0) {
-			perror("ipc_bench: --one-cpu");
-			return 1;
-		}
-		fprintf(stderr, "ipc_bench: every process on CPU %d\n", cpu);
-		memmove(argv + i, argv + i + 1, (argc - i) * sizeof(char*));
-		argc--;
-		break;
-	}
+	if (!bind_to_one_cpu_if_asked("ipc_bench", &argc, argv))
+		return 1;
 
 	// Repetitions in random order across the benchmarks unless told otherwise.
 	std::vector<char*> arguments(argv, argv + argc);

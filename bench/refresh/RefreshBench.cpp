@@ -12,7 +12,8 @@
 // ("WindowRoundTrip"). "RawRoundTrip" is the same request from the main
 // thread, whose application does not run, as at the program's first refresh.
 //
-// Run from the build directory: bin/bench_refresh (the hosts are found in bin/).
+// Run from the build directory: bin/bench_refresh [--one-cpu] (the hosts are
+// found in bin/; --one-cpu as bench/common/OneCpu.h says, the hosts included).
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,7 @@
 #include <Messenger.h>
 
 #include "ChildProcess.h"
+#include "OneCpu.h"
 #include "ShelfLookup.h"
 #include "app/private/Delivery.h"
 #include "kestovarWindow.h"
@@ -331,6 +333,8 @@ BENCHMARK(UpdateListSteady)
 
 int main(int argc, char** argv)
 {
+	if (!bind_to_one_cpu_if_asked("bench_refresh", &argc, argv))
+		return 1;
 	sRuntimeDir = make_temp_dir("run");
 	sSettingsDir = make_temp_dir("settings");
 	setenv("BEAPI_RUNTIME_DIR", sRuntimeDir.c_str(), 1);
