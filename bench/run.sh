@@ -165,7 +165,7 @@ for times, counters, placement in ((refreshOneCpu, refreshOneCpuCounters, "one C
 
 print("ratios, each to its reference measured in this run (Release build):")
 for label, value, goal, text in rows:
-    print("  %-46s %6.2f  (goal %s; %s)" % (label, value, goal, text))
+    print("  %-50s %6.2f  (goal %s; %s)" % (label, value, goal, text))
 for m in missing:
     print("  missing: " + m)
 PY
