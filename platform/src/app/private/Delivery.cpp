@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <poll.h>
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
@@ -55,6 +56,10 @@ struct ReplySlot {
 };
 
 thread_local ReplySlot sReplySlot;
+
+// When this thread last had an answer from another team: a send that follows
+// within kBurstGap is part of a burst (TeamLink.h).
+thread_local bigtime_t sLastAnswerAt = 0;
 
 // The port one synchronous send waits on: the thread's slot, or a port of its
 // own when the slot is taken already. A wait that did not end with its reply
@@ -471,6 +476,8 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 
 	ReplyPortScope replyPort;
 	const std::shared_ptr<Port>& slot = replyPort.port;
+	// In a burst the peer is awake: its answer comes sooner than a wake-up.
+	bool spin = system_time() - sLastAnswerAt < kBurstGap && may_spin();
 
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
@@ -509,10 +516,20 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			*reply = *answer;
 			delete answer;
 			BMessage::Private(reply).SetWasDelivered(true);
+			sLastAnswerAt = system_time();
 			return B_OK;
 		}
 		Frame frame;
-		if (!connection->HasBufferedFrame() && deadline == B_INFINITE_TIMEOUT) {
+		if (spin && !connection->HasBufferedFrame()) {
+			spin = false;
+			bigtime_t until = system_time() + kBurstSpin;
+			do {
+				sched_yield();
+				status = connection->ReadFrame(&frame, 0);
+			} while (status == B_TIMED_OUT && slot->Count() == 0 && system_time() < until);
+			if (status == B_TIMED_OUT)
+				continue;
+		} else if (!connection->HasBufferedFrame() && deadline == B_INFINITE_TIMEOUT) {
 			// Blocks in the read itself; a reply that comes to the port
 			// instead ends the read by shutting the connection's reading
 			// side, and the connection is made afresh next time.
@@ -561,6 +578,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			priv.SetWasDelivered(true);
 			if (priv.IsReplyRequired() && !priv.IsReplySent())
 				attach_reply_context(reply, connection);
+			sLastAnswerAt = system_time();
 			return B_OK;
 		}
 		if (frame.port == kStatusPort) {

@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <stdint.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -237,6 +238,9 @@ bool Port::_ReadOneFrame(size_t index)
 	Frame frame;
 	status_t status = connection->ReadFrame(&frame, 0);
 	if (status == B_OK) {
+		bigtime_t now = system_time();
+		fInBurst = now - fLastFrameAt < kBurstGap;
+		fLastFrameAt = now;
 		handle_incoming_frame(connection, frame);
 		return true;
 	}
@@ -294,6 +298,23 @@ BMessage* Port::Serve(status_t* status)
 		}
 		if (progressed)
 			continue;
+
+		if (fInBurst && may_spin()) {
+			// The next request is likely on its way: wait for it awake.
+			fInBurst = false;
+			bigtime_t until = system_time() + kBurstSpin;
+			bool arrived = false;
+			do {
+				sched_yield();
+				for (size_t i = fServed.size(); i-- > 0;)
+					arrived = _ReadOneFrame(i) || arrived;
+				arrived = arrived || fCount.load(std::memory_order_acquire) > 0 ||
+				          fHasOffers.load(std::memory_order_acquire) ||
+				          fClosed.load(std::memory_order_acquire);
+			} while (!arrived && system_time() < until);
+			if (arrived)
+				continue;
+		}
 
 		if (!BeginWait())
 			continue;

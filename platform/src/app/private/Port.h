@@ -118,6 +118,10 @@ private:
 	// thread only).
 	bool fAdopting = false;
 	std::atomic<bool> fHasOffers{false};
+	// When the reader last read a frame, and whether that frame came within
+	// a burst of the one before (TeamLink.h).
+	bigtime_t fLastFrameAt = 0;
+	bool fInBurst = false;
 	std::vector<std::shared_ptr<Connection>> fOffered;
 	std::vector<std::shared_ptr<Connection>> fServed;
 };

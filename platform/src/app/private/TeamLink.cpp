@@ -9,6 +9,7 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -24,6 +25,16 @@
 #include <unordered_map>
 
 namespace BPrivate {
+
+bool may_spin()
+{
+	static const bool allowed = [] {
+		cpu_set_t set;
+		CPU_ZERO(&set);
+		return sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 1;
+	}();
+	return allowed;
+}
 
 int poll_timeout_ms(bigtime_t deadline)
 {

@@ -26,6 +26,17 @@ enum { kStatusPort = 0, kDeliveryStatus = '_DLS' };
 // instead of blocking the looper that writes them.
 const size_t kMaxPendingOutput = 1024 * 1024;
 
+// A burst: frames that follow each other within kBurstGap. Waking a thread
+// that sleeps costs more than a round trip (tens of microseconds when the
+// other side runs on another CPU), so in a burst a thread that waits for the
+// next frame (a looper for the next request, a sender for its reply) stays
+// awake up to kBurstSpin before it sleeps. Out of a burst nothing spins.
+// A team that may run on one CPU only never spins (the peer it waits for
+// would wait for that CPU), and a spinning thread yields the CPU at each turn.
+const bigtime_t kBurstGap = 300;
+const bigtime_t kBurstSpin = 30;
+bool may_spin();
+
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
 	// budget: what every connection of the peer may hold unread together.
