@@ -44,6 +44,15 @@ public:
 		}
 		case 'drop':
 			break;
+		case 'rtor': {
+			// The reply and the place for the answer to it are one message.
+			BMessage reply(B_REPLY);
+			reply.AddInt32("value", 1);
+			fReplyToReply = message->SendReply(&reply, &reply);
+			fAnswerWhat = reply.what;
+			fAnswerValue = reply.FindInt32("value");
+			break;
+		}
 		default:
 			BHandler::MessageReceived(message);
 		}
@@ -58,6 +67,9 @@ public:
 	std::atomic<status_t> fFirstReply{1};
 	std::atomic<status_t> fSecondReply{1};
 	std::atomic<status_t> fSelfSend{1};
+	std::atomic<status_t> fReplyToReply{1};
+	std::atomic<uint32> fAnswerWhat{0};
+	std::atomic<int32> fAnswerValue{0};
 
 private:
 	std::mutex fLock;
@@ -130,6 +142,20 @@ TEST_F(LooperFixture, DroppedMessageAnswersNoReply)
 	BMessage reply;
 	ASSERT_EQ(B_OK, BMessenger(fRecorder).SendMessage('drop', &reply));
 	EXPECT_EQ((uint32)B_NO_REPLY, reply.what);
+}
+
+TEST_F(LooperFixture, ReplyThatWaitsForAnAnswerInItsOwnMessageHoldsTheAnswer)
+{
+	BMessage reply;
+	ASSERT_EQ(B_OK, BMessenger(fRecorder).SendMessage('rtor', &reply));
+	EXPECT_EQ(1, reply.FindInt32("value"));
+	BMessage answer('ansr');
+	answer.AddInt32("value", 2);
+	ASSERT_EQ(B_OK, reply.SendReply(&answer));
+	ASSERT_TRUE(kesto::WaitFor([&] { return fRecorder->fReplyToReply.load() != 1; }, kDeadline));
+	EXPECT_EQ(B_OK, fRecorder->fReplyToReply.load());
+	EXPECT_EQ((uint32)'ansr', fRecorder->fAnswerWhat.load());
+	EXPECT_EQ(2, fRecorder->fAnswerValue.load());
 }
 
 TEST_F(LooperFixture, SynchronousSendToOwnLooperReturnsErrorInsteadOfHanging)

@@ -139,6 +139,20 @@ void attach_reply_context(BMessage* message, const std::shared_ptr<Connection>& 
 	priv.SetReplyContext(context, release_reply_context);
 }
 
+// Gives the caller's reply what came to its reply port, with the context
+// that answers it if its sender waits for an answer in turn (a copy would
+// not carry it, and deleting the answer would say B_NO_REPLY).
+void take_answer(BMessage* reply, BMessage* answer)
+{
+	*reply = *answer;
+	BMessage::Private from(answer);
+	BMessage::Private to(reply);
+	if (void* context = from.TakeReplyContext())
+		to.SetReplyContext(context, release_reply_context);
+	to.SetWasDelivered(true);
+	delete answer;
+}
+
 // Drops a context without answering (the message never got delivered).
 void discard_reply_context(BMessage* message)
 {
@@ -147,11 +161,14 @@ void discard_reply_context(BMessage* message)
 }
 
 // Changes a caller's message header for the time of one send and puts it
-// back afterwards: the sections we write belong to this delivery only.
+// back afterwards: the sections we write belong to this delivery only. A
+// message that was given other data meanwhile (it was both the reply and the
+// place for the reply to it, and holds that answer now) is left as it is:
+// its old data belongs to no message any more.
 class HeaderOverride {
 public:
 	explicit HeaderOverride(const BMessage& message)
-	    : fData(BMessage::Private(const_cast<BMessage*>(&message)).GetData()),
+	    : fMessage(const_cast<BMessage*>(&message)), fData(BMessage::Private(fMessage).GetData()),
 	      fHasTarget(fData->hasTarget), fTarget(fData->target),
 	      fPreferredTarget(fData->preferredTarget), fHasReply(fData->hasReply),
 	      fReplyPort(fData->replyPort), fReplyTarget(fData->replyTarget),
@@ -163,6 +180,8 @@ public:
 
 	~HeaderOverride()
 	{
+		if (BMessage::Private(fMessage).GetData() != fData)
+			return;
 		fData->hasTarget = fHasTarget;
 		fData->target = fTarget;
 		fData->preferredTarget = fPreferredTarget;
@@ -177,6 +196,7 @@ public:
 	}
 
 private:
+	BMessage* fMessage;
 	decltype(std::declval<BMessage::Private>().GetData()) fData;
 	bool fHasTarget;
 	int32 fTarget;
@@ -468,9 +488,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		if (answer == NULL)
 			return status;
 		replyPort.Answered();
-		*reply = *answer;
-		delete answer;
-		BMessage::Private(reply).SetWasDelivered(true);
+		take_answer(reply, answer);
 		return B_OK;
 	}
 
@@ -513,9 +531,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 	for (;;) {
 		if (BMessage* answer = slot->Read(0, NULL)) {
 			replyPort.Answered();
-			*reply = *answer;
-			delete answer;
-			BMessage::Private(reply).SetWasDelivered(true);
+			take_answer(reply, answer);
 			sLastAnswerAt = system_time();
 			return B_OK;
 		}
