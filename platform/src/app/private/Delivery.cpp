@@ -57,10 +57,6 @@ struct ReplySlot {
 
 thread_local ReplySlot sReplySlot;
 
-// When this thread last had an answer from another team: a send that follows
-// within kBurstGap is part of a burst (TeamLink.h).
-thread_local bigtime_t sLastAnswerAt = 0;
-
 // The port one synchronous send waits on: the thread's slot, or a port of its
 // own when the slot is taken already. A wait that did not end with its reply
 // taken leaves the slot's port behind (a late reply goes nowhere), and the
@@ -494,8 +490,8 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 
 	ReplyPortScope replyPort;
 	const std::shared_ptr<Port>& slot = replyPort.port;
-	// In a burst the peer is awake: its answer comes sooner than a wake-up.
-	bool spin = system_time() - sLastAnswerAt < kBurstGap && may_spin();
+	// The answer often comes sooner than this thread could be woken for it.
+	bool spin = may_spin();
 
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
@@ -532,13 +528,12 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		if (BMessage* answer = slot->Read(0, NULL)) {
 			replyPort.Answered();
 			take_answer(reply, answer);
-			sLastAnswerAt = system_time();
 			return B_OK;
 		}
 		Frame frame;
 		if (spin && !connection->HasBufferedFrame()) {
 			spin = false;
-			bigtime_t until = system_time() + kBurstSpin;
+			bigtime_t until = system_time() + kAnswerSpin;
 			do {
 				sched_yield();
 				status = connection->ReadFrame(&frame, 0);
@@ -594,7 +589,6 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			priv.SetWasDelivered(true);
 			if (priv.IsReplyRequired() && !priv.IsReplySent())
 				attach_reply_context(reply, connection);
-			sLastAnswerAt = system_time();
 			return B_OK;
 		}
 		if (frame.port == kStatusPort) {

@@ -238,9 +238,7 @@ bool Port::_ReadOneFrame(size_t index)
 	Frame frame;
 	status_t status = connection->ReadFrame(&frame, 0);
 	if (status == B_OK) {
-		bigtime_t now = system_time();
-		fInBurst = now - fLastFrameAt < kBurstGap;
-		fLastFrameAt = now;
+		fFrameJustRead = true;
 		handle_incoming_frame(connection, frame);
 		return true;
 	}
@@ -299,9 +297,10 @@ BMessage* Port::Serve(status_t* status)
 		if (progressed)
 			continue;
 
-		if (fInBurst && may_spin()) {
-			// The next request is likely on its way: wait for it awake.
-			fInBurst = false;
+		if (fFrameJustRead && may_spin()) {
+			// Requests from other teams come in bursts: wait for the next
+			// one awake for a moment.
+			fFrameJustRead = false;
 			bigtime_t until = system_time() + kBurstSpin;
 			bool arrived = false;
 			do {

@@ -118,10 +118,9 @@ private:
 	// thread only).
 	bool fAdopting = false;
 	std::atomic<bool> fHasOffers{false};
-	// When the reader last read a frame, and whether that frame came within
-	// a burst of the one before (TeamLink.h).
-	bigtime_t fLastFrameAt = 0;
-	bool fInBurst = false;
+	// Whether the reader read a frame since it last waited awake for one
+	// (TeamLink.h).
+	bool fFrameJustRead = false;
 	std::vector<std::shared_ptr<Connection>> fOffered;
 	std::vector<std::shared_ptr<Connection>> fServed;
 };

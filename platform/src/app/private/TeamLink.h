@@ -26,15 +26,16 @@ enum { kStatusPort = 0, kDeliveryStatus = '_DLS' };
 // instead of blocking the looper that writes them.
 const size_t kMaxPendingOutput = 1024 * 1024;
 
-// A burst: frames that follow each other within kBurstGap. Waking a thread
-// that sleeps costs more than a round trip (tens of microseconds when the
-// other side runs on another CPU), so in a burst a thread that waits for the
-// next frame (a looper for the next request, a sender for its reply) stays
-// awake up to kBurstSpin before it sleeps. Out of a burst nothing spins.
+// Waking a thread that sleeps costs more than a round trip (tens of
+// microseconds when the other side runs on another CPU), and requests come
+// in bursts. So a looper that just read a frame from another team waits for
+// the next one awake up to kBurstSpin before it sleeps, and a sender waits
+// for its answer awake up to kAnswerSpin: long enough to see the answer of a
+// peer that had to be woken itself. Neither spins longer, whatever comes.
 // A team that may run on one CPU only never spins (the peer it waits for
 // would wait for that CPU), and a spinning thread yields the CPU at each turn.
-const bigtime_t kBurstGap = 300;
 const bigtime_t kBurstSpin = 30;
+const bigtime_t kAnswerSpin = 60;
 bool may_spin();
 
 class Connection : public std::enable_shared_from_this<Connection> {
