@@ -1,6 +1,8 @@
 #include "Port.h"
 
 #include "Delivery.h"
+#include "LooperList.h"
+#include "MessagePrivate.h"
 #include "TeamLink.h"
 
 #include <Message.h>
@@ -238,7 +240,7 @@ bool Port::_ReadOneFrame(size_t index)
 	Frame frame;
 	status_t status = connection->ReadFrame(&frame, 0);
 	if (status == B_OK) {
-		fFrameJustRead = true;
+		fOtherTeamJustServed = true;
 		handle_incoming_frame(connection, frame);
 		return true;
 	}
@@ -269,7 +271,14 @@ BMessage* Port::Serve(status_t* status)
 			}
 			if (!fQueue.empty()) {
 				*status = B_OK;
-				return _Take();
+				BMessage* message = _Take();
+				// A request another team sent, passed on to this looper by
+				// another of ours (a script for a window, through the
+				// application): its sender's next requests come here.
+				BMessage::Private priv(message);
+				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team())
+					fOtherTeamJustServed = true;
+				return message;
 			}
 			if (fClosed.load(std::memory_order_relaxed)) {
 				*status = B_BAD_PORT_ID;
@@ -297,10 +306,10 @@ BMessage* Port::Serve(status_t* status)
 		if (progressed)
 			continue;
 
-		if (fFrameJustRead && may_spin()) {
+		if (fOtherTeamJustServed && may_spin()) {
 			// Requests from other teams come in bursts: wait for the next
 			// one awake for a moment.
-			fFrameJustRead = false;
+			fOtherTeamJustServed = false;
 			bigtime_t until = system_time() + kBurstSpin;
 			bool arrived = false;
 			do {

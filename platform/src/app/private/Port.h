@@ -118,9 +118,10 @@ private:
 	// thread only).
 	bool fAdopting = false;
 	std::atomic<bool> fHasOffers{false};
-	// Whether the reader read a frame since it last waited awake for one
-	// (TeamLink.h).
-	bool fFrameJustRead = false;
+	// Whether the reader was given a message from another team (a frame it
+	// read, or a request passed on to it) since it last waited awake for the
+	// next one (TeamLink.h).
+	bool fOtherTeamJustServed = false;
 	std::vector<std::shared_ptr<Connection>> fOffered;
 	std::vector<std::shared_ptr<Connection>> fServed;
 };

@@ -28,8 +28,9 @@ const size_t kMaxPendingOutput = 1024 * 1024;
 
 // Waking a thread that sleeps costs more than a round trip (tens of
 // microseconds when the other side runs on another CPU), and requests come
-// in bursts. So a looper that just read a frame from another team waits for
-// the next one awake up to kBurstSpin before it sleeps, and a sender waits
+// in bursts. So a looper that was just given a message from another team (a
+// frame it read, or a request another looper of ours passed on to it) waits
+// for the next one awake up to kBurstSpin before it sleeps, and a sender waits
 // for its answer awake up to kAnswerSpin: long enough to see the answer of a
 // peer that had to be woken itself. Neither spins longer, whatever comes.
 // A team that may run on one CPU only never spins (the peer it waits for
