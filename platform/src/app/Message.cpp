@@ -910,9 +910,8 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 			// Most messages have a few fields: room for them comes at once.
 			if (fData->fields.capacity() == 0)
 				fData->fields.reserve(4);
-			fData->fields.emplace_back();
+			fData->fields.emplace_back(std::string_view(name));
 			field = &fData->fields.back();
-			field->name = name;
 			field->type = type;
 			field->fixedSize = isFixedSize;
 			field->itemSize = isFixedSize ? (size_t)numBytes : 0;

@@ -703,8 +703,12 @@ status_t forward_message(BMessage* message, const MessageAddress& target)
 
 namespace {
 
-std::shared_ptr<Port> deliver_frame(const std::shared_ptr<Connection>& connection,
-                                    const Frame& frame)
+// Delivers a frame to its port; reader, when not NULL, is the port whose
+// looper read it, which a frame for that port goes to without a lookup. Returns
+// the port it went to, NULL when it went nowhere; *found keeps a port that had
+// to be looked up.
+Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& frame, Port* reader,
+                    std::shared_ptr<Port>* found)
 {
 	if (frame.port == kStatusPort)
 		return NULL;
@@ -727,15 +731,19 @@ std::shared_ptr<Port> deliver_frame(const std::shared_ptr<Connection>& connectio
 	bool report = connection->IsIncoming() && !isReply;
 	bool acknowledge = report && !peerWaits;
 
-	std::shared_ptr<Port> port = find_port(frame.port);
+	Port* port = reader;
+	if (port == NULL || port->Id() != frame.port) {
+		*found = find_port(frame.port);
+		port = found->get();
+	}
 	if (port == NULL) {
 		message.reset();
 		if (report)
 			connection->WriteStatus(B_BAD_PORT_ID);
 		return NULL;
 	}
+	// Read afresh, its current specifier is already the last one.
 	priv.SetWasDelivered(true);
-	priv.SetCurrentSpecifierIndex(count_specifiers(*message) - 1);
 	if (priv.IsReplyRequired() && !priv.IsReplySent())
 		attach_reply_context(message.get(), connection);
 	if (!isReply)
@@ -759,12 +767,28 @@ std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& c
                                             const Frame& frame)
 {
 	try {
-		return deliver_frame(connection, frame);
+		std::shared_ptr<Port> found;
+		if (deliver_frame(connection, frame, NULL, &found) == NULL)
+			return NULL;
+		return found;
 	} catch (const std::bad_alloc&) {
 		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory for its message\n",
 		        (long)connection->Peer());
 		connection->Shutdown();
 		return NULL;
+	}
+}
+
+void handle_frame_read_by(Port& reader, const std::shared_ptr<Connection>& connection,
+                          const Frame& frame)
+{
+	try {
+		std::shared_ptr<Port> found;
+		deliver_frame(connection, frame, &reader, &found);
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory for its message\n",
+		        (long)connection->Peer());
+		connection->Shutdown();
 	}
 }
 

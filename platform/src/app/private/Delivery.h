@@ -67,6 +67,9 @@ class Port;
 // message: that one closes the connection).
 std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& connection,
                                             const Frame& frame);
+// The same for a frame the looper of reader read itself.
+void handle_frame_read_by(Port& reader, const std::shared_ptr<Connection>& connection,
+                          const Frame& frame);
 
 // Prepares a message for a looper of this team: target, current specifier,
 // delivered. The caller writes it to the port.

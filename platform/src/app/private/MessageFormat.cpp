@@ -400,9 +400,8 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 
 		MessageField* field = NULL;
 		if (out != NULL) {
-			out->fields.emplace_back();
+			out->fields.emplace_back(name);
 			field = &out->fields.back();
-			field->name.assign(name);
 			field->type = type;
 			field->fixedSize = fixed;
 			if (record.nameLength == sizeof(kSpecifiersField) - 1 &&

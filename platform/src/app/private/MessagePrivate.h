@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,7 @@ struct MessageField {
 	void CopyFrom(const MessageField& other, ItemArena* arena);
 
 	MessageField() = default;
+	explicit MessageField(std::string_view fieldName) : name(fieldName) {}
 	MessageField(const MessageField& other) = delete;
 	MessageField& operator=(const MessageField& other) = delete;
 	MessageField(MessageField&&) = default;

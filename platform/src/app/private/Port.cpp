@@ -241,7 +241,7 @@ bool Port::_ReadOneFrame(size_t index)
 	status_t status = connection->ReadFrame(&frame, 0);
 	if (status == B_OK) {
 		fOtherTeamJustServed = true;
-		handle_incoming_frame(connection, frame);
+		handle_frame_read_by(*this, connection, frame);
 		return true;
 	}
 	if (status == B_TIMED_OUT)

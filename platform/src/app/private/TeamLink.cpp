@@ -238,7 +238,7 @@ status_t Connection::_WriteAll(const char* data, size_t size, bigtime_t deadline
 
 void Connection::_Break()
 {
-	fBroken = true;
+	fBroken.store(true, std::memory_order_release);
 	shutdown(fFd, SHUT_RDWR);
 	std::vector<char>().swap(fPending);
 	fPendingStart = 0;
@@ -257,7 +257,7 @@ status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t
 		deadline = system_time() + std::max<bigtime_t>(timeout, 0);
 
 	std::lock_guard<std::mutex> guard(fWriteLock);
-	if (fBroken)
+	if (fBroken.load(std::memory_order_relaxed))
 		return B_BAD_PORT_ID;
 	// What waits goes first: frames leave in the order they were written.
 	if (fPendingStart < fPending.size()) {
@@ -289,7 +289,7 @@ status_t Connection::QueueFrame(port_id port, const BMessage& message)
 	bool flushLater;
 	{
 		std::lock_guard<std::mutex> guard(fWriteLock);
-		if (fBroken)
+		if (fBroken.load(std::memory_order_relaxed))
 			return B_BAD_PORT_ID;
 		if (fPendingStart < fPending.size()) {
 			const char* pending = fPending.data() + fPendingStart;
@@ -342,7 +342,7 @@ status_t Connection::QueueFrame(port_id port, const BMessage& message)
 bool Connection::FlushPending()
 {
 	std::lock_guard<std::mutex> guard(fWriteLock);
-	if (fBroken)
+	if (fBroken.load(std::memory_order_relaxed))
 		return true;
 	const char* pending = fPending.data() + fPendingStart;
 	size_t left = fPending.size() - fPendingStart;
@@ -407,8 +407,7 @@ void Connection::Shutdown()
 
 bool Connection::IsBroken() const
 {
-	std::lock_guard<std::mutex> guard(fWriteLock);
-	return fBroken;
+	return fBroken.load(std::memory_order_acquire);
 }
 
 // #pragma mark - Paths and liveness

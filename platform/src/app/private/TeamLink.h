@@ -5,6 +5,7 @@
 
 #include "FrameReader.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,7 +91,8 @@ private:
 	const bool fIncoming;
 
 	mutable std::mutex fWriteLock;
-	bool fBroken = false;
+	// Set under fWriteLock, read without it too.
+	std::atomic<bool> fBroken{false};
 	bool fOverflowReported = false;
 	std::vector<char> fPending;
 	size_t fPendingStart = 0;
