@@ -1,30 +1,33 @@
-// A port wakes the reader that waits on a socket for it: a thread blocked
-// reading its connection for a reply hears a reply that came to its port
-// another way.
+// A port wakes the reader that waits on a socket for it: a thread polling
+// its connection for a reply hears a reply that came to its port another
+// way.
 #include <Message.h>
 
 #include <gtest/gtest.h>
 
 #include "app/private/Port.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <thread>
 
-TEST(Port, MessageArrivingEndsABlockedSocketRead)
+TEST(Port, MessageArrivingEndsAWaitOnASocket)
 {
 	std::shared_ptr<BPrivate::Port> port = BPrivate::create_port(NULL);
 	int sockets[2];
 	ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sockets));
 
-	ASSERT_TRUE(port->BeginSocketWait(sockets[0]));
+	ASSERT_TRUE(port->BeginWait());
 	std::thread writer([&] { ASSERT_EQ(B_OK, port->Write(new BMessage('late'))); });
-	char byte;
-	// Nothing is ever written to the socket: only the port can end this read.
-	EXPECT_EQ(0, read(sockets[0], &byte, 1));
+	// Nothing is ever written to the socket: only the port can end this wait.
+	struct pollfd fds[2] = {{sockets[0], POLLIN, 0}, {port->WaitFd(), POLLIN, 0}};
+	ASSERT_EQ(1, poll(fds, 2, -1));
 	writer.join();
-	EXPECT_TRUE(port->EndSocketWait());
+	EXPECT_EQ(0, fds[0].revents);
+	EXPECT_NE(0, fds[1].revents);
+	port->EndWait(true);
 
 	status_t status;
 	BMessage* message = port->Read(0, &status);
@@ -32,18 +35,22 @@ TEST(Port, MessageArrivingEndsABlockedSocketRead)
 	EXPECT_EQ((uint32)'late', message->what);
 	delete message;
 
-	// With a message already there no wait begins, and a wait that ends
-	// without one leaves the socket alone.
-	close(sockets[0]);
-	close(sockets[1]);
-	ASSERT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, sockets));
+	// With a message already there no wait begins; a wait the socket ends
+	// leaves the port as it was, ready for the next one.
 	ASSERT_EQ(B_OK, port->Write(new BMessage('next')));
-	EXPECT_FALSE(port->BeginSocketWait(sockets[0]));
+	EXPECT_FALSE(port->BeginWait());
 	delete port->Read(0, &status);
-	ASSERT_TRUE(port->BeginSocketWait(sockets[0]));
-	EXPECT_FALSE(port->EndSocketWait());
+	ASSERT_TRUE(port->BeginWait());
 	ASSERT_EQ(1, write(sockets[1], "x", 1));
+	ASSERT_EQ(1, poll(fds, 2, -1));
+	EXPECT_NE(0, fds[0].revents);
+	EXPECT_EQ(0, fds[1].revents);
+	port->EndWait(false);
+	char byte;
 	EXPECT_EQ(1, read(sockets[0], &byte, 1));
+	ASSERT_TRUE(port->BeginWait());
+	EXPECT_EQ(0, poll(&fds[1], 1, 0));
+	port->EndWait(false);
 
 	close(sockets[0]);
 	close(sockets[1]);

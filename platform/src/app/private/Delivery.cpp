@@ -517,8 +517,8 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			return status;
 	}
 
-	// The answer nearly always comes back on our connection, and the thread
-	// blocks reading it. A reply that takes another way (the request was
+	// The answer nearly always comes back on our connection, which the
+	// thread reads itself. A reply that takes another way (the request was
 	// passed on to a third team) lands in the reply port, which ends the
 	// wait too.
 	bigtime_t deadline = B_INFINITE_TIMEOUT;
@@ -540,26 +540,21 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 			} while (status == B_TIMED_OUT && slot->Count() == 0 && system_time() < until);
 			if (status == B_TIMED_OUT)
 				continue;
-		} else if (!connection->HasBufferedFrame() && deadline == B_INFINITE_TIMEOUT) {
-			// Blocks in the read itself; a reply that comes to the port
-			// instead ends the read by shutting the connection's reading
-			// side, and the connection is made afresh next time.
-			if (!slot->BeginSocketWait(connection->Fd()))
-				continue;
-			status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
-			if (slot->EndSocketWait()) {
-				// Shut by a reply that came to the port (it waits there):
-				// the connection cannot be read any more.
-				drop_connection(target.team, target.port);
-				if (status != B_OK)
-					continue;
-			}
 		} else if (!connection->HasBufferedFrame()) {
-			if (!slot->BeginWait())
+			// Waits in poll() for the connection or the port, then reads
+			// what came without waiting: measured, a wait in poll() is woken
+			// sooner than one in the read itself. Without an eventfd for the
+			// port (no descriptor left), the port is looked at every 10 ms.
+			bool portWakes = slot->WaitFd() >= 0;
+			if (portWakes && !slot->BeginWait())
 				continue;
 			struct pollfd fds[2] = {{connection->Fd(), POLLIN, 0}, {slot->WaitFd(), POLLIN, 0}};
-			int ready = poll(fds, 2, poll_timeout_ms(deadline));
-			slot->EndWait(ready > 0 && fds[1].revents != 0);
+			int timeout = poll_timeout_ms(deadline);
+			if (!portWakes && (timeout < 0 || timeout > 10))
+				timeout = 10;
+			int ready = poll(fds, portWakes ? 2 : 1, timeout);
+			if (portWakes)
+				slot->EndWait(ready > 0 && fds[1].revents != 0);
 			if (ready == 0 && deadline != B_INFINITE_TIMEOUT && system_time() >= deadline) {
 				// Whatever comes later on this connection is no longer
 				// wanted: start afresh next time.

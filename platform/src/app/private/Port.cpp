@@ -81,39 +81,12 @@ status_t Port::_Write(BMessage* message, bool front)
 		// Ordered against the reader's BeginWait(): one of the two sees the other.
 		fCount.fetch_add(1, std::memory_order_seq_cst);
 		wake = fSleepers > 0;
-		_WakeSocket();
 	}
 	if (wake)
 		fCondition.notify_one();
 	if (fWaiting.load(std::memory_order_seq_cst))
 		_Wake();
 	return B_OK;
-}
-
-void Port::_WakeSocket()
-{
-	// Under fLock: the waiter holds the socket open until it has cleared it.
-	if (fWaitSocket >= 0) {
-		shutdown(fWaitSocket, SHUT_RD);
-		fWaitSocket = -1;
-	}
-}
-
-bool Port::BeginSocketWait(int socket)
-{
-	std::lock_guard<std::mutex> guard(fLock);
-	if (!fQueue.empty() || fClosed.load(std::memory_order_relaxed))
-		return false;
-	fWaitSocket = socket;
-	return true;
-}
-
-bool Port::EndSocketWait()
-{
-	std::lock_guard<std::mutex> guard(fLock);
-	bool shut = fWaitSocket < 0;
-	fWaitSocket = -1;
-	return shut;
 }
 
 void Port::_Wake()
@@ -353,7 +326,6 @@ void Port::Close()
 		if (fClosed.exchange(true))
 			return;
 		fAdopting = false;
-		_WakeSocket();
 		queued.swap(fQueue);
 		fCount.store(0, std::memory_order_release);
 	}

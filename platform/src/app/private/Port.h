@@ -64,13 +64,6 @@ public:
 	int WaitFd();
 	bool BeginWait();
 	void EndWait(bool woken);
-	// For a reader that blocks reading one socket instead (a thread waiting
-	// for its reply): a message that arrives meanwhile shuts the socket's
-	// reading side, which ends the read. BeginSocketWait() is false, and no
-	// read should begin, when a message is already there. EndSocketWait() is
-	// true when the socket was shut that way.
-	bool BeginSocketWait(int socket);
-	bool EndSocketWait();
 
 	int32 Count() const;
 	bool IsClosed() const { return fClosed.load(std::memory_order_acquire); }
@@ -90,7 +83,6 @@ private:
 
 	status_t _Write(BMessage* message, bool front);
 	void _Wake();
-	void _WakeSocket();
 	BMessage* _Take();
 	// Reads at most one frame from a served connection; true when one came
 	// or the connection went (and was dropped).
@@ -111,7 +103,6 @@ private:
 	// What Serve() polls, kept from one call to the next (only the reader
 	// thread serves).
 	std::vector<struct pollfd> fPollFds;
-	int fWaitSocket = -1; // under fLock
 	std::atomic<bool> fWaiting{false};
 
 	// Connections offered (under fLock) and those the reader reads (its
