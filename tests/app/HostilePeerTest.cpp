@@ -165,4 +165,24 @@ TEST_F(HostilePeerTest, PeerThatDoesNotReadItsRepliesIsClosedAndOthersAreServed)
 	EXPECT_EQ(1u, count_of(fPeer.Output(), "does not read")) << fPeer.Output();
 }
 
+TEST_F(HostilePeerTest, FirstFramesThatAreSlowToComeHoldUpNobody)
+{
+	StartPeer();
+	// A first frame that comes in pieces is answered once it is all there.
+	std::unique_ptr<kesto::ChildProcess> slow = StartClient("slow", 200);
+	EXPECT_EQ("answered", wait_for_word(*slow, {"answered", "closed"})) << slow->Output();
+
+	// Connections that say nothing for now, more than the listener waits for
+	// itself: the others get threads, and everyone else is still served.
+	const int kSilent = 66;
+	std::vector<std::unique_ptr<kesto::ChildProcess>> silent;
+	for (int i = 0; i < kSilent; i++)
+		silent.push_back(StartClient("slow", 120000));
+	for (auto& client : silent)
+		ASSERT_EQ("connected", wait_for_word(*client, {"connected"})) << client->Output();
+	ExpectPeerServes();
+	slow = StartClient("slow", 100);
+	EXPECT_EQ("answered", wait_for_word(*slow, {"answered", "closed"})) << slow->Output();
+}
+
 } // namespace

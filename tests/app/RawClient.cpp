@@ -17,6 +17,9 @@
 //   flood     writes count 'ping' requests whose replies it never reads,
 //             then prints "flooded" ("closed" when the listener closed the
 //             connection first) and waits to be killed.
+//   slow      prints "connected", says nothing for count ms, writes one
+//             'ping' request in two halves count ms apart and prints
+//             "answered" when an answer comes back, "closed" otherwise.
 // Exit status 2: the socket could not be reached.
 #include <Message.h>
 
@@ -190,6 +193,22 @@ int flood(int fd, int32 port, long count)
 	wait_to_be_killed();
 }
 
+int slow(int fd, int32 port, long milliseconds)
+{
+	std::vector<char> frame = ping_frame(port);
+	size_t half = frame.size() / 2;
+	say("connected");
+	usleep(milliseconds * 1000);
+	bool sent = send_all(fd, frame.data(), half);
+	usleep(milliseconds * 1000);
+	sent = sent && send_all(fd, frame.data() + half, frame.size() - half);
+	struct pollfd p = {fd, POLLIN, 0};
+	char buffer[256];
+	say(sent && poll(&p, 1, 20000) > 0 && recv(fd, buffer, sizeof(buffer), 0) > 0 ? "answered"
+	                                                                              : "closed");
+	return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -210,5 +229,7 @@ int main(int argc, char** argv)
 		return hog(fd, argv[1], port, count);
 	if (mode == "flood")
 		return flood(fd, port, count);
+	if (mode == "slow")
+		return slow(fd, port, count);
 	return ping(fd, port);
 }

@@ -473,16 +473,90 @@ void serve(std::shared_ptr<Connection> connection)
 	connection->Shutdown();
 }
 
+// What became of a connection's first frame.
+enum FirstFrame {
+	kFirstFrameMissing,   // not all there yet
+	kFirstFrameDelivered, // delivered; the connection needs a reader of its own
+	kFirstFrameDone,      // its looper took the connection over, or it went
+};
+
+// A peer writes its first frame as soon as it is connected. The accepting
+// thread delivers it when it is there, and a connection that the frame's
+// looper takes over then needs no thread of its own (starting one costs more
+// than the whole exchange).
+FirstFrame deliver_first_frame(const std::shared_ptr<Connection>& connection)
+{
+	try {
+		Frame frame;
+		status_t status = connection->ReadFrame(&frame, 0);
+		if (status == B_TIMED_OUT)
+			return kFirstFrameMissing;
+		if (status != B_OK) {
+			report_read_failure(*connection, status);
+			connection->Shutdown();
+			return kFirstFrameDone;
+		}
+		std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
+		if ((port != NULL && port->Adopt(connection)) || connection->IsBroken())
+			return kFirstFrameDone;
+		return kFirstFrameDelivered;
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory\n",
+		        (long)connection->Peer());
+		connection->Shutdown();
+		return kFirstFrameDone;
+	}
+}
+
+// Accepted connections whose first frame is still coming wait for it in the
+// accepting thread's poll, up to this many; more get threads of their own.
+const size_t kMaxFirstFrameWaits = 64;
+
+// Accepts connections from our own user's programs and delivers their first
+// frames; never blocks in accept() or a read.
 void accept_loop(int listenFd)
 {
 	uid_t self = geteuid();
+	std::vector<std::shared_ptr<Connection>> waiting;
+	std::vector<struct pollfd> fds;
 	for (;;) {
+		try {
+			fds.assign(1, {listenFd, POLLIN, 0});
+			for (const auto& connection : waiting)
+				fds.push_back({connection->Fd(), POLLIN, 0});
+		} catch (const std::bad_alloc&) {
+			snooze(10000);
+			continue;
+		}
+		int ready = poll(fds.data(), fds.size(), -1);
+		if (ready < 0) {
+			if (errno != EINTR)
+				snooze(10000);
+			continue;
+		}
+		for (size_t i = waiting.size(); i-- > 0;) {
+			if (fds[i + 1].revents == 0)
+				continue;
+			std::shared_ptr<Connection> connection = waiting[i];
+			FirstFrame first = deliver_first_frame(connection);
+			if (first == kFirstFrameMissing)
+				continue;
+			waiting.erase(waiting.begin() + i);
+			if (first == kFirstFrameDelivered)
+				serve_connection(std::move(connection));
+		}
+		if (fds[0].revents == 0)
+			continue;
+		// The listener was stopped (shut, it would be readable for ever).
+		if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+			return;
+
 		int fd = accept4(listenFd, NULL, NULL, SOCK_CLOEXEC);
 		if (fd < 0) {
-			if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE ||
-			    errno == ENOBUFS || errno == ENOMEM) {
-				if (errno != EINTR && errno != ECONNABORTED)
-					snooze(10000);
+			if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+				continue;
+			if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+				snooze(10000);
 				continue;
 			}
 			return;
@@ -506,6 +580,16 @@ void accept_loop(int listenFd)
 		} catch (const std::bad_alloc&) {
 			close(fd);
 			continue;
+		}
+		FirstFrame first = deliver_first_frame(connection);
+		if (first == kFirstFrameDone)
+			continue;
+		if (first == kFirstFrameMissing && waiting.size() < kMaxFirstFrameWaits) {
+			try {
+				waiting.push_back(connection);
+				continue;
+			} catch (const std::bad_alloc&) {
+			}
 		}
 		serve_connection(std::move(connection));
 	}
@@ -555,7 +639,8 @@ status_t start_listener()
 	if (status != B_OK)
 		return status;
 
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	// Not blocking: the accepting thread waits in poll() (accept_loop).
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 	if (fd < 0) {
 		fprintf(stderr, "beapi: cannot make a socket: %s\n", strerror(errno));
 		return B_NO_MORE_PORTS;
