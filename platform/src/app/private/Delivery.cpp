@@ -758,14 +758,14 @@ Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& 
 
 } // namespace
 
-std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& connection,
-                                            const Frame& frame)
+namespace {
+
+// deliver_frame(), closing the connection when its message cannot be held.
+Port* deliver_or_close(const std::shared_ptr<Connection>& connection, const Frame& frame,
+                       Port* reader, std::shared_ptr<Port>* found)
 {
 	try {
-		std::shared_ptr<Port> found;
-		if (deliver_frame(connection, frame, NULL, &found) == NULL)
-			return NULL;
-		return found;
+		return deliver_frame(connection, frame, reader, found);
 	} catch (const std::bad_alloc&) {
 		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory for its message\n",
 		        (long)connection->Peer());
@@ -774,17 +774,22 @@ std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& c
 	}
 }
 
+} // namespace
+
+std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& connection,
+                                            const Frame& frame)
+{
+	std::shared_ptr<Port> found;
+	if (deliver_or_close(connection, frame, NULL, &found) == NULL)
+		return NULL;
+	return found;
+}
+
 void handle_frame_read_by(Port& reader, const std::shared_ptr<Connection>& connection,
                           const Frame& frame)
 {
-	try {
-		std::shared_ptr<Port> found;
-		deliver_frame(connection, frame, &reader, &found);
-	} catch (const std::bad_alloc&) {
-		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory for its message\n",
-		        (long)connection->Peer());
-		connection->Shutdown();
-	}
+	std::shared_ptr<Port> found;
+	deliver_or_close(connection, frame, &reader, &found);
 }
 
 } // namespace BPrivate
