@@ -756,10 +756,6 @@ Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& 
 	return port;
 }
 
-} // namespace
-
-namespace {
-
 // deliver_frame(), closing the connection when its message cannot be held.
 Port* deliver_or_close(const std::shared_ptr<Connection>& connection, const Frame& frame,
                        Port* reader, std::shared_ptr<Port>* found)

@@ -618,7 +618,6 @@ status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8*
 status_t flatten_exact(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
                        size_t total)
 {
-
 	uint8 flags = kHeaderValid;
 	if (withDelivery && data.hasTarget)
 		flags |= kHeaderTarget;

@@ -449,67 +449,54 @@ Listener& listener()
 	return *sListener;
 }
 
+// What became of the next frame of an incoming connection.
+enum NextFrame {
+	kFrameMissing,   // not all there yet
+	kFrameDelivered, // delivered; the connection still needs a reader
+	kFrameDone,      // its looper took the connection over, or it went
+};
+
+// Reads the next frame of an incoming connection, waiting until deadline
+// (ReadFrame()), and delivers it.
+NextFrame deliver_next_frame(const std::shared_ptr<Connection>& connection, bigtime_t deadline)
+{
+	try {
+		Frame frame;
+		status_t status = connection->ReadFrame(&frame, deadline);
+		if (status == B_TIMED_OUT)
+			return kFrameMissing;
+		if (status != B_OK) {
+			report_read_failure(*connection, status);
+			connection->Shutdown();
+			return kFrameDone;
+		}
+		std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
+		if ((port != NULL && port->Adopt(connection)) || connection->IsBroken())
+			return kFrameDone;
+		return kFrameDelivered;
+	} catch (const std::bad_alloc&) {
+		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory\n",
+		        (long)connection->Peer());
+		connection->Shutdown();
+		return kFrameDone;
+	}
+}
+
 // Reads an incoming connection and delivers its frames until the peer goes,
 // or until the looper of the port its frames go to takes the connection
 // over and reads it itself.
 void serve(std::shared_ptr<Connection> connection)
 {
-	try {
-		for (;;) {
-			Frame frame;
-			status_t status = connection->ReadFrame(&frame, B_INFINITE_TIMEOUT);
-			if (status != B_OK) {
-				report_read_failure(*connection, status);
-				break;
-			}
-			std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
-			if (port != NULL && port->Adopt(connection))
-				return;
-		}
-	} catch (const std::bad_alloc&) {
-		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory\n",
-		        (long)connection->Peer());
+	while (deliver_next_frame(connection, B_INFINITE_TIMEOUT) != kFrameDone) {
 	}
-	connection->Shutdown();
 }
-
-// What became of a connection's first frame.
-enum FirstFrame {
-	kFirstFrameMissing,   // not all there yet
-	kFirstFrameDelivered, // delivered; the connection needs a reader of its own
-	kFirstFrameDone,      // its looper took the connection over, or it went
-};
 
 // A peer writes its first frame as soon as it is connected. The accepting
-// thread delivers it when it is there, and a connection that the frame's
-// looper takes over then needs no thread of its own (starting one costs more
-// than the whole exchange).
-FirstFrame deliver_first_frame(const std::shared_ptr<Connection>& connection)
-{
-	try {
-		Frame frame;
-		status_t status = connection->ReadFrame(&frame, 0);
-		if (status == B_TIMED_OUT)
-			return kFirstFrameMissing;
-		if (status != B_OK) {
-			report_read_failure(*connection, status);
-			connection->Shutdown();
-			return kFirstFrameDone;
-		}
-		std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
-		if ((port != NULL && port->Adopt(connection)) || connection->IsBroken())
-			return kFirstFrameDone;
-		return kFirstFrameDelivered;
-	} catch (const std::bad_alloc&) {
-		fprintf(stderr, "beapi: closed a connection of team %ld: out of memory\n",
-		        (long)connection->Peer());
-		connection->Shutdown();
-		return kFirstFrameDone;
-	}
-}
-
-// Accepted connections whose first frame is still coming wait for it in the
-// accepting thread's poll, up to this many; more get threads of their own.
+// thread delivers it when it is there (deliver_next_frame() without a wait),
+// and a connection that the frame's looper takes over then needs no thread
+// of its own (starting one costs more than the whole exchange). Connections
+// whose first frame is still coming wait for it in the accepting thread's
+// poll, up to this many; more get threads of their own.
 const size_t kMaxFirstFrameWaits = 64;
 
 // Accepts connections from our own user's programs and delivers their first
@@ -538,11 +525,11 @@ void accept_loop(int listenFd)
 			if (fds[i + 1].revents == 0)
 				continue;
 			std::shared_ptr<Connection> connection = waiting[i];
-			FirstFrame first = deliver_first_frame(connection);
-			if (first == kFirstFrameMissing)
+			NextFrame first = deliver_next_frame(connection, 0);
+			if (first == kFrameMissing)
 				continue;
 			waiting.erase(waiting.begin() + i);
-			if (first == kFirstFrameDelivered)
+			if (first == kFrameDelivered)
 				serve_connection(std::move(connection));
 		}
 		if (fds[0].revents == 0)
@@ -581,10 +568,10 @@ void accept_loop(int listenFd)
 			close(fd);
 			continue;
 		}
-		FirstFrame first = deliver_first_frame(connection);
-		if (first == kFirstFrameDone)
+		NextFrame first = deliver_next_frame(connection, 0);
+		if (first == kFrameDone)
 			continue;
-		if (first == kFirstFrameMissing && waiting.size() < kMaxFirstFrameWaits) {
+		if (first == kFrameMissing && waiting.size() < kMaxFirstFrameWaits) {
 			try {
 				waiting.push_back(connection);
 				continue;
