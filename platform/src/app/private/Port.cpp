@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <random>
@@ -213,7 +214,7 @@ bool Port::_ReadOneFrame(size_t index)
 	Frame frame;
 	status_t status = connection->ReadFrame(&frame, 0);
 	if (status == B_OK) {
-		fOtherTeamJustServed = true;
+		fSpinNext = std::max(fSpinNext, kBurstSpin);
 		handle_frame_read_by(*this, connection, frame);
 		return true;
 	}
@@ -249,8 +250,10 @@ BMessage* Port::Serve(status_t* status)
 				// another of ours (a script for a window, through the
 				// application): its sender's next requests come here.
 				BMessage::Private priv(message);
-				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team())
-					fOtherTeamJustServed = true;
+				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team()) {
+					fSpinNext = std::max(fSpinNext, kBurstSpin);
+					fWakesWith = true;
+				}
 				return message;
 			}
 			if (fClosed.load(std::memory_order_relaxed)) {
@@ -279,11 +282,11 @@ BMessage* Port::Serve(status_t* status)
 		if (progressed)
 			continue;
 
-		if (fOtherTeamJustServed && may_spin()) {
+		if (fSpinNext > 0 && may_spin()) {
 			// Requests from other teams come in bursts: wait for the next
 			// one awake for a moment.
-			fOtherTeamJustServed = false;
-			bigtime_t until = system_time() + kBurstSpin;
+			bigtime_t until = system_time() + fSpinNext;
+			fSpinNext = 0;
 			bool arrived = false;
 			do {
 				sched_yield();
@@ -302,15 +305,41 @@ BMessage* Port::Serve(status_t* status)
 		fds.assign(1, {fWaitFd, POLLIN, 0});
 		for (const auto& connection : fServed)
 			fds.push_back({connection->Fd(), POLLIN, 0});
+		// Held through the wait, so that its descriptor stays its own.
+		std::shared_ptr<Connection> wakeWith;
+		if (fWakesWith && may_spin()) {
+			{
+				std::lock_guard<std::mutex> guard(fLock);
+				wakeWith = fWakeWith.lock();
+			}
+			if (wakeWith != NULL && !wakeWith->IsBroken())
+				fds.push_back({wakeWith->Fd(), POLLIN, 0});
+			else
+				wakeWith.reset();
+		}
 		int ready = poll(fds.data(), fds.size(), -1);
 		EndWait(ready > 0 && fds[0].revents != 0);
 		if (ready <= 0)
 			continue;
+		if (wakeWith != NULL) {
+			if (fds.back().revents != 0) {
+				// Its request is on its way here: wait for it awake.
+				fWakesWith = false;
+				fSpinNext = kPassOnSpin;
+			}
+			fds.pop_back();
+		}
 		for (size_t i = fds.size() - 1; i >= 1; i--) {
 			if (fds[i].revents != 0)
 				_ReadOneFrame(i - 1);
 		}
 	}
+}
+
+void Port::WakeWith(const std::shared_ptr<Connection>& connection)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fWakeWith = connection;
 }
 
 int32 Port::Count() const

@@ -65,6 +65,15 @@ public:
 	bool BeginWait();
 	void EndWait(bool woken);
 
+	// For a looper given requests that another looper of ours read from a
+	// connection and passed on to it (a script for a window, through the
+	// application): that connection's next request most likely comes here
+	// too. Until then, the reader also wakes when a frame arrives on that
+	// connection, as the other looper wakes for it, instead of only once it
+	// was passed on; it never reads it. The latest connection counts; it is
+	// not kept alive for this.
+	void WakeWith(const std::shared_ptr<Connection>& connection);
+
 	int32 Count() const;
 	bool IsClosed() const { return fClosed.load(std::memory_order_acquire); }
 
@@ -109,10 +118,16 @@ private:
 	// thread only).
 	bool fAdopting = false;
 	std::atomic<bool> fHasOffers{false};
-	// Whether the reader was given a message from another team (a frame it
-	// read, or a request passed on to it) since it last waited awake for the
-	// next one (TeamLink.h).
-	bool fOtherTeamJustServed = false;
+	// How long the reader waits awake for the next message before it
+	// sleeps (TeamLink.h), 0 for not at all: set when it was given a message
+	// from another team (a frame it read, or a request passed on to it), or
+	// woke with the connection such requests come on.
+	bigtime_t fSpinNext = 0;
+	// WakeWith()'s connection, and whether the reader wakes with it: from a
+	// request passed on to it until the first wake-up the connection gives
+	// (a frame there that is not passed on here wakes it once only).
+	std::weak_ptr<Connection> fWakeWith;
+	bool fWakesWith = false;
 	std::vector<std::shared_ptr<Connection>> fOffered;
 	std::vector<std::shared_ptr<Connection>> fServed;
 };
