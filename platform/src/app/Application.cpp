@@ -7,6 +7,7 @@
 
 #include "private/AppRoster.h"
 #include "private/Delivery.h"
+#include "private/DisplayConnection.h"
 #include "private/HandlerPrivate.h"
 #include "private/LooperList.h"
 #include "private/LooperPrivate.h"
@@ -269,6 +270,9 @@ status_t BApplication::_InitData(const char* signature)
 		hand_off_and_exit(key, d->argv);
 	if (status != B_OK)
 		return d->initStatus = status;
+
+	// A program with windows has its display connected meanwhile.
+	BPrivate::connect_display();
 
 	// What teams that are gone left behind goes before we add our own.
 	BPrivate::remove_stale_team_files();

@@ -1,26 +1,60 @@
 #include "Display.h"
 
+#include "app/private/DisplayConnection.h"
+
 #include <stdlib.h>
 #include <string.h>
 
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace BPrivate {
 
+namespace {
+
+std::once_flag sChosen;
+Display* sDisplay = NULL;
+
+bool wants_x11()
+{
+	const char* backend = getenv("BEAPI_BACKEND");
+	if (backend != NULL && strcmp(backend, "headless") == 0)
+		return false;
+	const char* name = getenv("DISPLAY");
+	return name != NULL && name[0] != '\0';
+}
+
+void choose(bool x11)
+{
+	if (x11)
+		sDisplay = create_x11_display();
+	if (sDisplay == NULL)
+		sDisplay = create_headless_display();
+}
+
+// Connecting to an X server takes a few round trips to it: they are made on
+// a thread of their own while the application registers. The environment is
+// read here, on the application's thread.
+void connect_early()
+{
+	if (!wants_x11())
+		return;
+	try {
+		std::thread([] { std::call_once(sChosen, choose, true); }).detach();
+	} catch (const std::system_error&) {
+		// No thread: the first window connects.
+	}
+}
+
+[[maybe_unused]] const bool sConnectsEarly = (set_display_connect_hook(connect_early), true);
+
+} // namespace
+
 Display* Display::Default()
 {
-	static std::once_flag once;
-	static Display* display = NULL;
-	std::call_once(once, [] {
-		const char* backend = getenv("BEAPI_BACKEND");
-		bool headless = backend != NULL && strcmp(backend, "headless") == 0;
-		const char* name = getenv("DISPLAY");
-		if (!headless && name != NULL && name[0] != '\0')
-			display = create_x11_display();
-		if (display == NULL)
-			display = create_headless_display();
-	});
-	return display;
+	std::call_once(sChosen, [] { choose(wants_x11()); });
+	return sDisplay;
 }
 
 } // namespace BPrivate
