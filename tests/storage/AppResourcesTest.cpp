@@ -23,6 +23,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +332,36 @@ TEST(TrackerIcon, AnExecutableWithAMiniIconGivesThatIcon)
 	const uint8* data =
 	    (const uint8*)BApplication::AppResources()->LoadResource('ICON', 101, &size);
 	EXPECT_EQ(bitmap_bytes(large), std::vector<uint8>(data, data + size));
+}
+
+// An executable's icon read once, then changed in place (the same file,
+// the same size): the next read gives the new icon.
+TEST(TrackerIcon, AnIconChangedInTheFileIsReadAgain)
+{
+	TempDir dir;
+	const std::string copy = dir.File("copy");
+	std::vector<uint8> bytes = read_bytes(own_path());
+	write_bytes(copy, bytes);
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(copy.c_str(), &ref), B_OK);
+	BBitmap icon(BRect(0, 0, 15, 15), B_CMAP8);
+	ASSERT_EQ(BNodeInfo::GetTrackerIcon(&ref, &icon, B_MINI_ICON), B_OK);
+	const std::vector<uint8> old = mini_icon();
+	ASSERT_EQ(bitmap_bytes(icon), old);
+
+	// Wherever its bytes are (another picture may have the same pixels).
+	std::vector<uint8> changed = old;
+	for (uint8& pixel : changed)
+		pixel = (uint8)(pixel ^ 0x5a);
+	int replaced = 0;
+	for (auto at = bytes.begin();
+	     (at = std::search(at, bytes.end(), old.begin(), old.end())) != bytes.end(); replaced++)
+		at = std::copy(changed.begin(), changed.end(), at);
+	ASSERT_GT(replaced, 0);
+	write_bytes(copy, bytes);
+
+	ASSERT_EQ(BNodeInfo::GetTrackerIcon(&ref, &icon, B_MINI_ICON), B_OK);
+	EXPECT_EQ(bitmap_bytes(icon), changed);
 }
 
 TEST(TrackerIcon, StatusesForBadBitmapsMissingFilesAndFilesWithoutIcons)

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace storage_test;
 
@@ -110,6 +114,51 @@ TEST(MimeTypeDatabase, SetAndClearAnAppHint)
 	ASSERT_EQ(type.GetAppHint(&back), B_OK);
 	EXPECT_EQ(back, ref);
 	ASSERT_EQ(type.SetAppHint(NULL), B_OK);
+	EXPECT_EQ(type.GetAppHint(&back), B_ENTRY_NOT_FOUND);
+}
+
+// Another writer changes an entry after it was read: in place (the same
+// file, the same size) or by a new file renamed over it. The next read sees
+// the change.
+TEST(MimeTypeDatabase, AnEntryChangedByAnotherWriterIsReadAgain)
+{
+	kesto::TestEnv env;
+	TempDir dir;
+	for (const char* name : {"app1", "app2", "app3"})
+		write_text(dir.File(name), "#!/bin/sh\n");
+	entry_ref ref;
+	ASSERT_EQ(get_ref_for_path(dir.File("app1").c_str(), &ref), B_OK);
+	BMimeType type("application/x-vnd.kesto-rewritten");
+	ASSERT_EQ(type.SetAppHint(&ref), B_OK);
+	entry_ref back;
+	ASSERT_EQ(type.GetAppHint(&back), B_OK);
+	ASSERT_STREQ(back.name, "app1");
+
+	const std::string file = env.SettingsDir() + "/mime/application/x-vnd.kesto-rewritten";
+	// The entry's bytes with one hint's path changed to another of the same length.
+	auto rehinted = [&](const char* from, const char* to) {
+		std::vector<uint8> bytes = read_bytes(file);
+		const std::string old = dir.File(from), now = dir.File(to);
+		auto at = std::search(bytes.begin(), bytes.end(), old.begin(), old.end());
+		EXPECT_NE(at, bytes.end());
+		if (at != bytes.end())
+			std::copy(now.begin(), now.end(), at);
+		return bytes;
+	};
+	struct stat before, after;
+	ASSERT_EQ(stat(file.c_str(), &before), 0);
+	write_bytes(file, rehinted("app1", "app2"));
+	ASSERT_EQ(stat(file.c_str(), &after), 0);
+	ASSERT_EQ(after.st_ino, before.st_ino);
+	ASSERT_EQ(type.GetAppHint(&back), B_OK);
+	EXPECT_STREQ(back.name, "app2");
+
+	write_bytes(file + ".new", rehinted("app2", "app3"));
+	ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
+	ASSERT_EQ(type.GetAppHint(&back), B_OK);
+	EXPECT_STREQ(back.name, "app3");
+
+	ASSERT_EQ(unlink(file.c_str()), 0);
 	EXPECT_EQ(type.GetAppHint(&back), B_ENTRY_NOT_FOUND);
 }
 

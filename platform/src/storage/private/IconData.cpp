@@ -4,8 +4,10 @@
 #include <Node.h>
 
 #include "ResourceFormat.h"
+#include "WatchedFileCache.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 namespace BPrivate {
 
@@ -93,7 +95,19 @@ status_t read_node_attribute(const BNode* node, int fd, const char* name, std::v
 	}
 
 	// No such attribute: what the type-setting step would have copied from
-	// an executable's resources.
+	// an executable's resources. The same executable asked again (the
+	// provider of every row of a list) is not read again.
+	WatchedFileCache& cache = WatchedFileCache::Default();
+	struct stat st;
+	const bool known = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+	const std::string key = known ? "resource " + std::to_string((unsigned long long)st.st_dev) +
+	                                    ":" + std::to_string((unsigned long long)st.st_ino) + " " +
+	                                    name
+	                              : std::string();
+	if (known && cache.Find(key, st, value))
+		return B_OK;
+	const WatchedFileCache::Watched watched = known ? cache.Watch(fd) : WatchedFileCache::Watched();
+
 	ResourceFormat::FdSource source(fd);
 	if (source.InitCheck() != B_OK)
 		return B_ENTRY_NOT_FOUND;
@@ -106,6 +120,8 @@ status_t read_node_attribute(const BNode* node, int fd, const char* name, std::v
 	for (ResourceFormat::ResourceItem& item : items) {
 		if (item.type == type && item.name == name) {
 			value->swap(item.data);
+			if (known)
+				cache.Store(key, watched, st, *value);
 			return B_OK;
 		}
 	}

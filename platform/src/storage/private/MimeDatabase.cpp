@@ -4,8 +4,10 @@
 #include <TypeConstants.h>
 
 #include "StorageUtils.h"
+#include "WatchedFileCache.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/FileDescriptor.h"
+#include "support/private/RuntimeDirs.h"
 #include "support/private/SafeOpen.h"
 
 #include <ctype.h>
@@ -68,6 +70,17 @@ status_t open_type_folder(const char* type, bool create, FileDescriptor* folder,
 	if (path != NULL && folder->IsValid())
 		*path += "/" + *leaf;
 	return folder->IsValid() ? B_OK : status;
+}
+
+// Where a valid type's entry is, for WatchedFileCache: its file's path as
+// the folders lead there now.
+std::string cache_key(const char* type)
+{
+	std::string base, folder, leaf;
+	if (settings_dir_path(&base) != B_OK)
+		return std::string();
+	split_type(type, &folder, &leaf);
+	return base + "/" + folder + "/" + leaf;
 }
 
 } // namespace
@@ -138,11 +151,24 @@ status_t read_entry(const char* type, BMessage* entry)
 		return B_BAD_VALUE;
 	entry->MakeEmpty();
 	entry->what = 0;
+	if (!is_valid_type(type))
+		return B_BAD_VALUE;
+	// An entry read before, its file unchanged since.
+	WatchedFileCache& cache = WatchedFileCache::Default();
+	const std::string key = cache_key(type);
+	struct stat st;
+	std::vector<uint8> bytes;
+	if (!key.empty() && fstatat(AT_FDCWD, key.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+	    S_ISREG(st.st_mode) && cache.Find(key, st, &bytes))
+		return parse_entry(bytes.data(), bytes.size(), entry);
+
 	FileDescriptor folder;
 	std::string leaf;
 	status_t status = open_type_folder(type, false, &folder, &leaf);
 	if (status != B_OK)
 		return status;
+	const WatchedFileCache::Watched watched =
+	    key.empty() ? WatchedFileCache::Watched() : cache.Watch(folder.Get());
 	int error = 0;
 	// Never blocks on a FIFO, never follows a link planted in the database.
 	FileDescriptor fd(open_regular_file(folder.Get(), leaf.c_str(), O_RDONLY, true, &error));
@@ -154,8 +180,6 @@ status_t read_entry(const char* type, BMessage* entry)
 			return B_BAD_DATA;
 		return status_for_errno(error);
 	}
-	struct stat st;
-	std::vector<char> bytes;
 	if (fstat(fd.Get(), &st) != 0 || st.st_size > kMaxEntrySize)
 		return B_BAD_DATA;
 	bytes.resize((size_t)st.st_size);
@@ -168,7 +192,10 @@ status_t read_entry(const char* type, BMessage* entry)
 			return B_IO_ERROR;
 		done += (size_t)got;
 	}
-	return parse_entry(bytes.data(), bytes.size(), entry);
+	status = parse_entry(bytes.data(), bytes.size(), entry);
+	if (status == B_OK)
+		cache.Store(key, watched, st, bytes);
+	return status;
 }
 
 namespace {

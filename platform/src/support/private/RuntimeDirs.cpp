@@ -120,7 +120,7 @@ status_t runtime_dir(std::string* path)
 	return B_OK;
 }
 
-int open_settings_dir(std::string* path, status_t* status)
+status_t settings_dir_path(std::string* path)
 {
 	std::string dir;
 	if (const char* env = non_empty_env("BEAPI_SETTINGS_DIR"))
@@ -134,14 +134,22 @@ int open_settings_dir(std::string* path, status_t* status)
 			homeDir = home;
 		else if (struct passwd* pw = getpwuid(geteuid()))
 			homeDir = pw->pw_dir;
-		if (homeDir.empty()) {
-			*status = B_ENTRY_NOT_FOUND;
-			return -1;
-		}
+		if (homeDir.empty())
+			return B_ENTRY_NOT_FOUND;
 		dir = homeDir + "/.config/beapi";
 	}
 	while (dir.size() > 1 && dir.back() == '/')
 		dir.pop_back();
+	*path = dir;
+	return B_OK;
+}
+
+int open_settings_dir(std::string* path, status_t* status)
+{
+	std::string dir;
+	*status = settings_dir_path(&dir);
+	if (*status != B_OK)
+		return -1;
 	*status = make_directories(dir, 0700);
 	if (*status != B_OK)
 		return -1;

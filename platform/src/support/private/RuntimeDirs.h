@@ -21,6 +21,9 @@ status_t runtime_dir(std::string* path);
 // error says why).
 std::string settings_dir();
 
+// Its path, from the environment alone: nothing is made or checked.
+status_t settings_dir_path(std::string* path);
+
 // The same directory, opened: its descriptor (close-on-exec) and its path,
 // or -1 with the status when it is refused or cannot be made.
 int open_settings_dir(std::string* path, status_t* status);
