@@ -1,5 +1,7 @@
 #include "Display.h"
 
+#include <Font.h>
+
 #include "app/private/DisplayConnection.h"
 
 #include <stdlib.h>
@@ -34,14 +36,19 @@ void choose(bool x11)
 }
 
 // Connecting to an X server takes a few round trips to it: they are made on
-// a thread of their own while the application registers. The environment is
-// read here, on the application's thread.
+// a thread of their own while the application registers, and the plain
+// font, which the first window's views are measured with, is loaded there
+// then too. The environment is read here, on the application's thread.
 void connect_early()
 {
 	if (!wants_x11())
 		return;
 	try {
-		std::thread([] { std::call_once(sChosen, choose, true); }).detach();
+		std::thread([] {
+			std::call_once(sChosen, choose, true);
+			font_height height;
+			be_plain_font->GetHeight(&height);
+		}).detach();
 	} catch (const std::system_error&) {
 		// No thread: the first window connects.
 	}
