@@ -101,15 +101,25 @@ TEST(MimeTypeDatabase, AttributesSurviveAndWritesLeaveNoTemporaryFiles)
 	EXPECT_EQ(names, std::vector<std::string>{"x-kesto"});
 }
 
+namespace {
+
+// Makes a script at path and gives type the hint to it.
+void hint_to_new_script(BMimeType* type, const std::string& path, entry_ref* ref)
+{
+	write_text(path, "#!/bin/sh\n");
+	ASSERT_EQ(get_ref_for_path(path.c_str(), ref), B_OK);
+	ASSERT_EQ(type->SetAppHint(ref), B_OK);
+}
+
+} // namespace
+
 TEST(MimeTypeDatabase, SetAndClearAnAppHint)
 {
 	kesto::TestEnv env;
 	TempDir dir;
-	write_text(dir.File("app"), "#!/bin/sh\n");
-	entry_ref ref;
-	ASSERT_EQ(get_ref_for_path(dir.File("app").c_str(), &ref), B_OK);
 	BMimeType type("application/x-vnd.kesto-hinted");
-	ASSERT_EQ(type.SetAppHint(&ref), B_OK);
+	entry_ref ref;
+	ASSERT_NO_FATAL_FAILURE(hint_to_new_script(&type, dir.File("app"), &ref));
 	entry_ref back;
 	ASSERT_EQ(type.GetAppHint(&back), B_OK);
 	EXPECT_EQ(back, ref);
@@ -124,12 +134,11 @@ TEST(MimeTypeDatabase, AnEntryChangedByAnotherWriterIsReadAgain)
 {
 	kesto::TestEnv env;
 	TempDir dir;
-	for (const char* name : {"app1", "app2", "app3"})
+	for (const char* name : {"app2", "app3"})
 		write_text(dir.File(name), "#!/bin/sh\n");
-	entry_ref ref;
-	ASSERT_EQ(get_ref_for_path(dir.File("app1").c_str(), &ref), B_OK);
 	BMimeType type("application/x-vnd.kesto-rewritten");
-	ASSERT_EQ(type.SetAppHint(&ref), B_OK);
+	entry_ref ref;
+	ASSERT_NO_FATAL_FAILURE(hint_to_new_script(&type, dir.File("app1"), &ref));
 	entry_ref back;
 	ASSERT_EQ(type.GetAppHint(&back), B_OK);
 	ASSERT_STREQ(back.name, "app1");

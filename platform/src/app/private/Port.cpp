@@ -17,7 +17,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <new>
 #include <random>
@@ -214,7 +213,7 @@ bool Port::_ReadOneFrame(size_t index)
 	Frame frame;
 	status_t status = connection->ReadFrame(&frame, 0);
 	if (status == B_OK) {
-		fSpinNext = std::max(fSpinNext, kBurstSpin);
+		fOtherTeamJustServed = true;
 		handle_frame_read_by(*this, connection, frame);
 		return true;
 	}
@@ -251,7 +250,7 @@ BMessage* Port::Serve(status_t* status)
 				// application): its sender's next requests come here.
 				BMessage::Private priv(message);
 				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team()) {
-					fSpinNext = std::max(fSpinNext, kBurstSpin);
+					fOtherTeamJustServed = true;
 					fWakesWith = true;
 				}
 				return message;
@@ -282,11 +281,11 @@ BMessage* Port::Serve(status_t* status)
 		if (progressed)
 			continue;
 
-		if (fSpinNext > 0 && may_spin()) {
+		if (fOtherTeamJustServed && may_spin()) {
 			// Requests from other teams come in bursts: wait for the next
 			// one awake for a moment.
-			bigtime_t until = system_time() + fSpinNext;
-			fSpinNext = 0;
+			fOtherTeamJustServed = false;
+			bigtime_t until = system_time() + kBurstSpin;
 			bool arrived = false;
 			do {
 				sched_yield();
@@ -322,11 +321,9 @@ BMessage* Port::Serve(status_t* status)
 		if (ready <= 0)
 			continue;
 		if (wakeWith != NULL) {
-			if (fds.back().revents != 0) {
-				// Its request is on its way here: wait for it awake.
+			// Woken with it once: its request comes as another message.
+			if (fds.back().revents != 0)
 				fWakesWith = false;
-				fSpinNext = kPassOnSpin;
-			}
 			fds.pop_back();
 		}
 		for (size_t i = fds.size() - 1; i >= 1; i--) {

@@ -69,9 +69,11 @@ public:
 	// connection and passed on to it (a script for a window, through the
 	// application): that connection's next request most likely comes here
 	// too. Until then, the reader also wakes when a frame arrives on that
-	// connection, as the other looper wakes for it, instead of only once it
-	// was passed on; it never reads it. The latest connection counts; it is
-	// not kept alive for this.
+	// connection, as the other looper wakes for it, and waits again: what
+	// costs is waking a CPU that slept, and the request then passed on finds
+	// the reader's CPU awake. It never reads the connection. The latest
+	// connection counts; it is not kept alive for this. A team on one CPU
+	// does without (the wake-up would only take turns with the other).
 	void WakeWith(const std::shared_ptr<Connection>& connection);
 
 	int32 Count() const;
@@ -118,11 +120,10 @@ private:
 	// thread only).
 	bool fAdopting = false;
 	std::atomic<bool> fHasOffers{false};
-	// How long the reader waits awake for the next message before it
-	// sleeps (TeamLink.h), 0 for not at all: set when it was given a message
-	// from another team (a frame it read, or a request passed on to it), or
-	// woke with the connection such requests come on.
-	bigtime_t fSpinNext = 0;
+	// Whether the reader was given a message from another team (a frame it
+	// read, or a request passed on to it) since it last waited awake for the
+	// next one (TeamLink.h).
+	bool fOtherTeamJustServed = false;
 	// WakeWith()'s connection, and whether the reader wakes with it: from a
 	// request passed on to it until the first wake-up the connection gives
 	// (a frame there that is not passed on here wakes it once only).

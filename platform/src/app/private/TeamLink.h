@@ -31,19 +31,13 @@ const size_t kMaxPendingOutput = 1024 * 1024;
 // microseconds when the other side runs on another CPU), and requests come
 // in bursts. So a looper that was just given a message from another team (a
 // frame it read, or a request another looper of ours passed on to it) waits
-// for the next one awake up to kBurstSpin before it sleeps; one that woke
-// with the connection whose requests are passed on to it (Port::WakeWith)
-// waits up to kPassOnSpin for the request, which the looper reading that
-// connection has to wake for, read and pass on first. A sender waits for its
-// answer awake up to kAnswerSpin: long enough to see the answer of a peer
-// that had to be woken itself, twice for a request one of its loopers passes
-// on to another. None spins longer, whatever comes. A team that may run on
-// one CPU only never spins nor wakes with another looper's connection (the
-// peer it waits for would wait for that CPU), and a spinning thread yields
-// the CPU at each turn.
+// for the next one awake up to kBurstSpin before it sleeps, and a sender waits
+// for its answer awake up to kAnswerSpin: long enough to see the answer of a
+// peer that had to be woken itself. Neither spins longer, whatever comes.
+// A team that may run on one CPU only never spins (the peer it waits for
+// would wait for that CPU), and a spinning thread yields the CPU at each turn.
 const bigtime_t kBurstSpin = 30;
-const bigtime_t kPassOnSpin = 60;
-const bigtime_t kAnswerSpin = 150;
+const bigtime_t kAnswerSpin = 60;
 bool may_spin();
 
 class Connection : public std::enable_shared_from_this<Connection> {
