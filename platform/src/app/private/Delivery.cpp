@@ -671,14 +671,8 @@ status_t forward_message(BMessage* message, const MessageAddress& target)
 		// The copy keeps the current specifier: what was resolved stays so.
 		copyPriv.SetCurrentSpecifierIndex(priv.CurrentSpecifierIndex());
 		void* context = priv.TakeReplyContext();
-		if (context != NULL) {
+		if (context != NULL)
 			copyPriv.SetReplyContext(context, release_reply_context);
-			// The sender's next request on that connection most likely
-			// comes this way too.
-			const std::shared_ptr<Connection>& arrival = ((ReplyContext*)context)->arrival;
-			if (arrival != NULL && port->ReaderThread() >= 0)
-				port->WakeWith(arrival);
-		}
 		if (port->Write(copy) != B_OK) {
 			if (context != NULL)
 				priv.SetReplyContext(copyPriv.TakeReplyContext(), release_reply_context);

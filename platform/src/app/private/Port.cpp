@@ -249,10 +249,8 @@ BMessage* Port::Serve(status_t* status)
 				// another of ours (a script for a window, through the
 				// application): its sender's next requests come here.
 				BMessage::Private priv(message);
-				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team()) {
+				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team())
 					fOtherTeamJustServed = true;
-					fWakesWith = true;
-				}
 				return message;
 			}
 			if (fClosed.load(std::memory_order_relaxed)) {
@@ -304,39 +302,15 @@ BMessage* Port::Serve(status_t* status)
 		fds.assign(1, {fWaitFd, POLLIN, 0});
 		for (const auto& connection : fServed)
 			fds.push_back({connection->Fd(), POLLIN, 0});
-		// Held through the wait, so that its descriptor stays its own.
-		std::shared_ptr<Connection> wakeWith;
-		if (fWakesWith && may_spin()) {
-			{
-				std::lock_guard<std::mutex> guard(fLock);
-				wakeWith = fWakeWith.lock();
-			}
-			if (wakeWith != NULL && !wakeWith->IsBroken())
-				fds.push_back({wakeWith->Fd(), POLLIN, 0});
-			else
-				wakeWith.reset();
-		}
 		int ready = poll(fds.data(), fds.size(), -1);
 		EndWait(ready > 0 && fds[0].revents != 0);
 		if (ready <= 0)
 			continue;
-		if (wakeWith != NULL) {
-			// Woken with it once: its request comes as another message.
-			if (fds.back().revents != 0)
-				fWakesWith = false;
-			fds.pop_back();
-		}
 		for (size_t i = fds.size() - 1; i >= 1; i--) {
 			if (fds[i].revents != 0)
 				_ReadOneFrame(i - 1);
 		}
 	}
-}
-
-void Port::WakeWith(const std::shared_ptr<Connection>& connection)
-{
-	std::lock_guard<std::mutex> guard(fLock);
-	fWakeWith = connection;
 }
 
 int32 Port::Count() const

@@ -65,17 +65,6 @@ public:
 	bool BeginWait();
 	void EndWait(bool woken);
 
-	// For a looper given requests that another looper of ours read from a
-	// connection and passed on to it (a script for a window, through the
-	// application): that connection's next request most likely comes here
-	// too. Until then, the reader also wakes when a frame arrives on that
-	// connection, as the other looper wakes for it, and waits again: what
-	// costs is waking a CPU that slept, and the request then passed on finds
-	// the reader's CPU awake. It never reads the connection. The latest
-	// connection counts; it is not kept alive for this. A team on one CPU
-	// does without (the wake-up would only take turns with the other).
-	void WakeWith(const std::shared_ptr<Connection>& connection);
-
 	int32 Count() const;
 	bool IsClosed() const { return fClosed.load(std::memory_order_acquire); }
 
@@ -124,11 +113,6 @@ private:
 	// read, or a request passed on to it) since it last waited awake for the
 	// next one (TeamLink.h).
 	bool fOtherTeamJustServed = false;
-	// WakeWith()'s connection, and whether the reader wakes with it: from a
-	// request passed on to it until the first wake-up the connection gives
-	// (a frame there that is not passed on here wakes it once only).
-	std::weak_ptr<Connection> fWakeWith;
-	bool fWakesWith = false;
 	std::vector<std::shared_ptr<Connection>> fOffered;
 	std::vector<std::shared_ptr<Connection>> fServed;
 };
