@@ -97,7 +97,7 @@ def bench_times(path):
             continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         times.setdefault(base, []).append(b["real_time"] * scale)
-        for key in ("per_request_us", "requests"):
+        for key in ("per_request_us", "requests", "first_request_us", "first_requests"):
             if key in b:
                 counters.setdefault(base, {}).setdefault(key, []).append(b[key])
     for base, value in medians.items():
@@ -155,11 +155,14 @@ for times, counters, placement in ((refreshOneCpu, refreshOneCpuCounters, "one C
         roundTrip = times.get("WindowRoundTrip/%d" % n)
         if roundTrip and key in counters:
             perRequest = counters[key]["per_request_us"] * 1e3
+            text = "%.2f ms for %d requests, round trip %.1f us" % (
+                times[key] / 1e6, counters[key]["requests"], roundTrip / 1e3)
+            if counters[key].get("first_requests"):
+                # The requests that find a host's loopers asleep.
+                text += "; the first to each host %.1f us (%d of them)" % (
+                    counters[key]["first_request_us"], counters[key]["first_requests"])
             row("tick / (requests x round trip), N=%d (%s)" % (n, placement),
-                perRequest / roundTrip, "<= 1.3",
-                "%.2f ms for %d requests, round trip %.1f us" % (times[key] / 1e6,
-                                                              counters[key]["requests"],
-                                                              roundTrip / 1e3))
+                perRequest / roundTrip, "<= 1.3", text)
         else:
             missing.append("refresh tick at N=%d, %s" % (n, placement))
 

@@ -9,7 +9,11 @@
 // assumed. The counter "requests" is that count per refresh,
 // "per_request_us" the refresh divided by it; compare it with the round trip
 // of one such request from the window's thread to a shelf of the same size
-// ("WindowRoundTrip"). "RawRoundTrip" is the same request from the main
+// ("WindowRoundTrip"). "first_request_us" is the time of the first request
+// to each host in a refresh (up to the next request; "first_requests" of them
+// per refresh): the one that finds the host's loopers asleep and waits for
+// them to be woken, where the round trip and the other requests find them
+// awake. "RawRoundTrip" is the same request from the main
 // thread, whose application does not run, as at the program's first refresh.
 //
 // Run from the build directory: bin/bench_refresh [--one-cpu] (the hosts are
@@ -125,10 +129,36 @@ bool fill_shelf(int32 target, int32 count)
 
 std::atomic<int64> sRequests(0);
 
-status_t count_request(const BPrivate::MessageAddress&, const BMessage&)
+// When each request of a refresh left and for which team, kept by the
+// window's thread while it refreshes.
+struct SentRequest {
+	bigtime_t when;
+	team_id team;
+};
+thread_local std::vector<SentRequest>* tSent = nullptr;
+
+status_t count_request(const BPrivate::MessageAddress& target, const BMessage&)
 {
 	sRequests++;
+	if (tSent != nullptr)
+		tSent->push_back({system_time(), target.team});
 	return B_OK;
+}
+
+// The time a refresh spent on the first request to each host in a row (up to
+// the next request), and how many there were: the requests that find the
+// host's loopers asleep, where the others find them awake.
+void first_requests(const std::vector<SentRequest>& sent, bigtime_t end, int64* spent, int32* count)
+{
+	*spent = 0;
+	*count = 0;
+	for (size_t i = 0; i < sent.size(); i++) {
+		if (i > 0 && sent[i].team == sent[i - 1].team)
+			continue;
+		bigtime_t next = i + 1 < sent.size() ? sent[i + 1].when : end;
+		*spent += next - sent[i].when;
+		(*count)++;
+	}
 }
 
 const uint32 kTimedRefresh = 'bref';
@@ -161,13 +191,22 @@ public:
 			return;
 		}
 		int64 before = sRequests.load();
+		std::vector<SentRequest> sent;
+		sent.reserve(4096);
+		tSent = &sent;
 		bigtime_t start = system_time();
 		UpdateList(false);
-		bigtime_t elapsed = system_time() - start;
+		bigtime_t end = system_time();
+		tSent = nullptr;
+		int64 firstSpent = 0;
+		int32 firsts = 0;
+		first_requests(sent, end, &firstSpent, &firsts);
 		BMessage reply(B_REPLY);
-		reply.AddInt64("elapsed", elapsed);
+		reply.AddInt64("elapsed", end - start);
 		reply.AddInt64("requests", sRequests.load() - before);
 		reply.AddInt32("rows", Rows());
+		reply.AddInt64("first_spent", firstSpent);
+		reply.AddInt32("firsts", firsts);
 		message->SendReply(&reply);
 	}
 
@@ -196,15 +235,26 @@ private:
 	}
 };
 
+struct RefreshTimes {
+	bigtime_t elapsed = 0;
+	int64 requests = 0;
+	int32 rows = 0;
+	int64 firstSpent = 0;
+	int32 firsts = 0;
+};
+
 // Asks the window for one refresh on its thread; false when it did not answer.
-bool timed_refresh(const BMessenger& window, bigtime_t* elapsed, int64* requests, int32* rows)
+bool timed_refresh(const BMessenger& window, RefreshTimes* times)
 {
 	BMessage request(kTimedRefresh);
 	BMessage reply;
 	if (window.SendMessage(&request, &reply) != B_OK)
 		return false;
-	return reply.FindInt64("elapsed", elapsed) == B_OK &&
-	       reply.FindInt64("requests", requests) == B_OK && reply.FindInt32("rows", rows) == B_OK;
+	return reply.FindInt64("elapsed", &times->elapsed) == B_OK &&
+	       reply.FindInt64("requests", &times->requests) == B_OK &&
+	       reply.FindInt32("rows", &times->rows) == B_OK &&
+	       reply.FindInt64("first_spent", &times->firstSpent) == B_OK &&
+	       reply.FindInt32("firsts", &times->firsts) == B_OK;
 }
 
 // One "Name" request by id to the Desktop shelf, as the refresh sends it.
@@ -284,10 +334,8 @@ void UpdateListSteady(benchmark::State& state)
 	BenchWindow* window = new BenchWindow();
 	window->Show();
 	BMessenger messenger(window);
-	bigtime_t elapsed = 0;
-	int64 requests = 0;
-	int32 rows = 0;
-	if (!timed_refresh(messenger, &elapsed, &requests, &rows) || rows != 2 * count) {
+	RefreshTimes times;
+	if (!timed_refresh(messenger, &times) || times.rows != 2 * count) {
 		state.SkipWithError("the window did not list every replicant");
 		if (window->Lock())
 			window->Quit();
@@ -295,19 +343,28 @@ void UpdateListSteady(benchmark::State& state)
 	}
 
 	int64 total = 0;
+	int64 firstSpent = 0;
+	int64 firsts = 0;
 	for (auto _ : state) {
-		if (!timed_refresh(messenger, &elapsed, &requests, &rows)) {
+		if (!timed_refresh(messenger, &times)) {
 			state.SkipWithError("the window stopped answering");
 			break;
 		}
-		state.SetIterationTime(elapsed / 1e6);
-		total += requests;
+		state.SetIterationTime(times.elapsed / 1e6);
+		total += times.requests;
+		firstSpent += times.firstSpent;
+		firsts += times.firsts;
 	}
 
 	double perTick = state.iterations() > 0 ? (double)total / state.iterations() : 0;
 	state.counters["requests"] = perTick;
 	state.counters["per_request_us"] = benchmark::Counter(
 	    (double)total / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+	// The first request to each host, up to the next request: it finds the
+	// host's loopers asleep.
+	state.counters["first_request_us"] = firsts > 0 ? (double)firstSpent / firsts : 0;
+	state.counters["first_requests"] =
+	    state.iterations() > 0 ? (double)firsts / state.iterations() : 0;
 	if (window->Lock())
 		window->Quit();
 }
