@@ -143,6 +143,10 @@ private:
 	int fWidth;
 	int fHeight;
 	std::vector<uint32> fFront;
+	// Whether the server has asked for the window's contents yet: what is put
+	// into a window before it is first shown on the screen is thrown away, and
+	// its first Expose asks for all of it (under fFrontLock).
+	bool fExposed = false;
 	uint32 fButtons = 0;
 	// The key held down and how often it has repeated since it went down.
 	unsigned int fKeyDown = 0;
@@ -706,7 +710,7 @@ void X11Window::Present(const Canvas& canvas, const IntRect& area)
 	for (int32 y = a.top; y <= a.bottom; y++)
 		memcpy(fFront.data() + size_t(y) * fWidth + a.left,
 		       canvas.Bits() + size_t(y) * canvas.Width() + a.left, sizeof(uint32) * a.Width());
-	if (fDisplay->IsLost())
+	if (fDisplay->IsLost() || !fExposed)
 		return;
 	_PutImage(a.left, a.top, a.Width(), a.Height());
 	XFlush(fDisplay->XDisplay());
@@ -742,6 +746,7 @@ void X11Window::HandleEvent(XEvent& event)
 	switch (event.type) {
 	case Expose: {
 		std::lock_guard<std::mutex> guard(fFrontLock);
+		fExposed = true;
 		IntRect area(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
 		             event.xexpose.y + event.xexpose.height - 1);
 		area = area & IntRect(0, 0, fWidth - 1, fHeight - 1);
