@@ -110,7 +110,7 @@ def bench_times(path):
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         times.setdefault(base, []).append(b["real_time"] * scale)
         for key in ("per_request_us", "requests", "first_request_us", "first_requests",
-                    "warm_round_trip_us", "client_cpu_us", "server_cpu_us"):
+                    "warm_round_trip_us", "ratio_to_warm", "client_cpu_us", "server_cpu_us"):
             if key in b:
                 counters.setdefault(base, {}).setdefault(key, []).append(b[key])
     for base, value in medians.items():
@@ -199,7 +199,10 @@ for times, counters, placement in ((refreshOneCpu, refreshOneCpuCounters, "one C
                         c["first_request_us"], c["first_requests"])
                 label = "tick %s / (requests x round trip), N=%d (%s)" % (
                     "once a second" if kind == "Ticked" else "back to back", n, placement)
-                row(label, c["per_request_us"] / roundTrip, goal, text)
+                # Each tick against the round trip measured right after it
+                # (the median over the ticks), else the run's averages.
+                ratio = c.get("ratio_to_warm") or c["per_request_us"] / roundTrip
+                row(label, ratio, goal, text)
             elif kind == "Ticked":
                 missing.append("refresh tick at N=%d, %s" % (n, placement))
 

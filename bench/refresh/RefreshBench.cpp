@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -360,6 +361,15 @@ void WindowRoundTrip(benchmark::State& state)
 		window->Quit();
 }
 
+double median(std::vector<double> values)
+{
+	if (values.empty())
+		return 0;
+	std::sort(values.begin(), values.end());
+	size_t middle = values.size() / 2;
+	return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // Refreshes of shelves of state.range(0) replicants each, one every
 // period microseconds (0: one after the other).
 void refresh_ticks(benchmark::State& state, bigtime_t period)
@@ -384,8 +394,8 @@ void refresh_ticks(benchmark::State& state, bigtime_t period)
 	int64 total = 0;
 	int64 firstSpent = 0;
 	int64 firsts = 0;
-	int64 warm = 0;
-	int64 warmTicks = 0;
+	std::vector<double> warmRoundTrips; // per tick, in microseconds
+	std::vector<double> ratios;         // per tick: tick / (requests x warm round trip)
 	for (auto _ : state) {
 		if (period > 0)
 			snooze(period);
@@ -397,9 +407,10 @@ void refresh_ticks(benchmark::State& state, bigtime_t period)
 		total += times.requests;
 		firstSpent += times.firstSpent;
 		firsts += times.firsts;
-		if (times.warm > 0) {
-			warm += times.warm;
-			warmTicks++;
+		if (times.warm > 0 && times.requests > 0) {
+			double warm = (double)times.warm / BenchWindow::kWarmRoundTrips;
+			warmRoundTrips.push_back(warm);
+			ratios.push_back((double)times.elapsed / (times.requests * warm));
 		}
 	}
 
@@ -412,9 +423,10 @@ void refresh_ticks(benchmark::State& state, bigtime_t period)
 	state.counters["first_request_us"] = firsts > 0 ? (double)firstSpent / firsts : 0;
 	state.counters["first_requests"] =
 	    state.iterations() > 0 ? (double)firsts / state.iterations() : 0;
-	// The warm round trip measured right after each tick.
-	state.counters["warm_round_trip_us"] =
-	    warmTicks > 0 ? (double)warm / warmTicks / BenchWindow::kWarmRoundTrips : 0;
+	// The warm round trip measured right after each tick, and each tick
+	// against the one measured right after it: medians over the ticks.
+	state.counters["warm_round_trip_us"] = median(warmRoundTrips);
+	state.counters["ratio_to_warm"] = median(ratios);
 	if (window->Lock())
 		window->Quit();
 }
@@ -450,12 +462,14 @@ BENCHMARK(UpdateListSteady)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-// A second between ticks: few of them.
+// A second between ticks: few of them, in one run whatever repetitions the
+// command line asks for.
 BENCHMARK(UpdateListTicked)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
-    ->Iterations(12)
+    ->Iterations(15)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
