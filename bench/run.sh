@@ -3,29 +3,38 @@
 # in one run on this machine, every figure of kestovar's performance against
 # its reference, printing the ratios last:
 #
-#   - exec to first frame on Xvfb with openbox, kestovar / xlogo;
+#   - exec to first frame on Xvfb with openbox, kestovar / xlogo (the probe
+#     looks at a window's pixels only when the server says it was drawn);
 #   - peak resident memory, kestovar / xlogo;
 #   - idle CPU of kestovar and of each host with 10 replicants per shelf
-#     (against its goal: 0.1 % of a core for kestovar, 0.05 % for a host);
-#   - one scripting round trip / a raw AF_UNIX ping-pong of the same bytes
-#     between two C processes, and a D-Bus call of the same payload through a
-#     private bus daemon / the same round trip (ipc_bench), twice: with every
-#     process on one CPU (what each way costs), and placed by the scheduler;
-#   - one refresh tick / (the requests it makes x one round trip), N = 10,
-#     100 and 1000 replicants per shelf (bench_refresh), on one CPU and as
-#     the scheduler places the processes.
+#     (against its goal: 0.05 % of a core for kestovar, 0.03 % for a host);
+#   - one scripting round trip (ipc_bench) against a raw AF_UNIX ping-pong of
+#     the same bytes between two C processes that wait as the layer does
+#     (each side awake for the layer's own budgets first, neither on one
+#     CPU: the goal's reference) and against one that blocks at once; a
+#     D-Bus call of the same payload through a private bus daemon and peer
+#     to peer; each with the CPU time it costs its client and its server(s);
+#     twice: every process on one CPU (what each way costs), and placed by
+#     the scheduler;
+#   - one refresh tick / (the requests it makes x the warm round trip
+#     measured right after it, in the same run, from the same thread), N =
+#     10, 100 and 1000 replicants per shelf (bench_refresh), one tick a
+#     second as the program makes them (the goal's row: the hosts sleep in
+#     between, and the first request to each host, reported apart, is counted
+#     in the tick) and back to back; on one CPU and as the scheduler places
+#     the processes.
 #
 #   bench/run.sh [BUILD_DIR]
 #
 # BUILD_DIR defaults to build-release/. Environment: RUNS (start-ups of each
-# program, default 7), IDLE (seconds of idle CPU, default 30). Rows whose
+# program, default 7), IDLE (seconds of idle CPU, default 60). Rows whose
 # benchmark is not built here are named as missing. Asserts nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${1:-$ROOT/build-release}
 export RUNS=${RUNS:-7}
-export IDLE=${IDLE:-30}
+export IDLE=${IDLE:-60}
 
 bash scripts/setup.sh
 echo "=== building Release in $BUILD"
@@ -81,7 +90,7 @@ for line in open(sys.argv[1]):
 
 def bench_times(path):
     """Median real time in ns of each benchmark (by its base name)."""
-    times, counters, medians = {}, {}, {}
+    times, counters, medians, aggregateCounters = {}, {}, {}, {}
     if not os.path.exists(path):
         return times, counters
     for b in json.load(open(path))["benchmarks"]:
@@ -94,22 +103,30 @@ def bench_times(path):
             if b.get("aggregate_name") == "median":
                 scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
                 medians[base] = b["real_time"] * scale
+                for key in ("client_cpu_us", "server_cpu_us"):
+                    if key in b:
+                        aggregateCounters.setdefault(base, {})[key] = b[key]
             continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         times.setdefault(base, []).append(b["real_time"] * scale)
-        for key in ("per_request_us", "requests", "first_request_us", "first_requests"):
+        for key in ("per_request_us", "requests", "first_request_us", "first_requests",
+                    "warm_round_trip_us", "ratio_to_warm", "client_cpu_us", "server_cpu_us"):
             if key in b:
                 counters.setdefault(base, {}).setdefault(key, []).append(b[key])
     for base, value in medians.items():
         times.setdefault(base, [value])
-    return ({k: statistics.median(v) for k, v in times.items()},
-            {k: {c: statistics.median(v) for c, v in cs.items()} for k, cs in counters.items()})
+    medianCounters = {k: {c: statistics.median(v) for c, v in cs.items()}
+                      for k, cs in counters.items()}
+    for base, cs in aggregateCounters.items():
+        medianCounters.setdefault(base, {}).update(cs)
+    return ({k: statistics.median(v) for k, v in times.items()}, medianCounters)
 
-ipcFree, _ = bench_times(sys.argv[2])
+ipcFree, ipcFreeCounters = bench_times(sys.argv[2])
 refresh, refreshCounters = bench_times(sys.argv[3])
-ipcOneCpu, _ = bench_times(sys.argv[4])
+ipcOneCpu, ipcOneCpuCounters = bench_times(sys.argv[4])
 refreshOneCpu, refreshOneCpuCounters = bench_times(sys.argv[5])
 
+ipcCounters = {"one CPU": ipcOneCpuCounters, "scheduler": ipcFreeCounters}
 rows, missing = [], []
 
 def row(label, value, goal, text):
@@ -122,7 +139,7 @@ if "xlogo_frame_ms" in figures and figures["xlogo_frame_ms"] > 0:
         "<= 1.3", "%d kB / %d kB" % (figures["kestovar_rss_kb"], figures["xlogo_rss_kb"]))
 else:
     missing.append("first frame and RSS (measure.sh gave no figures)")
-for name, goal in (("kestovar", 0.1), ("tracker", 0.05), ("deskbar", 0.05)):
+for name, goal in (("kestovar", 0.05), ("tracker", 0.03), ("deskbar", 0.03)):
     key = "idle_%s_percent" % name
     if key in figures:
         row("idle CPU %s / goal" % name, figures[key] / goal, "<= 1.0",
@@ -132,43 +149,66 @@ for name, goal in (("kestovar", 0.1), ("tracker", 0.05), ("deskbar", 0.05)):
 
 for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
     messenger = ipc.get("BM_MessengerRoundTrip")
+    rawSpin = ipc.get("BM_RawSocketPingPongSpin")
     raw = ipc.get("BM_RawSocketPingPong")
     dbus = ipc.get("BM_DBusMethodCall")
+    dbusPeer = ipc.get("BM_DBusPeerToPeer")
+    cpu = lambda name: ipcCounters.get(placement, {}).get(name, {})
+    def cpu_text(name):
+        c = cpu(name)
+        if "client_cpu_us" not in c:
+            return ""
+        return ", CPU %.1f + %.1f us" % (c["client_cpu_us"], c["server_cpu_us"])
+    if messenger and rawSpin:
+        row("round trip / raw ping-pong waiting as the layer (%s)" % placement, messenger / rawSpin,
+            "<= 1.2", "%.1f us%s / %.1f us%s" % (messenger / 1e3, cpu_text("BM_MessengerRoundTrip"),
+                                                rawSpin / 1e3, cpu_text("BM_RawSocketPingPongSpin")))
+    else:
+        missing.append("round trip / raw ping-pong waiting as the layer, %s" % placement)
     if messenger and raw:
-        row("round trip / raw ping-pong (%s)" % placement, messenger / raw, "<= 1.2",
-            "%.1f us / %.1f us" % (messenger / 1e3, raw / 1e3))
-    else:
-        missing.append("round trip / raw ping-pong, %s (ipc_bench's BM_MessengerRoundTrip and "
-                       "BM_RawSocketPingPong rows)" % placement)
+        row("round trip / raw ping-pong blocking (%s)" % placement, messenger / raw, "-",
+            "%.1f us / %.1f us%s" % (messenger / 1e3, raw / 1e3, cpu_text("BM_RawSocketPingPong")))
     if messenger and dbus:
-        row("D-Bus call / round trip (%s)" % placement, dbus / messenger, ">= 5",
-            "%.1f us / %.1f us" % (dbus / 1e3, messenger / 1e3))
+        row("D-Bus call via bus daemon / round trip (%s)" % placement, dbus / messenger, "-",
+            "%.1f us%s / %.1f us" % (dbus / 1e3, cpu_text("BM_DBusMethodCall"), messenger / 1e3))
     else:
-        missing.append("D-Bus call / round trip, %s (ipc_bench's BM_DBusMethodCall row)" %
-                       placement)
+        missing.append("D-Bus call through the daemon / round trip, %s" % placement)
+    if messenger and dbusPeer:
+        row("D-Bus call peer to peer / round trip (%s)" % placement, dbusPeer / messenger, ">= 3",
+            "%.1f us%s / %.1f us" % (dbusPeer / 1e3, cpu_text("BM_DBusPeerToPeer"),
+                                     messenger / 1e3))
+    else:
+        missing.append("D-Bus call peer to peer / round trip, %s" % placement)
 
 for times, counters, placement in ((refreshOneCpu, refreshOneCpuCounters, "one CPU"),
                                    (refresh, refreshCounters, "scheduler")):
-    for n in (10, 100, 1000):
-        key = "UpdateListSteady/%d" % n
-        # The same request from the same thread to a shelf of the same size.
-        roundTrip = times.get("WindowRoundTrip/%d" % n)
-        if roundTrip and key in counters:
-            perRequest = counters[key]["per_request_us"] * 1e3
-            text = "%.2f ms for %d requests, round trip %.1f us" % (
-                times[key] / 1e6, counters[key]["requests"], roundTrip / 1e3)
-            if counters[key].get("first_requests"):
-                # The requests that find a host's loopers asleep.
-                text += "; the first to each host %.1f us (%d of them)" % (
-                    counters[key]["first_request_us"], counters[key]["first_requests"])
-            row("tick / (requests x round trip), N=%d (%s)" % (n, placement),
-                perRequest / roundTrip, "<= 1.3", text)
-        else:
-            missing.append("refresh tick at N=%d, %s" % (n, placement))
+    for kind, goal in (("Ticked", "<= 1.3"), ("Steady", "-")):
+        for n in (10, 100, 1000):
+            key = "UpdateList%s/%d" % (kind, n)
+            c = counters.get(key, {})
+            # The warm round trip measured right after each tick, in the
+            # same run, from the same thread, to the same shelf.
+            roundTrip = c.get("warm_round_trip_us")
+            if roundTrip and c.get("per_request_us"):
+                text = "%.2f ms for %d requests, warm round trip %.1f us" % (
+                    times[key] / 1e6, c["requests"], roundTrip)
+                if c.get("first_requests"):
+                    # The requests that find a host's loopers asleep,
+                    # counted in the tick.
+                    text += "; the first to each host %.1f us (%d of them)" % (
+                        c["first_request_us"], c["first_requests"])
+                label = "tick %s / (requests x round trip), N=%d (%s)" % (
+                    "once a second" if kind == "Ticked" else "back to back", n, placement)
+                # Each tick against the round trip measured right after it
+                # (the median over the ticks), else the run's averages.
+                ratio = c.get("ratio_to_warm") or c["per_request_us"] / roundTrip
+                row(label, ratio, goal, text)
+            elif kind == "Ticked":
+                missing.append("refresh tick at N=%d, %s" % (n, placement))
 
 print("ratios, each to its reference measured in this run (Release build):")
 for label, value, goal, text in rows:
-    print("  %-50s %6.2f  (goal %s; %s)" % (label, value, goal, text))
+    print("  %-62s %6.2f  (goal %s; %s)" % (label, value, goal, text))
 for m in missing:
     print("  missing: " + m)
 PY

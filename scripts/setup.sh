@@ -9,7 +9,7 @@ PACKAGES=(
 	libfreetype-dev libfontconfig-dev libx11-dev libpng-dev
 	fonts-urw-base35 fontconfig
 	xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
-	libdbus-1-dev dbus util-linux binutils
+	libdbus-1-dev dbus util-linux binutils libxdamage-dev
 	desktop-file-utils man-db groff-base dpkg-dev file
 )
 

@@ -1,23 +1,30 @@
-// One scripting-sized round trip between two processes, three ways, in one
-// run: a B_GET_PROPERTY "Name" of "Replicant" by id through a BMessenger,
-// answered with a 20-character name; a raw Unix-socket ping-pong of exactly
-// the bytes that exchange puts on the wire, between this process and a plain
-// C server (ipc_raw_pong), both blocking in read(); and a D-Bus method call
-// with the same payload through a private bus daemon.
+// One scripting-sized round trip between two processes, compared with
+// references that do the same work, in one run: a B_GET_PROPERTY "Name" of
+// "Replicant" by id through a BMessenger, answered with a 20-character name;
+// a raw Unix-socket ping-pong of exactly the bytes that exchange puts on the
+// wire between this process and a plain C server (ipc_raw_pong), twice: both
+// sides blocking in read() at once, and both sides waiting awake first as the
+// layer does (the server up to the layer's burst budget for the next request,
+// the client up to its answer budget for the reply, each yielding the CPU at
+// every turn, neither on one CPU); and a D-Bus method call with the same
+// payload, twice: through a private bus daemon (two hops) and peer to peer
+// (dbus_connection_open to the server, one hop).
 //
 // Each figure is the median of several repetitions, taken in random order
-// across the three ways so that a change in the machine's load falls on all
-// of them alike, each after a warm-up. The ratios of the medians come last:
-// messenger / raw (the goal is at most 1.2) and D-Bus / messenger (at least
-// 5). With --benchmark_format=json the benchmark's JSON goes to standard
-// output and the ratios to standard error.
+// across the ways so that a change in the machine's load falls on all of
+// them alike, each after a warm-up. Beside the real time of a round trip
+// each row reports the CPU time it costs: "client_cpu_us" (this process, all
+// threads) and "server_cpu_us" (every thread of the serving processes, the
+// bus daemon included), per round trip. The ratios of the medians come last.
+// With --benchmark_format=json the benchmark's JSON goes to standard output
+// and the ratios to standard error.
 //
 // With --one-cpu (bench/common/OneCpu.h) every process of the run (this one,
-// the servers, the bus daemon) is on one CPU, the same for the three ways.
+// the servers, the bus daemon) is on one CPU, the same for every way.
 //
 // Usage: ipc_bench [--one-cpu] [benchmark options]. The servers are this
-// program again, started with --serve-be or --serve-dbus, ipc_raw_pong beside
-// it, and /usr/bin/dbus-daemon.
+// program again, started with --serve-be, --serve-dbus or --serve-dbus-peer,
+// ipc_raw_pong beside it, and /usr/bin/dbus-daemon.
 #include <Application.h>
 #include <Handler.h>
 #include <Message.h>
@@ -30,9 +37,12 @@
 #include <benchmark/benchmark.h>
 #include <dbus/dbus.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,8 +53,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -194,6 +207,143 @@ int serve_dbus(const char* address)
 	return 0;
 }
 
+// Peer to peer: a D-Bus server of its own that the client connects to
+// directly, each connection served on a thread of its own.
+std::vector<DBusWatch*> gServerWatches;
+std::mutex gServerWatchesLock;
+
+dbus_bool_t add_server_watch(DBusWatch* watch, void*)
+{
+	std::lock_guard<std::mutex> hold(gServerWatchesLock);
+	gServerWatches.push_back(watch);
+	return TRUE;
+}
+
+void remove_server_watch(DBusWatch* watch, void*)
+{
+	std::lock_guard<std::mutex> hold(gServerWatchesLock);
+	for (size_t i = 0; i < gServerWatches.size(); i++) {
+		if (gServerWatches[i] == watch) {
+			gServerWatches.erase(gServerWatches.begin() + i);
+			break;
+		}
+	}
+}
+
+void new_peer_connection(DBusServer*, DBusConnection* connection, void*)
+{
+	dbus_connection_ref(connection);
+	DBusObjectPathVTable table = {};
+	table.message_function = dbus_handle;
+	dbus_connection_register_object_path(connection, kObjectPath, &table, NULL);
+	std::thread([connection] {
+		while (dbus_connection_read_write_dispatch(connection, -1)) {
+		}
+		dbus_connection_unref(connection);
+	}).detach();
+}
+
+int serve_dbus_peer(const char* address)
+{
+	DBusError error;
+	dbus_error_init(&error);
+	DBusServer* server = dbus_server_listen(address, &error);
+	if (server == NULL) {
+		fprintf(stderr, "ipc_bench: %s\n", error.message);
+		return 1;
+	}
+	const char* mechanisms[] = {"EXTERNAL", NULL};
+	dbus_server_set_auth_mechanisms(server, mechanisms);
+	dbus_server_set_new_connection_function(server, new_peer_connection, NULL, NULL);
+	dbus_server_set_watch_functions(server, add_server_watch, remove_server_watch, NULL, NULL,
+	                                NULL);
+	// The server's own descriptors only accept connections.
+	for (;;) {
+		std::vector<DBusWatch*> watches;
+		std::vector<struct pollfd> fds;
+		{
+			std::lock_guard<std::mutex> hold(gServerWatchesLock);
+			for (DBusWatch* watch : gServerWatches) {
+				if (!dbus_watch_get_enabled(watch))
+					continue;
+				watches.push_back(watch);
+				fds.push_back({dbus_watch_get_unix_fd(watch), POLLIN, 0});
+			}
+		}
+		if (poll(fds.data(), fds.size(), 1000) <= 0)
+			continue;
+		for (size_t i = 0; i < fds.size(); i++) {
+			if (fds[i].revents != 0)
+				dbus_watch_handle(watches[i], DBUS_WATCH_READABLE);
+		}
+	}
+}
+
+// CPU time of every thread of a process, in nanoseconds (schedstat counts
+// exactly, where clock ticks are far too coarse for one round trip).
+int64 process_cpu_ns(pid_t pid)
+{
+	std::string folder = "/proc/" + std::to_string(pid) + "/task";
+	int64 total = 0;
+	std::vector<std::string> tasks;
+	if (DIR* dir = opendir(folder.c_str())) {
+		while (struct dirent* entry = readdir(dir)) {
+			if (entry->d_name[0] != '.')
+				tasks.push_back(entry->d_name);
+		}
+		closedir(dir);
+	}
+	for (const std::string& task : tasks) {
+		FILE* file = fopen((folder + "/" + task + "/schedstat").c_str(), "r");
+		if (file == NULL)
+			continue;
+		long long ns = 0;
+		if (fscanf(file, "%lld", &ns) == 1)
+			total += ns;
+		fclose(file);
+	}
+	return total;
+}
+
+// Measures the CPU time this process and the given servers spend during a
+// benchmark's loop and reports both per round trip.
+class CpuMeter {
+public:
+	explicit CpuMeter(std::vector<pid_t> servers) : fServers(std::move(servers))
+	{
+		fClient = process_cpu_ns(getpid());
+		fServer = ServerNs();
+	}
+
+	void Report(benchmark::State& state) const
+	{
+		double iterations = std::max<double>(1, (double)state.iterations());
+		state.counters["client_cpu_us"] =
+		    (double)(process_cpu_ns(getpid()) - fClient) / 1e3 / iterations;
+		state.counters["server_cpu_us"] = (double)(ServerNs() - fServer) / 1e3 / iterations;
+	}
+
+private:
+	int64 ServerNs() const
+	{
+		int64 total = 0;
+		for (pid_t pid : fServers)
+			total += process_cpu_ns(pid);
+		return total;
+	}
+
+	std::vector<pid_t> fServers;
+	int64 fClient;
+	int64 fServer;
+};
+
+pid_t gBeServer = -1;
+pid_t gRawServer = -1;
+pid_t gRawSpinServer = -1;
+pid_t gBusDaemon = -1;
+pid_t gDBusServer = -1;
+pid_t gDBusPeerServer = -1;
+
 // #pragma mark - the client side
 
 pid_t spawn(const std::vector<std::string>& arguments, int outputFd = -1)
@@ -267,6 +417,7 @@ void BM_MessengerRoundTrip(benchmark::State& state)
 	}
 	BMessage request = make_request();
 	BMessage reply;
+	CpuMeter cpu({gBeServer});
 	for (auto _ : state) {
 		if (messenger.SendMessage(&request, &reply) != B_OK) {
 			state.SkipWithError("send failed");
@@ -274,17 +425,43 @@ void BM_MessengerRoundTrip(benchmark::State& state)
 		}
 		benchmark::DoNotOptimize(reply.FindString("result"));
 	}
+	cpu.Report(state);
 	size_t requestSize, replySize;
 	wire_sizes(&requestSize, &replySize);
 	state.counters["request_bytes"] = (double)requestSize;
 	state.counters["reply_bytes"] = (double)replySize;
 }
 
-void BM_RawSocketPingPong(benchmark::State& state)
+// Waits for the reply as the layer's sender does: awake up to its answer
+// budget, yielding the CPU at each turn, then asleep in poll() until the
+// reply is there, which is then read.
+bool read_reply_spinning(int fd, char* buffer, size_t size)
+{
+	if (BPrivate::may_spin()) {
+		bigtime_t until = system_time() + BPrivate::kAnswerSpin;
+		do {
+			sched_yield();
+			ssize_t got = recv(fd, buffer, size, MSG_DONTWAIT);
+			if (got > 0)
+				return read_all(fd, buffer + got, size - got);
+			if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+				return false;
+		} while (system_time() < until);
+	}
+	struct pollfd ready = {fd, POLLIN, 0};
+	while (poll(&ready, 1, -1) < 0) {
+		if (errno != EINTR)
+			return false;
+	}
+	return read_all(fd, buffer, size);
+}
+
+// A raw exchange of the wire's bytes with ipc_raw_pong at path.
+void raw_ping_pong(benchmark::State& state, const char* socketName, bool spin, pid_t server)
 {
 	size_t requestSize, replySize;
 	wire_sizes(&requestSize, &replySize);
-	std::string path = gWorkDir + "/raw.sock";
+	std::string path = gWorkDir + "/" + socketName;
 	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
 	struct sockaddr_un address;
 	memset(&address, 0, sizeof(address));
@@ -292,40 +469,55 @@ void BM_RawSocketPingPong(benchmark::State& state)
 	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
 	if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
 		state.SkipWithError("cannot reach the raw server");
+		close(fd);
 		return;
 	}
 	std::vector<char> request(requestSize, 'q'), reply(replySize);
+	CpuMeter cpu({server});
 	for (auto _ : state) {
 		bool ok = write_all(fd, request.data(), requestSize);
-		if (ok)
-			ok = read_all(fd, reply.data(), replySize);
+		if (ok) {
+			ok = spin ? read_reply_spinning(fd, reply.data(), replySize)
+			          : read_all(fd, reply.data(), replySize);
+		}
 		if (!ok) {
 			state.SkipWithError("raw exchange failed");
 			break;
 		}
 	}
+	cpu.Report(state);
 	close(fd);
 	state.counters["request_bytes"] = (double)requestSize;
 	state.counters["reply_bytes"] = (double)replySize;
 }
 
-std::string gBusAddress;
+// Both sides block at once.
+void BM_RawSocketPingPong(benchmark::State& state)
+{
+	raw_ping_pong(state, "raw.sock", false, gRawServer);
+}
 
-void BM_DBusMethodCall(benchmark::State& state)
+// Both sides wait awake first, with the layer's budgets and placement rule.
+void BM_RawSocketPingPongSpin(benchmark::State& state)
+{
+	raw_ping_pong(state, "raw-spin.sock", true, gRawSpinServer);
+}
+
+std::string gBusAddress;
+std::string gPeerAddress;
+
+// Method calls on connection until the benchmark ends.
+void dbus_calls(benchmark::State& state, DBusConnection* connection, const char* destination,
+                const CpuMeter& cpu)
 {
 	DBusError error;
 	dbus_error_init(&error);
-	DBusConnection* connection = dbus_connection_open_private(gBusAddress.c_str(), &error);
-	if (connection == NULL || !dbus_bus_register(connection, &error)) {
-		state.SkipWithError("cannot reach the bus");
-		return;
-	}
 	const char* property = "Name";
 	const char* object = "Replicant";
 	dbus_int32_t id = kReplicantId;
 	for (auto _ : state) {
 		DBusMessage* call =
-		    dbus_message_new_method_call(kBusName, kObjectPath, kInterface, "GetProperty");
+		    dbus_message_new_method_call(destination, kObjectPath, kInterface, "GetProperty");
 		dbus_message_append_args(call, DBUS_TYPE_STRING, &property, DBUS_TYPE_STRING, &object,
 		                         DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID);
 		DBusMessage* reply =
@@ -343,8 +535,39 @@ void BM_DBusMethodCall(benchmark::State& state)
 		benchmark::DoNotOptimize(name);
 		dbus_message_unref(reply);
 	}
+	cpu.Report(state);
 	dbus_connection_close(connection);
 	dbus_connection_unref(connection);
+}
+
+// Through the bus daemon: two hops each way.
+void BM_DBusMethodCall(benchmark::State& state)
+{
+	DBusError error;
+	dbus_error_init(&error);
+	DBusConnection* connection = dbus_connection_open_private(gBusAddress.c_str(), &error);
+	if (connection == NULL || !dbus_bus_register(connection, &error)) {
+		state.SkipWithError("cannot reach the bus");
+		dbus_error_free(&error);
+		return;
+	}
+	CpuMeter cpu({gBusDaemon, gDBusServer});
+	dbus_calls(state, connection, kBusName, cpu);
+}
+
+// Straight to the server: one hop each way.
+void BM_DBusPeerToPeer(benchmark::State& state)
+{
+	DBusError error;
+	dbus_error_init(&error);
+	DBusConnection* connection = dbus_connection_open_private(gPeerAddress.c_str(), &error);
+	if (connection == NULL) {
+		state.SkipWithError("cannot reach the peer-to-peer server");
+		dbus_error_free(&error);
+		return;
+	}
+	CpuMeter cpu({gDBusPeerServer});
+	dbus_calls(state, connection, NULL, cpu);
 }
 
 // Medians of repetitions, each after a warm-up; main() interleaves them.
@@ -356,18 +579,35 @@ const double kMinTime = 0.1;
 
 BENCHMARK(BM_MessengerRoundTrip)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->MinWarmUpTime(kWarmUp)
     ->MinTime(kMinTime)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_RawSocketPingPong)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinWarmUpTime(kWarmUp)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSocketPingPongSpin)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->MinWarmUpTime(kWarmUp)
     ->MinTime(kMinTime)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DBusMethodCall)
     ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->MinWarmUpTime(kWarmUp)
+    ->MinTime(kMinTime)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DBusPeerToPeer)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
     ->MinWarmUpTime(kWarmUp)
     ->MinTime(kMinTime)
     ->Repetitions(kRepetitions)
@@ -399,13 +639,28 @@ void print_ratios(FILE* out)
 			return -1.0;
 		return x->second / y->second;
 	};
-	double toRaw = ratio("BM_MessengerRoundTrip", "BM_RawSocketPingPong");
-	double dbus = ratio("BM_DBusMethodCall", "BM_MessengerRoundTrip");
+	struct Row {
+		const char* label;
+		const char* a;
+		const char* b;
+		const char* goal;
+	};
+	const Row rows[] = {
+	    {"messenger round trip / raw ping-pong, both waiting awake first", "BM_MessengerRoundTrip",
+	     "BM_RawSocketPingPongSpin", "<= 1.20"},
+	    {"messenger round trip / raw ping-pong, both blocking", "BM_MessengerRoundTrip",
+	     "BM_RawSocketPingPong", "-"},
+	    {"D-Bus call through the bus daemon / messenger round trip", "BM_DBusMethodCall",
+	     "BM_MessengerRoundTrip", "-"},
+	    {"D-Bus call peer to peer / messenger round trip", "BM_DBusPeerToPeer",
+	     "BM_MessengerRoundTrip", ">= 3.00"},
+	};
 	fprintf(out, "\nratios of the medians (real time):\n");
-	if (toRaw > 0)
-		fprintf(out, "  messenger round trip / raw C ping-pong   %.2f  (goal <= 1.20)\n", toRaw);
-	if (dbus > 0)
-		fprintf(out, "  D-Bus method call / messenger round trip %.2f  (goal >= 5.00)\n", dbus);
+	for (const Row& row : rows) {
+		double value = ratio(row.a, row.b);
+		if (value > 0)
+			fprintf(out, "  %-60s %.2f  (goal %s)\n", row.label, value, row.goal);
+	}
 }
 
 bool wait_until(bool (*ready)(), bigtime_t timeout)
@@ -432,12 +687,16 @@ bool start_servers()
 	mkdir(settings.c_str(), 0700);
 	setenv("BEAPI_SETTINGS_DIR", settings.c_str(), 1);
 
-	spawn({gSelf, "--serve-be"});
+	gBeServer = spawn({gSelf, "--serve-be"});
 	size_t requestSize, replySize;
 	wire_sizes(&requestSize, &replySize);
 	std::string rawPath = gWorkDir + "/raw.sock";
 	std::string pong = gSelf.substr(0, gSelf.rfind('/') + 1) + "ipc_raw_pong";
-	spawn({pong, rawPath, std::to_string(requestSize), std::to_string(replySize)});
+	gRawServer = spawn({pong, rawPath, std::to_string(requestSize), std::to_string(replySize)});
+	std::string rawSpinPath = gWorkDir + "/raw-spin.sock";
+	gRawSpinServer =
+	    spawn({pong, rawSpinPath, std::to_string(requestSize), std::to_string(replySize), "spin",
+	           std::to_string(BPrivate::kBurstSpin)});
 
 	// A private bus: its own daemon, its own socket, nothing activated.
 	std::string config = gWorkDir + "/bus.conf";
@@ -452,16 +711,24 @@ bool start_servers()
 	        gWorkDir.c_str());
 	fclose(file);
 	gBusAddress = "unix:path=" + gWorkDir + "/bus";
-	spawn({"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config});
+	gBusDaemon =
+	    spawn({"/usr/bin/dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + config});
 	static std::string busPath = gWorkDir + "/bus";
 	if (!wait_until([] { return access(busPath.c_str(), F_OK) == 0; }, 10000000))
 		return false;
-	spawn({gSelf, "--serve-dbus", gBusAddress});
+	gDBusServer = spawn({gSelf, "--serve-dbus", gBusAddress});
+	gPeerAddress = "unix:path=" + gWorkDir + "/peer";
+	gDBusPeerServer = spawn({gSelf, "--serve-dbus-peer", gPeerAddress});
+	static std::string peerPath = gWorkDir + "/peer";
+	if (!wait_until([] { return access(peerPath.c_str(), F_OK) == 0; }, 10000000))
+		return false;
 
 	if (!wait_until([] { return BMessenger(kSignature).IsValid(); }, 10000000))
 		return false;
 	static std::string raw = rawPath;
-	if (!wait_until([] { return access(raw.c_str(), F_OK) == 0; }, 10000000))
+	static std::string rawSpin = rawSpinPath;
+	if (!wait_until([] { return access(raw.c_str(), F_OK) == 0; }, 10000000) ||
+	    !wait_until([] { return access(rawSpin.c_str(), F_OK) == 0; }, 10000000))
 		return false;
 	// The D-Bus server owns its name once a call gets through.
 	return wait_until(
@@ -489,6 +756,8 @@ int main(int argc, char** argv)
 		return serve_be();
 	if (argc >= 3 && strcmp(argv[1], "--serve-dbus") == 0)
 		return serve_dbus(argv[2]);
+	if (argc >= 3 && strcmp(argv[1], "--serve-dbus-peer") == 0)
+		return serve_dbus_peer(argv[2]);
 
 	char self[4096];
 	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);

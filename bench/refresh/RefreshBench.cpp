@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -198,19 +199,44 @@ public:
 		UpdateList(false);
 		bigtime_t end = system_time();
 		tSent = nullptr;
+		int64 requests = sRequests.load() - before;
 		int64 firstSpent = 0;
 		int32 firsts = 0;
 		first_requests(sent, end, &firstSpent, &firsts);
+		// The round trip the tick is divided by, measured right after it
+		// from this thread while the hosts are still awake: a warm one.
+		int32 warmId = -1;
+		message->FindInt32("warm_id", &warmId);
+		bigtime_t warm = warmId >= 0 ? WarmRoundTrips(warmId, kWarmRoundTrips) : 0;
 		BMessage reply(B_REPLY);
 		reply.AddInt64("elapsed", end - start);
-		reply.AddInt64("requests", sRequests.load() - before);
+		reply.AddInt64("requests", requests);
 		reply.AddInt32("rows", Rows());
 		reply.AddInt64("first_spent", firstSpent);
 		reply.AddInt32("firsts", firsts);
+		reply.AddInt64("warm", warm);
 		message->SendReply(&reply);
 	}
 
+	static const int32 kWarmRoundTrips = 20;
+
 private:
+	// The time of count "Name" round trips to the Desktop shelf, one after
+	// the other; 0 when one failed.
+	bigtime_t WarmRoundTrips(int32 id, int32 count)
+	{
+		BMessenger shelf = shelf_of(kDesktopTarget);
+		bigtime_t start = system_time();
+		for (int32 i = 0; i < count; i++) {
+			BMessage request = name_request(id);
+			BMessage answer;
+			if (shelf.SendMessage(&request, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) !=
+			    B_OK)
+				return 0;
+		}
+		return system_time() - start;
+	}
+
 	// "count" round trips of one "Name" request to the Desktop shelf from
 	// this thread, as a refresh makes them; the shelf's messenger is looked
 	// up before the clock starts.
@@ -237,6 +263,7 @@ private:
 
 struct RefreshTimes {
 	bigtime_t elapsed = 0;
+	bigtime_t warm = 0; // kWarmRoundTrips round trips right after the refresh
 	int64 requests = 0;
 	int32 rows = 0;
 	int64 firstSpent = 0;
@@ -244,9 +271,10 @@ struct RefreshTimes {
 };
 
 // Asks the window for one refresh on its thread; false when it did not answer.
-bool timed_refresh(const BMessenger& window, RefreshTimes* times)
+bool timed_refresh(const BMessenger& window, RefreshTimes* times, int32 warmId = -1)
 {
 	BMessage request(kTimedRefresh);
+	request.AddInt32("warm_id", warmId);
 	BMessage reply;
 	if (window.SendMessage(&request, &reply) != B_OK)
 		return false;
@@ -254,7 +282,23 @@ bool timed_refresh(const BMessenger& window, RefreshTimes* times)
 	       reply.FindInt64("requests", &times->requests) == B_OK &&
 	       reply.FindInt32("rows", &times->rows) == B_OK &&
 	       reply.FindInt64("first_spent", &times->firstSpent) == B_OK &&
-	       reply.FindInt32("firsts", &times->firsts) == B_OK;
+	       reply.FindInt32("firsts", &times->firsts) == B_OK &&
+	       reply.FindInt64("warm", &times->warm) == B_OK;
+}
+
+// The id of the replicant in the middle of the Desktop shelf, as the
+// refresh's average one; -1 when it cannot be had.
+int32 middle_replicant_id(int32 count)
+{
+	BMessenger shelf = shelf_of(kDesktopTarget);
+	BMessage idRequest(B_GET_PROPERTY);
+	idRequest.AddSpecifier("ID");
+	idRequest.AddSpecifier("Replicant", count / 2);
+	BMessage idReply;
+	int32 id = -1;
+	if (shelf.SendMessage(&idRequest, &idReply) != B_OK || idReply.FindInt32("result", &id) != B_OK)
+		return -1;
+	return id;
 }
 
 // One "Name" request by id to the Desktop shelf, as the refresh sends it.
@@ -294,15 +338,8 @@ void WindowRoundTrip(benchmark::State& state)
 		state.SkipWithError("could not fill the shelves");
 		return;
 	}
-	// A replicant in the middle of the shelf, as the refresh's average one.
-	BMessenger shelf = shelf_of(kDesktopTarget);
-	BMessage idRequest(B_GET_PROPERTY);
-	idRequest.AddSpecifier("ID");
-	idRequest.AddSpecifier("Replicant", count / 2);
-	BMessage idReply;
-	int32 id = -1;
-	if (shelf.SendMessage(&idRequest, &idReply) != B_OK ||
-	    idReply.FindInt32("result", &id) != B_OK) {
+	int32 id = middle_replicant_id(count);
+	if (id < 0) {
 		state.SkipWithError("no replicant id");
 		return;
 	}
@@ -324,18 +361,30 @@ void WindowRoundTrip(benchmark::State& state)
 		window->Quit();
 }
 
-void UpdateListSteady(benchmark::State& state)
+double median(std::vector<double> values)
+{
+	if (values.empty())
+		return 0;
+	std::sort(values.begin(), values.end());
+	size_t middle = values.size() / 2;
+	return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Refreshes of shelves of state.range(0) replicants each, one every
+// period microseconds (0: one after the other).
+void refresh_ticks(benchmark::State& state, bigtime_t period)
 {
 	int32 count = (int32)state.range(0);
 	if (!fill_shelf(kDesktopTarget, count) || !fill_shelf(kDeskbarTarget, count)) {
 		state.SkipWithError("could not fill the shelves");
 		return;
 	}
+	int32 warmId = middle_replicant_id(count);
 	BenchWindow* window = new BenchWindow();
 	window->Show();
 	BMessenger messenger(window);
 	RefreshTimes times;
-	if (!timed_refresh(messenger, &times) || times.rows != 2 * count) {
+	if (warmId < 0 || !timed_refresh(messenger, &times) || times.rows != 2 * count) {
 		state.SkipWithError("the window did not list every replicant");
 		if (window->Lock())
 			window->Quit();
@@ -345,8 +394,12 @@ void UpdateListSteady(benchmark::State& state)
 	int64 total = 0;
 	int64 firstSpent = 0;
 	int64 firsts = 0;
+	std::vector<double> warmRoundTrips; // per tick, in microseconds
+	std::vector<double> ratios;         // per tick: tick / (requests x warm round trip)
 	for (auto _ : state) {
-		if (!timed_refresh(messenger, &times)) {
+		if (period > 0)
+			snooze(period);
+		if (!timed_refresh(messenger, &times, warmId)) {
 			state.SkipWithError("the window stopped answering");
 			break;
 		}
@@ -354,6 +407,11 @@ void UpdateListSteady(benchmark::State& state)
 		total += times.requests;
 		firstSpent += times.firstSpent;
 		firsts += times.firsts;
+		if (times.warm > 0 && times.requests > 0) {
+			double warm = (double)times.warm / BenchWindow::kWarmRoundTrips;
+			warmRoundTrips.push_back(warm);
+			ratios.push_back((double)times.elapsed / (times.requests * warm));
+		}
 	}
 
 	double perTick = state.iterations() > 0 ? (double)total / state.iterations() : 0;
@@ -361,12 +419,29 @@ void UpdateListSteady(benchmark::State& state)
 	state.counters["per_request_us"] = benchmark::Counter(
 	    (double)total / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 	// The first request to each host, up to the next request: it finds the
-	// host's loopers asleep.
+	// host's loopers asleep. Counted in the tick as well.
 	state.counters["first_request_us"] = firsts > 0 ? (double)firstSpent / firsts : 0;
 	state.counters["first_requests"] =
 	    state.iterations() > 0 ? (double)firsts / state.iterations() : 0;
+	// The warm round trip measured right after each tick, and each tick
+	// against the one measured right after it: medians over the ticks.
+	state.counters["warm_round_trip_us"] = median(warmRoundTrips);
+	state.counters["ratio_to_warm"] = median(ratios);
 	if (window->Lock())
 		window->Quit();
+}
+
+// One refresh after the other.
+void UpdateListSteady(benchmark::State& state)
+{
+	refresh_ticks(state, 0);
+}
+
+// One refresh a second, as the program's tick makes them: the hosts sleep
+// in between.
+void UpdateListTicked(benchmark::State& state)
+{
+	refresh_ticks(state, 1000000);
 }
 
 } // namespace
@@ -385,6 +460,16 @@ BENCHMARK(UpdateListSteady)
     ->Arg(10)
     ->Arg(100)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+// A second between ticks: few of them, in one run whatever repetitions the
+// command line asks for.
+BENCHMARK(UpdateListTicked)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(15)
+    ->Repetitions(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -7,9 +7,16 @@
 //
 // Prints one line: "pid <pid> mapped_ms <ms> frame_ms <ms>". Exit status 0
 // when the frame was seen, 1 when the time ran out, 2 for bad usage.
+//
+// The probe must not slow down the server it measures: it waits for the
+// server's events (windows made and mapped, titles set, and with the DAMAGE
+// extension every drawing into the window) and reads the window's pixels only
+// when something was drawn there. Without DAMAGE it looks every 10 ms.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -109,6 +116,9 @@ int main(int argc, char** argv)
 	}
 	XSetErrorHandler(ignore_errors);
 	Window root = DefaultRootWindow(display);
+	// New windows, maps and reparenting anywhere below the root wake the
+	// loop; titles are read then.
+	XSelectInput(display, root, SubstructureNotifyMask);
 
 	double start = now_ms();
 	pid_t pid = fork();
@@ -127,21 +137,52 @@ int main(int argc, char** argv)
 	double mapped = -1;
 	double frame = -1;
 	Window window = 0;
+	int damageEvent = 0, damageError = 0;
+	bool hasDamage = XDamageQueryExtension(display, &damageEvent, &damageError);
+	Damage damage = 0;
+	bool drawn = true; // look once when the window is found
 	while (now_ms() - start < timeout) {
-		if (window == 0)
+		if (window == 0) {
 			window = find_titled(display, root, title, 0);
+			if (window != 0) {
+				XSelectInput(display, window, StructureNotifyMask);
+				if (hasDamage)
+					damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+				drawn = true;
+			}
+		}
 		if (window != 0) {
 			XWindowAttributes attributes;
 			if (mapped < 0 && XGetWindowAttributes(display, window, &attributes) &&
 			    attributes.map_state == IsViewable)
 				mapped = now_ms() - start;
-			if (mapped >= 0 && shows_color(display, window, color)) {
-				frame = now_ms() - start;
-				break;
+			if (mapped >= 0 && drawn) {
+				drawn = false;
+				if (shows_color(display, window, color)) {
+					frame = now_ms() - start;
+					break;
+				}
 			}
 		}
-		usleep(1000);
+		// Waits for the server to say something happened.
+		XFlush(display);
+		if (XPending(display) == 0) {
+			struct pollfd ready = {ConnectionNumber(display), POLLIN, 0};
+			poll(&ready, 1, hasDamage ? 20 : 10);
+			if (!hasDamage)
+				drawn = true;
+		}
+		while (XPending(display) > 0) {
+			XEvent event;
+			XNextEvent(display, &event);
+			if (hasDamage && event.type == damageEvent + XDamageNotify) {
+				XDamageSubtract(display, damage, None, None);
+				drawn = true;
+			}
+		}
 	}
+	if (damage != 0)
+		XDamageDestroy(display, damage);
 	printf("pid %d mapped_ms %.1f frame_ms %.1f\n", (int)pid, mapped, frame);
 	XCloseDisplay(display);
 	return frame >= 0 ? 0 : 1;
