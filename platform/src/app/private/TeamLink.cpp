@@ -155,10 +155,11 @@ OutputFlusher& flusher()
 
 // The frame of one message, built in a buffer the thread keeps: most frames
 // are small and frequent.
-status_t build_frame(port_id port, const BMessage& message, const char** data, size_t* size)
+status_t build_frame(port_id port, const BMessage& message, const DeliverySections& sections,
+                     const char** data, size_t* size)
 {
 	BMessage::Private priv(const_cast<BMessage*>(&message));
-	ssize_t flatSize = priv.FlattenedSize(true);
+	ssize_t flatSize = priv.FlattenedSize(sections);
 	if (flatSize < 0)
 		return (status_t)flatSize;
 	if ((size_t)flatSize > kMaxFrameSize - 4)
@@ -180,7 +181,7 @@ status_t build_frame(port_id port, const BMessage& message, const char** data, s
 	int32 target = port;
 	memcpy(sBuffer.data(), &length, 4);
 	memcpy(sBuffer.data() + 4, &target, 4);
-	status_t status = priv.FlattenExact(sBuffer.data() + kFrameHeaderSize, flatSize, true);
+	status_t status = priv.FlattenExact(sBuffer.data() + kFrameHeaderSize, flatSize, sections);
 	if (status != B_OK)
 		return status;
 	*data = sBuffer.data();
@@ -246,9 +247,16 @@ void Connection::_Break()
 
 status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t timeout)
 {
+	return WriteFrame(port, message, BMessage::Private(const_cast<BMessage*>(&message)).Sections(),
+	                  timeout);
+}
+
+status_t Connection::WriteFrame(port_id port, const BMessage& message,
+                                const DeliverySections& sections, bigtime_t timeout)
+{
 	const char* data;
 	size_t size;
-	status_t status = build_frame(port, message, &data, &size);
+	status_t status = build_frame(port, message, sections, &data, &size);
 	if (status != B_OK)
 		return status;
 
@@ -280,9 +288,15 @@ status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t
 
 status_t Connection::QueueFrame(port_id port, const BMessage& message)
 {
+	return QueueFrame(port, message, BMessage::Private(const_cast<BMessage*>(&message)).Sections());
+}
+
+status_t Connection::QueueFrame(port_id port, const BMessage& message,
+                                const DeliverySections& sections)
+{
 	const char* data;
 	size_t size;
-	status_t status = build_frame(port, message, &data, &size);
+	status_t status = build_frame(port, message, sections, &data, &size);
 	if (status != B_OK)
 		return status;
 
