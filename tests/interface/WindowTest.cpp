@@ -12,9 +12,14 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// A copy would share (and free twice) what the original owns.
+static_assert(!std::is_copy_constructible_v<BView> && !std::is_copy_assignable_v<BView>);
+static_assert(!std::is_copy_constructible_v<BWindow> && !std::is_copy_assignable_v<BWindow>);
 
 using WindowTreeTest = HeadlessTest;
 
