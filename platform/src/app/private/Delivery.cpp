@@ -5,6 +5,7 @@
 #include "MessengerPrivate.h"
 #include "Port.h"
 #include "TeamLink.h"
+#include "support/private/Timeout.h"
 
 #include <Application.h>
 #include <Handler.h>
@@ -239,9 +240,7 @@ status_t remote_send(team_id team, port_id port, const BMessage& message,
 	if (!expects_ack(sections))
 		return B_OK;
 
-	bigtime_t deadline = B_INFINITE_TIMEOUT;
-	if (timeout != B_INFINITE_TIMEOUT)
-		deadline = system_time() + std::max(timeout, kMinimumAckWait);
+	bigtime_t deadline = deadline_after(std::max(timeout, kMinimumAckWait));
 	for (;;) {
 		Frame frame;
 		status = connection->ReadFrame(&frame, deadline);
@@ -513,9 +512,7 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 	// thread reads itself. A reply that takes another way (the request was
 	// passed on to a third team) lands in the reply port, which ends the
 	// wait too.
-	bigtime_t deadline = B_INFINITE_TIMEOUT;
-	if (replyTimeout != B_INFINITE_TIMEOUT)
-		deadline = system_time() + std::max<bigtime_t>(replyTimeout, 0);
+	bigtime_t deadline = deadline_after(replyTimeout);
 	for (;;) {
 		if (BMessage* answer = slot->Read(0, NULL)) {
 			replyPort.Answered();

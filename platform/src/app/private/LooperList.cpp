@@ -1,5 +1,7 @@
 #include "LooperList.h"
 
+#include "support/private/Timeout.h"
+
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -53,7 +55,7 @@ status_t LooperLock::Acquire(bigtime_t timeout)
 	fRequests++;
 	auto free = [this] { return fOwner < 0 || fDead; };
 	bool got = true;
-	if (timeout == B_INFINITE_TIMEOUT)
+	if (is_infinite_timeout(timeout))
 		fCondition.wait(guard, free);
 	else
 		got = fCondition.wait_for(guard, std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)),

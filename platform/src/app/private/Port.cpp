@@ -4,6 +4,7 @@
 #include "LooperList.h"
 #include "MessagePrivate.h"
 #include "TeamLink.h"
+#include "support/private/Timeout.h"
 
 #include <Message.h>
 
@@ -120,7 +121,7 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status)
 	if (fQueue.empty() && !fClosed.load(std::memory_order_relaxed) && timeout > 0) {
 		fSleepers++;
 		auto ready = [this] { return !fQueue.empty() || fClosed.load(std::memory_order_relaxed); };
-		if (timeout == B_INFINITE_TIMEOUT)
+		if (is_infinite_timeout(timeout))
 			fCondition.wait(guard, ready);
 		else
 			fCondition.wait_for(guard, std::chrono::microseconds(timeout), ready);

@@ -4,6 +4,7 @@
 #include "MessagePrivate.h"
 #include "Port.h"
 #include "support/private/RuntimeDirs.h"
+#include "support/private/Timeout.h"
 
 #include <Message.h>
 
@@ -260,9 +261,7 @@ status_t Connection::WriteFrame(port_id port, const BMessage& message,
 	if (status != B_OK)
 		return status;
 
-	bigtime_t deadline = B_INFINITE_TIMEOUT;
-	if (timeout != B_INFINITE_TIMEOUT)
-		deadline = system_time() + std::max<bigtime_t>(timeout, 0);
+	bigtime_t deadline = deadline_after(timeout);
 
 	std::lock_guard<std::mutex> guard(fWriteLock);
 	if (fBroken.load(std::memory_order_relaxed))
