@@ -118,6 +118,22 @@ TEST_F(WindowTreeTest, AttachHooksRunInOrder)
 	delete outer;
 }
 
+// Deleting a view still in a window would skip its subclass's detach hooks:
+// the layer stops in debugger(), which says why on standard error.
+TEST_F(WindowTreeTest, DeletingAViewStillInAWindowStopsInTheDebugger)
+{
+	testing::FLAGS_gtest_death_test_style = "threadsafe";
+	BView* parent = new BView(BRect(0, 0, 20, 20), "parent", B_FOLLOW_NONE, 0);
+	BView* child = new BView(BRect(0, 0, 5, 5), "child", B_FOLLOW_NONE, 0);
+	parent->AddChild(child);
+	fWindow->AddChild(parent);
+	EXPECT_DEATH(delete child, "debugger\\(\\) called: BView deleted while attached to a window");
+	EXPECT_DEATH(delete parent, "debugger\\(\\) called: BView deleted while attached to a window");
+	// Out of the window, a view (and its children with it) goes quietly.
+	fWindow->RemoveChild(parent);
+	delete parent;
+}
+
 struct ModeCase {
 	const char* name;
 	uint32 mode;
