@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "app/private/LooperList.h"
+
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -276,6 +281,26 @@ TEST_F(LooperFixture, HugeReplyTimeoutWaitsForTheReply)
 		fLooper->Unlock();
 		EXPECT_EQ(2, send.get()) << "timeout " << timeout;
 	}
+}
+
+// A forked child is a team of its own with a thread of its own, though its
+// thread is a copy of the one that forked.
+TEST(Fork, ChildKnowsItsOwnTeamAndThread)
+{
+	ASSERT_EQ((thread_id)syscall(SYS_gettid), BPrivate::current_thread());
+	ASSERT_EQ((team_id)getpid(), BPrivate::our_team());
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		bool thread = BPrivate::current_thread() == (thread_id)syscall(SYS_gettid);
+		bool team = BPrivate::our_team() == (team_id)getpid();
+		_exit((thread ? 0 : 1) | (team ? 0 : 2));
+	}
+	int status = 0;
+	ASSERT_EQ(child, waitpid(child, &status, 0));
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status) & 1) << "the child has its parent's thread id";
+	EXPECT_EQ(0, WEXITSTATUS(status) & 2) << "the child has its parent's team id";
 }
 
 TEST(MessageReply, ReplyOnAMessageNeverDeliveredIsBadReply)
