@@ -59,6 +59,10 @@ public:
 	class Private;
 
 private:
+	// One object owns its handler state: a copy would share it.
+	BApplication(const BApplication&) = delete;
+	BApplication& operator=(const BApplication&) = delete;
+
 	friend class Private;
 	friend class BWindow;
 

@@ -68,6 +68,10 @@ public:
 	class Private;
 
 private:
+	// One object owns its handler state: a copy would share it.
+	BHandler(const BHandler&) = delete;
+	BHandler& operator=(const BHandler&) = delete;
+
 	friend class BLooper;
 	friend class Private;
 

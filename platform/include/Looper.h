@@ -81,6 +81,10 @@ protected:
 	void Loop();
 
 private:
+	// One object owns its handler state: a copy would share it.
+	BLooper(const BLooper&) = delete;
+	BLooper& operator=(const BLooper&) = delete;
+
 	friend class Private;
 	friend class BWindow;
 	friend class BApplication;

@@ -220,6 +220,10 @@ public:
 	class Private;
 
 private:
+	// One object owns its handler state: a copy would share it.
+	BView(const BView&) = delete;
+	BView& operator=(const BView&) = delete;
+
 	friend class Private;
 	friend class BWindow;
 

@@ -186,6 +186,10 @@ public:
 	class Private;
 
 private:
+	// One object owns its handler state: a copy would share it.
+	BWindow(const BWindow&) = delete;
+	BWindow& operator=(const BWindow&) = delete;
+
 	friend class Private;
 	friend class BView;
 	friend class BBitmap;

@@ -1,5 +1,6 @@
 // Handlers in their loopers: the next handler, message filters in the order
 // the looper runs them, observers and their notices.
+#include <Application.h>
 #include <Handler.h>
 #include <List.h>
 #include <Looper.h>
@@ -14,9 +15,16 @@
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// A copy would share (and free twice) what the original owns.
+static_assert(!std::is_copy_constructible_v<BHandler> && !std::is_copy_assignable_v<BHandler>);
+static_assert(!std::is_copy_constructible_v<BLooper> && !std::is_copy_assignable_v<BLooper>);
+static_assert(!std::is_copy_constructible_v<BApplication> &&
+              !std::is_copy_assignable_v<BApplication>);
 
 const bigtime_t kDeadline = 20000000;
 

@@ -161,6 +161,42 @@ TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)
 	}
 }
 
+// A send reads the caller's message and writes nothing into it: one request
+// sent at once by two threads, to two loopers of the peer, has each thread
+// hear its own looper's answer every time.
+TEST_F(IpcTest, OneMessageSentFromTwoThreadsToTwoTargetsGetsEachItsOwnReply)
+{
+	BMessenger app(kPeerSignature);
+	BMessage answer;
+	ASSERT_EQ(B_OK, app.SendMessage('side', &answer));
+	BMessenger looper;
+	ASSERT_EQ(B_OK, answer.FindMessenger("looper", &looper));
+
+	BMessage ping('ping');
+	ping.AddString("text", "shared");
+	BMessage* shared = &ping;
+	const int kSends = 20000;
+	// A send that lost its reply fails instead of waiting for ever.
+	const bigtime_t kWait = 5000000;
+	auto sendAll = [shared](BMessenger target, bool side) {
+		int wrong = 0;
+		for (int i = 0; i < kSends; i++) {
+			BMessage reply;
+			if (target.SendMessage(shared, &reply, kWait, kWait) != B_OK || reply.what != B_REPLY ||
+			    reply.HasBool("side") != side)
+				wrong++;
+		}
+		return wrong;
+	};
+	std::future<int> toLooper = std::async(std::launch::async, sendAll, looper, true);
+	int wrongFromApp = sendAll(app, false);
+	EXPECT_EQ(0, wrongFromApp);
+	EXPECT_EQ(0, toLooper.get());
+	EXPECT_EQ(B_OK, looper.SendMessage(B_QUIT_REQUESTED, &answer));
+	EXPECT_FALSE(ping.WasDelivered());
+	EXPECT_STREQ("shared", ping.FindString("text"));
+}
+
 // Replies that come at once and replies that come after the waiter has
 // gone to sleep, one after another on one connection, each reach the request
 // they answer.

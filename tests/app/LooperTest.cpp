@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "app/private/LooperList.h"
+
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -224,6 +230,77 @@ TEST_F(LooperFixture, LockFromAnotherThreadWaitsForTheHolder)
 		return status;
 	});
 	EXPECT_EQ(B_OK, again.get());
+}
+
+// Timeouts too long for a clock to count wait for ever: they once wrapped
+// round into waits that ended at once.
+const bigtime_t kHugeTimeouts[] = {(bigtime_t)1 << 53, (bigtime_t)1 << 62, B_INFINITE_TIMEOUT - 1};
+
+TEST_F(LooperFixture, HugeLockTimeoutWaitsForTheHolder)
+{
+	for (bigtime_t timeout : kHugeTimeouts) {
+		ASSERT_TRUE(fLooper->Lock());
+		int32 requests = fLooper->CountLockRequests();
+		auto other = std::async(std::launch::async, [this, timeout] {
+			status_t status = fLooper->LockWithTimeout(timeout);
+			if (status == B_OK)
+				fLooper->Unlock();
+			return status;
+		});
+		EXPECT_TRUE(kesto::WaitFor(
+		    [&] {
+			    return fLooper->CountLockRequests() > requests ||
+			           other.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+		    },
+		    kDeadline));
+		fLooper->Unlock();
+		EXPECT_EQ(B_OK, other.get()) << "timeout " << timeout;
+	}
+}
+
+TEST_F(LooperFixture, HugeReplyTimeoutWaitsForTheReply)
+{
+	for (bigtime_t timeout : kHugeTimeouts) {
+		// The looper is kept busy by our lock until it has the request.
+		ASSERT_TRUE(fLooper->Lock());
+		int32 requests = fLooper->CountLockRequests();
+		BMessenger recorder(fRecorder);
+		auto send = std::async(std::launch::async, [recorder, timeout] {
+			BMessage request('echo');
+			request.AddInt32("value", 1);
+			BMessage reply;
+			status_t status = recorder.SendMessage(&request, &reply, timeout, timeout);
+			return status == B_OK ? reply.FindInt32("value") : (int32)status;
+		});
+		EXPECT_TRUE(kesto::WaitFor(
+		    [&] {
+			    return fLooper->CountLockRequests() > requests ||
+			           send.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+		    },
+		    kDeadline));
+		fLooper->Unlock();
+		EXPECT_EQ(2, send.get()) << "timeout " << timeout;
+	}
+}
+
+// A forked child is a team of its own with a thread of its own, though its
+// thread is a copy of the one that forked.
+TEST(Fork, ChildKnowsItsOwnTeamAndThread)
+{
+	ASSERT_EQ((thread_id)syscall(SYS_gettid), BPrivate::current_thread());
+	ASSERT_EQ((team_id)getpid(), BPrivate::our_team());
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		bool thread = BPrivate::current_thread() == (thread_id)syscall(SYS_gettid);
+		bool team = BPrivate::our_team() == (team_id)getpid();
+		_exit((thread ? 0 : 1) | (team ? 0 : 2));
+	}
+	int status = 0;
+	ASSERT_EQ(child, waitpid(child, &status, 0));
+	ASSERT_TRUE(WIFEXITED(status));
+	EXPECT_EQ(0, WEXITSTATUS(status) & 1) << "the child has its parent's thread id";
+	EXPECT_EQ(0, WEXITSTATUS(status) & 2) << "the child has its parent's team id";
 }
 
 TEST(MessageReply, ReplyOnAMessageNeverDeliveredIsBadReply)

@@ -37,6 +37,7 @@ public:
 			std::lock_guard<std::mutex> guard(fLock);
 			fTimes.push_back(now);
 			fQueuedBehind.push_back(waiting);
+			fRunners.push_back(message->FindInt32("runner"));
 		}
 		bigtime_t busy = fBusyFor.exchange(0);
 		if (busy > 0)
@@ -53,6 +54,12 @@ public:
 		std::lock_guard<std::mutex> guard(fLock);
 		return fQueuedBehind;
 	}
+	// Each tick's "runner" field, 0 for none.
+	std::vector<int32> Runners()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		return fRunners;
+	}
 
 	// The next tick keeps the looper busy this long.
 	std::atomic<bigtime_t> fBusyFor{0};
@@ -61,6 +68,7 @@ private:
 	std::mutex fLock;
 	std::vector<bigtime_t> fTimes;
 	std::vector<bool> fQueuedBehind;
+	std::vector<int32> fRunners;
 };
 
 class RunnerFixture : public testing::Test {
@@ -130,6 +138,25 @@ TEST_F(RunnerFixture, TicksWaitInTheQueueWhileTheTargetIsBusy)
 	// waited: the second tick found more behind it.
 	ASSERT_GE(queued.size(), 2u);
 	EXPECT_TRUE(queued[1]);
+}
+
+// An interval too long to count never comes round; it once wrapped round
+// into a tick at once.
+TEST_F(RunnerFixture, IntervalTooLongToCountNeverTicks)
+{
+	const bigtime_t huge[] = {(bigtime_t)1 << 62, B_INFINITE_TIMEOUT - 1};
+	std::vector<std::unique_ptr<BMessageRunner>> never;
+	for (bigtime_t interval : huge) {
+		BMessage tick('tick');
+		tick.AddInt32("runner", 1);
+		never.emplace_back(new BMessageRunner(BMessenger(fCounter), &tick, interval, 1));
+		ASSERT_EQ(B_OK, never.back()->InitCheck());
+	}
+	BMessage tick('tick');
+	tick.AddInt32("runner", 2);
+	BMessageRunner soon(BMessenger(fCounter), &tick, kInterval, 1);
+	ASSERT_TRUE(kesto::WaitFor([&] { return Count() >= 1; }, kDeadline));
+	EXPECT_EQ(std::vector<int32>{2}, fCounter->Runners());
 }
 
 TEST(MessageRunner, SetUpAnswersAsThePlatform)

@@ -12,9 +12,14 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// A copy would share (and free twice) what the original owns.
+static_assert(!std::is_copy_constructible_v<BView> && !std::is_copy_assignable_v<BView>);
+static_assert(!std::is_copy_constructible_v<BWindow> && !std::is_copy_assignable_v<BWindow>);
 
 using WindowTreeTest = HeadlessTest;
 
@@ -111,6 +116,22 @@ TEST_F(WindowTreeTest, AttachHooksRunInOrder)
 	fWindow->RemoveChild(outer);
 	EXPECT_EQ((std::vector<std::string>{"detached outer", "detached inner"}), log);
 	delete outer;
+}
+
+// Deleting a view still in a window would skip its subclass's detach hooks:
+// the layer stops in debugger(), which says why on standard error.
+TEST_F(WindowTreeTest, DeletingAViewStillInAWindowStopsInTheDebugger)
+{
+	testing::FLAGS_gtest_death_test_style = "threadsafe";
+	BView* parent = new BView(BRect(0, 0, 20, 20), "parent", B_FOLLOW_NONE, 0);
+	BView* child = new BView(BRect(0, 0, 5, 5), "child", B_FOLLOW_NONE, 0);
+	parent->AddChild(child);
+	fWindow->AddChild(parent);
+	EXPECT_DEATH(delete child, "debugger\\(\\) called: BView deleted while attached to a window");
+	EXPECT_DEATH(delete parent, "debugger\\(\\) called: BView deleted while attached to a window");
+	// Out of the window, a view (and its children with it) goes quietly.
+	fWindow->RemoveChild(parent);
+	delete parent;
 }
 
 struct ModeCase {

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -208,14 +209,60 @@ TEST_F(X11Test, FixedSizeWindowCannotBeResized)
 	std::string hints = run({"xprop", "-id", WindowId(), "WM_NORMAL_HINTS"});
 	EXPECT_NE(std::string::npos, hints.find("minimum size: 281 by 251")) << hints;
 	EXPECT_NE(std::string::npos, hints.find("maximum size: 281 by 251")) << hints;
-	run({"xdotool", "windowsize", WindowId(), "400", "400"});
-	snooze(300000);
+	// The window manager takes requests in order: once the move that
+	// follows the resize is done, so is whatever it made of the resize.
+	std::string id = WindowId();
+	run({"xdotool", "windowsize", id, "400", "400"});
+	run({"xdotool", "windowmove", id, "130", "70"});
+	ASSERT_TRUE(wait_for([&] {
+		if (!fWindow->Lock())
+			return false;
+		BPoint where = fWindow->Frame().LeftTop();
+		fWindow->Unlock();
+		return where == BPoint(130, 70);
+	})) << "the window manager never moved the window: "
+	    << Info();
 	std::string info = Info();
 	EXPECT_EQ(281, Field(info, "Width:"));
 	EXPECT_EQ(251, Field(info, "Height:"));
 	ASSERT_TRUE(fWindow->Lock());
 	EXPECT_EQ(BRect(0, 0, 280, 250), fWindow->Bounds());
 	fWindow->Unlock();
+}
+
+// The window's thread changes its flags while the event thread follows the
+// window manager's moves: both read and write the flags and the frame.
+TEST_F(X11Test, FlagsChangeWhileTheWindowManagerMovesTheWindow)
+{
+	std::atomic<bool> moving{true};
+	auto flipper = std::async(std::launch::async, [&] {
+		int changes = 0;
+		while (moving.load()) {
+			if (!fWindow->Lock())
+				break;
+			uint32 flags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE;
+			fWindow->SetFlags(changes % 2 == 0 ? flags | B_NOT_MINIMIZABLE : flags);
+			fWindow->Unlock();
+			changes++;
+			snooze(1000);
+		}
+		return changes;
+	});
+	std::string id = WindowId();
+	for (int i = 1; i <= 10; i++)
+		run({"xdotool", "windowmove", id, std::to_string(100 + 5 * i), "50"});
+	EXPECT_TRUE(wait_for([&] {
+		if (!fWindow->Lock())
+			return false;
+		BPoint where = fWindow->Frame().LeftTop();
+		fWindow->Unlock();
+		return where == BPoint(150, 50);
+	})) << Info();
+	moving = false;
+	EXPECT_GT(flipper.get(), 0);
+	// The last flags are the window's, and its size is still fixed.
+	std::string hints = run({"xprop", "-id", id, "WM_NORMAL_HINTS"});
+	EXPECT_NE(std::string::npos, hints.find("maximum size: 281 by 251")) << hints;
 }
 
 TEST_F(X11Test, CloseBoxAsksTheWindowToQuit)

@@ -16,6 +16,7 @@
 #include "private/MessagePrivate.h"
 #include "support/private/BufferRegistry.h"
 
+using BPrivate::DeliverySections;
 using BPrivate::MessageField;
 namespace Format = BPrivate::MessageFormat;
 
@@ -205,17 +206,7 @@ void BPrivate::unflatten_messenger(const uint8 in[kFlatMessengerSize], BMessenge
 
 void BMessage::Data::CopyFrom(const Data& other)
 {
-	hasTarget = other.hasTarget;
-	target = other.target;
-	preferredTarget = other.preferredTarget;
-	hasReply = other.hasReply;
-	replyPort = other.replyPort;
-	replyTarget = other.replyTarget;
-	replyTeam = other.replyTeam;
-	replyPreferred = other.replyPreferred;
-	replyRequired = other.replyRequired;
-	replySent = other.replySent;
-	isReply = other.isReply;
+	static_cast<DeliverySections&>(*this) = other;
 	currentSpecifier = other.currentSpecifier;
 	fields.reserve(other.fields.size());
 	for (const MessageField& field : other.fields) {
@@ -338,59 +329,37 @@ const MessageField* BMessage::Data::FindField(const char* name) const
 
 void BMessage::Private::SetTarget(int32 token, bool preferred)
 {
-	Data* data = fMessage->fData;
-	data->hasTarget = true;
-	data->preferredTarget = preferred;
-	data->target = preferred ? B_PREFERRED_TOKEN : token;
+	fMessage->fData->SetTarget(token, preferred);
 }
 
 void BMessage::Private::ClearTarget()
 {
-	Data* data = fMessage->fData;
-	data->hasTarget = false;
-	data->target = B_NULL_TOKEN;
-	data->preferredTarget = false;
+	fMessage->fData->ClearTarget();
 }
 
 void BMessage::Private::SetReply(port_id port, int32 token, team_id team, bool preferred)
 {
-	Data* data = fMessage->fData;
-	data->hasReply = true;
-	data->replyPort = port;
-	data->replyTarget = preferred ? B_PREFERRED_TOKEN : token;
-	data->replyTeam = team;
-	data->replyPreferred = preferred;
+	fMessage->fData->SetReply(port, token, team, preferred);
 }
 
 void BMessage::Private::SetReplyRequired(bool required)
 {
-	fMessage->fData->hasReply = true;
-	fMessage->fData->replyRequired = required;
+	fMessage->fData->SetReplyRequired(required);
 }
 
 void BMessage::Private::SetReplySent(bool sent)
 {
-	fMessage->fData->hasReply = true;
-	fMessage->fData->replySent = sent;
+	fMessage->fData->SetReplySent(sent);
 }
 
 void BMessage::Private::SetIsReply(bool isReply)
 {
-	fMessage->fData->hasReply = true;
-	fMessage->fData->isReply = isReply;
+	fMessage->fData->SetIsReply(isReply);
 }
 
 void BMessage::Private::ClearReply()
 {
-	Data* data = fMessage->fData;
-	data->hasReply = false;
-	data->replyPort = -1;
-	data->replyTarget = B_NULL_TOKEN;
-	data->replyTeam = -1;
-	data->replyPreferred = false;
-	data->replyRequired = false;
-	data->replySent = false;
-	data->isReply = false;
+	fMessage->fData->ClearReply();
 }
 
 void BMessage::Private::SetReplyContext(void* context, reply_context_release release)
@@ -428,6 +397,20 @@ status_t BMessage::Private::FlattenExact(char* buffer, ssize_t size, bool withDe
 	if (buffer == NULL || size < 0)
 		return B_BAD_VALUE;
 	return Format::flatten_exact(*fMessage->fData, fMessage->what, withDelivery, (uint8*)buffer,
+	                             (size_t)size);
+}
+
+ssize_t BMessage::Private::FlattenedSize(const DeliverySections& sections) const
+{
+	return Format::flattened_size(*fMessage->fData, sections);
+}
+
+status_t BMessage::Private::FlattenExact(char* buffer, ssize_t size,
+                                         const DeliverySections& sections) const
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	return Format::flatten_exact(*fMessage->fData, fMessage->what, sections, (uint8*)buffer,
 	                             (size_t)size);
 }
 

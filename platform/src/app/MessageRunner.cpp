@@ -4,6 +4,7 @@
 #include <Message.h>
 
 #include "private/Delivery.h"
+#include "support/private/Timeout.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +24,15 @@ const bigtime_t kMinimumInterval = 50000;
 bigtime_t clamped_interval(bigtime_t interval)
 {
 	return interval < kMinimumInterval ? kMinimumInterval : interval;
+}
+
+// The time one interval after from; B_INFINITE_TIMEOUT (never) for an
+// interval too long to count.
+bigtime_t time_after(bigtime_t from, bigtime_t interval)
+{
+	if (BPrivate::is_infinite_timeout(interval) || from >= B_INFINITE_TIMEOUT - interval)
+		return B_INFINITE_TIMEOUT;
+	return from + interval;
 }
 
 // One thread sends for every runner of the team, each at its own times.
@@ -69,7 +79,7 @@ public:
 		if (found == fEntries.end())
 			return B_BAD_VALUE;
 		found->second->interval = clamped_interval(interval);
-		found->second->next = system_time() + found->second->interval;
+		found->second->next = time_after(system_time(), found->second->interval);
 		fCondition.notify_all();
 		return B_OK;
 	}
@@ -119,7 +129,10 @@ private:
 				continue;
 			}
 			if (soonest > now) {
-				fCondition.wait_for(guard, std::chrono::microseconds(soonest - now));
+				if (BPrivate::is_infinite_timeout(soonest - now))
+					fCondition.wait(guard);
+				else
+					fCondition.wait_for(guard, std::chrono::microseconds(soonest - now));
 				continue;
 			}
 
@@ -132,9 +145,9 @@ private:
 			bool last = entry.count == 0;
 			// The next tick keeps to the schedule, unless the sender fell
 			// more than a whole interval behind.
-			entry.next += entry.interval;
+			entry.next = time_after(entry.next, entry.interval);
 			if (entry.next < now)
-				entry.next = now + entry.interval;
+				entry.next = time_after(now, entry.interval);
 			if (last)
 				fEntries.erase(due);
 
@@ -178,7 +191,7 @@ int32 start_runner(BMessenger target, const BMessage* message, bigtime_t interva
 	entry->message.reset(new BMessage(*message));
 	entry->interval = clamped_interval(interval);
 	entry->count = count < 0 ? -1 : count;
-	entry->next = system_time() + entry->interval;
+	entry->next = time_after(system_time(), entry->interval);
 	return runner_thread().Add(std::move(entry));
 }
 

@@ -86,6 +86,13 @@ BView::~BView()
 		if (bar != NULL)
 			bar->SetTarget((BView*)NULL);
 	}
+	// Only this class's part is left by now: a subclass's DetachedFromWindow
+	// and AllDetached could no longer run. Deleting an attached view is the
+	// caller's error, as on the platform, and stops loudly.
+	if (fData->window != NULL) {
+		debugger("BView deleted while attached to a window: remove it from its window "
+		         "(RemoveSelf or RemoveChild) before deleting it");
+	}
 	if (fData->parent != NULL)
 		RemoveSelf();
 	else if (fData->window != NULL)

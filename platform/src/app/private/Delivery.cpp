@@ -5,6 +5,7 @@
 #include "MessengerPrivate.h"
 #include "Port.h"
 #include "TeamLink.h"
+#include "support/private/Timeout.h"
 
 #include <Application.h>
 #include <Handler.h>
@@ -111,7 +112,25 @@ struct ReplyContext {
 	bool replied = false;
 };
 
-status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t timeout);
+// The sections a message is sent with: its own, changed for this send only.
+DeliverySections sections_of(const BMessage& message)
+{
+	return BMessage::Private(const_cast<BMessage*>(&message)).Sections();
+}
+
+// Gives a copy made for a delivery in this team the sections it is sent with.
+void set_sections(BMessage* copy, const DeliverySections& sections)
+{
+	static_cast<DeliverySections&>(*BMessage::Private(copy).GetData()) = sections;
+}
+
+status_t deliver_reply(ReplyContext* context, const BMessage& reply,
+                       const DeliverySections& sections, bigtime_t timeout);
+status_t send_and_wait(const MessageAddress& target, const BMessage& message,
+                       const DeliverySections& base, BMessage* reply, bigtime_t deliveryTimeout,
+                       bigtime_t replyTimeout);
+status_t send_with(const MessageAddress& target, const BMessage& message,
+                   const DeliverySections& base, const MessageAddress* replyTo, bigtime_t timeout);
 
 void release_reply_context(void* pointer)
 {
@@ -120,7 +139,7 @@ void release_reply_context(void* pointer)
 		// Destroyed unanswered while its sender waits.
 		BMessage noReply(B_NO_REPLY);
 		BMessage::Private(noReply).SetIsReply(true);
-		deliver_reply(context, noReply, B_INFINITE_TIMEOUT);
+		deliver_reply(context, noReply, sections_of(noReply), B_INFINITE_TIMEOUT);
 	}
 	delete context;
 }
@@ -156,65 +175,14 @@ void discard_reply_context(BMessage* message)
 	delete context;
 }
 
-// Changes a caller's message header for the time of one send and puts it
-// back afterwards: the sections we write belong to this delivery only. A
-// message that was given other data meanwhile (it was both the reply and the
-// place for the reply to it, and holds that answer now) is left as it is:
-// its old data belongs to no message any more.
-class HeaderOverride {
-public:
-	explicit HeaderOverride(const BMessage& message)
-	    : fMessage(const_cast<BMessage*>(&message)), fData(BMessage::Private(fMessage).GetData()),
-	      fHasTarget(fData->hasTarget), fTarget(fData->target),
-	      fPreferredTarget(fData->preferredTarget), fHasReply(fData->hasReply),
-	      fReplyPort(fData->replyPort), fReplyTarget(fData->replyTarget),
-	      fReplyTeam(fData->replyTeam), fReplyPreferred(fData->replyPreferred),
-	      fReplyRequired(fData->replyRequired), fReplySent(fData->replySent),
-	      fIsReply(fData->isReply)
-	{
-	}
-
-	~HeaderOverride()
-	{
-		if (BMessage::Private(fMessage).GetData() != fData)
-			return;
-		fData->hasTarget = fHasTarget;
-		fData->target = fTarget;
-		fData->preferredTarget = fPreferredTarget;
-		fData->hasReply = fHasReply;
-		fData->replyPort = fReplyPort;
-		fData->replyTarget = fReplyTarget;
-		fData->replyTeam = fReplyTeam;
-		fData->replyPreferred = fReplyPreferred;
-		fData->replyRequired = fReplyRequired;
-		fData->replySent = fReplySent;
-		fData->isReply = fIsReply;
-	}
-
-private:
-	BMessage* fMessage;
-	decltype(std::declval<BMessage::Private>().GetData()) fData;
-	bool fHasTarget;
-	int32 fTarget;
-	bool fPreferredTarget;
-	bool fHasReply;
-	port_id fReplyPort;
-	int32 fReplyTarget;
-	team_id fReplyTeam;
-	bool fReplyPreferred;
-	bool fReplyRequired;
-	bool fReplySent;
-	bool fIsReply;
-};
-
-void set_reply_section(BMessage::Private& priv, const MessageAddress* replyTo)
+void set_reply_section(DeliverySections* sections, const MessageAddress* replyTo)
 {
 	if (replyTo != NULL && replyTo->IsValid())
-		priv.SetReply(replyTo->port, replyTo->token, replyTo->team, replyTo->preferred);
+		sections->SetReply(replyTo->port, replyTo->token, replyTo->team, replyTo->preferred);
 	else
-		priv.ClearReply();
-	priv.SetReplyRequired(false);
-	priv.SetReplySent(false);
+		sections->ClearReply();
+	sections->SetReplyRequired(false);
+	sections->SetReplySent(false);
 }
 
 int32 count_specifiers(const BMessage& message)
@@ -227,12 +195,11 @@ int32 count_specifiers(const BMessage& message)
 }
 
 // Whether the receiver acknowledges this frame (see the rules above).
-bool expects_ack(const BMessage& message)
+bool expects_ack(const DeliverySections& sections)
 {
-	BMessage::Private priv(const_cast<BMessage*>(&message));
-	if (priv.IsReplyFlagSet())
+	if (sections.isReply)
 		return false;
-	return !(priv.IsReplyRequired() && priv.GetReplyTeam() == our_team());
+	return !(sections.replyRequired && sections.replyTeam == our_team());
 }
 
 status_t read_status(const Frame& frame)
@@ -246,20 +213,21 @@ status_t read_status(const Frame& frame)
 	return value;
 }
 
-// Writes a frame whose header is already set up to a remote team's port and,
-// when the receiver acknowledges it, waits for that.
-status_t remote_send(team_id team, port_id port, const BMessage& message, bigtime_t timeout)
+// Writes a frame with these sections to a remote team's port and, when the
+// receiver acknowledges it, waits for that.
+status_t remote_send(team_id team, port_id port, const BMessage& message,
+                     const DeliverySections& sections, bigtime_t timeout)
 {
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
 	// A reply never waits for room: the looper writing it goes on.
-	bool queue = BMessage::Private(const_cast<BMessage*>(&message)).IsReplyFlagSet();
+	bool queue = sections.isReply;
 	for (int attempt = 0; attempt < 2; attempt++) {
 		connection = connection_to(team, port, &status);
 		if (connection == NULL)
 			return B_BAD_PORT_ID;
-		status = queue ? connection->QueueFrame(port, message)
-		               : connection->WriteFrame(port, message, timeout);
+		status = queue ? connection->QueueFrame(port, message, sections)
+		               : connection->WriteFrame(port, message, sections, timeout);
 		if (status == B_OK)
 			break;
 		drop_connection(team, port);
@@ -269,12 +237,10 @@ status_t remote_send(team_id team, port_id port, const BMessage& message, bigtim
 	}
 	if (status != B_OK)
 		return status;
-	if (!expects_ack(message))
+	if (!expects_ack(sections))
 		return B_OK;
 
-	bigtime_t deadline = B_INFINITE_TIMEOUT;
-	if (timeout != B_INFINITE_TIMEOUT)
-		deadline = system_time() + std::max(timeout, kMinimumAckWait);
+	bigtime_t deadline = deadline_after(std::max(timeout, kMinimumAckWait));
 	for (;;) {
 		Frame frame;
 		status = connection->ReadFrame(&frame, deadline);
@@ -288,13 +254,15 @@ status_t remote_send(team_id team, port_id port, const BMessage& message, bigtim
 	}
 }
 
-status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t timeout)
+status_t deliver_reply(ReplyContext* context, const BMessage& reply,
+                       const DeliverySections& sections, bigtime_t timeout)
 {
 	if (context->replyTeam == our_team()) {
 		std::shared_ptr<Port> port = find_port(context->replyPort);
 		if (port == NULL)
 			return B_BAD_PORT_ID;
 		BMessage* copy = new BMessage(reply);
+		set_sections(copy, sections);
 		BMessage::Private(copy).SetWasDelivered(true);
 		status_t status = port->Write(copy);
 		if (status != B_OK)
@@ -303,9 +271,9 @@ status_t deliver_reply(ReplyContext* context, const BMessage& reply, bigtime_t t
 	}
 	if (context->arrival != NULL && context->arrival->Peer() == context->replyTeam &&
 	    !context->arrival->IsBroken()) {
-		return context->arrival->QueueFrame(context->replyPort, reply);
+		return context->arrival->QueueFrame(context->replyPort, reply, sections);
 	}
-	return remote_send(context->replyTeam, context->replyPort, reply, timeout);
+	return remote_send(context->replyTeam, context->replyPort, reply, sections, timeout);
 }
 
 // Keeps only the specifiers not yet resolved: a message read in another team
@@ -406,6 +374,15 @@ void prepare_local_delivery(BMessage* copy, const MessageAddress& target)
 status_t send_message(const MessageAddress& target, const BMessage& message,
                       const MessageAddress* replyTo, bigtime_t timeout)
 {
+	return send_with(target, message, sections_of(message), replyTo, timeout);
+}
+
+namespace {
+
+// send_message() with base as the message's sections.
+status_t send_with(const MessageAddress& target, const BMessage& message,
+                   const DeliverySections& base, const MessageAddress* replyTo, bigtime_t timeout)
+{
 	if (!target.IsValid())
 		return B_BAD_PORT_ID;
 
@@ -414,8 +391,9 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 		if (port == NULL || port->IsClosed())
 			return B_BAD_PORT_ID;
 		BMessage* copy = new BMessage(message);
-		BMessage::Private priv(copy);
-		set_reply_section(priv, replyTo);
+		DeliverySections sections = base;
+		set_reply_section(&sections, replyTo);
+		set_sections(copy, sections);
 		prepare_local_delivery(copy, target);
 		status_t status = port->Write(copy);
 		if (status != B_OK)
@@ -427,12 +405,13 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 	if (replyTo != NULL && replyTo->team == our_team())
 		start_listener();
 
-	HeaderOverride restore(message);
-	BMessage::Private priv(const_cast<BMessage*>(&message));
-	priv.SetTarget(target.token, target.preferred);
-	set_reply_section(priv, replyTo);
-	return remote_send(target.team, target.port, message, timeout);
+	DeliverySections sections = base;
+	sections.SetTarget(target.token, target.preferred);
+	set_reply_section(&sections, replyTo);
+	return remote_send(target.team, target.port, message, sections, timeout);
 }
+
+} // namespace
 
 namespace {
 
@@ -447,6 +426,18 @@ void set_send_fault_hook(send_fault_hook hook)
 
 status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
                                BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
+{
+	return send_and_wait(target, message, sections_of(message), reply, deliveryTimeout,
+	                     replyTimeout);
+}
+
+namespace {
+
+// send_message_and_wait() with base as the message's sections (a reply that
+// waits for a reply in turn is sent with its reply flag).
+status_t send_and_wait(const MessageAddress& target, const BMessage& message,
+                       const DeliverySections& base, BMessage* reply, bigtime_t deliveryTimeout,
+                       bigtime_t replyTimeout)
 {
 	if (reply == NULL)
 		return B_BAD_VALUE;
@@ -468,10 +459,11 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 
 		ReplyPortScope replyPort;
 		BMessage* copy = new BMessage(message);
-		BMessage::Private priv(copy);
-		priv.SetReply(replyPort.port->Id(), B_NULL_TOKEN, our_team(), false);
-		priv.SetReplyRequired(true);
-		priv.SetReplySent(false);
+		DeliverySections sections = base;
+		sections.SetReply(replyPort.port->Id(), B_NULL_TOKEN, our_team(), false);
+		sections.SetReplyRequired(true);
+		sections.SetReplySent(false);
+		set_sections(copy, sections);
 		prepare_local_delivery(copy, target);
 		attach_reply_context(copy, NULL);
 		if (port->Write(copy) != B_OK) {
@@ -496,17 +488,16 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 	std::shared_ptr<Connection> connection;
 	status_t status = B_BAD_PORT_ID;
 	{
-		HeaderOverride restore(message);
-		BMessage::Private priv(const_cast<BMessage*>(&message));
-		priv.SetTarget(target.token, target.preferred);
-		priv.SetReply(slot->Id(), B_NULL_TOKEN, our_team(), false);
-		priv.SetReplyRequired(true);
-		priv.SetReplySent(false);
+		DeliverySections sections = base;
+		sections.SetTarget(target.token, target.preferred);
+		sections.SetReply(slot->Id(), B_NULL_TOKEN, our_team(), false);
+		sections.SetReplyRequired(true);
+		sections.SetReplySent(false);
 		for (int attempt = 0; attempt < 2; attempt++) {
 			connection = connection_to(target.team, target.port, &status);
 			if (connection == NULL)
 				return B_BAD_PORT_ID;
-			status = connection->WriteFrame(target.port, message, deliveryTimeout);
+			status = connection->WriteFrame(target.port, message, sections, deliveryTimeout);
 			if (status == B_OK)
 				break;
 			drop_connection(target.team, target.port);
@@ -521,9 +512,7 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 	// thread reads itself. A reply that takes another way (the request was
 	// passed on to a third team) lands in the reply port, which ends the
 	// wait too.
-	bigtime_t deadline = B_INFINITE_TIMEOUT;
-	if (replyTimeout != B_INFINITE_TIMEOUT)
-		deadline = system_time() + std::max<bigtime_t>(replyTimeout, 0);
+	bigtime_t deadline = deadline_after(replyTimeout);
 	for (;;) {
 		if (BMessage* answer = slot->Read(0, NULL)) {
 			replyPort.Answered();
@@ -596,6 +585,8 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 	}
 }
 
+} // namespace
+
 status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* replyTo,
                     BMessage* replyToReply, bigtime_t sendTimeout, bigtime_t replyTimeout)
 {
@@ -607,9 +598,8 @@ status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* r
 	if (priv.IsReplySent())
 		return B_DUPLICATE_REPLY;
 
-	HeaderOverride restore(*reply);
-	BMessage::Private replyPriv(reply);
-	replyPriv.SetIsReply(true);
+	DeliverySections sections = sections_of(*reply);
+	sections.SetIsReply(true);
 
 	status_t status;
 	if (priv.IsReplyRequired()) {
@@ -620,16 +610,16 @@ status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* r
 			fallback.replyPort = priv.GetReplyPort();
 			context = &fallback;
 		}
-		replyPriv.SetTarget(B_NULL_TOKEN, false);
+		sections.SetTarget(B_NULL_TOKEN, false);
 		if (replyToReply != NULL) {
 			MessageAddress address;
 			address.team = context->replyTeam;
 			address.port = context->replyPort;
 			status =
-			    send_message_and_wait(address, *reply, replyToReply, sendTimeout, replyTimeout);
+			    send_and_wait(address, *reply, sections, replyToReply, sendTimeout, replyTimeout);
 		} else {
-			set_reply_section(replyPriv, replyTo);
-			status = deliver_reply(context, *reply, sendTimeout);
+			set_reply_section(&sections, replyTo);
+			status = deliver_reply(context, *reply, sections, sendTimeout);
 		}
 		if (status == B_OK)
 			context->replied = true;
@@ -643,9 +633,9 @@ status_t send_reply(BMessage* original, BMessage* reply, const MessageAddress* r
 		address.preferred = priv.IsReplyPreferred();
 		if (replyToReply != NULL) {
 			status =
-			    send_message_and_wait(address, *reply, replyToReply, sendTimeout, replyTimeout);
+			    send_and_wait(address, *reply, sections, replyToReply, sendTimeout, replyTimeout);
 		} else
-			status = send_message(address, *reply, replyTo, sendTimeout);
+			status = send_with(address, *reply, sections, replyTo, sendTimeout);
 	}
 	if (status == B_OK)
 		priv.SetReplySent(true);
@@ -684,9 +674,9 @@ status_t forward_message(BMessage* message, const MessageAddress& target)
 
 	BMessage copy(*message);
 	drop_resolved_specifiers(&copy);
-	BMessage::Private copyPriv(copy);
-	copyPriv.SetTarget(target.token, target.preferred);
-	status_t status = remote_send(target.team, target.port, copy, B_INFINITE_TIMEOUT);
+	DeliverySections sections = sections_of(copy);
+	sections.SetTarget(target.token, target.preferred);
+	status_t status = remote_send(target.team, target.port, copy, sections, B_INFINITE_TIMEOUT);
 	if (status == B_OK) {
 		// The other team answers now (or says B_NO_REPLY).
 		ReplyContext* context = (ReplyContext*)priv.ReplyContext();

@@ -1,5 +1,7 @@
 #include "LooperList.h"
 
+#include "support/private/Timeout.h"
+
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,29 +13,41 @@
 
 namespace BPrivate {
 
-thread_id current_thread()
-{
-	static thread_local thread_id sThread = (thread_id)syscall(SYS_gettid);
-	return sThread;
-}
-
 namespace {
 
 std::atomic<team_id> sTeam{-1};
+// The calling thread's id once asked for. A forked child's one thread is a
+// copy of the thread that forked, with its cache: the fork forgets it.
+thread_local thread_id tThread = -1;
 
-void forget_team()
+void forget_ids()
 {
 	sTeam.store(-1, std::memory_order_relaxed);
+	tThread = -1;
+}
+
+void forget_ids_at_fork()
+{
+	static bool sRegistered = (pthread_atfork(NULL, NULL, forget_ids), true);
+	(void)sRegistered;
 }
 
 } // namespace
+
+thread_id current_thread()
+{
+	if (tThread < 0) {
+		forget_ids_at_fork();
+		tThread = (thread_id)syscall(SYS_gettid);
+	}
+	return tThread;
+}
 
 team_id our_team()
 {
 	team_id team = sTeam.load(std::memory_order_relaxed);
 	if (team < 0) {
-		static bool sRegistered = (pthread_atfork(NULL, NULL, forget_team), true);
-		(void)sRegistered;
+		forget_ids_at_fork();
 		team = current_team();
 		sTeam.store(team, std::memory_order_relaxed);
 	}
@@ -53,7 +67,7 @@ status_t LooperLock::Acquire(bigtime_t timeout)
 	fRequests++;
 	auto free = [this] { return fOwner < 0 || fDead; };
 	bool got = true;
-	if (timeout == B_INFINITE_TIMEOUT)
+	if (is_infinite_timeout(timeout))
 		fCondition.wait(guard, free);
 	else
 		got = fCondition.wait_for(guard, std::chrono::microseconds(std::max<bigtime_t>(timeout, 0)),

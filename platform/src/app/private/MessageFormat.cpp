@@ -590,10 +590,15 @@ size_t fixed_item_size(type_code type)
 
 ssize_t flattened_size(const MessageData& data, bool withDelivery)
 {
+	return flattened_size(data, withDelivery ? data : kNoDeliverySections);
+}
+
+ssize_t flattened_size(const MessageData& data, const DeliverySections& sections)
+{
 	size_t size = kHeaderSize + 1;
-	if (withDelivery && data.hasTarget)
+	if (sections.hasTarget)
 		size += kTargetSectionSize;
-	if (withDelivery && data.hasReply)
+	if (sections.hasReply)
 		size += kReplySectionSize;
 	for (const MessageField& field : data.fields)
 		size += layout_of(field).recordSize;
@@ -618,10 +623,16 @@ status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8*
 status_t flatten_exact(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
                        size_t total)
 {
+	return flatten_exact(data, what, withDelivery ? data : kNoDeliverySections, buffer, total);
+}
+
+status_t flatten_exact(const MessageData& data, uint32 what, const DeliverySections& sections,
+                       uint8* buffer, size_t total)
+{
 	uint8 flags = kHeaderValid;
-	if (withDelivery && data.hasTarget)
+	if (sections.hasTarget)
 		flags |= kHeaderTarget;
-	if (withDelivery && data.hasReply)
+	if (sections.hasReply)
 		flags |= kHeaderReply;
 	if (carries_specifiers(data))
 		flags |= kHeaderSpecifiers;
@@ -633,17 +644,17 @@ status_t flatten_exact(const MessageData& data, uint32 what, bool withDelivery, 
 	p[16] = flags;
 	size_t pos = kHeaderSize;
 	if (flags & kHeaderTarget) {
-		write32(p + pos, (uint32)(data.preferredTarget ? B_PREFERRED_TOKEN : data.target));
+		write32(p + pos, (uint32)(sections.preferredTarget ? B_PREFERRED_TOKEN : sections.target));
 		pos += kTargetSectionSize;
 	}
 	if (flags & kHeaderReply) {
-		write32(p + pos, (uint32)data.replyPort);
-		write32(p + pos + 4, (uint32)data.replyTarget);
-		write32(p + pos + 8, (uint32)data.replyTeam);
-		p[pos + 12] = data.replyPreferred ? 1 : 0;
-		p[pos + 13] = data.replyRequired ? 1 : 0;
-		p[pos + 14] = data.replySent ? 1 : 0;
-		p[pos + 15] = data.isReply ? 1 : 0;
+		write32(p + pos, (uint32)sections.replyPort);
+		write32(p + pos + 4, (uint32)sections.replyTarget);
+		write32(p + pos + 8, (uint32)sections.replyTeam);
+		p[pos + 12] = sections.replyPreferred ? 1 : 0;
+		p[pos + 13] = sections.replyRequired ? 1 : 0;
+		p[pos + 14] = sections.replySent ? 1 : 0;
+		p[pos + 15] = sections.isReply ? 1 : 0;
 		pos += kReplySectionSize;
 	}
 	write32(p + 4, header_checksum(p + 8, pos - 8));
@@ -780,4 +791,7 @@ status_t unflatten(const uint8* buffer, size_t available, uint32* what, MessageD
 }
 
 } // namespace MessageFormat
+
+const DeliverySections kNoDeliverySections;
+
 } // namespace BPrivate

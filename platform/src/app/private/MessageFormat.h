@@ -43,7 +43,10 @@ constexpr int kMaxNesting = 64;
 // Checksum of the header bytes from offset 8 to the header's end.
 uint32 header_checksum(const uint8* bytes, size_t length);
 
+// withDelivery writes the message's own target and reply sections; the
+// forms with sections write those instead.
 ssize_t flattened_size(const MessageData& data, bool withDelivery);
+ssize_t flattened_size(const MessageData& data, const DeliverySections& sections);
 // Writes what and the data into buffer; size must be at least
 // flattened_size(). Returns B_OK, B_BAD_VALUE or B_NO_MEMORY.
 status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
@@ -52,6 +55,8 @@ status_t flatten(const MessageData& data, uint32 what, bool withDelivery, uint8*
 // flattened_size() just gave for the same data.
 status_t flatten_exact(const MessageData& data, uint32 what, bool withDelivery, uint8* buffer,
                        size_t total);
+status_t flatten_exact(const MessageData& data, uint32 what, const DeliverySections& sections,
+                       uint8* buffer, size_t total);
 // A whole flattened message in a vector.
 status_t flatten(const MessageData& data, uint32 what, bool withDelivery, std::vector<uint8>* out);
 

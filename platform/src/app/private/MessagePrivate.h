@@ -188,19 +188,16 @@ void unflatten_messenger(const uint8 in[kFlatMessengerSize], BMessenger* messeng
 // levels of four spaces; nested messages go one level further.
 void print_message(const BMessage& message, FILE* out, int indent = 0);
 
-} // namespace BPrivate
-
-struct BMessage::Data {
-	std::vector<BPrivate::MessageField> fields;
-	// Where the fields' first bytes live; see ItemArena.
-	BPrivate::ItemArena arena;
-
-	// Header: target section (flag 0x02)
+// The target and reply sections of a flattened header. A send writes its own
+// into the frame it sends and leaves the sender's message as it was: one
+// message may be sent by several threads at once.
+struct DeliverySections {
+	// Target section (flag 0x02)
 	bool hasTarget = false;
 	int32 target = B_NULL_TOKEN;
 	bool preferredTarget = false;
 
-	// Header: reply section (flag 0x04)
+	// Reply section (flag 0x04)
 	bool hasReply = false;
 	port_id replyPort = -1;
 	int32 replyTarget = B_NULL_TOKEN;
@@ -209,6 +206,66 @@ struct BMessage::Data {
 	bool replyRequired = false;
 	bool replySent = false;
 	bool isReply = false;
+
+	// Preferred makes the token go out as B_PREFERRED_TOKEN.
+	void SetTarget(int32 token, bool preferred)
+	{
+		hasTarget = true;
+		preferredTarget = preferred;
+		target = preferred ? B_PREFERRED_TOKEN : token;
+	}
+	void ClearTarget()
+	{
+		hasTarget = false;
+		target = B_NULL_TOKEN;
+		preferredTarget = false;
+	}
+	void SetReply(port_id port, int32 token, team_id team, bool preferred)
+	{
+		hasReply = true;
+		replyPort = port;
+		replyTarget = preferred ? B_PREFERRED_TOKEN : token;
+		replyTeam = team;
+		replyPreferred = preferred;
+	}
+	void SetReplyRequired(bool required)
+	{
+		hasReply = true;
+		replyRequired = required;
+	}
+	void SetReplySent(bool sent)
+	{
+		hasReply = true;
+		replySent = sent;
+	}
+	void SetIsReply(bool reply)
+	{
+		hasReply = true;
+		isReply = reply;
+	}
+	void ClearReply()
+	{
+		hasReply = false;
+		replyPort = -1;
+		replyTarget = B_NULL_TOKEN;
+		replyTeam = -1;
+		replyPreferred = false;
+		replyRequired = false;
+		replySent = false;
+		isReply = false;
+	}
+};
+
+// Sections that write nothing: what files carry.
+extern const DeliverySections kNoDeliverySections;
+
+} // namespace BPrivate
+
+// The header's sections are the message's own; a send may write others.
+struct BMessage::Data : BPrivate::DeliverySections {
+	std::vector<BPrivate::MessageField> fields;
+	// Where the fields' first bytes live; see ItemArena.
+	BPrivate::ItemArena arena;
 
 	// In memory only
 	int32 currentSpecifier = -1;
@@ -283,6 +340,11 @@ public:
 	// Flatten() into exactly size bytes, size being what FlattenedSize() just
 	// gave with the same withDelivery.
 	status_t FlattenExact(char* buffer, ssize_t size, bool withDelivery) const;
+	// The same with these sections in place of the message's own.
+	ssize_t FlattenedSize(const BPrivate::DeliverySections& sections) const;
+	status_t FlattenExact(char* buffer, ssize_t size,
+	                      const BPrivate::DeliverySections& sections) const;
+	const BPrivate::DeliverySections& Sections() const { return *fMessage->fData; }
 	status_t Unflatten(const char* buffer, ssize_t size, ssize_t* used = NULL);
 
 	BMessage::Data* GetData() const { return fMessage->fData; }

@@ -4,6 +4,7 @@
 #include "LooperList.h"
 #include "MessagePrivate.h"
 #include "TeamLink.h"
+#include "support/private/Timeout.h"
 
 #include <Message.h>
 
@@ -53,8 +54,9 @@ Port::~Port()
 {
 	for (BMessage* message : fQueue)
 		delete message;
-	if (fWaitFd >= 0)
-		close(fWaitFd);
+	int fd = fWaitFd.load(std::memory_order_acquire);
+	if (fd >= 0)
+		close(fd);
 }
 
 status_t Port::Write(BMessage* message)
@@ -91,7 +93,7 @@ status_t Port::_Write(BMessage* message, bool front)
 
 void Port::_Wake()
 {
-	int fd = fWaitFd;
+	int fd = fWaitFd.load(std::memory_order_acquire);
 	if (fd < 0)
 		return;
 	uint64_t one = 1;
@@ -120,7 +122,7 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status)
 	if (fQueue.empty() && !fClosed.load(std::memory_order_relaxed) && timeout > 0) {
 		fSleepers++;
 		auto ready = [this] { return !fQueue.empty() || fClosed.load(std::memory_order_relaxed); };
-		if (timeout == B_INFINITE_TIMEOUT)
+		if (is_infinite_timeout(timeout))
 			fCondition.wait(guard, ready);
 		else
 			fCondition.wait_for(guard, std::chrono::microseconds(timeout), ready);
@@ -139,12 +141,18 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status)
 
 int Port::WaitFd()
 {
-	if (fWaitFd < 0) {
-		int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-		std::lock_guard<std::mutex> guard(fLock);
-		fWaitFd = fd;
+	int fd = fWaitFd.load(std::memory_order_acquire);
+	if (fd >= 0)
+		return fd;
+	int made = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	if (made < 0)
+		return -1;
+	// Two first waits at once keep one descriptor.
+	if (!fWaitFd.compare_exchange_strong(fd, made, std::memory_order_acq_rel)) {
+		close(made);
+		return fd;
 	}
-	return fWaitFd;
+	return made;
 }
 
 bool Port::BeginWait()
@@ -165,7 +173,7 @@ void Port::EndWait(bool woken)
 	fWaiting.store(false, std::memory_order_relaxed);
 	if (woken) {
 		uint64_t value;
-		ssize_t got = read(fWaitFd, &value, sizeof(value));
+		ssize_t got = read(fWaitFd.load(std::memory_order_acquire), &value, sizeof(value));
 		(void)got;
 	}
 }
@@ -299,7 +307,7 @@ BMessage* Port::Serve(status_t* status)
 
 		if (!BeginWait())
 			continue;
-		fds.assign(1, {fWaitFd, POLLIN, 0});
+		fds.assign(1, {fWaitFd.load(std::memory_order_relaxed), POLLIN, 0});
 		for (const auto& connection : fServed)
 			fds.push_back({connection->Fd(), POLLIN, 0});
 		int ready = poll(fds.data(), fds.size(), -1);

@@ -99,7 +99,8 @@ private:
 	std::atomic<bool> fClosed{false};
 	int32 fSleepers = 0;
 
-	int fWaitFd = -1;
+	// Made by the reader at its first wait, read by writers that wake it.
+	std::atomic<int> fWaitFd{-1};
 	// What Serve() polls, kept from one call to the next (only the reader
 	// thread serves).
 	std::vector<struct pollfd> fPollFds;

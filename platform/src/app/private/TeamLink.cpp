@@ -4,6 +4,7 @@
 #include "MessagePrivate.h"
 #include "Port.h"
 #include "support/private/RuntimeDirs.h"
+#include "support/private/Timeout.h"
 
 #include <Message.h>
 
@@ -155,10 +156,11 @@ OutputFlusher& flusher()
 
 // The frame of one message, built in a buffer the thread keeps: most frames
 // are small and frequent.
-status_t build_frame(port_id port, const BMessage& message, const char** data, size_t* size)
+status_t build_frame(port_id port, const BMessage& message, const DeliverySections& sections,
+                     const char** data, size_t* size)
 {
 	BMessage::Private priv(const_cast<BMessage*>(&message));
-	ssize_t flatSize = priv.FlattenedSize(true);
+	ssize_t flatSize = priv.FlattenedSize(sections);
 	if (flatSize < 0)
 		return (status_t)flatSize;
 	if ((size_t)flatSize > kMaxFrameSize - 4)
@@ -180,7 +182,7 @@ status_t build_frame(port_id port, const BMessage& message, const char** data, s
 	int32 target = port;
 	memcpy(sBuffer.data(), &length, 4);
 	memcpy(sBuffer.data() + 4, &target, 4);
-	status_t status = priv.FlattenExact(sBuffer.data() + kFrameHeaderSize, flatSize, true);
+	status_t status = priv.FlattenExact(sBuffer.data() + kFrameHeaderSize, flatSize, sections);
 	if (status != B_OK)
 		return status;
 	*data = sBuffer.data();
@@ -246,15 +248,20 @@ void Connection::_Break()
 
 status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t timeout)
 {
+	return WriteFrame(port, message, BMessage::Private(const_cast<BMessage*>(&message)).Sections(),
+	                  timeout);
+}
+
+status_t Connection::WriteFrame(port_id port, const BMessage& message,
+                                const DeliverySections& sections, bigtime_t timeout)
+{
 	const char* data;
 	size_t size;
-	status_t status = build_frame(port, message, &data, &size);
+	status_t status = build_frame(port, message, sections, &data, &size);
 	if (status != B_OK)
 		return status;
 
-	bigtime_t deadline = B_INFINITE_TIMEOUT;
-	if (timeout != B_INFINITE_TIMEOUT)
-		deadline = system_time() + std::max<bigtime_t>(timeout, 0);
+	bigtime_t deadline = deadline_after(timeout);
 
 	std::lock_guard<std::mutex> guard(fWriteLock);
 	if (fBroken.load(std::memory_order_relaxed))
@@ -280,9 +287,15 @@ status_t Connection::WriteFrame(port_id port, const BMessage& message, bigtime_t
 
 status_t Connection::QueueFrame(port_id port, const BMessage& message)
 {
+	return QueueFrame(port, message, BMessage::Private(const_cast<BMessage*>(&message)).Sections());
+}
+
+status_t Connection::QueueFrame(port_id port, const BMessage& message,
+                                const DeliverySections& sections)
+{
 	const char* data;
 	size_t size;
-	status_t status = build_frame(port, message, &data, &size);
+	status_t status = build_frame(port, message, sections, &data, &size);
 	if (status != B_OK)
 		return status;
 

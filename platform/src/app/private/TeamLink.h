@@ -21,6 +21,8 @@ class BMessage;
 // int32).
 namespace BPrivate {
 
+struct DeliverySections;
+
 enum { kStatusPort = 0, kDeliveryStatus = '_DLS' };
 // What may wait in one connection's output for a peer that does not read,
 // beyond the frame being written: replies and statuses are queued there
@@ -54,12 +56,17 @@ public:
 	// whole frame or, on failure, the connection is no longer usable. For
 	// the thread that owns an outgoing connection (its requests).
 	status_t WriteFrame(port_id port, const BMessage& message, bigtime_t timeout);
+	// The same with these target and reply sections in the frame; the
+	// message is only read.
+	status_t WriteFrame(port_id port, const BMessage& message, const DeliverySections& sections,
+	                    bigtime_t timeout);
 	// Writes one frame without ever waiting: what the socket does not take
 	// now waits in the connection's output, which is written as the peer
 	// reads. A peer that lets more than kMaxPendingOutput wait has stopped
 	// reading: its connection is closed (said once on stderr) and
 	// B_BAD_PORT_ID returned. For replies and delivery statuses.
 	status_t QueueFrame(port_id port, const BMessage& message);
+	status_t QueueFrame(port_id port, const BMessage& message, const DeliverySections& sections);
 	status_t WriteStatus(status_t status);
 
 	// Reads the next frame, waiting until deadline (an absolute
@@ -80,7 +87,6 @@ public:
 	bool IsBroken() const;
 
 private:
-	status_t _SendFrame(port_id port, const BMessage& message, const char** data, size_t* size);
 	status_t _WriteAll(const char* data, size_t size, bigtime_t deadline);
 	// Sends what the socket takes without waiting; false when it broke.
 	bool _SendNow(const char** data, size_t* size);

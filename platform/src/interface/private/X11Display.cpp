@@ -135,10 +135,12 @@ private:
 	BWindow* fOwner;
 	::Window fWindow;
 	GC fGC;
-	uint32 fFlags;
 	window_look fLook;
 
 	std::mutex fFrontLock;
+	// Written under fFrontLock by the window's thread, which alone may read
+	// it without the lock; the event thread reads it as the window moves.
+	uint32 fFlags;
 	BRect fFrame;
 	int fWidth;
 	int fHeight;
@@ -468,7 +470,7 @@ void X11Display::_Handle(XEvent& event)
 }
 
 X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& config)
-    : fDisplay(display), fOwner(owner), fFlags(config.flags), fLook(config.look),
+    : fDisplay(display), fOwner(owner), fLook(config.look), fFlags(config.flags),
       fFrame(config.frame)
 {
 	::Display* x = display->XDisplay();
@@ -548,22 +550,34 @@ void X11Window::SetTitle(const char* title)
 
 void X11Window::_SetSizeHints()
 {
+	// The event thread moves the frame as the window manager places the
+	// window: take it, the size and the flags together.
+	BRect frame;
+	int width, height;
+	uint32 flags;
+	{
+		std::lock_guard<std::mutex> guard(fFrontLock);
+		frame = fFrame;
+		width = fWidth;
+		height = fHeight;
+		flags = fFlags;
+	}
 	XSizeHints* hints = XAllocSizeHints();
 	hints->flags = PPosition | USPosition | PSize | PWinGravity;
-	hints->x = (int)fFrame.left;
-	hints->y = (int)fFrame.top;
-	hints->width = fWidth;
-	hints->height = fHeight;
+	hints->x = (int)frame.left;
+	hints->y = (int)frame.top;
+	hints->width = width;
+	hints->height = height;
 	// The frame names the content area, so the decorations go around it.
 	hints->win_gravity = StaticGravity;
-	if (fFlags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) {
+	if (flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE)) {
 		hints->flags |= PMinSize | PMaxSize;
-		bool fixedW = fFlags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE);
-		bool fixedH = fFlags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE);
-		hints->min_width = fixedW ? fWidth : 1;
-		hints->max_width = fixedW ? fWidth : 32767;
-		hints->min_height = fixedH ? fHeight : 1;
-		hints->max_height = fixedH ? fHeight : 32767;
+		bool fixedW = flags & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE);
+		bool fixedH = flags & (B_NOT_RESIZABLE | B_NOT_V_RESIZABLE);
+		hints->min_width = fixedW ? width : 1;
+		hints->max_width = fixedW ? width : 32767;
+		hints->min_height = fixedH ? height : 1;
+		hints->max_height = fixedH ? height : 32767;
 	}
 	XSetWMNormalHints(fDisplay->XDisplay(), fWindow, hints);
 	XFree(hints);
@@ -660,7 +674,11 @@ void X11Window::SetFlags(uint32 flags)
 {
 	if (fDisplay->IsLost())
 		return;
-	fFlags = flags;
+	{
+		// The event thread reads them as the window is configured.
+		std::lock_guard<std::mutex> guard(fFrontLock);
+		fFlags = flags;
+	}
 	_SetSizeHints();
 	_SetMotifHints();
 	XFlush(fDisplay->XDisplay());
