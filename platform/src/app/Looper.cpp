@@ -97,6 +97,7 @@ BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	fData->priority = priority;
 	fData->capacity = portCapacity > 0 ? portCapacity : B_LOOPER_PORT_DEFAULT_CAPACITY;
 	fData->port = BPrivate::create_port(this);
+	fData->port->SetCapacity(fData->capacity);
 	fData->lock = std::make_shared<LooperLock>();
 	BPrivate::add_looper(this, fData->lock);
 	AddHandler(this);

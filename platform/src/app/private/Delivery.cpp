@@ -417,7 +417,7 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 		BMessage::Private priv(copy);
 		set_reply_section(priv, replyTo);
 		prepare_local_delivery(copy, target);
-		status_t status = port->Write(copy);
+		status_t status = port->WriteWithin(copy, timeout);
 		if (status != B_OK)
 			delete copy;
 		return status;
@@ -474,10 +474,11 @@ status_t send_message_and_wait(const MessageAddress& target, const BMessage& mes
 		priv.SetReplySent(false);
 		prepare_local_delivery(copy, target);
 		attach_reply_context(copy, NULL);
-		if (port->Write(copy) != B_OK) {
+		status_t written = port->WriteWithin(copy, deliveryTimeout);
+		if (written != B_OK) {
 			discard_reply_context(copy);
 			delete copy;
-			return B_BAD_PORT_ID;
+			return written;
 		}
 		status_t status;
 		BMessage* answer = replyPort.port->Read(replyTimeout, &status);
