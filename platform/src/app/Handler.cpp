@@ -167,6 +167,19 @@ const char* BHandler::Name() const
 
 void BHandler::SetNextHandler(BHandler* handler)
 {
+	// Programming errors, refused as the platform refuses them.
+	if (fLooper == NULL) {
+		debugger("handler must belong to looper before setting NextHandler");
+		return;
+	}
+	if (!fLooper->IsLocked()) {
+		debugger("The handler's looper must be locked before setting NextHandler");
+		return;
+	}
+	if (handler != NULL && fLooper != handler->Looper()) {
+		debugger("The handler and its NextHandler must have the same looper");
+		return;
+	}
 	if (handler == this)
 		return;
 	fNextHandler = handler;
@@ -201,6 +214,10 @@ bool BHandler::RemoveFilter(BMessageFilter* filter)
 
 void BHandler::SetFilterList(BList* filters)
 {
+	if (fLooper != NULL && !fLooper->IsLocked()) {
+		debugger("Owning Looper must be locked before calling SetFilterList");
+		return;
+	}
 	// The old list and its filters are ours: they go.
 	if (fFilters != NULL && fFilters != filters) {
 		for (int32 i = 0; i < fFilters->CountItems(); i++) {

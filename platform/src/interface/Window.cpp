@@ -267,7 +267,7 @@ BWindow::BWindow(BRect frame, color_space /*depth*/, uint32 /*bitmapFlags*/, int
 	d->topView = new TopView(Bounds());
 	d->topView->fData->window = this;
 	AddHandler(d->topView);
-	d->topView->SetNextHandler(this);
+	BHandler::Private(d->topView).SetNextHandler(this);
 }
 
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
@@ -290,7 +290,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 	d->topView = new TopView(Bounds());
 	d->topView->fData->window = this;
 	AddHandler(d->topView);
-	d->topView->SetNextHandler(this);
+	BHandler::Private(d->topView).SetNextHandler(this);
 
 	BPrivate::WindowConfig config;
 	config.frame = frame;
