@@ -52,6 +52,10 @@ public:
 
 	BWindow* WindowAt(int32 index) const;
 	int32 CountWindows() const;
+	// Every looper of the team, the application and its windows included,
+	// in the order they were made.
+	int32 CountLoopers();
+	BLooper* LooperAt(int32 index);
 
 	// The running executable's resources, read once.
 	static BResources* AppResources();

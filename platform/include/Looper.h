@@ -90,6 +90,8 @@ private:
 	friend class BApplication;
 	friend class BMessenger;
 
+	void _SetCommonFilterList(BList* filters);
+
 	struct Data;
 	Data* fData;
 };

@@ -14,9 +14,13 @@ struct attr_info {
 	off_t size;
 };
 
+class BString;
+
 // A file system node. Attributes live in the node's user extended
 // attributes ("user." + name); their type code is kept in a companion
 // attribute, so files written by other programs read back as B_RAW_TYPE.
+// A file system without user extended attributes refuses them with
+// B_UNSUPPORTED.
 class BNode {
 public:
 	BNode();
@@ -33,12 +37,28 @@ public:
 	status_t SetTo(const char* path);
 	void Unset();
 
+	// An exclusive lock on the node (an advisory one here: other programs
+	// that do not ask for it are not held back). B_BUSY when another holds it.
+	status_t Lock();
+	status_t Unlock();
+	status_t Sync();
+
 	ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
 	                  size_t length);
 	ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
 	                 size_t length) const;
 	status_t RemoveAttr(const char* name);
+	status_t RenameAttr(const char* oldName, const char* newName);
 	status_t GetAttrInfo(const char* name, attr_info* info) const;
+	// The attributes' names, one a call, into a buffer of B_ATTR_NAME_LENGTH
+	// bytes; B_ENTRY_NOT_FOUND after the last.
+	status_t GetNextAttrName(char* buffer);
+	status_t RewindAttrs();
+	status_t WriteAttrString(const char* name, const BString* data);
+	status_t ReadAttrString(const char* name, BString* result) const;
+
+	// A descriptor of the node's own, which the caller closes.
+	int Dup();
 
 	BNode& operator=(const BNode& node);
 	bool operator==(const BNode& node) const;
@@ -55,6 +75,11 @@ protected:
 	friend class BResources;
 	friend class BNodeInfo;
 	friend class BMimeType;
+
+private:
+	struct AttrNames;
+	AttrNames* fAttrNames;
+	bool fLocked;
 };
 
 #endif // _NODE_H

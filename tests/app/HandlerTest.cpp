@@ -471,3 +471,99 @@ TEST_F(ObserverFixture, AnObserverThatIsGoneIsDropped)
 }
 
 } // namespace
+
+namespace {
+
+// A looper running on its own thread, so that the test's thread can call in
+// without holding its lock.
+struct RunningLooper {
+	RunningLooper() : looper(new BLooper("checked"))
+	{
+		looper->AddHandler(&handler);
+		looper->AddHandler(&other);
+		looper->Run();
+	}
+	~RunningLooper()
+	{
+		looper->Lock();
+		looper->RemoveHandler(&handler);
+		looper->RemoveHandler(&other);
+		looper->Quit();
+	}
+	Log log;
+	Recorder handler{"handler", &log};
+	Recorder other{"other", &log};
+	BLooper* looper;
+};
+
+// Each call is a programming error the platform stops the program for, in
+// debugger() with this message.
+TEST(HandlerDeathTest, ProgrammingErrorsStopInTheDebugger)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	struct Case {
+		const char* message;
+		void (*call)(RunningLooper&);
+	};
+	const Case cases[] = {
+	    {"handler must belong to looper before setting NextHandler",
+	     [](RunningLooper& r) {
+		     Recorder loose("loose", &r.log);
+		     loose.SetNextHandler(&r.handler);
+	     }},
+	    {"The handler's looper must be locked before setting NextHandler",
+	     [](RunningLooper& r) { r.handler.SetNextHandler(&r.other); }},
+	    {"The handler and its NextHandler must have the same looper",
+	     [](RunningLooper& r) {
+		     Recorder loose("loose", &r.log);
+		     r.looper->Lock();
+		     r.handler.SetNextHandler(&loose);
+	     }},
+	    {"Owning Looper must be locked before calling SetFilterList",
+	     [](RunningLooper& r) { r.handler.SetFilterList(new BList); }},
+	    {"Owning Looper must be locked before calling AddCommonFilter",
+	     [](RunningLooper& r) { r.looper->AddCommonFilter(new BMessageFilter('c')); }},
+	    {"Owning Looper must be locked before calling RemoveCommonFilter",
+	     [](RunningLooper& r) {
+		     BMessageFilter filter('c');
+		     r.looper->RemoveCommonFilter(&filter);
+	     }},
+	    {"Owning Looper must be locked before calling SetCommonFilterList",
+	     [](RunningLooper& r) { r.looper->SetCommonFilterList(new BList); }},
+	    {"looper must be locked before proceeding",
+	     [](RunningLooper& r) { r.looper->IsMessageWaiting(); }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.message);
+		EXPECT_DEATH(
+		    {
+			    RunningLooper r;
+			    c.call(r);
+		    },
+		    std::string("debugger\\(\\) called: ") + c.message);
+	}
+}
+
+TEST(Handler, CheckedCallsWorkWithTheLooperLocked)
+{
+	RunningLooper r;
+	ASSERT_TRUE(r.looper->Lock());
+	r.handler.SetNextHandler(&r.other);
+	EXPECT_EQ(&r.other, r.handler.NextHandler());
+	r.handler.SetNextHandler(NULL);
+	EXPECT_EQ(nullptr, r.handler.NextHandler());
+	r.handler.SetFilterList(new BList);
+	BMessageFilter* filter = new BMessageFilter('c');
+	r.looper->AddCommonFilter(filter);
+	EXPECT_TRUE(r.looper->RemoveCommonFilter(filter));
+	delete filter;
+	r.looper->SetCommonFilterList(new BList);
+	// The platform answers true here with nothing queued; nothing is.
+	EXPECT_FALSE(r.looper->IsMessageWaiting());
+	r.looper->Unlock();
+	// Not in a looper: no lock to hold.
+	Recorder loose("loose", &r.log);
+	loose.SetFilterList(new BList);
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <Looper.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <PropertyInfo.h>
 #include <Roster.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "app/private/TeamLink.h"
 
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -531,6 +535,120 @@ TEST(RuntimeDirectory, DirectoryOfAnotherOwnerIsRefused)
 	std::string path;
 	EXPECT_EQ(B_NOT_ALLOWED, BPrivate::team_socket_path(current_team(), &path));
 	ASSERT_EQ(0, chown(env.RuntimeDir().c_str(), 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+BMessage ask_peer(BMessenger& peer, uint32 what, std::vector<BMessage> specifiers)
+{
+	BMessage request(what);
+	for (BMessage& specifier : specifiers)
+		request.AddSpecifier(&specifier);
+	BMessage reply;
+	EXPECT_EQ(B_OK, peer.SendMessage(&request, &reply));
+	return reply;
+}
+
+BMessage spec(const char* property, int32 form = B_DIRECT_SPECIFIER, int32 value = 0,
+              const char* name = NULL)
+{
+	BMessage specifier(form);
+	specifier.AddString("property", property);
+	if (form == B_INDEX_SPECIFIER || form == B_REVERSE_INDEX_SPECIFIER)
+		specifier.AddInt32("index", value);
+	else if (form == B_ID_SPECIFIER)
+		specifier.AddInt32("id", value);
+	else if (form == B_NAME_SPECIFIER)
+		specifier.AddString("name", name);
+	return specifier;
+}
+
+TEST_F(IpcTest, ApplicationSuiteListsAndReachesItsLoopers)
+{
+	const char* signature = "application/x-vnd.kesto-test-loopers";
+	std::unique_ptr<kesto::ChildProcess> peer = StartPeer(signature);
+	BMessenger app(signature);
+	ASSERT_TRUE(app.IsValid());
+	BMessage reply = ask_peer(app, B_COUNT_PROPERTIES, {spec("Looper")});
+	EXPECT_EQ(1, reply.FindInt32("result"));
+	BMessage side;
+	ASSERT_EQ(B_OK, app.SendMessage('side', &side));
+	reply = ask_peer(app, B_COUNT_PROPERTIES, {spec("Looper")});
+	EXPECT_EQ(2, reply.FindInt32("result"));
+
+	// Messengers to every looper, and to every window (none here).
+	reply = ask_peer(app, B_GET_PROPERTY, {spec("Loopers")});
+	EXPECT_EQ(B_OK, reply.FindInt32("error"));
+	BMessenger looper;
+	ASSERT_EQ(B_OK, reply.FindMessenger("result", 1, &looper));
+	BMessenger sideLooper;
+	ASSERT_EQ(B_OK, side.FindMessenger("looper", &sideLooper));
+	EXPECT_EQ(sideLooper, looper);
+	EXPECT_EQ(app.Team(), looper.Team());
+	reply = ask_peer(app, B_GET_PROPERTY, {spec("Windows")});
+	EXPECT_EQ(B_REPLY, reply.what);
+	EXPECT_EQ(B_OK, reply.FindInt32("error"));
+	EXPECT_FALSE(reply.HasMessenger("result"));
+
+	struct {
+		BMessage looper;
+		uint32 what;
+		status_t error;
+		const char* name;
+	} cases[] = {
+	    {spec("Looper", B_INDEX_SPECIFIER, 1), B_REPLY, B_OK, "side looper"},
+	    {spec("Looper", B_REVERSE_INDEX_SPECIFIER, 1), B_REPLY, B_OK, "side looper"},
+	    {spec("Looper", B_NAME_SPECIFIER, 0, "side looper"), B_REPLY, B_OK, "side looper"},
+	    // The application runs on the team's first thread, whose id is the team's.
+	    {spec("Looper", B_ID_SPECIFIER, (int32)peer->Pid()), B_REPLY, B_OK, NULL},
+	    {spec("Looper", B_INDEX_SPECIFIER, 0), B_REPLY, B_OK, NULL},
+	    {spec("Looper", B_INDEX_SPECIFIER, 2), B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
+	    {spec("Looper", B_ID_SPECIFIER, 1), B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
+	    {spec("Looper", B_NAME_SPECIFIER, 0, "nope"), B_MESSAGE_NOT_UNDERSTOOD, B_NAME_NOT_FOUND,
+	     NULL},
+	};
+	BMessage appName = ask_peer(app, B_GET_PROPERTY, {spec("InternalName")});
+	for (auto& c : cases) {
+		reply = ask_peer(app, B_GET_PROPERTY, {spec("InternalName"), c.looper});
+		EXPECT_EQ(c.what, reply.what) << c.looper.what;
+		EXPECT_EQ(c.error, reply.FindInt32("error")) << c.looper.what;
+		if (c.what == B_REPLY) {
+			EXPECT_STREQ(c.name != NULL ? c.name : appName.FindString("result"),
+			             reply.FindString("result"));
+		}
+	}
+}
+
+TEST_F(IpcTest, ApplicationSuitePublishesItsPropertiesAndTheirTypes)
+{
+	BMessenger app(kPeerSignature);
+	BMessage reply = ask_peer(app, B_GET_SUPPORTED_SUITES, {});
+	std::set<std::string> names;
+	bool suitesTyped = false;
+	const char* suite;
+	for (int32 i = 0; reply.FindString("suites", i, &suite) == B_OK; i++) {
+		const void* data;
+		ssize_t size;
+		ASSERT_EQ(B_OK, reply.FindData("messages", B_PROPERTY_INFO_TYPE, i, &data, &size));
+		BPropertyInfo info;
+		ASSERT_EQ(B_OK, info.Unflatten(B_PROPERTY_INFO_TYPE, data, size));
+		for (const property_info* p = info.Properties(); p->name != NULL; p++) {
+			if (strcmp(suite, "suite/vnd.Be-application") == 0)
+				names.insert(p->name);
+			if (strcmp(suite, "suite/vnd.Be-handler") == 0 && strcmp(p->name, "Suites") == 0) {
+				suitesTyped = p->ctypes[0].pairs[0].name != NULL &&
+				              strcmp(p->ctypes[0].pairs[0].name, "suites") == 0 &&
+				              p->ctypes[0].pairs[0].type == B_STRING_TYPE &&
+				              p->ctypes[1].pairs[0].name != NULL &&
+				              strcmp(p->ctypes[1].pairs[0].name, "messages") == 0 &&
+				              p->ctypes[1].pairs[0].type == B_PROPERTY_INFO_TYPE;
+			}
+		}
+	}
+	EXPECT_EQ((std::set<std::string>{"Looper", "Loopers", "Name", "Window", "Windows"}), names);
+	EXPECT_TRUE(suitesTyped);
 }
 
 } // namespace

@@ -348,3 +348,62 @@ TEST(Messenger, MessengersCompareByTarget)
 }
 
 } // namespace
+
+namespace {
+
+// A looper that is not running yet: what is sent to it stays in its port.
+struct IdleLooper {
+	explicit IdleLooper(int32 capacity) : looper(new BLooper("idle", B_NORMAL_PRIORITY, capacity))
+	{
+	}
+	~IdleLooper()
+	{
+		if (!running)
+			looper->Quit();
+		else if (looper->Lock())
+			looper->Quit();
+	}
+	BLooper* looper;
+	bool running = false;
+};
+
+TEST(LooperPort, FullPortRefusesOrWaitsAsTheDeliveryTimeoutSays)
+{
+	struct {
+		int32 asked;
+		int32 holds;
+	} capacities[] = {{3, 3}, {0, B_LOOPER_PORT_DEFAULT_CAPACITY}, {-5, 200}};
+	for (auto& c : capacities) {
+		IdleLooper idle(c.asked);
+		BMessenger target(idle.looper);
+		BMessage message('fill');
+		for (int32 i = 0; i < c.holds; i++)
+			ASSERT_EQ(B_OK, target.SendMessage(&message, (BHandler*)NULL, 0)) << i;
+		EXPECT_EQ(B_WOULD_BLOCK, target.SendMessage(&message, (BHandler*)NULL, 0)) << c.asked;
+		EXPECT_EQ(B_TIMED_OUT, target.SendMessage(&message, (BHandler*)NULL, 1000)) << c.asked;
+		BMessage reply;
+		EXPECT_EQ(B_WOULD_BLOCK, target.SendMessage(&message, &reply, 0, 1000)) << c.asked;
+		EXPECT_EQ(B_TIMED_OUT, target.SendMessage(&message, &reply, 1000, 1000)) << c.asked;
+	}
+}
+
+TEST(LooperPort, SenderWaitingOnAFullPortGoesOnOnceTheLooperReads)
+{
+	IdleLooper idle(1);
+	Recorder* recorder = new Recorder;
+	idle.looper->AddHandler(recorder);
+	BMessenger target(recorder);
+	ASSERT_EQ(B_OK, target.SendMessage('one'));
+	auto blocked = std::async(std::launch::async, [&] { return target.SendMessage('two'); });
+	idle.running = true;
+	idle.looper->Run();
+	EXPECT_EQ(B_OK, blocked.get());
+	ASSERT_TRUE(kesto::WaitFor([&] { return recorder->Whats().size() >= 2; }, kDeadline));
+	EXPECT_EQ((std::vector<uint32>{'one', 'two'}), recorder->Whats());
+	idle.looper->Lock();
+	idle.looper->RemoveHandler(recorder);
+	idle.looper->Unlock();
+	delete recorder;
+}
+
+} // namespace

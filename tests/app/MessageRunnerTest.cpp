@@ -120,7 +120,15 @@ TEST_F(RunnerFixture, DeletingTheRunnerStopsTheTicks)
 	ASSERT_TRUE(kesto::WaitFor([&] { return Count() >= 2; }, kDeadline));
 	runner.reset();
 	// Whatever was sent before the runner went is handled; then nothing.
-	ASSERT_TRUE(kesto::WaitFor([&] { return !fLooper->IsMessageWaiting(); }, kDeadline));
+	ASSERT_TRUE(kesto::WaitFor(
+	    [&] {
+		    if (!fLooper->Lock())
+			    return false;
+		    bool waiting = fLooper->IsMessageWaiting();
+		    fLooper->Unlock();
+		    return !waiting;
+	    },
+	    kDeadline));
 	snooze(kInterval);
 	size_t after = Count();
 	snooze(5 * kInterval);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <vector>
 
 namespace {
@@ -100,6 +102,147 @@ TEST(PropertyInfo, TablesAreWalkedToTheirEnd)
 	BMessage full('c010');
 	EXPECT_EQ(3, back.FindMatch(&full, 0, NULL, 10, "Full"));
 	EXPECT_EQ((uint32)B_INT32_TYPE, back.Properties()[3].types[9]);
+}
+
+} // namespace
+
+namespace {
+
+// Bytes as the platform lays them out, words in the order asked for.
+class Bytes {
+public:
+	explicit Bytes(bool big) : fBig(big) {}
+	Bytes& Byte(uint8 value)
+	{
+		fData.push_back((char)value);
+		return *this;
+	}
+	Bytes& Word(uint32 value)
+	{
+		for (int i = 0; i < 4; i++)
+			fData.push_back((char)(fBig ? value >> (24 - 8 * i) : value >> (8 * i)));
+		return *this;
+	}
+	Bytes& Half(uint16 value)
+	{
+		fData.push_back((char)(fBig ? value >> 8 : value));
+		fData.push_back((char)(fBig ? value : value >> 8));
+		return *this;
+	}
+	Bytes& Text(const char* text)
+	{
+		fData.insert(fData.end(), text, text + strlen(text) + 1);
+		return *this;
+	}
+	const std::vector<char>& Data() const { return fData; }
+
+private:
+	bool fBig;
+	std::vector<char> fData;
+};
+
+property_info sControlLike[] = {
+    {"Enabled", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, "on?", 0, {B_BOOL_TYPE}, {}, {}},
+    {"Suites",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     NULL,
+     7,
+     {},
+     {{{{"suites", B_STRING_TYPE}}}, {{{"messages", B_PROPERTY_INFO_TYPE}}}},
+     {}},
+    {}};
+
+value_info sValues[] = {{"Zap", 'zap!', B_COMMAND_KIND, "zaps", 3, {}}, {}};
+
+Bytes control_like(bool big, bool values)
+{
+	Bytes b(big);
+	b.Byte(big ? 1 : 0).Word(2).Word(values ? 3 : 1);
+	b.Text("Enabled").Text("on?").Word(0).Word(B_GET_PROPERTY).Word(0).Word(1).Word(0);
+	b.Text("Suites").Text("").Word(7).Word(B_GET_PROPERTY).Word(0).Word(1).Word(0);
+	b.Word(B_BOOL_TYPE).Word(0).Word(0);
+	b.Word(0).Text("suites").Word(B_STRING_TYPE).Word(0);
+	b.Text("messages").Word(B_PROPERTY_INFO_TYPE).Word(0).Word(0);
+	if (values)
+		b.Word(1).Half(B_COMMAND_KIND).Word('zap!').Text("Zap").Text("zaps").Word(3);
+	return b;
+}
+
+std::vector<char> flatten(const BPropertyInfo& info)
+{
+	std::vector<char> flat((size_t)info.FlattenedSize());
+	EXPECT_EQ(B_OK, info.Flatten(flat.data(), (ssize_t)flat.size()));
+	return flat;
+}
+
+TEST(PropertyInfo, FlattensAsThePlatformDoes)
+{
+	BPropertyInfo empty;
+	EXPECT_EQ(std::vector<char>(9, 0), flatten(empty));
+
+	BPropertyInfo info(sControlLike);
+	EXPECT_EQ(control_like(false, false).Data(), flatten(info));
+	BPropertyInfo withValues(sControlLike, sValues);
+	EXPECT_EQ(control_like(false, true).Data(), flatten(withValues));
+	EXPECT_EQ(B_NO_MEMORY, withValues.Flatten(flatten(info).data(), info.FlattenedSize()));
+}
+
+TEST(PropertyInfo, UnflattensEitherByteOrder)
+{
+	for (bool big : {false, true}) {
+		const std::vector<char> flat = control_like(big, true).Data();
+		BPropertyInfo info;
+		ASSERT_EQ(B_OK, info.Unflatten(B_PROPERTY_INFO_TYPE, flat.data(), (ssize_t)flat.size()))
+		    << big;
+		ASSERT_EQ(2, info.CountProperties());
+		const property_info* p = info.Properties();
+		EXPECT_STREQ("Enabled", p[0].name);
+		EXPECT_STREQ("on?", p[0].usage);
+		EXPECT_EQ((uint32)B_GET_PROPERTY, p[0].commands[0]);
+		EXPECT_EQ(0u, p[0].commands[1]);
+		EXPECT_EQ((uint32)B_BOOL_TYPE, p[0].types[0]);
+		EXPECT_EQ(7u, p[1].extra_data);
+		EXPECT_STREQ("suites", p[1].ctypes[0].pairs[0].name);
+		EXPECT_EQ((uint32)B_STRING_TYPE, p[1].ctypes[0].pairs[0].type);
+		EXPECT_STREQ("messages", p[1].ctypes[1].pairs[0].name);
+		EXPECT_EQ((uint32)B_PROPERTY_INFO_TYPE, p[1].ctypes[1].pairs[0].type);
+		EXPECT_EQ(NULL, p[1].ctypes[2].pairs[0].name);
+		ASSERT_EQ(1, info.CountValues());
+		EXPECT_STREQ("Zap", info.Values()[0].name);
+		EXPECT_EQ((uint32)'zap!', info.Values()[0].value);
+		EXPECT_EQ(3u, info.Values()[0].extra_data);
+		// Written again, in our own order.
+		EXPECT_EQ(control_like(false, true).Data(), flatten(info));
+	}
+}
+
+TEST(PropertyInfo, RefusesDamagedFlattenedInfo)
+{
+	const std::vector<char> good = control_like(false, true).Data();
+	BPropertyInfo info;
+	EXPECT_EQ(B_BAD_TYPE, info.Unflatten(B_STRING_TYPE, good.data(), (ssize_t)good.size()));
+	EXPECT_EQ(B_BAD_VALUE, info.Unflatten(B_PROPERTY_INFO_TYPE, NULL, 20));
+	EXPECT_EQ(B_BAD_VALUE, info.Unflatten(B_PROPERTY_INFO_TYPE, good.data(), 8));
+	// Every cut short of the whole fails, and leaves an empty table.
+	for (size_t cut = 9; cut < good.size(); cut++) {
+		EXPECT_EQ(B_BAD_DATA, info.Unflatten(B_PROPERTY_INFO_TYPE, good.data(), (ssize_t)cut))
+		    << cut;
+		EXPECT_EQ(0, info.CountProperties());
+	}
+	std::vector<char> badOrder = good;
+	badOrder[0] = 2;
+	EXPECT_EQ(B_BAD_DATA,
+	          info.Unflatten(B_PROPERTY_INFO_TYPE, badOrder.data(), (ssize_t)badOrder.size()));
+	// Eleven commands do not fit in a property.
+	Bytes b(false);
+	b.Byte(0).Word(1).Word(0).Text("P").Text("");
+	b.Word(0);
+	for (int i = 0; i < 11; i++)
+		b.Word('c000' + i);
+	b.Word(0).Word(0);
+	EXPECT_EQ(B_BAD_DATA,
+	          info.Unflatten(B_PROPERTY_INFO_TYPE, b.Data().data(), (ssize_t)b.Data().size()));
 }
 
 } // namespace

@@ -282,6 +282,11 @@ TEST_F(Bescript, EachCommandLineGivesItsExactRequest)
 		     m->what = 'abcd';
 		     m->AddSpecifier("Thing");
 	     })},
+	    {"abcd Thing", one([](BMessage* m) {
+		     m->what = 'abcd';
+		     m->AddSpecifier("Thing");
+	     })},
+	    {"_QRQ", one([](BMessage* m) { m->what = B_QUIT_REQUESTED; })},
 	    {"quit", one([](BMessage* m) { m->what = B_QUIT_REQUESTED; })},
 	    {"getsuites", one([](BMessage* m) { m->what = B_GET_SUPPORTED_SUITES; })},
 	    {"getsuites Window 0", one([](BMessage* m) {

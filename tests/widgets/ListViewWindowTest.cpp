@@ -522,6 +522,37 @@ TEST_F(ListScriptingTest, SetSelectionSelectsByIndexAndGetAnswersIt)
 	EXPECT_EQ((std::vector<int32>{2}), SelectionIndexes());
 }
 
+TEST_F(ListScriptingTest, SetSelectionWithoutAnIndexTakesABoolOrARow)
+{
+	struct {
+		const char* what;
+		void (*fill)(BMessage*);
+		int32 selected;
+	} cases[] = {
+	    // Single selection: "all" is the first row that can be selected.
+	    {"true", [](BMessage* m) { m->AddBool("data", true); }, 1},
+	    {"false", [](BMessage* m) { m->AddBool("data", false); }, -1},
+	    {"row 2", [](BMessage* m) { m->AddInt32("data", 2); }, 2},
+	    {"row -1", [](BMessage* m) { m->AddInt32("data", -1); }, -1},
+	};
+	for (auto& c : cases) {
+		BMessage data;
+		c.fill(&data);
+		BMessage reply = Ask(B_SET_PROPERTY, "Selection", -1, &data);
+		EXPECT_EQ(B_REPLY, reply.what) << c.what;
+		EXPECT_EQ(B_OK, reply.FindInt32("error")) << c.what;
+		EXPECT_EQ(c.selected, Selection()) << c.what;
+		// Nothing selected: no "result" at all.
+		reply = Ask(B_GET_PROPERTY, "Selection");
+		EXPECT_EQ(B_REPLY, reply.what) << c.what;
+		EXPECT_EQ(B_OK, reply.FindInt32("error")) << c.what;
+		EXPECT_EQ(c.selected >= 0, reply.HasInt32("result")) << c.what;
+		if (c.selected >= 0) {
+			EXPECT_EQ(c.selected, reply.FindInt32("result")) << c.what;
+		}
+	}
+}
+
 TEST_F(ListScriptingTest, ExecuteItemSelectsAndInvokes)
 {
 	BMessage reply = Ask(B_EXECUTE_PROPERTY, "Item", 1);

@@ -262,6 +262,9 @@ void CommandParser::Parse(ScriptCommand* command)
 		}
 		if (found != NULL)
 			request.what = found->what;
+		else if (verb.text.size() == 4 && !IsWord(verb, "do"))
+			// Any other four characters are the message's code, as written.
+			request.what = code_value(verb.text);
 		else
 			command->unresolvedVerb = verb.text;
 		suites = found != NULL && found->what == B_GET_SUPPORTED_SUITES;

@@ -54,32 +54,22 @@ const int32 kMimeTypeLength = 240;
 // may have taken its launch lock a moment ago and not yet written it).
 const bigtime_t kHandOffWait = 5000000;
 
+// The application suite, as the platform publishes it.
 property_info sApplicationProperties[] = {
-    {"Window",
-     {0},
-     {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, B_NAME_SPECIFIER, 0},
-     "The window at that index, or with that title.",
-     0,
-     {},
-     {},
-     {}},
-    {"Window",
-     {B_COUNT_PROPERTIES, 0},
-     {B_DIRECT_SPECIFIER, 0},
-     "The number of windows.",
-     0,
-     {B_INT32_TYPE},
-     {},
-     {}},
-    {"Name",
-     {B_GET_PROPERTY, 0},
-     {B_DIRECT_SPECIFIER, 0},
-     "The application's name.",
-     0,
-     {B_STRING_TYPE},
-     {},
-     {}},
+    {"Window", {}, {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, 0}, NULL, 0, {}, {}, {}},
+    {"Window", {}, {B_NAME_SPECIFIER, 0}, NULL, 1, {}, {}, {}},
+    {"Looper", {}, {B_INDEX_SPECIFIER, B_REVERSE_INDEX_SPECIFIER, 0}, NULL, 2, {}, {}, {}},
+    {"Looper", {}, {B_ID_SPECIFIER, 0}, NULL, 3, {}, {}, {}},
+    {"Looper", {}, {B_NAME_SPECIFIER, 0}, NULL, 4, {}, {}, {}},
+    {"Name", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, NULL, 5, {B_STRING_TYPE}, {}, {}},
+    {"Window", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0}, NULL, 5, {B_INT32_TYPE}, {}, {}},
+    {"Loopers", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, NULL, 5, {B_MESSENGER_TYPE}, {}, {}},
+    {"Windows", {B_GET_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, NULL, 5, {B_MESSENGER_TYPE}, {}, {}},
+    {"Looper", {B_COUNT_PROPERTIES, 0}, {B_DIRECT_SPECIFIER, 0}, NULL, 5, {B_INT32_TYPE}, {}, {}},
     {}};
+
+// What the extra_data of a matching entry tells ResolveSpecifier to do.
+enum { kWindowByIndex, kWindowByName, kLooperByIndex, kLooperById, kLooperByName, kOwnProperty };
 
 std::vector<std::string> read_arguments()
 {
@@ -442,6 +432,25 @@ void BApplication::MessageReceived(BMessage* message)
 			message->SendReply(&reply);
 			return;
 		}
+		if (message->what == B_COUNT_PROPERTIES && strcmp(property, "Looper") == 0) {
+			reply.AddInt32("result", CountLoopers());
+			reply.AddInt32("error", B_OK);
+			message->SendReply(&reply);
+			return;
+		}
+		bool windows = strcmp(property, "Windows") == 0;
+		if (message->what == B_GET_PROPERTY && (windows || strcmp(property, "Loopers") == 0)) {
+			if (windows) {
+				for (const BPrivate::WindowEntry& entry : BPrivate::windows())
+					reply.AddMessenger("result", BMessenger(entry.looper));
+			} else {
+				for (const BPrivate::LooperEntry& entry : BPrivate::loopers())
+					reply.AddMessenger("result", BMessenger(entry.looper));
+			}
+			reply.AddInt32("error", B_OK);
+			message->SendReply(&reply);
+			return;
+		}
 		break;
 	}
 	}
@@ -533,53 +542,97 @@ BHandler* BApplication::ResolveSpecifier(BMessage* message, int32 index, BMessag
                                          int32 form, const char* property)
 {
 	BPropertyInfo info(sApplicationProperties);
-	int32 match = info.FindMatch(message, index, specifier, form, property);
-	if (match == 0) {
-		// A window: the request goes on to it, with the duty to answer.
-		BLooper* window = NULL;
+	uint32 action = 0;
+	if (info.FindMatch(message, index, specifier, form, property, &action) < 0)
+		return BLooper::ResolveSpecifier(message, index, specifier, form, property);
+	if (action == kOwnProperty)
+		return this;
+
+	// A window or a looper: the request goes on to it, with the duty to answer.
+	BLooper* looper = NULL;
+	const char* name = NULL;
+	int32 at = -1;
+	if (form == B_NAME_SPECIFIER)
+		specifier->FindString("name", &name);
+	else if (specifier->FindInt32(form == B_ID_SPECIFIER ? "id" : "index", &at) != B_OK)
+		at = -1;
+	if (action == kWindowByIndex || action == kWindowByName) {
 		std::vector<BPrivate::WindowEntry> windows = BPrivate::windows();
-		if (form == B_NAME_SPECIFIER) {
-			const char* name = NULL;
-			specifier->FindString("name", &name);
+		if (action == kWindowByName) {
 			for (const BPrivate::WindowEntry& entry : windows) {
 				const char* title = BPrivate::window_title(entry.window);
 				if (name != NULL && title != NULL && strcmp(title, name) == 0) {
-					window = entry.looper;
+					looper = entry.looper;
 					break;
 				}
 			}
-			if (window == NULL) {
+			if (looper == NULL) {
 				reply_not_understood(message, B_NAME_NOT_FOUND,
 				                     std::string("No window titled \"") +
 				                         (name != NULL ? name : "") + "\"");
 				return NULL;
 			}
 		} else {
-			int32 at;
-			if (specifier->FindInt32("index", &at) != B_OK)
-				at = -1;
 			if (form == B_REVERSE_INDEX_SPECIFIER)
 				at = (int32)windows.size() - at;
 			if (at < 0 || at >= (int32)windows.size()) {
 				reply_not_understood(message, B_BAD_INDEX, "Window index out of range");
 				return NULL;
 			}
-			window = windows[at].looper;
+			looper = windows[at].looper;
 		}
-		message->PopSpecifier();
-		MessageAddress target;
-		target.team = current_team();
-		target.port = BLooper::Private(window).PortId();
-		target.token = BHandler::Private(window).Token();
-		target.preferred = false;
-		status_t status = BPrivate::forward_message(message, target);
-		if (status != B_OK)
-			reply_not_understood(message, status, "The window is gone");
-		return NULL;
+	} else {
+		std::vector<BPrivate::LooperEntry> loopers = BPrivate::loopers();
+		if (action == kLooperByIndex) {
+			if (form == B_REVERSE_INDEX_SPECIFIER)
+				at = (int32)loopers.size() - at;
+			if (at >= 0 && at < (int32)loopers.size())
+				looper = loopers[at].looper;
+		} else {
+			// By name, or by the id of the looper's thread.
+			for (const BPrivate::LooperEntry& entry : loopers) {
+				const char* looperName = entry.looper->Name();
+				if (action == kLooperById
+				        ? entry.thread >= 0 && entry.thread == at
+				        : name != NULL && looperName != NULL && strcmp(looperName, name) == 0) {
+					looper = entry.looper;
+					break;
+				}
+			}
+		}
+		if (looper == NULL) {
+			reply_not_understood(message, action == kLooperByName ? B_NAME_NOT_FOUND : B_BAD_INDEX,
+			                     "No such looper");
+			return NULL;
+		}
+		if (looper == this) {
+			message->PopSpecifier();
+			return this;
+		}
 	}
-	if (match > 0)
-		return this;
-	return BLooper::ResolveSpecifier(message, index, specifier, form, property);
+	message->PopSpecifier();
+	MessageAddress target;
+	target.team = current_team();
+	target.port = BLooper::Private(looper).PortId();
+	target.token = BHandler::Private(looper).Token();
+	target.preferred = false;
+	status_t status = BPrivate::forward_message(message, target);
+	if (status != B_OK)
+		reply_not_understood(message, status, "The looper is gone");
+	return NULL;
+}
+
+int32 BApplication::CountLoopers()
+{
+	return (int32)BPrivate::loopers().size();
+}
+
+BLooper* BApplication::LooperAt(int32 index)
+{
+	std::vector<BPrivate::LooperEntry> loopers = BPrivate::loopers();
+	if (index < 0 || index >= (int32)loopers.size())
+		return NULL;
+	return loopers[index].looper;
 }
 
 status_t BApplication::GetSupportedSuites(BMessage* data)

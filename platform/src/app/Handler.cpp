@@ -19,31 +19,32 @@
 
 namespace {
 
-property_info sHandlerProperties[] = {{"Suites",
-                                       {B_GET_PROPERTY, 0},
-                                       {B_DIRECT_SPECIFIER, 0},
-                                       "Returns the suites this handler supports.",
-                                       0,
-                                       {},
-                                       {},
-                                       {}},
-                                      {"Messenger",
-                                       {B_GET_PROPERTY, 0},
-                                       {B_DIRECT_SPECIFIER, 0},
-                                       "Returns a BMessenger to this handler.",
-                                       0,
-                                       {B_MESSENGER_TYPE},
-                                       {},
-                                       {}},
-                                      {"InternalName",
-                                       {B_GET_PROPERTY, 0},
-                                       {B_DIRECT_SPECIFIER, 0},
-                                       "Returns the handler's name.",
-                                       0,
-                                       {B_STRING_TYPE},
-                                       {},
-                                       {}},
-                                      {}};
+property_info sHandlerProperties[] = {
+    {"Suites",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the suites this handler supports.",
+     0,
+     {},
+     {{{{"suites", B_STRING_TYPE}}}, {{{"messages", B_PROPERTY_INFO_TYPE}}}},
+     {}},
+    {"Messenger",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns a BMessenger to this handler.",
+     0,
+     {B_MESSENGER_TYPE},
+     {},
+     {}},
+    {"InternalName",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns the handler's name.",
+     0,
+     {B_STRING_TYPE},
+     {},
+     {}},
+    {}};
 
 const char* kNotUnderstood = "Didn't understand the specifier(s)";
 
@@ -166,6 +167,19 @@ const char* BHandler::Name() const
 
 void BHandler::SetNextHandler(BHandler* handler)
 {
+	// Programming errors, refused as the platform refuses them.
+	if (fLooper == NULL) {
+		debugger("handler must belong to looper before setting NextHandler");
+		return;
+	}
+	if (!fLooper->IsLocked()) {
+		debugger("The handler's looper must be locked before setting NextHandler");
+		return;
+	}
+	if (handler != NULL && fLooper != handler->Looper()) {
+		debugger("The handler and its NextHandler must have the same looper");
+		return;
+	}
 	if (handler == this)
 		return;
 	fNextHandler = handler;
@@ -200,6 +214,10 @@ bool BHandler::RemoveFilter(BMessageFilter* filter)
 
 void BHandler::SetFilterList(BList* filters)
 {
+	if (fLooper != NULL && !fLooper->IsLocked()) {
+		debugger("Owning Looper must be locked before calling SetFilterList");
+		return;
+	}
 	// The old list and its filters are ours: they go.
 	if (fFilters != NULL && fFilters != filters) {
 		for (int32 i = 0; i < fFilters->CountItems(); i++) {

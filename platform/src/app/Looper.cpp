@@ -97,6 +97,7 @@ BLooper::BLooper(const char* name, int32 priority, int32 portCapacity)
 	fData->priority = priority;
 	fData->capacity = portCapacity > 0 ? portCapacity : B_LOOPER_PORT_DEFAULT_CAPACITY;
 	fData->port = BPrivate::create_port(this);
+	fData->port->SetCapacity(fData->capacity);
 	fData->lock = std::make_shared<LooperLock>();
 	BPrivate::add_looper(this, fData->lock);
 	AddHandler(this);
@@ -115,7 +116,7 @@ BLooper::~BLooper()
 		handler->fLooper = NULL;
 		set_filters_looper(handler->fFilters, NULL);
 	}
-	SetCommonFilterList(NULL);
+	_SetCommonFilterList(NULL);
 	if (fData->current != NULL) {
 		delete fData->current;
 		fData->current = NULL;
@@ -241,6 +242,10 @@ BMessageQueue* BLooper::MessageQueue() const
 
 bool BLooper::IsMessageWaiting() const
 {
+	if (!IsLocked()) {
+		debugger("looper must be locked before proceeding\n");
+		return false;
+	}
 	return !fData->queue.IsEmpty() || fData->port->Count() > 0;
 }
 
@@ -260,7 +265,7 @@ void BLooper::AddHandler(BHandler* handler)
 		set_filters_looper(handler->fFilters, this);
 	// As on the platform, what a handler leaves unhandled goes on to its looper.
 	if (handler != this)
-		handler->SetNextHandler(this);
+		BHandler::Private(handler).SetNextHandler(this);
 }
 
 bool BLooper::RemoveHandler(BHandler* handler)
@@ -281,6 +286,10 @@ bool BLooper::RemoveHandler(BHandler* handler)
 
 void BLooper::AddCommonFilter(BMessageFilter* filter)
 {
+	if (!IsLocked()) {
+		debugger("Owning Looper must be locked before calling AddCommonFilter");
+		return;
+	}
 	// A filter serves one owner at a time.
 	if (filter == NULL || filter->Looper() != NULL)
 		return;
@@ -292,6 +301,10 @@ void BLooper::AddCommonFilter(BMessageFilter* filter)
 
 bool BLooper::RemoveCommonFilter(BMessageFilter* filter)
 {
+	if (!IsLocked()) {
+		debugger("Owning Looper must be locked before calling RemoveCommonFilter");
+		return false;
+	}
 	if (fData->commonFilters == NULL || !fData->commonFilters->RemoveItem(filter))
 		return false;
 	BMessageFilter::Private(filter).SetLooper(NULL);
@@ -299,6 +312,15 @@ bool BLooper::RemoveCommonFilter(BMessageFilter* filter)
 }
 
 void BLooper::SetCommonFilterList(BList* filters)
+{
+	if (!IsLocked()) {
+		debugger("Owning Looper must be locked before calling SetCommonFilterList");
+		return;
+	}
+	_SetCommonFilterList(filters);
+}
+
+void BLooper::_SetCommonFilterList(BList* filters)
 {
 	BList* old = fData->commonFilters;
 	if (old != NULL && old != filters) {

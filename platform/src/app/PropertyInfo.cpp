@@ -13,16 +13,22 @@
 #include <string>
 #include <vector>
 
-// Flattened form, in the writer's byte order:
-//   int32 property count, int32 flags (0x1: value table follows)
-//   per property: name, usage (NUL-terminated), uint32 extra_data,
-//     then commands, specifiers and types each as int32 count + uint32s,
-//     then int32 compound count, each as int32 pair count + (name, type)
-//   values: int32 count, per value: name, uint32 value, uint32 kind, usage,
-//     uint32 extra_data
+// Flattened form, every word in the writer's byte order:
+//   uint8 1 when the writer was big-endian, 0 when little-endian
+//   int32 property count, int32 flags (kHasTypes, kHasValues)
+//   per property: name, usage (NUL-terminated), uint32 extra_data, then the
+//     commands and the specifiers, each list ending in a 0 word
+//   with kHasTypes, per property again: the types ending in a 0 word, then
+//     each compound type as (name, uint32 type) pairs ending in a 0 word,
+//     the compounds ending in one more 0 word
+//   with kHasValues: int32 count, per value: int16 kind, uint32 value, name,
+//     usage, uint32 extra_data
 namespace {
 
-const int32 kHasValues = 0x1;
+const uint8 kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 1 : 0;
+const uint32 kHasTypes = 0x1;
+const uint32 kHasValues = 0x2;
+const int32 kMaxCount = 10;
 
 int32 count_list(const uint32* list, int32 max)
 {
@@ -48,14 +54,32 @@ int32 count_compounds(const property_info& info)
 	return count;
 }
 
+bool has_types(const property_info* properties, int32 count)
+{
+	for (int32 i = 0; i < count; i++) {
+		if (properties[i].types[0] != 0 || count_compounds(properties[i]) > 0)
+			return true;
+	}
+	return false;
+}
+
 class Writer {
 public:
 	explicit Writer(char* buffer, size_t size) : fBuffer(buffer), fSize(size) {}
+	void Byte(uint8 value) { Bytes(&value, 1); }
+	void Short(uint16 value) { Bytes(&value, 2); }
 	void Int(uint32 value) { Bytes(&value, 4); }
 	void String(const char* string)
 	{
 		const char* s = string != NULL ? string : "";
 		Bytes(s, strlen(s) + 1);
+	}
+	void List(const uint32* list, int32 max)
+	{
+		int32 n = count_list(list, max);
+		for (int32 j = 0; j < n; j++)
+			Int(list[j]);
+		Int(0);
 	}
 	void Bytes(const void* data, size_t size)
 	{
@@ -71,64 +95,107 @@ private:
 	size_t fUsed = 0;
 };
 
-bool read_count(BPrivate::ByteReader& in, int32* count, int32 max)
-{
-	uint32 value;
-	if (!in.Read(&value) || value > (uint32)max)
-		return false;
-	*count = (int32)value;
-	return true;
-}
+// Reads words in the writer's order, whichever that was.
+class Reader {
+public:
+	Reader(const void* buffer, size_t size, bool swap) : fIn(buffer, size), fSwap(swap) {}
+	bool Skip(size_t size)
+	{
+		uint8 byte;
+		for (size_t i = 0; i < size; i++) {
+			if (!fIn.Read(&byte))
+				return false;
+		}
+		return true;
+	}
+	bool Int(uint32* value)
+	{
+		if (!fIn.Read(value))
+			return false;
+		if (fSwap)
+			*value = __builtin_bswap32(*value);
+		return true;
+	}
+	bool Short(uint16* value)
+	{
+		if (!fIn.Read(value))
+			return false;
+		if (fSwap)
+			*value = __builtin_bswap16(*value);
+		return true;
+	}
+	// A copy of the next string, which the property info then owns.
+	bool String(char** string)
+	{
+		const char* found;
+		if (!fIn.ReadString(&found))
+			return false;
+		*string = strdup(found);
+		return *string != NULL;
+	}
+	// A list ending in a 0 word, at most max entries before it.
+	bool List(uint32* list, int32 max)
+	{
+		for (int32 n = 0;; n++) {
+			uint32 value;
+			if (!Int(&value))
+				return false;
+			if (value == 0)
+				return true;
+			if (n >= max)
+				return false;
+			list[n] = value;
+		}
+	}
+	// The 0 word that ends a compound list: a name never starts with NUL.
+	bool AtEnd()
+	{
+		BPrivate::ByteReader peek = fIn;
+		uint8 first;
+		return peek.Read(&first) && first == 0;
+	}
+	size_t Left() const { return fIn.Left(); }
 
-// A copy of the next string, which the property info then owns.
-bool read_string(BPrivate::ByteReader& in, char** string)
-{
-	const char* found;
-	if (!in.ReadString(&found))
-		return false;
-	*string = strdup(found);
-	return *string != NULL;
-}
+private:
+	BPrivate::ByteReader fIn;
+	bool fSwap;
+};
 
 size_t write_info(Writer& out, const property_info* properties, int32 propCount,
                   const value_info* values, int32 valueCount)
 {
+	bool types = has_types(properties, propCount);
+	out.Byte(kHostIsBigEndian);
 	out.Int((uint32)propCount);
-	out.Int(valueCount > 0 ? kHasValues : 0);
+	out.Int((types ? kHasTypes : 0) | (valueCount > 0 ? kHasValues : 0));
 	for (int32 i = 0; i < propCount; i++) {
 		const property_info& p = properties[i];
 		out.String(p.name);
 		out.String(p.usage);
 		out.Int(p.extra_data);
-		int32 n = count_list(p.commands, 10);
-		out.Int(n);
-		for (int32 j = 0; j < n; j++)
-			out.Int(p.commands[j]);
-		n = count_list(p.specifiers, 10);
-		out.Int(n);
-		for (int32 j = 0; j < n; j++)
-			out.Int(p.specifiers[j]);
-		n = count_list(p.types, 10);
-		out.Int(n);
-		for (int32 j = 0; j < n; j++)
-			out.Int(p.types[j]);
+		out.List(p.commands, kMaxCount);
+		out.List(p.specifiers, kMaxCount);
+	}
+	for (int32 i = 0; types && i < propCount; i++) {
+		const property_info& p = properties[i];
+		out.List(p.types, kMaxCount);
 		int32 compounds = count_compounds(p);
-		out.Int(compounds);
 		for (int32 c = 0; c < compounds; c++) {
 			int32 pairs = count_pairs(p.ctypes[c]);
-			out.Int(pairs);
 			for (int32 k = 0; k < pairs; k++) {
 				out.String(p.ctypes[c].pairs[k].name);
 				out.Int(p.ctypes[c].pairs[k].type);
 			}
+			out.Int(0);
 		}
+		out.Int(0);
 	}
 	if (valueCount > 0) {
 		out.Int((uint32)valueCount);
 		for (int32 i = 0; i < valueCount; i++) {
-			out.String(values[i].name);
+			out.Short((uint16)values[i].kind);
 			out.Int(values[i].value);
-			out.Int((uint32)values[i].kind);
+			out.String(values[i].name);
 			out.String(values[i].usage);
 			out.Int(values[i].extra_data);
 		}
@@ -264,85 +331,80 @@ status_t BPropertyInfo::Unflatten(type_code code, const void* buffer, ssize_t si
 {
 	if (code != B_PROPERTY_INFO_TYPE)
 		return B_BAD_TYPE;
-	if (buffer == NULL || size < 8)
+	if (buffer == NULL || size < 9)
 		return B_BAD_VALUE;
+	uint8 bigEndian = *(const uint8*)buffer;
+	if (bigEndian > 1)
+		return B_BAD_DATA;
 	_FreeInfo();
 	fFreeOnDelete = true;
 
-	BPrivate::ByteReader in(buffer, (size_t)size);
-	int32 propCount;
+	Reader in(buffer, (size_t)size, bigEndian != kHostIsBigEndian);
+	uint32 propCount;
 	uint32 flags;
-	// Every entry takes at least a few bytes: the count cannot exceed that.
-	if (!read_count(in, &propCount, (int32)(size / 20)) || !in.Read(&flags))
+	// Every entry takes at least ten bytes: the count cannot exceed that.
+	if (!in.Skip(1) || !in.Int(&propCount) || !in.Int(&flags) || propCount > (uint32)size / 10)
 		return B_BAD_DATA;
 	fPropInfo = new property_info[propCount + 1]();
-	fPropCount = propCount;
-	for (int32 i = 0; i < propCount; i++) {
+	fPropCount = (int32)propCount;
+	for (int32 i = 0; i < fPropCount; i++) {
 		property_info& p = fPropInfo[i];
-		char* name;
-		char* usage;
-		if (!read_string(in, &name))
+		char* text;
+		if (!in.String(&text))
 			goto bad;
-		p.name = name;
-		if (!read_string(in, &usage))
+		p.name = text;
+		if (!in.String(&text))
 			goto bad;
-		p.usage = usage;
-		int32 n;
-		if (!in.Read(&p.extra_data) || !read_count(in, &n, 10))
+		p.usage = text;
+		if (!in.Int(&p.extra_data) || !in.List(p.commands, kMaxCount) ||
+		    !in.List(p.specifiers, kMaxCount))
 			goto bad;
-		for (int32 j = 0; j < n; j++) {
-			if (!in.Read(&p.commands[j]))
+	}
+	for (int32 i = 0; (flags & kHasTypes) != 0 && i < fPropCount; i++) {
+		property_info& p = fPropInfo[i];
+		if (!in.List(p.types, kMaxCount))
+			goto bad;
+		for (int32 c = 0;; c++) {
+			if (in.AtEnd())
+				break;
+			if (c >= 3)
 				goto bad;
-		}
-		if (!read_count(in, &n, 10))
-			goto bad;
-		for (int32 j = 0; j < n; j++) {
-			if (!in.Read(&p.specifiers[j]))
-				goto bad;
-		}
-		if (!read_count(in, &n, 10))
-			goto bad;
-		for (int32 j = 0; j < n; j++) {
-			if (!in.Read(&p.types[j]))
-				goto bad;
-		}
-		int32 compounds;
-		if (!read_count(in, &compounds, 3))
-			goto bad;
-		for (int32 c = 0; c < compounds; c++) {
-			int32 pairs;
-			if (!read_count(in, &pairs, 5))
-				goto bad;
-			for (int32 k = 0; k < pairs; k++) {
+			for (int32 k = 0;; k++) {
+				if (in.AtEnd())
+					break;
 				char* pairName;
-				if (!read_string(in, &pairName))
+				if (k >= 5 || !in.String(&pairName))
 					goto bad;
 				p.ctypes[c].pairs[k].name = pairName;
-				if (!in.Read(&p.ctypes[c].pairs[k].type))
+				if (!in.Int(&p.ctypes[c].pairs[k].type))
 					goto bad;
 			}
+			if (!in.Skip(4))
+				goto bad;
 		}
+		if (!in.Skip(4))
+			goto bad;
 	}
 	if ((flags & kHasValues) != 0) {
-		int32 valueCount;
-		if (!read_count(in, &valueCount, (int32)(in.Left() / 14)))
+		uint32 valueCount;
+		if (!in.Int(&valueCount) || valueCount > in.Left() / 12)
 			goto bad;
 		fValueInfo = new value_info[valueCount + 1]();
-		fValueCount = valueCount;
-		for (int32 i = 0; i < valueCount; i++) {
+		fValueCount = (int32)valueCount;
+		for (int32 i = 0; i < fValueCount; i++) {
 			value_info& v = fValueInfo[i];
 			char* text;
-			uint32 kind;
-			if (!read_string(in, &text))
-				goto bad;
-			v.name = text;
-			if (!in.Read(&v.value) || !in.Read(&kind))
+			uint16 kind;
+			if (!in.Short(&kind) || !in.Int(&v.value))
 				goto bad;
 			v.kind = (value_kind)kind;
-			if (!read_string(in, &text))
+			if (!in.String(&text))
+				goto bad;
+			v.name = text;
+			if (!in.String(&text))
 				goto bad;
 			v.usage = text;
-			if (!in.Read(&v.extra_data))
+			if (!in.Int(&v.extra_data))
 				goto bad;
 		}
 	}

@@ -906,8 +906,7 @@ void BListView::MessageReceived(BMessage* message)
 	case B_GET_PROPERTY:
 		if (item || form != B_DIRECT_SPECIFIER)
 			break;
-		if (CurrentSelection(0) < 0)
-			reply.AddInt32("result", -1);
+		// Nothing selected: a reply with no "result" at all.
 		for (int32 i = 0; i < fCount; i++) {
 			if (fItems[i]->IsSelected())
 				reply.AddInt32("result", i);
@@ -919,7 +918,19 @@ void BListView::MessageReceived(BMessage* message)
 		if (item)
 			break;
 		if (form == B_DIRECT_SPECIFIER) {
-			// "set Selection to N" selects the row at N (-1 clears).
+			// "set Selection to true" selects every row (the first that
+			// can be, in a single-selection list), false clears it.
+			bool all;
+			if (message->FindBool("data", &all) == B_OK) {
+				if (all)
+					Select(0, fCount - 1, false);
+				else
+					DeselectAll();
+				_ScriptingReply(message, &reply, B_OK);
+				return;
+			}
+			// Ours as well: "set Selection to N" selects the row at N
+			// (-1 clears).
 			int32 index;
 			if (message->FindInt32("data", &index) != B_OK)
 				break;

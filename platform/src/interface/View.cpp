@@ -8,6 +8,7 @@
 #include <String.h>
 #include <Window.h>
 
+#include "app/private/HandlerPrivate.h"
 #include "app/private/SuiteInfo.h"
 #include "private/FontEngine.h"
 #include "private/ViewData.h"
@@ -158,7 +159,7 @@ void BView::AddChild(BView* child, BView* before)
 	auto position = std::find(children.begin(), children.end(), before);
 	children.insert(position, child);
 	child->fData->parent = this;
-	child->SetNextHandler(this);
+	BHandler::Private(child).SetNextHandler(this);
 	if (fData->window != NULL) {
 		fData->window->fWindowData->generation++;
 		child->_Attach(fData->window);
@@ -181,7 +182,7 @@ bool BView::RemoveChild(BView* child)
 	auto& children = fData->children;
 	children.erase(std::find(children.begin(), children.end(), child));
 	child->fData->parent = NULL;
-	child->SetNextHandler(NULL);
+	BHandler::Private(child).SetNextHandler(NULL);
 	return true;
 }
 
@@ -265,9 +266,9 @@ void BView::_Attach(BWindow* window)
 	fData->window = window;
 	if (window->fWindowData->topView != this) {
 		window->AddHandler(this);
-		SetNextHandler(fData->parent == window->fWindowData->topView
-		                   ? static_cast<BHandler*>(window)
-		                   : static_cast<BHandler*>(fData->parent));
+		BHandler::Private(this).SetNextHandler(fData->parent == window->fWindowData->topView
+		                                           ? static_cast<BHandler*>(window)
+		                                           : static_cast<BHandler*>(fData->parent));
 	}
 	// A shelf answers in its view's window.
 	if (fData->shelf != NULL && fData->shelf->Looper() == NULL)

@@ -114,6 +114,22 @@ BView* next_focus_view(BView* top, BView* focus, bool forward)
 
 // The window suite, as the platform publishes it.
 property_info sWindowProperties[] = {
+    {"Active",
+     {B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Returns true if the window is active; false otherwise.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
+    {"Active",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Activates or deactivates the window.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
     {"Feel",
      {B_GET_PROPERTY, 0},
      {B_DIRECT_SPECIFIER, 0},
@@ -194,6 +210,14 @@ property_info sWindowProperties[] = {
      {B_INT32_TYPE},
      {},
      {}},
+    {"Minimize",
+     {B_SET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Minimizes the window if true, restores it if false.",
+     0,
+     {B_BOOL_TYPE},
+     {},
+     {}},
     {"Title",
      {B_GET_PROPERTY, 0},
      {B_DIRECT_SPECIFIER, 0},
@@ -267,7 +291,7 @@ BWindow::BWindow(BRect frame, color_space /*depth*/, uint32 /*bitmapFlags*/, int
 	d->topView = new TopView(Bounds());
 	d->topView->fData->window = this;
 	AddHandler(d->topView);
-	d->topView->SetNextHandler(this);
+	BHandler::Private(d->topView).SetNextHandler(this);
 }
 
 void BWindow::_Init(BRect frame, const char* title, window_look look, window_feel feel,
@@ -290,7 +314,7 @@ void BWindow::_Init(BRect frame, const char* title, window_look look, window_fee
 	d->topView = new TopView(Bounds());
 	d->topView->fData->window = this;
 	AddHandler(d->topView);
-	d->topView->SetNextHandler(this);
+	BHandler::Private(d->topView).SetNextHandler(this);
 
 	BPrivate::WindowConfig config;
 	config.frame = frame;
@@ -1251,7 +1275,22 @@ bool BWindow::_HandleScripting(BMessage* message)
 		return false;
 	BMessage reply(B_REPLY);
 	status_t error = B_OK;
-	if (strcmp(property, "Title") == 0) {
+	bool flag;
+	if (strcmp(property, "Active") == 0) {
+		if (get)
+			reply.AddBool("result", IsActive());
+		else if (message->FindBool("data", &flag) == B_OK)
+			Activate(flag);
+		else
+			error = B_BAD_VALUE;
+	} else if (strcmp(property, "Minimize") == 0) {
+		if (get)
+			return false;
+		if (message->FindBool("data", &flag) == B_OK)
+			Minimize(flag);
+		else
+			error = B_BAD_VALUE;
+	} else if (strcmp(property, "Title") == 0) {
 		const char* title;
 		if (get)
 			reply.AddString("result", Title());
@@ -1325,8 +1364,8 @@ BHandler* BWindow::ResolveSpecifier(BMessage* message, int32 index, BMessage* sp
                                     const char* property)
 {
 	if (property != NULL) {
-		static const char* const kOwn[] = {"Title", "Frame", "Hidden",    "Flags",
-		                                   "Look",  "Feel",  "Workspaces"};
+		static const char* const kOwn[] = {"Title", "Frame",  "Hidden",     "Flags",   "Look",
+		                                   "Feel",  "Active", "Workspaces", "Minimize"};
 		for (const char* name : kOwn) {
 			if (strcmp(property, name) == 0 && form == B_DIRECT_SPECIFIER)
 				return this;

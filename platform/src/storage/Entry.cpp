@@ -199,7 +199,7 @@ status_t BEntry::GetParent(BEntry* entry) const
 status_t BEntry::Remove()
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_NO_INIT;
 	struct stat st;
 	if (lstat(fPath, &st) != 0)
 		return BPrivate::status_for_errno(errno);

@@ -137,7 +137,7 @@ ssize_t BFile::WriteAt(off_t location, const void* buffer, size_t size)
 off_t BFile::Seek(off_t position, uint32 seekMode)
 {
 	if (fCStatus != B_OK)
-		return fCStatus;
+		return B_FILE_ERROR;
 	const off_t result = lseek(fFd, position, (int)seekMode);
 	return result < 0 ? BPrivate::status_for_errno(errno) : result;
 }
@@ -145,7 +145,7 @@ off_t BFile::Seek(off_t position, uint32 seekMode)
 off_t BFile::Position() const
 {
 	if (fCStatus != B_OK)
-		return fCStatus;
+		return B_FILE_ERROR;
 	const off_t result = lseek(fFd, 0, SEEK_CUR);
 	return result < 0 ? BPrivate::status_for_errno(errno) : result;
 }

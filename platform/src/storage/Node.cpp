@@ -1,14 +1,17 @@
 #include <Node.h>
 
 #include <Entry.h>
+#include <String.h>
 #include <TypeConstants.h>
 
 #include "private/StorageUtils.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,14 +24,31 @@ namespace {
 
 // Attributes are user extended attributes; the type code of one we wrote is
 // kept beside it, four bytes little-endian.
+const char kUserPrefix[] = "user.";
+const char kTypePrefix[] = "user.be-type:";
+
 std::string attr_name(const char* name)
 {
-	return std::string("user.") + name;
+	return std::string(kUserPrefix) + name;
 }
 
 std::string attr_type_name(const char* name)
 {
-	return std::string("user.be-type:") + name;
+	return std::string(kTypePrefix) + name;
+}
+
+// A name the node can hold: not empty, not too long, and not one of the
+// companions that keep the types.
+status_t check_attr_name(const char* name)
+{
+	if (name == NULL || name[0] == '\0')
+		return B_BAD_VALUE;
+	if (strlen(name) >= B_ATTR_NAME_LENGTH || strlen(kTypePrefix) + strlen(name) > XATTR_NAME_MAX)
+		return B_NAME_TOO_LONG;
+	if (strncmp(name, kTypePrefix + strlen(kUserPrefix),
+	            strlen(kTypePrefix) - strlen(kUserPrefix)) == 0)
+		return B_NOT_ALLOWED;
+	return B_OK;
 }
 
 status_t read_xattr(int fd, const std::string& name, std::vector<uint8>* value)
@@ -50,26 +70,72 @@ status_t read_xattr(int fd, const std::string& name, std::vector<uint8>* value)
 	return B_BUSY;
 }
 
+type_code read_type(int fd, const char* name)
+{
+	uint8 bytes[4];
+	if (fgetxattr(fd, attr_type_name(name).c_str(), bytes, 4) != 4)
+		return B_RAW_TYPE;
+	return (uint32)bytes[0] | ((uint32)bytes[1] << 8) | ((uint32)bytes[2] << 16) |
+	       ((uint32)bytes[3] << 24);
+}
+
+status_t write_type(int fd, const char* name, type_code type)
+{
+	const uint8 bytes[4] = {(uint8)type, (uint8)(type >> 8), (uint8)(type >> 16),
+	                        (uint8)(type >> 24)};
+	if (fsetxattr(fd, attr_type_name(name).c_str(), bytes, sizeof(bytes), 0) != 0)
+		return BPrivate::status_for_errno(errno);
+	return B_OK;
+}
+
+// Value and type together: when the type cannot be kept, the value is put
+// back as it was, so that nothing is half written.
+status_t write_attr(int fd, const char* name, type_code type, const std::vector<uint8>& value)
+{
+	std::vector<uint8> previous;
+	const bool existed = read_xattr(fd, attr_name(name), &previous) == B_OK;
+	if (fsetxattr(fd, attr_name(name).c_str(), value.data(), value.size(), 0) != 0)
+		return BPrivate::status_for_errno(errno);
+	status_t status = write_type(fd, name, type);
+	if (status != B_OK) {
+		if (existed)
+			fsetxattr(fd, attr_name(name).c_str(), previous.data(), previous.size(), 0);
+		else
+			fremovexattr(fd, attr_name(name).c_str());
+	}
+	return status;
+}
+
 } // namespace
 
-BNode::BNode() : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT) {}
+// The attribute names of a node as they were when the walk began.
+struct BNode::AttrNames {
+	std::vector<std::string> names;
+	size_t next = 0;
+};
 
-BNode::BNode(const entry_ref* ref) : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT)
+BNode::BNode() : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false) {}
+
+BNode::BNode(const entry_ref* ref)
+    : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false)
 {
 	SetTo(ref);
 }
 
-BNode::BNode(const BEntry* entry) : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT)
+BNode::BNode(const BEntry* entry)
+    : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false)
 {
 	SetTo(entry);
 }
 
-BNode::BNode(const char* path) : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT)
+BNode::BNode(const char* path)
+    : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false)
 {
 	SetTo(path);
 }
 
-BNode::BNode(const BNode& node) : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT)
+BNode::BNode(const BNode& node)
+    : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false)
 {
 	*this = node;
 }
@@ -118,6 +184,9 @@ status_t BNode::SetTo(const char* path)
 
 void BNode::Unset()
 {
+	delete fAttrNames;
+	fAttrNames = NULL;
+	fLocked = false;
 	if (fFd >= 0)
 		close(fFd);
 	fFd = -1;
@@ -126,16 +195,51 @@ void BNode::Unset()
 	fCStatus = B_NO_INIT;
 }
 
+status_t BNode::Lock()
+{
+	if (fCStatus != B_OK)
+		return fCStatus;
+	if (fLocked)
+		return B_BUSY;
+	if (flock(fFd, LOCK_EX | LOCK_NB) != 0)
+		return errno == EWOULDBLOCK ? (status_t)B_BUSY : BPrivate::status_for_errno(errno);
+	fLocked = true;
+	return B_OK;
+}
+
+status_t BNode::Unlock()
+{
+	if (fCStatus != B_OK)
+		return fCStatus;
+	if (!fLocked)
+		return B_BAD_VALUE;
+	if (flock(fFd, LOCK_UN) != 0)
+		return BPrivate::status_for_errno(errno);
+	fLocked = false;
+	return B_OK;
+}
+
+status_t BNode::Sync()
+{
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	return fsync(fFd) == 0 ? B_OK : BPrivate::status_for_errno(errno);
+}
+
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
                          size_t length)
 {
 	if (fCStatus != B_OK)
-		return fCStatus;
-	if (name == NULL || (buffer == NULL && length > 0) || offset < 0)
+		return B_FILE_ERROR;
+	status_t status = check_attr_name(name);
+	if (status != B_OK)
+		return status;
+	if ((buffer == NULL && length > 0) || offset < 0 || length > SSIZE_MAX ||
+	    (uint64)offset + length > (uint64)SSIZE_MAX)
 		return B_BAD_VALUE;
 	std::vector<uint8> value;
 	if (offset > 0) {
-		status_t status = read_xattr(fFd, attr_name(name), &value);
+		status = read_xattr(fFd, attr_name(name), &value);
 		if (status != B_OK && status != B_ENTRY_NOT_FOUND)
 			return status;
 	}
@@ -143,12 +247,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 		value.resize((size_t)offset + length, 0);
 	if (length > 0)
 		memcpy(value.data() + offset, buffer, length);
-	if (fsetxattr(fFd, attr_name(name).c_str(), value.data(), value.size(), 0) != 0)
-		return BPrivate::status_for_errno(errno);
-	const uint8 typeBytes[4] = {(uint8)type, (uint8)(type >> 8), (uint8)(type >> 16),
-	                            (uint8)(type >> 24)};
-	fsetxattr(fFd, attr_type_name(name).c_str(), typeBytes, sizeof(typeBytes), 0);
-	return (ssize_t)length;
+	status = write_attr(fFd, name, type, value);
+	return status != B_OK ? status : (ssize_t)length;
 }
 
 ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
@@ -156,11 +256,14 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 {
 	// As on the platform, the type is not checked on reading.
 	if (fCStatus != B_OK)
-		return fCStatus;
-	if (name == NULL || (buffer == NULL && length > 0) || offset < 0)
+		return B_FILE_ERROR;
+	status_t status = check_attr_name(name);
+	if (status != B_OK)
+		return status;
+	if ((buffer == NULL && length > 0) || offset < 0)
 		return B_BAD_VALUE;
 	std::vector<uint8> value;
-	status_t status = read_xattr(fFd, attr_name(name), &value);
+	status = read_xattr(fFd, attr_name(name), &value);
 	if (status != B_OK)
 		return status;
 	if ((uint64)offset >= value.size())
@@ -173,32 +276,143 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
 status_t BNode::RemoveAttr(const char* name)
 {
 	if (fCStatus != B_OK)
-		return fCStatus;
-	if (name == NULL)
-		return B_BAD_VALUE;
+		return B_FILE_ERROR;
+	status_t status = check_attr_name(name);
+	if (status != B_OK)
+		return status;
 	if (fremovexattr(fFd, attr_name(name).c_str()) != 0)
 		return BPrivate::status_for_errno(errno);
 	fremovexattr(fFd, attr_type_name(name).c_str());
 	return B_OK;
 }
 
+status_t BNode::RenameAttr(const char* oldName, const char* newName)
+{
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	status_t status = check_attr_name(oldName);
+	if (status == B_OK)
+		status = check_attr_name(newName);
+	if (status != B_OK)
+		return status;
+	std::vector<uint8> value;
+	status = read_xattr(fFd, attr_name(oldName), &value);
+	if (status != B_OK)
+		return status;
+	if (strcmp(oldName, newName) == 0)
+		return B_OK;
+	if (fgetxattr(fFd, attr_name(newName).c_str(), NULL, 0) >= 0)
+		return B_FILE_EXISTS;
+	status = write_attr(fFd, newName, read_type(fFd, oldName), value);
+	if (status != B_OK)
+		return status;
+	fremovexattr(fFd, attr_name(oldName).c_str());
+	fremovexattr(fFd, attr_type_name(oldName).c_str());
+	return B_OK;
+}
+
 status_t BNode::GetAttrInfo(const char* name, attr_info* info) const
 {
 	if (fCStatus != B_OK)
-		return fCStatus;
-	if (name == NULL || info == NULL)
+		return B_FILE_ERROR;
+	status_t status = check_attr_name(name);
+	if (status != B_OK)
+		return status;
+	if (info == NULL)
 		return B_BAD_VALUE;
 	const ssize_t size = fgetxattr(fFd, attr_name(name).c_str(), NULL, 0);
 	if (size < 0)
 		return BPrivate::status_for_errno(errno);
-	uint8 typeBytes[4];
-	info->type = B_RAW_TYPE;
-	if (fgetxattr(fFd, attr_type_name(name).c_str(), typeBytes, 4) == 4) {
-		info->type = (uint32)typeBytes[0] | ((uint32)typeBytes[1] << 8) |
-		             ((uint32)typeBytes[2] << 16) | ((uint32)typeBytes[3] << 24);
-	}
+	info->type = read_type(fFd, name);
 	info->size = size;
 	return B_OK;
+}
+
+status_t BNode::GetNextAttrName(char* buffer)
+{
+	if (buffer == NULL)
+		return B_BAD_VALUE;
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	if (fAttrNames == NULL) {
+		std::vector<char> list;
+		for (int attempt = 0;; attempt++) {
+			const ssize_t size = flistxattr(fFd, NULL, 0);
+			if (size < 0)
+				return BPrivate::status_for_errno(errno);
+			list.resize((size_t)size);
+			const ssize_t got = flistxattr(fFd, list.data(), list.size());
+			if (got >= 0) {
+				list.resize((size_t)got);
+				break;
+			}
+			if (errno != ERANGE || attempt == 3)
+				return BPrivate::status_for_errno(errno);
+		}
+		fAttrNames = new AttrNames;
+		const size_t userLength = strlen(kUserPrefix);
+		for (size_t at = 0; at < list.size();) {
+			const char* name = list.data() + at;
+			const size_t length = strnlen(name, list.size() - at);
+			at += length + 1;
+			if (strncmp(name, kUserPrefix, userLength) != 0 ||
+			    strncmp(name, kTypePrefix, strlen(kTypePrefix)) == 0 || length == userLength ||
+			    length - userLength >= B_ATTR_NAME_LENGTH)
+				continue;
+			fAttrNames->names.emplace_back(name + userLength, length - userLength);
+		}
+	}
+	if (fAttrNames->next >= fAttrNames->names.size())
+		return B_ENTRY_NOT_FOUND;
+	const std::string& name = fAttrNames->names[fAttrNames->next++];
+	memcpy(buffer, name.c_str(), name.size() + 1);
+	return B_OK;
+}
+
+status_t BNode::RewindAttrs()
+{
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	delete fAttrNames;
+	fAttrNames = NULL;
+	return B_OK;
+}
+
+status_t BNode::WriteAttrString(const char* name, const BString* data)
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	const ssize_t length = data->Length() + 1;
+	const ssize_t written = WriteAttr(name, B_STRING_TYPE, 0, data->String(), (size_t)length);
+	if (written < 0)
+		return (status_t)written;
+	return written == length ? B_OK : B_ERROR;
+}
+
+status_t BNode::ReadAttrString(const char* name, BString* result) const
+{
+	if (result == NULL)
+		return B_BAD_VALUE;
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	status_t status = check_attr_name(name);
+	if (status != B_OK)
+		return status;
+	std::vector<uint8> value;
+	status = read_xattr(fFd, attr_name(name), &value);
+	if (status != B_OK)
+		return status;
+	result->SetTo((const char*)value.data(),
+	              (int32)strnlen((const char*)value.data(), value.size()));
+	return B_OK;
+}
+
+int BNode::Dup()
+{
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	const int fd = fcntl(fFd, F_DUPFD_CLOEXEC, 0);
+	return fd >= 0 ? fd : BPrivate::status_for_errno(errno);
 }
 
 BNode& BNode::operator=(const BNode& node)

@@ -86,7 +86,8 @@ status_t BNodeInfo::SetType(const char* type)
 
 status_t BNodeInfo::GetIcon(BBitmap* icon, icon_size which) const
 {
-	status_t status = BPrivate::check_icon_bitmap(icon, which);
+	// A 32-bit bitmap gets the icon converted through the system colours.
+	status_t status = BPrivate::check_icon_target(icon, which);
 	if (status != B_OK)
 		return status;
 	if (fCStatus != B_OK)
@@ -167,7 +168,7 @@ status_t BNodeInfo::SetAppHint(const entry_ref* ref)
 	if (path.InitCheck() != B_OK)
 		return path.InitCheck();
 	const ssize_t written =
-	    fNode->WriteAttr("BEOS:PPATH", B_STRING_TYPE, 0, path.Path(), strlen(path.Path()) + 1);
+	    fNode->WriteAttr("BEOS:PPATH", B_MIME_STRING_TYPE, 0, path.Path(), strlen(path.Path()) + 1);
 	return written < 0 ? (status_t)written : B_OK;
 }
 

@@ -110,7 +110,7 @@ void BPath::Unset()
 status_t BPath::Append(const char* path, bool normalize)
 {
 	if (fStatus != B_OK)
-		return fStatus;
+		return B_BAD_VALUE;
 	if (path == NULL || path[0] == '/')
 		return B_BAD_VALUE;
 	const std::string current = fName;
@@ -126,8 +126,9 @@ const char* BPath::Leaf() const
 {
 	if (fName == NULL)
 		return NULL;
+	// The root's leaf is empty; any other path ends in its leaf.
 	const char* slash = strrchr(fName, '/');
-	return slash[1] == '\0' ? slash : slash + 1;
+	return slash + 1;
 }
 
 status_t BPath::GetParent(BPath* path) const

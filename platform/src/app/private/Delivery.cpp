@@ -395,7 +395,7 @@ status_t send_with(const MessageAddress& target, const BMessage& message,
 		set_reply_section(&sections, replyTo);
 		set_sections(copy, sections);
 		prepare_local_delivery(copy, target);
-		status_t status = port->Write(copy);
+		status_t status = port->WriteWithin(copy, timeout);
 		if (status != B_OK)
 			delete copy;
 		return status;
@@ -466,10 +466,11 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 		set_sections(copy, sections);
 		prepare_local_delivery(copy, target);
 		attach_reply_context(copy, NULL);
-		if (port->Write(copy) != B_OK) {
+		status_t written = port->WriteWithin(copy, deliveryTimeout);
+		if (written != B_OK) {
 			discard_reply_context(copy);
 			delete copy;
-			return B_BAD_PORT_ID;
+			return written;
 		}
 		status_t status;
 		BMessage* answer = replyPort.port->Read(replyTimeout, &status);

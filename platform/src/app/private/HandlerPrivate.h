@@ -8,6 +8,12 @@ public:
 	explicit Private(const BHandler* handler) : fHandler(handler) {}
 
 	int32 Token() const { return fHandler->fToken; }
+	// The kits' own linking of views and windows, which is not held to the
+	// checks SetNextHandler() makes of a program's calls.
+	void SetNextHandler(BHandler* next) const
+	{
+		const_cast<BHandler*>(fHandler)->fNextHandler = next;
+	}
 
 private:
 	const BHandler* fHandler;

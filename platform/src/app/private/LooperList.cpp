@@ -176,6 +176,7 @@ namespace {
 struct LooperRecord {
 	std::shared_ptr<LooperLock> lock;
 	thread_id thread = -1;
+	uint64 order = 0;
 };
 
 struct Registry {
@@ -183,6 +184,7 @@ struct Registry {
 	std::unordered_map<const BLooper*, LooperRecord> loopers;
 	std::vector<WindowEntry> windows;
 	window_title_hook titleHook = NULL;
+	uint64 nextOrder = 0;
 };
 
 Registry& registry()
@@ -197,7 +199,28 @@ void add_looper(BLooper* looper, const std::shared_ptr<LooperLock>& lock)
 {
 	Registry& r = registry();
 	std::lock_guard<std::mutex> guard(r.lock);
-	r.loopers[looper].lock = lock;
+	LooperRecord& record = r.loopers[looper];
+	record.lock = lock;
+	record.order = r.nextOrder++;
+}
+
+std::vector<LooperEntry> loopers()
+{
+	Registry& r = registry();
+	std::vector<std::pair<uint64, LooperEntry>> ordered;
+	{
+		std::lock_guard<std::mutex> guard(r.lock);
+		for (const auto& entry : r.loopers) {
+			ordered.push_back({entry.second.order, LooperEntry{const_cast<BLooper*>(entry.first),
+			                                                   entry.second.thread}});
+		}
+	}
+	std::sort(ordered.begin(), ordered.end(),
+	          [](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<LooperEntry> result;
+	for (const auto& entry : ordered)
+		result.push_back(entry.second);
+	return result;
 }
 
 void remove_looper(BLooper* looper)

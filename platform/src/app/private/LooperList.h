@@ -61,6 +61,14 @@ void remove_looper(BLooper* looper);
 // The lock of a looper that is still alive, or NULL.
 std::shared_ptr<LooperLock> lock_for_looper(const BLooper* looper);
 BLooper* looper_for_thread(thread_id thread);
+// The team's live loopers in the order they were made, each with its thread
+// (-1 before it runs). A looper may be gone by the time it is used: lock it
+// through lock_for_looper() first.
+struct LooperEntry {
+	BLooper* looper;
+	thread_id thread;
+};
+std::vector<LooperEntry> loopers();
 void set_looper_thread(BLooper* looper, thread_id thread);
 
 // Windows, in the order they were made. BWindow registers itself when it is

@@ -91,6 +91,37 @@ status_t Port::_Write(BMessage* message, bool front)
 	return B_OK;
 }
 
+void Port::SetCapacity(int32 capacity)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	fCapacity = capacity > 0 ? capacity : 0;
+}
+
+status_t Port::WriteWithin(BMessage* message, bigtime_t timeout)
+{
+	{
+		std::unique_lock<std::mutex> guard(fLock);
+		auto room = [this] {
+			return fCapacity == 0 || (int32)fQueue.size() < fCapacity ||
+			       fClosed.load(std::memory_order_relaxed);
+		};
+		if (!room()) {
+			if (timeout <= 0 || fReader.load(std::memory_order_acquire) == find_thread(NULL))
+				return B_WOULD_BLOCK;
+			fRoomWaiters++;
+			bool roomMade = true;
+			if (timeout == B_INFINITE_TIMEOUT)
+				fRoom.wait(guard, room);
+			else
+				roomMade = fRoom.wait_for(guard, std::chrono::microseconds(timeout), room);
+			fRoomWaiters--;
+			if (!roomMade)
+				return B_TIMED_OUT;
+		}
+	}
+	return _Write(message, false);
+}
+
 void Port::_Wake()
 {
 	int fd = fWaitFd.load(std::memory_order_acquire);
@@ -106,6 +137,8 @@ BMessage* Port::_Take()
 	BMessage* message = fQueue.front();
 	fQueue.pop_front();
 	fCount.fetch_sub(1, std::memory_order_release);
+	if (fRoomWaiters > 0)
+		fRoom.notify_one();
 	return message;
 }
 
@@ -338,6 +371,7 @@ void Port::Close()
 		fCount.store(0, std::memory_order_release);
 	}
 	fCondition.notify_all();
+	fRoom.notify_all();
 	_Wake();
 	// Outside the lock: destroying a message may answer its sender.
 	for (BMessage* message : queued)

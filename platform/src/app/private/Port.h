@@ -38,6 +38,12 @@ public:
 	status_t Write(BMessage* message);
 	// Puts the message at the front of the queue (loop control messages).
 	status_t WriteUrgent(BMessage* message);
+	// A sender's write, held to the port's capacity: while the port is full
+	// it waits up to timeout for room, then gives B_WOULD_BLOCK (timeout 0,
+	// or the reader itself, which would wait for ever) or B_TIMED_OUT.
+	status_t WriteWithin(BMessage* message, bigtime_t timeout);
+	// How many messages WriteWithin() lets wait in the queue; 0 for no bound.
+	void SetCapacity(int32 capacity);
 
 	// The next message, waiting up to timeout. NULL with *status set when the
 	// port is closed (B_BAD_PORT_ID) or the wait times out (B_TIMED_OUT).
@@ -95,6 +101,9 @@ private:
 	mutable std::mutex fLock;
 	std::condition_variable fCondition;
 	std::deque<BMessage*> fQueue;
+	int32 fCapacity = 0;
+	std::condition_variable fRoom;
+	int32 fRoomWaiters = 0;
 	std::atomic<int32> fCount{0};
 	std::atomic<bool> fClosed{false};
 	int32 fSleepers = 0;

@@ -22,6 +22,18 @@ status_t check_icon_bitmap(const BBitmap* icon, icon_size which)
 	return B_OK;
 }
 
+status_t check_icon_target(const BBitmap* icon, icon_size which)
+{
+	if (icon == NULL || (which != B_MINI_ICON && which != B_LARGE_ICON))
+		return B_BAD_VALUE;
+	const float last = (float)which - 1;
+	const color_space space = icon->InitCheck() == B_OK ? icon->ColorSpace() : B_NO_COLOR_SPACE;
+	if ((space != B_CMAP8 && space != B_RGB32 && space != B_RGBA32) ||
+	    icon->Bounds() != BRect(0, 0, last, last))
+		return B_BAD_VALUE;
+	return B_OK;
+}
+
 std::string icon_attribute(const char* prefix, const char* which, icon_size size)
 {
 	return std::string(prefix) + (size == B_MINI_ICON ? ":M:" : ":L:") + which;
@@ -41,6 +53,10 @@ status_t copy_icon(const std::vector<uint8>& data, BBitmap* icon, icon_size whic
 {
 	if (data.size() != icon_length(which))
 		return B_BAD_DATA;
+	if (icon->ColorSpace() != B_CMAP8) {
+		icon->SetBits(data.data(), (int32)data.size(), 0, B_CMAP8);
+		return B_OK;
+	}
 	uint8* bits = (uint8*)icon->Bits();
 	for (int32 row = 0; row < which; row++)
 		memcpy(bits + row * icon->BytesPerRow(), data.data() + row * which, which);

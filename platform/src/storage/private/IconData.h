@@ -16,6 +16,9 @@ namespace BPrivate {
 // (0, 0, 15, 15) for B_MINI_ICON, (0, 0, 31, 31) for B_LARGE_ICON; else
 // B_BAD_VALUE.
 status_t check_icon_bitmap(const BBitmap* icon, icon_size which);
+// The same, but a B_RGB32 or B_RGBA32 bitmap of those bounds will do as
+// well: copy_icon converts into it.
+status_t check_icon_target(const BBitmap* icon, icon_size which);
 
 // The attribute name, type code and size of an icon: "BEOS:M:STD_ICON",
 // 'MICN', 256 for the mini icon; "BEOS:L:STD_ICON", 'ICON', 1024 for the
@@ -25,7 +28,7 @@ type_code icon_type(icon_size size);
 size_t icon_length(icon_size size);
 
 // Copies raw B_CMAP8 icon bytes (exactly icon_length(which) of them) into a
-// bitmap that passed check_icon_bitmap. B_BAD_DATA when the size is wrong.
+// bitmap that passed check_icon_target. B_BAD_DATA when the size is wrong.
 status_t copy_icon(const std::vector<uint8>& data, BBitmap* icon, icon_size which);
 
 // The other way: the raw B_CMAP8 bytes (icon_length(which) of them) of a
