@@ -27,7 +27,7 @@ say() { echo "run: $*"; }
 # --- set up and build ------------------------------------------------------
 # Every program the READMEs name; an up-to-date tree builds nothing.
 PROGRAMS=(kestovar kesto-tracker kesto-deskbar sample-clock sample-meter sample-note
-	bescript rlist msgdump rc)
+	bescript rlist msgdump rc shelfedit)
 bash scripts/setup.sh
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 	say "configuring a Debug build in $BUILD"
@@ -67,7 +67,7 @@ stop_started() {
 	done
 }
 trap stop_started EXIT
-trap 'exit 130' INT
+trap 'echo; say "stopped"; exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
@@ -176,5 +176,9 @@ fi
 
 status=0
 wait "$KESTOVAR" || status=$?
-say "kestovar ended (status $status)"
+if [ "$status" -eq 0 ]; then
+	say "kestovar ended"
+else
+	say "kestovar ended with status $status (see $LOGS/kestovar.log)"
+fi
 exit "$status"

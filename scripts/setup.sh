@@ -8,9 +8,9 @@ PACKAGES=(
 	libgtest-dev libgmock-dev googletest libbenchmark-dev
 	libfreetype-dev libfontconfig-dev libx11-dev libpng-dev
 	fonts-urw-base35 fontconfig
-	xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
+	xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
 	libdbus-1-dev dbus util-linux binutils libxdamage-dev
-	desktop-file-utils man-db groff-base dpkg-dev file
+	desktop-file-utils appstream man-db groff-base dpkg-dev file lintian fakeroot
 )
 
 missing=()
@@ -20,10 +20,22 @@ for p in "${PACKAGES[@]}"; do
 	fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-	echo "setup: installing ${missing[*]}"
-	SUDO=""
-	if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-	$SUDO apt-get update -qq
-	DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+	SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+	SUDO=(sudo)
+else
+	# Debian leaves sudo out when the installer was given a root password.
+	cat >&2 <<EOT
+setup: installing packages needs root, and sudo is not installed.
+setup: install them as root once, then run this command again:
+  su -c 'apt-get update && apt-get install -y ${missing[*]}'
+setup: (or run scripts/setup.sh as root, or install sudo and add yourself to the sudo group)
+EOT
+	exit 1
 fi
+"${SUDO[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${SUDO[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

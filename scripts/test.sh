@@ -16,9 +16,10 @@ JOBS=${KESTO_JOBS:-$(nproc)}
 CTEST_ARGS=(--output-on-failure -j "$JOBS" --timeout 600)
 FUZZ_RUNS=${KESTO_FUZZ_RUNS:-20000}
 
-# Children must not talk to a display the user happens to have.
+# Children must not talk to a display the user happens to have; each test
+# that wants the headless backend asks for it.
 unset DISPLAY || true
-export BEAPI_BACKEND=headless
+unset BEAPI_BACKEND || true
 
 status=0
 passed_total=0

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the resource reader: as a whole file (any
 // container, ELF included) and as a bare block. Whatever it accepts must
-// write back and read again to the same resources.
+// write back and read again to the same resources, and an ELF file
+// rewritten with them must read back with as many.
 
 #include "storage/private/ResourceFormat.h"
 
@@ -27,6 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			for (size_t i = 0; i < items.size(); i++) {
 				if (again[i].type != items[i].type || again[i].id != items[i].id ||
 				    again[i].name != items[i].name || again[i].data != items[i].data)
+					abort();
+			}
+			// An ELF file given its resources again reads back the same.
+			std::vector<uint8> file;
+			if (location.container == RF::kElfFile &&
+			    RF::build_elf_file(source, block, &file) == B_OK) {
+				RF::MemorySource rewritten(file.data(), file.size());
+				std::vector<RF::ResourceItem> read;
+				if (RF::read_resources(rewritten, NULL, &read) != B_OK ||
+				    read.size() != items.size())
 					abort();
 			}
 		}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,36 +143,98 @@ protected:
 TEST_P(StartupFailureTest, SaysWhyInWordsAndFails)
 {
 	const StartupCase& c = GetParam();
-	std::string host = kesto::binary_path("kesto-deskbar");
 	if (c.needsRoot && !running_as_root())
 		GTEST_SKIP() << "only root can make a folder of another user here";
-	if (running_as_root() && !reachable_by_others(host))
-		GTEST_SKIP() << host << " cannot be reached by another user";
-
 	std::string runtime = c.prepare(fBase);
 	ASSERT_FALSE(HasFatalFailure());
-	std::vector<std::string> env = {"BEAPI_RUNTIME_DIR=" + runtime,
-	                                "BEAPI_SETTINGS_DIR=" + fSettings, "BEAPI_BACKEND=headless",
-	                                "HOME=" + fSettings};
-	kesto::ChildProcess child;
-	if (running_as_root()) {
-		ASSERT_TRUE(child.Start("/usr/bin/setpriv",
-		                        {"--reuid=65534", "--regid=65534", "--clear-groups", host}, env));
-	} else
-		ASSERT_TRUE(child.Start(host, {}, env));
-	int status = -1;
-	ASSERT_TRUE(child.Wait(kEndWait, &status)) << child.Output();
-	std::string output = child.Output();
-	EXPECT_NE(status, 0) << output;
-	for (const char* phrase : c.expected)
-		EXPECT_NE(output.find(phrase), std::string::npos) << "no \"" << phrase << "\" in:\n"
-		                                                  << output;
-	EXPECT_NE(output.find("kesto-deskbar: cannot start: "), std::string::npos) << output;
+	// A host and the program alike: neither goes on to open a window.
+	for (const char* program : {"kesto-deskbar", "kestovar"}) {
+		std::string path = kesto::binary_path(program);
+		if (running_as_root() && !reachable_by_others(path))
+			GTEST_SKIP() << path << " cannot be reached by another user";
+		std::vector<std::string> env = {"BEAPI_RUNTIME_DIR=" + runtime,
+		                                "BEAPI_SETTINGS_DIR=" + fSettings, "BEAPI_BACKEND=headless",
+		                                "HOME=" + fSettings};
+		kesto::ChildProcess child;
+		if (running_as_root()) {
+			ASSERT_TRUE(child.Start("/usr/bin/setpriv",
+			                        {"--reuid=65534", "--regid=65534", "--clear-groups", path},
+			                        env));
+		} else
+			ASSERT_TRUE(child.Start(path, {}, env));
+		int status = -1;
+		ASSERT_TRUE(child.Wait(kEndWait, &status)) << program << " did not end:\n"
+		                                           << child.Output();
+		std::string output = child.Output();
+		EXPECT_EQ(status, 1) << output;
+		for (const char* phrase : c.expected)
+			EXPECT_NE(output.find(phrase), std::string::npos) << "no \"" << phrase << "\" in:\n"
+			                                                  << output;
+		EXPECT_NE(output.find(std::string(program) + ": cannot start: "), std::string::npos)
+		    << output;
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, StartupFailureTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<StartupCase>& info) {
 	                         return std::string(info.param.name);
                          });
+
+// With no display to open and none but the headless one asked for, the
+// program says so, naming the display, and ends with status 1 as X programs
+// do.
+struct NoDisplayCase {
+	const char* name;
+	std::vector<std::string> env;
+	const char* expected;
+};
+
+// A display number no server listens on.
+std::string unused_display()
+{
+	for (int number = 4711;; number++) {
+		std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+		if (access(socket.c_str(), F_OK) != 0)
+			return ":" + std::to_string(number);
+	}
+}
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayTest, SaysTheDisplayCannotBeOpenedAndEndsWithStatusOne)
+{
+	const NoDisplayCase& c = GetParam();
+	kesto::TestEnv folders;
+	std::vector<std::string> env = c.env;
+	for (std::string& entry : env)
+		if (entry == "DISPLAY=unused")
+			entry = "DISPLAY=" + unused_display();
+	env.push_back("BEAPI_BACKEND=");
+	env.push_back("BEAPI_RUNTIME_DIR=" + folders.RuntimeDir());
+	env.push_back("BEAPI_SETTINGS_DIR=" + folders.SettingsDir());
+	kesto::ChildProcess child;
+	ASSERT_TRUE(child.Start(kesto::binary_path("kestovar"), {}, env));
+	int status = -1;
+	ASSERT_TRUE(child.Wait(kEndWait, &status)) << "kestovar did not end:\n" << child.Output();
+	EXPECT_EQ(status, 1) << child.Output();
+	std::string expected = c.expected;
+	if (expected == "unused")
+		expected = "cannot open display \"" + env[0].substr(strlen("DISPLAY=")) + "\"";
+	EXPECT_NE(child.Output().find("kestovar: " + expected), std::string::npos) << child.Output();
+	EXPECT_NE(child.Output().find("BEAPI_BACKEND=headless"), std::string::npos) << child.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoDisplayTest,
+    ::testing::Values(NoDisplayCase{"DisplayUnset",
+                                    {"DISPLAY=", "WAYLAND_DISPLAY="},
+                                    "cannot open display: DISPLAY is not set"},
+                      NoDisplayCase{"NoServerOnTheDisplay", {"DISPLAY=unused"}, "unused"},
+                      NoDisplayCase{"OnlyWaylandDisplay",
+                                    {"DISPLAY=", "WAYLAND_DISPLAY=wayland-0"},
+                                    "cannot open display: DISPLAY is not set (WAYLAND_DISPLAY is"}),
+    [](const ::testing::TestParamInfo<NoDisplayCase>& info) {
+	    return std::string(info.param.name);
+    });
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "interface/private/FontPrivate.h"
 #include "interface/private/WindowPrivate.h"
 
+#include "TestEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -16,8 +18,10 @@
 #include <functional>
 #include <string>
 
-// Every test binary that includes this draws offscreen.
+// Every test binary that includes this draws offscreen, with runtime and
+// settings folders of its own (the font cache goes there).
 static const int kForceHeadless = setenv("BEAPI_BACKEND", "headless", 1);
+static kesto::TestEnv sHeadlessFolders;
 
 // A view whose Draw() is a lambda.
 class LambdaView : public BView {

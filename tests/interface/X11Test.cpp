@@ -8,6 +8,7 @@
 
 #include "interface/private/WindowPrivate.h"
 
+#include "TestEnv.h"
 #include "XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,8 @@ public:
 };
 
 XServer* sServer = static_cast<XServer*>(::testing::AddGlobalTestEnvironment(new XServer));
+// Runtime and settings folders of this binary's own (and its children's).
+kesto::TestEnv sFolders;
 
 class SceneView : public BView {
 public:

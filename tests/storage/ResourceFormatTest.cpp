@@ -503,16 +503,15 @@ std::string write_definition(const TempDir& dir, const char* text)
 
 } // namespace
 
-TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
+TEST(ResourceElf, AttachingPutsTheBlockInASectionOfItsOwnAndReplacesIt)
 {
 	if (!file_exists("/bin/true") || !file_exists(tool("rc")))
 		GTEST_SKIP() << "needs /bin/true and the rc tool";
 	TempDir dir;
 	const std::string program = copy_true(dir, "program");
-	const size_t originalSize = read_bytes(program).size();
-	const std::string definition = write_definition(
-	    dir, "resource app_signature \"application/x-vnd.test-elf\";\n"
-	         "resource app_flags B_MULTIPLE_LAUNCH;\n");
+	const std::string definition =
+	    write_definition(dir, "resource app_signature \"application/x-vnd.test-elf\";\n"
+	                          "resource app_flags B_MULTIPLE_LAUNCH;\n");
 	CommandResult result = run(tool("rc") + " --attach " + program + " " + definition);
 	ASSERT_EQ(result.exitStatus, 0) << result.output;
 
@@ -522,19 +521,30 @@ TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
 	std::vector<RF::ResourceItem> items;
 	ASSERT_EQ(RF::read_resources(source, &location, &items), B_OK);
 	EXPECT_EQ(location.container, RF::kElfFile);
+	EXPECT_TRUE(location.inSection);
 	EXPECT_EQ(location.blockOffset % 8, 0u);
-	EXPECT_LT(location.blockOffset - location.imageEnd, 8u);
-	EXPECT_LE(location.imageEnd, originalSize);
 	ASSERT_EQ(items.size(), 2u);
 	EXPECT_EQ(std::string((const char*)items[0].data.data()), "application/x-vnd.test-elf");
+	// The toolchain sees a well-formed file with the section in it.
+	if (run("which readelf").exitStatus == 0) {
+		CommandResult sections = run("readelf -W -S " + program);
+		EXPECT_EQ(sections.exitStatus, 0) << sections.output;
+		EXPECT_NE(sections.output.find(".be.rsrc"), std::string::npos) << sections.output;
+		EXPECT_EQ(sections.output.find("readelf: Warning"), std::string::npos) << sections.output;
+	}
 
 	// The program still runs.
 	EXPECT_EQ(run(program).exitStatus, 0);
 
-	// Attaching again replaces the block rather than adding one.
+	// Attaching the same again gives the same file: the section is replaced,
+	// nothing added.
+	ASSERT_EQ(run(tool("rc") + " --attach " + program + " " + definition).exitStatus, 0);
+	EXPECT_TRUE(read_bytes(program) == bytes);
+
 	write_definition(dir, "resource app_flags B_EXCLUSIVE_LAUNCH;\n");
 	result = run(tool("rc") + " --attach " + program + " " + definition);
 	ASSERT_EQ(result.exitStatus, 0) << result.output;
+	EXPECT_LT(read_bytes(program).size(), bytes.size());
 	{
 		// Read only: a file open for writing cannot be run.
 		BFile file(program.c_str(), B_READ_ONLY);
@@ -549,7 +559,7 @@ TEST(ResourceElf, AttachingPlacesTheBlockAfterTheImageRoundedToEight)
 	EXPECT_EQ(run(program).exitStatus, 0);
 }
 
-TEST(ResourceElf, StripDropsTheBlockAndAnElfWithoutOneHasNoResources)
+TEST(ResourceElf, StripKeepsTheSectionAndDropsABlockAppendedAfterTheImage)
 {
 	if (!file_exists("/bin/true") || !file_exists(tool("rc")) || run("which strip").exitStatus != 0)
 		GTEST_SKIP() << "needs /bin/true, strip and the rc tool";
@@ -559,17 +569,64 @@ TEST(ResourceElf, StripDropsTheBlockAndAnElfWithoutOneHasNoResources)
 	EXPECT_EQ(plain.InitCheck(), B_OK);
 	EXPECT_FALSE(plain.GetResourceInfo(0, NULL, NULL, NULL, NULL));
 
-	const std::string definition =
-	    write_definition(dir, "resource app_flags B_SINGLE_LAUNCH;\n");
+	const std::string definition = write_definition(dir, "resource app_flags B_SINGLE_LAUNCH;\n");
 	ASSERT_EQ(run(tool("rc") + " --attach " + program + " " + definition).exitStatus, 0);
-	ASSERT_EQ(run("strip " + program).exitStatus, 0);
-	BResources stripped(program.c_str());
+	// strip as it is, and as Debian's dh_strip runs it on executables and on
+	// shared objects.
+	for (const char* strip :
+	     {"strip", "strip --remove-section=.comment --remove-section=.note",
+	      "strip --remove-section=.comment --remove-section=.note --strip-unneeded"}) {
+		ASSERT_EQ(run(std::string(strip) + " " + program).exitStatus, 0) << strip;
+		BResources stripped(program.c_str());
+		EXPECT_EQ(stripped.InitCheck(), B_OK) << strip;
+		EXPECT_TRUE(stripped.HasResource('APPF', 1)) << strip;
+	}
+	EXPECT_EQ(run(program).exitStatus, 0);
+
+	// A file with the block after its image, as the platform's tools and
+	// older builds attach it, is read; strip drops that block.
+	const std::string old = copy_true(dir, "old");
+	std::vector<uint8> bytes = read_bytes(old);
+	RF::MemorySource source(bytes.data(), bytes.size());
+	RF::Location location;
+	ASSERT_EQ(RF::locate_block(source, &location), B_OK);
+	std::vector<RF::ResourceItem> items(1);
+	items[0].type = 'APPF';
+	items[0].id = 1;
+	items[0].data = {1, 0, 0, 0};
+	std::vector<uint8> block;
+	ASSERT_EQ(RF::build_block(items, &block), B_OK);
+	bytes.resize(location.blockOffset, 0);
+	bytes.insert(bytes.end(), block.begin(), block.end());
+	write_bytes(old, bytes);
+	{
+		BResources appended(old.c_str());
+		EXPECT_TRUE(appended.HasResource('APPF', 1));
+	}
+	ASSERT_EQ(run("strip " + old).exitStatus, 0);
+	BResources stripped(old.c_str());
 	EXPECT_EQ(stripped.InitCheck(), B_OK);
 	EXPECT_FALSE(stripped.HasResource('APPF', 1));
-	// Attached after the strip, it is there.
-	ASSERT_EQ(run(tool("rc") + " --attach " + program + " " + definition).exitStatus, 0);
-	BResources attached(program.c_str());
-	EXPECT_TRUE(attached.HasResource('APPF', 1));
+}
+
+TEST(ResourceElf, TheProgramsResourcesListTheSameAfterStrip)
+{
+	if (!file_exists(tool("kestovar")) || !file_exists(tool("rlist")) ||
+	    run("which strip").exitStatus != 0)
+		GTEST_SKIP() << "needs kestovar, rlist and strip";
+	TempDir dir;
+	const std::string program = dir.File("kestovar");
+	write_bytes(program, read_bytes(tool("kestovar")));
+	chmod(program.c_str(), 0755);
+	const CommandResult before = run(tool("rlist") + " " + program);
+	ASSERT_EQ(before.exitStatus, 0) << before.output;
+	EXPECT_NE(before.output.find("\"BEOS:M:STD_ICON\""), std::string::npos) << before.output;
+	ASSERT_EQ(run("strip --remove-section=.comment --remove-section=.note " + program).exitStatus,
+	          0);
+	EXPECT_LT(read_bytes(program).size(), read_bytes(tool("kestovar")).size());
+	const CommandResult after = run(tool("rlist") + " " + program);
+	EXPECT_EQ(after.exitStatus, 0) << after.output;
+	EXPECT_EQ(after.output, before.output);
 }
 
 TEST(ResourceElf, JunkAfterTheImageIsDamageAndATruncatedElfToo)

@@ -14,6 +14,7 @@
 #include <string.h>
 
 using namespace storage_test;
+namespace RF = BPrivate::ResourceFormat;
 
 namespace {
 
@@ -173,9 +174,18 @@ TEST(BResourcesEditing, SyncOnAnElfKeepsItsImage)
 		ASSERT_EQ(resources.InitCheck(), B_OK);
 		EXPECT_EQ(resources.AddResource('APPF', 1, "\0\0\0\0", 4, "BEOS:APP_FLAGS"), B_OK);
 	}
+	// Everything up to the section names and headers, which are written
+	// again after the resources, is as it was, but where the ELF header says
+	// the section headers are.
 	const std::vector<uint8> bytes = read_bytes(path);
-	ASSERT_GT(bytes.size(), original.size());
-	EXPECT_EQ(memcmp(bytes.data(), original.data(), original.size() - 8), 0);
+	RF::MemorySource source(bytes.data(), bytes.size());
+	RF::Location location;
+	ASSERT_EQ(RF::locate_block(source, &location), B_OK);
+	EXPECT_TRUE(location.inSection);
+	ASSERT_GT(location.blockOffset, 8u);
+	ASSERT_LE(location.blockOffset, original.size());
+	EXPECT_EQ(memcmp(bytes.data(), original.data(), 40), 0);
+	EXPECT_EQ(memcmp(bytes.data() + 64, original.data() + 64, location.blockOffset - 8 - 64), 0);
 	{
 		BResources again(path.c_str());
 		EXPECT_TRUE(again.HasResource('APPF', 1));

@@ -477,12 +477,16 @@ TEST(RdefKestovar, TheDefinitionGivesTheBlockTheProgramHasAlwaysCarried)
 	EXPECT_EQ(compiled.items[1].type, (type_code)'APPV');
 	EXPECT_EQ(compiled.items[1].data.size(), 680u);
 
-	// The program's executable carries that very block after its image.
+	// The program's executable carries that very block in its resource
+	// section.
 	const std::string program = read_file(tool("kestovar"));
 	if (program.empty())
 		GTEST_SKIP() << "kestovar is not built";
-	ASSERT_GT(program.size(), saved.size());
-	EXPECT_TRUE(program.compare(program.size() - saved.size(), saved.size(), saved) == 0);
+	RF::MemorySource source(program.data(), program.size());
+	uint64 offset = 0, size = 0;
+	ASSERT_EQ(RF::find_resource_section(source, &offset, &size), B_OK);
+	ASSERT_EQ(size, saved.size());
+	EXPECT_TRUE(program.compare(offset, size, saved) == 0);
 }
 
 // #pragma mark - Real files

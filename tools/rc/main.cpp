@@ -29,7 +29,8 @@ const char kUsage[] =
     "       rc --attach EXECUTABLE [-I FOLDER]... [--auto-names] [-m] DEFINITION...\n"
     "       rc -d [-o OUTPUT] FILE\n"
     "Compiles resource definitions (.rdef) into one resource file, or attaches\n"
-    "the resources to an ELF executable after its image, replacing any there.\n"
+    "the resources to an ELF executable in a section of their own (.be.rsrc,\n"
+    "which strip keeps), replacing any there.\n"
     "  -o OUTPUT          the file to write; by default the first definition's\n"
     "                     name with .rsrc, beside it (with -d: FILE's name with\n"
     "                     .rdef; -o - writes the definition to standard output)\n"
@@ -112,9 +113,10 @@ int attach(const std::string& executable, const std::vector<RF::ResourceItem>& i
 		status = B_FILE_ERROR;
 	}
 
-	// The new file: the image as it is, zeros up to the block's place, the
-	// block. It replaces the old one in one rename, so a running copy of the
-	// program and a failed write both leave the old file whole.
+	// The new file: the image with the block in its resource section (or,
+	// for files that cannot have one, after it). It replaces the old one in
+	// one rename, so a running copy of the program and a failed write both
+	// leave the old file whole.
 	std::vector<uint8> bytes;
 	std::vector<uint8> block;
 	if (status == B_OK) {
@@ -122,19 +124,13 @@ int attach(const std::string& executable, const std::vector<RF::ResourceItem>& i
 		if (status != B_OK)
 			why = "the resources are too large";
 	}
-	if (status == B_OK) {
-		bytes.assign(location.blockOffset, 0);
-		if (!source.ReadAt(0, bytes.data(), location.imageEnd)) {
-			why = "cannot read the ELF image";
-			status = B_IO_ERROR;
-		}
-	}
+	if (status == B_OK)
+		status = RF::build_elf_file(source, block, &bytes, &why);
 	close(fd);
 	if (status != B_OK) {
 		fprintf(stderr, "rc: %s: %s\n", shown.c_str(), why.c_str());
 		return 1;
 	}
-	bytes.insert(bytes.end(), block.begin(), block.end());
 	return write_output(executable, bytes.data(), bytes.size(), st.st_mode & 07777);
 }
 

@@ -173,6 +173,16 @@ void leave_roster_at_exit()
 	BPrivate::leave_runtime_dir();
 }
 
+// Ends a start that failed with status 1, leaving the runtime folder as it
+// was; as for a second instance, no static state is torn down.
+[[noreturn]] void end_failed_start()
+{
+	BPrivate::release_launch_lock();
+	BPrivate::stop_listener();
+	fflush(NULL);
+	_exit(1);
+}
+
 // The line above this one (from the step that failed) says what and where;
 // this says which kind of failure it was.
 const char* startup_failure(status_t status)
@@ -215,6 +225,9 @@ BApplication::BApplication(const char* signature)
 	if (status != B_OK) {
 		fprintf(stderr, "%s: cannot start: %s (error 0x%08x)\n", program_invocation_short_name,
 		        startup_failure(status), (unsigned)status);
+		// With no error pointer to hand the failure back through, an
+		// application that cannot register must not go on as if it had.
+		end_failed_start();
 	}
 }
 

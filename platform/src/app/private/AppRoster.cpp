@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -445,6 +446,12 @@ status_t find_team(team_id team, RosterEntry* entry)
 	return B_BAD_TEAM_ID;
 }
 
+namespace {
+
+std::atomic<bool> sRegistered{false};
+
+} // namespace
+
 status_t register_app(const RosterEntry& entry)
 {
 	std::string dir;
@@ -512,11 +519,16 @@ status_t register_app(const RosterEntry& entry)
 		unlink(temporary.c_str());
 		return B_IO_ERROR;
 	}
+	sRegistered.store(true);
 	return B_OK;
 }
 
 void unregister_app()
 {
+	// A team that never registered has nothing there, and must not make the
+	// runtime folder on its way out.
+	if (!sRegistered.exchange(false))
+		return;
 	std::string dir;
 	if (roster_dir(&dir) != B_OK)
 		return;

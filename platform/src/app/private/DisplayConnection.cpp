@@ -1,5 +1,10 @@
 #include "DisplayConnection.h"
 
+#include "QuitRequests.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
 #include <atomic>
 
 namespace BPrivate {
@@ -19,6 +24,13 @@ void connect_display()
 {
 	if (display_connect_hook hook = sHook.load())
 		hook();
+}
+
+void end_without_display()
+{
+	leave_runtime_dir();
+	fflush(NULL);
+	_exit(1);
 }
 
 } // namespace BPrivate

@@ -15,6 +15,10 @@ void set_display_connect_hook(display_connect_hook hook);
 // The first window waits for it to be made.
 void connect_display();
 
+// For a program whose display cannot be opened: leaves the runtime folder as
+// it was and ends with status 1 at once.
+[[noreturn]] void end_without_display();
+
 } // namespace BPrivate
 
 #endif // _DISPLAY_CONNECTION_H

@@ -38,8 +38,9 @@ public:
 class Display {
 public:
 	virtual ~Display() {}
-	// The backend of this team, chosen once: X11 when DISPLAY names a server
-	// that answers, headless otherwise or with BEAPI_BACKEND=headless.
+	// The backend of this team, chosen once: headless with
+	// BEAPI_BACKEND=headless, X11 on DISPLAY otherwise. A display that cannot
+	// be opened is reported and the team ends with status 1.
 	static Display* Default();
 
 	virtual const char* Name() const = 0;

@@ -191,7 +191,16 @@ bool MemorySource::ReadAt(uint64 offset, void* buffer, size_t length) const
 // NULL nor NOBITS). A block after an ELF32 image starts at that end rounded
 // up to the largest segment alignment, at least 32; after an ELF64 image
 // (ours), rounded up to 8.
-status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std::string* why)
+namespace {
+
+const uint32 kNoSection = 0xFFFFFFFF;
+
+// elf_image_end, leaving out the sections skipA and skipB and, unless
+// withSectionTable, the section header table: what is left of an image
+// whose resource section, section names and section headers are written
+// anew after it.
+status_t image_end(const Source& source, uint32 skipA, uint32 skipB, bool withSectionTable,
+                   uint64* end, uint64* alignment, std::string* why)
 {
 	uint8 ident[64];
 	const uint64 fileSize = source.Size();
@@ -280,7 +289,8 @@ status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std
 		const uint64 tableSize = (uint64)shnum * shentsize;
 		if (shoff > fileSize || tableSize > fileSize - shoff)
 			return fail(why, B_BAD_DATA, "ELF section header table runs past the file");
-		imageEnd = std::max(imageEnd, shoff + tableSize);
+		if (withSectionTable)
+			imageEnd = std::max(imageEnd, shoff + tableSize);
 		std::vector<uint8> table;
 		try {
 			table.resize(tableSize);
@@ -298,7 +308,8 @@ status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std
 			const uint64 size = is64 ? read64(p + 32) : read32(p + 20);
 			if (offset > fileSize || size > fileSize - offset)
 				return fail(why, B_BAD_DATA, "ELF section " + number(i) + " runs past the file");
-			imageEnd = std::max(imageEnd, offset + size);
+			if (i != skipA && i != skipB)
+				imageEnd = std::max(imageEnd, offset + size);
 		}
 	}
 
@@ -311,6 +322,229 @@ status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std
 		return fail(why, B_BAD_DATA, "ELF segment alignment " + number(align) + " is not usable");
 	*end = imageEnd;
 	*alignment = align;
+	return B_OK;
+}
+
+// The section header table of a little-endian ELF file, read whole.
+struct SectionTable {
+	bool is64 = false;
+	// As the ELF header gives them: extended numbering (0, SHN_XINDEX) is
+	// resolved in count and names, not here.
+	uint32 headerCount = 0;
+	uint32 headerNames = 0;
+	uint32 entrySize = 0;
+	uint32 count = 0;
+	uint32 names = 0; // index of the section names' section
+	std::vector<uint8> table;
+
+	const uint8* Entry(uint32 i) const { return table.data() + (uint64)i * entrySize; }
+	uint32 Name(uint32 i) const { return read32(Entry(i)); }
+	uint32 Type(uint32 i) const { return read32(Entry(i) + 4); }
+	uint64 Offset(uint32 i) const { return is64 ? read64(Entry(i) + 24) : read32(Entry(i) + 16); }
+	uint64 Size(uint32 i) const { return is64 ? read64(Entry(i) + 32) : read32(Entry(i) + 20); }
+};
+
+// Reads the section headers (none: count 0) of an ELF file that
+// elf_image_end accepted, which checked the table's bounds.
+status_t read_section_table(const Source& source, SectionTable* sections, std::string* why)
+{
+	uint8 header[64];
+	if (!source.ReadAt(0, header, 16))
+		return fail(why, B_BAD_DATA, "truncated ELF header");
+	const bool is64 = header[4] == 2;
+	if (!source.ReadAt(0, header, is64 ? 64 : 52))
+		return fail(why, B_BAD_DATA, "truncated ELF header");
+	SectionTable result;
+	result.is64 = is64;
+	const uint64 shoff = is64 ? read64(header + 40) : read32(header + 32);
+	result.entrySize = read16(header + (is64 ? 58 : 46));
+	result.headerCount = read16(header + (is64 ? 60 : 48));
+	result.headerNames = read16(header + (is64 ? 62 : 50));
+	if (shoff == 0) {
+		*sections = std::move(result);
+		return B_OK;
+	}
+	const uint32 minimum = is64 ? 64 : 40;
+	if (result.entrySize < minimum)
+		return fail(why, B_BAD_DATA, "ELF section header entries too small");
+	uint8 first[64];
+	if (!source.ReadAt(shoff, first, minimum))
+		return fail(why, B_BAD_DATA, "ELF section header table out of the file");
+	result.count = result.headerCount;
+	if (result.count == 0)
+		result.count =
+		    is64 ? (uint32)std::min<uint64>(read64(first + 32), 0xFFFFFFFF) : read32(first + 20);
+	result.names =
+	    result.headerNames == 0xFFFF ? read32(first + (is64 ? 40 : 24)) : result.headerNames;
+	const uint64 tableSize = (uint64)result.count * result.entrySize;
+	if (shoff > source.Size() || tableSize > source.Size() - shoff)
+		return fail(why, B_BAD_DATA, "ELF section header table runs past the file");
+	try {
+		result.table.resize(tableSize);
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
+	if (!source.ReadAt(shoff, result.table.data(), result.table.size()))
+		return fail(why, B_IO_ERROR, "cannot read the ELF section headers");
+	*sections = std::move(result);
+	return B_OK;
+}
+
+// The section names' bytes, and which section is the resource section
+// (kNoSection: none).
+status_t find_named_section(const Source& source, const SectionTable& sections,
+                            std::vector<uint8>* names, uint32* found, std::string* why)
+{
+	*found = kNoSection;
+	names->clear();
+	if (sections.count == 0)
+		return B_OK;
+	if (sections.names >= sections.count)
+		return fail(why, B_BAD_DATA, "ELF section names index out of range");
+	const uint64 offset = sections.Offset(sections.names);
+	const uint64 size = sections.Size(sections.names);
+	if (offset > source.Size() || size > source.Size() - offset)
+		return fail(why, B_BAD_DATA, "ELF section names run past the file");
+	try {
+		names->resize(size);
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
+	if (!source.ReadAt(offset, names->data(), names->size()))
+		return fail(why, B_IO_ERROR, "cannot read the ELF section names");
+	const size_t length = strlen(kSectionName) + 1;
+	for (uint32 i = 1; i < sections.count; i++) {
+		const uint32 name = sections.Name(i);
+		if (name >= size || length > size - name ||
+		    memcmp(names->data() + name, kSectionName, length) != 0)
+			continue;
+		if (sections.Type(i) == 8) // SHT_NOBITS: no bytes in the file
+			return fail(why, B_BAD_DATA,
+			            std::string("the ") + kSectionName + " section has no bytes in the file");
+		const uint64 at = sections.Offset(i);
+		const uint64 bytes = sections.Size(i);
+		if (at > source.Size() || bytes > source.Size() - at)
+			return fail(why, B_BAD_DATA,
+			            std::string("the ") + kSectionName + " section runs past the file");
+		*found = i;
+		return B_OK;
+	}
+	return B_OK;
+}
+
+void put64(uint8* p, uint64 value)
+{
+	write32(p, (uint32)value);
+	write32(p + 4, (uint32)(value >> 32));
+}
+
+} // namespace
+
+const char kSectionName[] = ".be.rsrc";
+
+status_t elf_image_end(const Source& source, uint64* end, uint64* alignment, std::string* why)
+{
+	return image_end(source, kNoSection, kNoSection, true, end, alignment, why);
+}
+
+status_t find_resource_section(const Source& source, uint64* offset, uint64* size, std::string* why)
+{
+	uint64 end, alignment;
+	status_t status = elf_image_end(source, &end, &alignment, why);
+	if (status != B_OK)
+		return status;
+	SectionTable sections;
+	status = read_section_table(source, &sections, why);
+	if (status != B_OK)
+		return status;
+	std::vector<uint8> names;
+	uint32 found;
+	status = find_named_section(source, sections, &names, &found, why);
+	if (status != B_OK)
+		return status;
+	if (found == kNoSection)
+		return B_ENTRY_NOT_FOUND;
+	*offset = sections.Offset(found);
+	*size = sections.Size(found);
+	return B_OK;
+}
+
+status_t build_elf_file(const Source& source, const std::vector<uint8>& block,
+                        std::vector<uint8>* file, std::string* why)
+{
+	uint64 end, alignment;
+	status_t status = elf_image_end(source, &end, &alignment, why);
+	if (status != B_OK)
+		return status;
+	SectionTable sections;
+	status = read_section_table(source, &sections, why);
+	if (status != B_OK)
+		return status;
+	std::vector<uint8> names;
+	uint32 ours = kNoSection;
+	if (sections.count > 0) {
+		status = find_named_section(source, sections, &names, &ours, why);
+		if (status != B_OK)
+			return status;
+	}
+	// Extended section numbering is left as the platform's tools leave it.
+	const bool inSection = sections.is64 && sections.count > 0 && sections.headerCount != 0 &&
+	                       sections.headerNames != 0xFFFF &&
+	                       (ours != kNoSection || sections.count + 1 < 0xFF00);
+	try {
+		std::vector<uint8> result;
+		if (!inSection) {
+			result.assign(round_up(end, alignment), 0);
+			if (!source.ReadAt(0, result.data(), end))
+				return fail(why, B_IO_ERROR, "cannot read the ELF image");
+			result.insert(result.end(), block.begin(), block.end());
+			file->swap(result);
+			return B_OK;
+		}
+		uint64 cut, unused;
+		status = image_end(source, ours, sections.names, false, &cut, &unused, why);
+		if (status != B_OK)
+			return status;
+		result.assign(round_up(cut, 8), 0);
+		if (!source.ReadAt(0, result.data(), cut))
+			return fail(why, B_IO_ERROR, "cannot read the ELF image");
+		const uint64 blockAt = result.size();
+		result.insert(result.end(), block.begin(), block.end());
+
+		uint32 nameAt;
+		if (ours == kNoSection) {
+			nameAt = (uint32)names.size();
+			names.insert(names.end(), kSectionName, kSectionName + strlen(kSectionName) + 1);
+		} else
+			nameAt = sections.Name(ours);
+		const uint64 namesAt = result.size();
+		result.insert(result.end(), names.begin(), names.end());
+		result.resize(round_up(result.size(), 8), 0);
+
+		std::vector<uint8> table = sections.table;
+		uint32 count = sections.count;
+		if (ours == kNoSection) {
+			ours = count++;
+			table.resize((uint64)count * sections.entrySize, 0);
+		}
+		uint8* names_entry = table.data() + (uint64)sections.names * sections.entrySize;
+		put64(names_entry + 24, namesAt);
+		put64(names_entry + 32, names.size());
+		uint8* entry = table.data() + (uint64)ours * sections.entrySize;
+		memset(entry, 0, sections.entrySize);
+		write32(entry, nameAt);
+		write32(entry + 4, 1); // SHT_PROGBITS, not loaded
+		put64(entry + 24, blockAt);
+		put64(entry + 32, block.size());
+		put64(entry + 48, 1);
+		const uint64 tableAt = result.size();
+		result.insert(result.end(), table.begin(), table.end());
+		put64(result.data() + 40, tableAt);
+		write16(result.data() + 60, (uint16)count);
+		file->swap(result);
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
 	return B_OK;
 }
 
@@ -335,8 +569,19 @@ status_t locate_block(const Source& source, Location* location, std::string* why
 			return status;
 		result.container = kElfFile;
 		result.imageEnd = end;
-		result.blockOffset = round_up(end, alignment);
-		result.hasBlock = result.blockOffset < size;
+		uint64 sectionAt = 0, sectionSize = 0;
+		status = find_resource_section(source, &sectionAt, &sectionSize, why);
+		if (status == B_OK) {
+			result.inSection = true;
+			result.sectionSize = sectionSize;
+			result.blockOffset = sectionAt;
+			result.hasBlock = sectionSize > 0;
+		} else if (status == B_ENTRY_NOT_FOUND) {
+			// Older files, and the platform's: the block after the image.
+			result.blockOffset = round_up(end, alignment);
+			result.hasBlock = result.blockOffset < size;
+		} else
+			return status;
 	} else if (magic[0] == 'R' && magic[1] == 'S') {
 		// The platform's files start "RS\0\0", but files from older tools
 		// have other bytes after "RS" (one sample has "RSy!"): the two
@@ -551,17 +796,21 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 	}
 
 	// The block ends with its info table; its headers say where that is.
-	const uint64 available = source.Size() - found.blockOffset;
+	const uint64 available =
+	    found.inSection ? found.sectionSize : source.Size() - found.blockOffset;
+	const std::string notABlock =
+	    found.inSection ? std::string("the ") + kSectionName + " section is not a resource block"
+	                    : std::string("bytes after the ELF image are not a resource block");
 	uint8 head[kIndexSectionOffset + kIndexHeaderSize];
 	if (available < sizeof(head) || !source.ReadAt(found.blockOffset, head, sizeof(head))) {
 		if (found.container == kElfFile)
-			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
+			return fail(why, B_BAD_DATA, notABlock);
 		return fail(why, B_BAD_DATA, "resource block shorter than its headers");
 	}
 	const uint32 magic = read32(head);
 	if (magic != kBlockMagic && magic != kSwappedBlockMagic) {
 		if (found.container == kElfFile)
-			return fail(why, B_BAD_DATA, "bytes after the ELF image are not a resource block");
+			return fail(why, B_BAD_DATA, notABlock);
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
 	}
 	const Bytes header(head, sizeof(head), magic == kSwappedBlockMagic);
@@ -749,10 +998,12 @@ status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::st
 		at = kResourceFileMagicSize;
 		break;
 	case kElfFile: {
-		// The gap between the image and the block reads as zeros.
-		std::vector<uint8> gap(location.blockOffset - location.imageEnd, 0);
-		status = write_all(fd, location.imageEnd, gap.data(), gap.size());
-		at = location.blockOffset;
+		std::vector<uint8> file;
+		status = build_elf_file(source, block, &file, why);
+		if (status != B_OK)
+			return status;
+		block.swap(file);
+		at = 0;
 		break;
 	}
 	case kBareBlock:

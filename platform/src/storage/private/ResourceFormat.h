@@ -94,7 +94,15 @@ struct Location {
 	bool hasBlock = false;
 	// The block's words are big-endian (a PowerPC file).
 	bool bigEndian = false;
+	// For ELF files: the block is the resource section (kSectionName), of
+	// sectionSize bytes, rather than bytes after the image.
+	bool inSection = false;
+	uint64 sectionSize = 0;
 };
+
+// The ELF section our executables keep their block in, so that strip, which
+// drops what follows an image, keeps it.
+extern const char kSectionName[];
 
 // End of an ELF image (see the layout notes in the .cpp) and the alignment a
 // block after it takes. B_BAD_TYPE when not ELF, B_UNSUPPORTED for a
@@ -102,7 +110,14 @@ struct Location {
 status_t elf_image_end(const Source& source, uint64* end, uint64* alignment,
                        std::string* why = NULL);
 
-// Finds the container and where its block is. B_BAD_TYPE for a file that is
+// Where the section named kSectionName is, in an ELF file with section
+// headers. B_OK and its place when there is one, B_ENTRY_NOT_FOUND when
+// there is none, B_BAD_DATA when the headers are inconsistent.
+status_t find_resource_section(const Source& source, uint64* offset, uint64* size,
+                               std::string* why = NULL);
+
+// Finds the container and where its block is: in an ELF file, the
+// resource section when there is one, else the bytes after the image. B_BAD_TYPE for a file that is
 // none of the containers.
 status_t locate_block(const Source& source, Location* location, std::string* why = NULL);
 
@@ -133,11 +148,19 @@ status_t build_resource_file(const std::vector<ResourceItem>& items, std::vector
 // Checksum of an info table's bytes before its end marker.
 uint32 info_table_checksum(const uint8* bytes, size_t length);
 
+// The bytes of the ELF file at source with block as its resources. A
+// little-endian ELF64 file with section headers gets them in the resource
+// section, which replaces one there, and loses any block after its image:
+// the image, the block, the section names and the section headers follow
+// one another. Any other ELF file keeps its image and gets the block after
+// it, as the platform's tools place it.
+status_t build_elf_file(const Source& source, const std::vector<uint8>& block,
+                        std::vector<uint8>* file, std::string* why = NULL);
+
 // Writes items into the file open for reading and writing at fd, in place:
 // a resource file or an empty file becomes a resource file, an ELF file
-// keeps its image and gets the block after it (replacing the one there), a
-// bare block stays one. The file is cut after the new block. A block that
-// was big-endian is written big-endian again.
+// is rewritten as build_elf_file lays it out, a bare block stays one. The file is cut after the new
+// block. A block that was big-endian is written big-endian again.
 status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::string* why = NULL);
 
 } // namespace ResourceFormat

@@ -77,8 +77,14 @@ status_t runtime_dir(std::string* path)
 		dir = env;
 	else if (const char* xdg = non_empty_env("XDG_RUNTIME_DIR"))
 		dir = std::string(xdg) + "/beapi";
-	else
+	else {
 		dir = "/tmp/beapi-" + std::to_string((unsigned long)geteuid());
+		// Base directory practice: a fallback is announced, once.
+		static std::once_flag sWarned;
+		std::call_once(sWarned, [&dir] {
+			fprintf(stderr, "beapi: XDG_RUNTIME_DIR is not set; using %s instead\n", dir.c_str());
+		});
+	}
 	while (dir.size() > 1 && dir.back() == '/')
 		dir.pop_back();
 
