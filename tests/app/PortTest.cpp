@@ -13,6 +13,10 @@
 
 #include <thread>
 
+// Long enough for any machine; a wake that is lost fails here instead of
+// waiting for ever.
+const int kWaitMs = 20000;
+
 TEST(Port, MessageArrivingEndsAWaitOnASocket)
 {
 	std::shared_ptr<BPrivate::Port> port = BPrivate::create_port(NULL);
@@ -23,8 +27,9 @@ TEST(Port, MessageArrivingEndsAWaitOnASocket)
 	std::thread writer([&] { ASSERT_EQ(B_OK, port->Write(new BMessage('late'))); });
 	// Nothing is ever written to the socket: only the port can end this wait.
 	struct pollfd fds[2] = {{sockets[0], POLLIN, 0}, {port->WaitFd(), POLLIN, 0}};
-	ASSERT_EQ(1, poll(fds, 2, -1));
+	int ready = poll(fds, 2, kWaitMs);
 	writer.join();
+	ASSERT_EQ(1, ready) << "the port's message did not end the wait";
 	EXPECT_EQ(0, fds[0].revents);
 	EXPECT_NE(0, fds[1].revents);
 	port->EndWait(true);
@@ -42,7 +47,7 @@ TEST(Port, MessageArrivingEndsAWaitOnASocket)
 	delete port->Read(0, &status);
 	ASSERT_TRUE(port->BeginWait());
 	ASSERT_EQ(1, write(sockets[1], "x", 1));
-	ASSERT_EQ(1, poll(fds, 2, -1));
+	ASSERT_EQ(1, poll(fds, 2, kWaitMs));
 	EXPECT_NE(0, fds[0].revents);
 	EXPECT_EQ(0, fds[1].revents);
 	port->EndWait(false);

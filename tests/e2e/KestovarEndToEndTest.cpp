@@ -454,6 +454,29 @@ protected:
 		return eventually([&] { return ShelfCount(signature) >= 0; }, kSlowDeadline);
 	}
 
+	static std::string RequestLog() { return sLogDir + "/requests.log"; }
+
+	// How many refreshes have begun asking the Deskbar: each looks its shelf
+	// up once.
+	static int DeskbarLookups()
+	{
+		std::string wanted = std::to_string(sDeskbar->Pid()) + " PGET Messenger,Shelf,View,Window";
+		std::ifstream log(RequestLog());
+		std::string line;
+		int count = 0;
+		while (std::getline(log, line))
+			count += line == wanted ? 1 : 0;
+		return count;
+	}
+
+	// Waits until two more of kestovar's refreshes have run to their end (the
+	// one after them has begun).
+	static bool RefreshedTwice()
+	{
+		int after = DeskbarLookups() + 3;
+		return eventually([&] { return DeskbarLookups() >= after; }, kSlowDeadline);
+	}
+
 	// The names of the replicants on a host's shelf, sorted.
 	static std::vector<std::string> ShelfNames(const char* host)
 	{
@@ -631,8 +654,10 @@ void KestovarEndToEndTest::SetUpTestSuite()
 		return;
 	}
 
-	// The hosts run unseen: only kestovar's window is on the screen.
-	sHostEnvironment = {"BEAPI_BACKEND=headless"};
+	// The hosts run unseen: only kestovar's window is on the screen. They
+	// note the requests they are sent, which tells the test that kestovar
+	// refreshes.
+	sHostEnvironment = {"BEAPI_BACKEND=headless", "BEAPI_REQUEST_LOG=" + RequestLog()};
 	if (!StartHost(&sTracker, "kesto-tracker", kTrackerSignature) ||
 	    !StartHost(&sDeskbar, "kesto-deskbar", kDeskbarSignature)) {
 		if (sSetUpError.empty())
@@ -915,7 +940,7 @@ TEST_F(KestovarEndToEndTest, TrackerGoneDropsTheDesktopSectionAndDeleteFollowsTh
 	// the refreshes that keep finding the Tracker gone.
 	Click(kListLeft + 60, rows[1].top + sRowHeight / 2);
 	EXPECT_TRUE(eventually([] { return DeleteEnabled() == 1; }, kRefreshDeadline));
-	std::this_thread::sleep_for(2500ms);
+	ASSERT_TRUE(RefreshedTwice()) << "kestovar does not refresh";
 	EXPECT_EQ(DeleteEnabled(), 1);
 	EXPECT_EQ(Selection(), 1);
 }

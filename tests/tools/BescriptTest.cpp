@@ -416,7 +416,7 @@ protected:
 		sEnv = new kesto::TestEnv;
 		sHost = new kesto::ChildProcess;
 		sHost->Start("kesto-tracker", {}, {"BEAPI_BACKEND=headless"});
-		kesto::WaitForSignature("application/x-vnd.Be-TRAK", 10000000);
+		kesto::WaitForSignature("application/x-vnd.Be-TRAK", 30000000);
 	}
 	static void TearDownTestSuite()
 	{
@@ -426,8 +426,10 @@ protected:
 	void SetUp() override
 	{
 		Bescript::SetUp();
-		if (!BMessenger("application/x-vnd.Be-TRAK").IsValid())
-			GTEST_SKIP() << "kesto-tracker did not start: " << sHost->Output();
+		// A host that does not start is a failure of the host, not a reason
+		// to skip.
+		ASSERT_TRUE(BMessenger("application/x-vnd.Be-TRAK").IsValid())
+		    << "kesto-tracker did not start: " << sHost->Output();
 	}
 
 	ToolRun Script(const std::string& arguments) { return run(bescript() + " " + arguments); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <Application.h>
 #include <ListView.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <Messenger.h>
 #include <ScrollView.h>
 #include <Window.h>
@@ -48,6 +50,19 @@ bool eventually(const std::function<bool()>& condition,
 	}
 }
 
+// Counts the ticks the window is given: once a tick is dispatched, the
+// refresh of the one before it has run.
+class TickCounter : public BMessageFilter {
+public:
+	TickCounter() : BMessageFilter(kTickMsg) {}
+	filter_result Filter(BMessage*, BHandler**) override
+	{
+		fTicks++;
+		return B_DISPATCH_MESSAGE;
+	}
+	std::atomic<int> fTicks{0};
+};
+
 // The window with no shelf reachable: no host runs in this test's runtime
 // directory, so every refresh leaves the list as the test made it.
 class MainWindowTest : public ::testing::Test {
@@ -55,7 +70,9 @@ protected:
 	void SetUp() override
 	{
 		fWindow = new kestovarWindow();
+		fTicks = new TickCounter;
 		fWindow->Lock();
+		fWindow->AddCommonFilter(fTicks);
 		fList = dynamic_cast<BListView*>(fWindow->FindView("rep_list"));
 		fButton = dynamic_cast<xButton*>(fWindow->FindView("del"));
 		fWindow->Unlock();
@@ -77,7 +94,15 @@ protected:
 		return enabled;
 	}
 
+	// Waits until two more refreshes have run (the window owns the filter).
+	bool RefreshedTwice()
+	{
+		int after = fTicks->fTicks.load() + 2;
+		return eventually([&] { return fTicks->fTicks.load() > after; }, std::chrono::seconds(20));
+	}
+
 	kestovarWindow* fWindow = nullptr;
+	TickCounter* fTicks = nullptr;
 	BListView* fList = nullptr;
 	xButton* fButton = nullptr;
 };
@@ -161,7 +186,7 @@ TEST_F(MainWindowTest, DeleteIsEnabledExactlyWhileARowIsSelected)
 	fList->Select(2);
 	fWindow->Unlock();
 	// Still enabled, and it stays so across the once-a-second refreshes.
-	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	ASSERT_TRUE(RefreshedTwice()) << "the window is not refreshed";
 	EXPECT_TRUE(ButtonEnabled());
 
 	fWindow->Lock();
@@ -175,7 +200,7 @@ TEST_F(MainWindowTest, DeleteIsEnabledExactlyWhileARowIsSelected)
 	int32 selection = fList->CurrentSelection(0);
 	fWindow->Unlock();
 	EXPECT_LT(selection, 0);
-	std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+	ASSERT_TRUE(RefreshedTwice()) << "the window is not refreshed";
 	EXPECT_FALSE(ButtonEnabled());
 }
 
