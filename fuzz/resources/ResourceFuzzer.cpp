@@ -5,13 +5,64 @@
 
 #include "storage/private/ResourceFormat.h"
 
+#include "PefImage.h"
+#include "SeedOption.h"
+
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
+#include <string>
 #include <vector>
 
 namespace RF = BPrivate::ResourceFormat;
+
+namespace {
+
+// PEF containers with a block after them, in both orders and behind a
+// PowerPC resource file header.
+int write_seeds(const char* folder)
+{
+	std::vector<RF::ResourceItem> items(2);
+	items[0].type = 'MIMS';
+	items[0].id = 1;
+	items[0].name = "BEOS:APP_SIG";
+	items[0].data = {'a', '/', 'b', 0};
+	items[1].type = 'APPF';
+	items[1].id = 1;
+	items[1].name = "BEOS:APP_FLAGS";
+	items[1].data = {0, 0, 0, 1};
+	for (int variant = 0; variant < 3; variant++) {
+		std::vector<uint8_t> file = pef_image::sample();
+		while (file.size() % 32 != 0)
+			file.push_back(0);
+		if (variant == 2) {
+			const char header[40] = "Joy!resf";
+			file.insert(file.end(), header, header + 40);
+		}
+		std::vector<uint8> block;
+		if (RF::build_block(items, &block, variant != 1) != B_OK)
+			return 1;
+		file.insert(file.end(), block.begin(), block.end());
+		const std::string path = std::string(folder) + "/pef" + std::to_string(variant);
+		FILE* out = fopen(path.c_str(), "wb");
+		if (out == NULL)
+			return 1;
+		fwrite(file.data(), 1, file.size(), out);
+		fclose(out);
+	}
+	return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+	if (const char* folder = seed_folder_option(*argc, *argv))
+		exit(write_seeds(folder));
+	return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

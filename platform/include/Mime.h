@@ -18,6 +18,16 @@ enum {
 	B_UPDATE_MIME_INFO_FORCE_UPDATE_ALL = 2
 };
 
+// Sets the type of the file at path (and, recursive, of everything in the
+// folder at path) from its contents and name, and copies an application's
+// own resources into its attributes; force as above. synchronous is taken
+// as true: the work is done when the call returns.
+int update_mime_info(const char* path, int recursive, int synchronous, int force);
+
+// Makes or brings up to date the database entry of the application at path
+// (of every application under it, recursive), from its resources.
+status_t create_app_meta_mime(const char* path, int recursive, int synchronous, int force);
+
 #include <MimeType.h>
 
 #endif // _MIME_H

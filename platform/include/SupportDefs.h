@@ -3,6 +3,7 @@
 
 #include <Errors.h>
 
+#include <inttypes.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
@@ -36,6 +37,51 @@ typedef uint32 perform_code;
 typedef int32 team_id;
 typedef int32 port_id;
 typedef int32 thread_id;
+
+// From the later platform, which code written since relies on: an address
+// as an integer, and printf() formats for the sized types.
+typedef uintptr_t addr_t;
+
+#define B_PRId8 PRId8
+#define B_PRIi8 PRIi8
+#define B_PRIo8 PRIo8
+#define B_PRIu8 PRIu8
+#define B_PRIx8 PRIx8
+#define B_PRIX8 PRIX8
+#define B_PRId16 PRId16
+#define B_PRIi16 PRIi16
+#define B_PRIo16 PRIo16
+#define B_PRIu16 PRIu16
+#define B_PRIx16 PRIx16
+#define B_PRIX16 PRIX16
+#define B_PRId32 PRId32
+#define B_PRIi32 PRIi32
+#define B_PRIo32 PRIo32
+#define B_PRIu32 PRIu32
+#define B_PRIx32 PRIx32
+#define B_PRIX32 PRIX32
+#define B_PRId64 PRId64
+#define B_PRIi64 PRIi64
+#define B_PRIo64 PRIo64
+#define B_PRIu64 PRIu64
+#define B_PRIx64 PRIx64
+#define B_PRIX64 PRIX64
+#define B_PRIuSIZE "zu"
+#define B_PRIoSIZE "zo"
+#define B_PRIxSIZE "zx"
+#define B_PRIXSIZE "zX"
+#define B_PRIdSSIZE "zd"
+#define B_PRIiSSIZE "zi"
+#define B_PRIuADDR PRIuPTR
+#define B_PRIoADDR PRIoPTR
+#define B_PRIxADDR PRIxPTR
+#define B_PRIXADDR PRIXPTR
+#define B_PRIdOFF PRId64
+#define B_PRIiOFF PRIi64
+#define B_PRIdBIGTIME PRId64
+#define B_PRIdTIME "ld"
+#define B_PRIdDEV "lu"
+#define B_PRIdINO "lu"
 
 #ifndef FALSE
 #define FALSE 0

@@ -22,6 +22,10 @@ foreach(_header ${_headers})
 			list(APPEND _folders ${_kit})
 		endif()
 	endforeach()
+	# <interface/Deskbar.h> leads to BDeskbar as well, as on later systems.
+	if(_header STREQUAL "Deskbar.h")
+		list(REMOVE_ITEM _folders interface)
+	endif()
 	list(LENGTH _folders _count)
 	if(NOT _count EQUAL 1)
 		string(APPEND _problems

@@ -410,3 +410,39 @@ TEST(BResourcesBigEndian, PowerPCFilesReadBackAndKeepTheirOrderWhenWritten)
 		EXPECT_EQ(want.data, back.data);
 	}
 }
+
+TEST(BResourcesErrors, AnObjectSetToNoFileCollectsResourcesForWriteTo)
+{
+	TempDir dir;
+	BFile missing(dir.File("missing/file").c_str(), B_READ_ONLY);
+	BResources fromMissing;
+	EXPECT_EQ(missing.InitCheck(), fromMissing.SetTo(&missing));
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, fromMissing.InitCheck());
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, fromMissing.AddResource('AAAA', 1, "x", 1));
+	BResources none;
+	EXPECT_EQ(B_BAD_VALUE, none.SetTo((const BFile*)NULL));
+
+	const std::string sourcePath = dir.File("source.rsrc");
+	{
+		BResources source(sourcePath.c_str(), true);
+		ASSERT_EQ(B_OK, source.AddResource('SRC ', 2, "from", 4, "merged"));
+	}
+	BResources unset;
+	EXPECT_EQ(B_NO_INIT, unset.InitCheck());
+	EXPECT_EQ(B_OK, unset.AddResource('AAAA', 1, "x", 1, "added"));
+	BFile source(sourcePath.c_str(), B_READ_ONLY);
+	EXPECT_EQ(B_OK, unset.MergeFrom(&source));
+	EXPECT_TRUE(unset.HasResource('SRC ', 2));
+
+	const std::string targetPath = dir.File("target.rsrc");
+	BFile target(targetPath.c_str(), B_READ_WRITE | B_CREATE_FILE);
+	ASSERT_EQ(B_OK, unset.WriteTo(&target));
+	EXPECT_EQ(B_OK, unset.InitCheck());
+	// The object now stands for the file it wrote.
+	EXPECT_TRUE(unset.File() == target);
+	ASSERT_EQ(B_OK, unset.AddResource('LATE', 3, "y", 1));
+	ASSERT_EQ(B_OK, unset.Sync());
+	BResources written(targetPath.c_str());
+	EXPECT_EQ((std::vector<std::string>{"AAAA 1 added 1", "SRC  2 merged 4", "LATE 3  1"}),
+	          listing(written));
+}

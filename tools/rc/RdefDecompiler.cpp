@@ -455,13 +455,17 @@ std::string id_label(const RF::ResourceItem& item)
 
 // The statement for the resource in its most readable form, and whether it
 // needs the version types.
-std::string readable_statement(const RF::ResourceItem& item, bool* usesVersionTypes)
+std::string readable_statement(const RF::ResourceItem& item, bool bigEndian, bool* usesVersionTypes)
 {
 	const uint8* bytes = item.data.data();
 	const size_t size = item.data.size();
 	const std::string& name = item.name;
 	*usesVersionTypes = false;
 	std::string text;
+	if (bigEndian && item.type != 'MIMS' && item.type != B_STRING_TYPE && item.type != 'ICON' &&
+	    item.type != 'MICN' && item.type != 'VICN' && item.type != 'PNG ' &&
+	    item.type != B_MESSAGE_TYPE)
+		return std::string();
 	if (item.id == 1 && item.type == 'APPF' && name == "BEOS:APP_FLAGS" && size == 4)
 		return "resource app_flags " + flags_text(read32(bytes)) + ";";
 	if (item.id == 1 && item.type == 'APPV' && name == "BEOS:APP_VERSION") {
@@ -550,13 +554,14 @@ bool compiles_back(const std::string& prelude, const std::string& statement,
 
 } // namespace
 
-std::string decompile(const std::vector<RF::ResourceItem>& items, const std::string& sourceName)
+std::string decompile(const std::vector<RF::ResourceItem>& items, const std::string& sourceName,
+                      bool bigEndian)
 {
 	std::vector<std::string> statements;
 	bool needsVersionTypes = false;
 	for (const RF::ResourceItem& item : items) {
 		bool usesVersionTypes = false;
-		std::string statement = readable_statement(item, &usesVersionTypes);
+		std::string statement = readable_statement(item, bigEndian, &usesVersionTypes);
 		if (statement.empty() ||
 		    !compiles_back(usesVersionTypes ? kVersionTypes : "", statement, item)) {
 			statement = hex_statement(item);
@@ -566,6 +571,8 @@ std::string decompile(const std::vector<RF::ResourceItem>& items, const std::str
 		statements.push_back(statement);
 	}
 	std::string out = "// The resources of " + quoted(sourceName) + ".\n";
+	if (bigEndian)
+		out += "// A big-endian (PowerPC) file: numbers are given as its bytes.\n";
 	if (needsVersionTypes)
 		out += "\n// The application's version record, then the system's.\n" +
 		       std::string(kVersionTypes);

@@ -12,9 +12,11 @@ namespace rdef {
 // resources, in the same order. A resource is written in a readable form
 // (app_version, app_flags, app_signature, file_types, icons, strings,
 // numbers, messages and archives) only where that form compiles back to its
-// very bytes; any other is written as hex data.
+// very bytes; any other is written as hex data. The resources of a
+// big-endian (PowerPC) file keep their bytes in that order: only forms whose
+// bytes do not depend on it (strings, icons, messages) are written readably.
 std::string decompile(const std::vector<BPrivate::ResourceFormat::ResourceItem>& items,
-                      const std::string& sourceName);
+                      const std::string& sourceName, bool bigEndian = false);
 
 } // namespace rdef
 

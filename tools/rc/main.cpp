@@ -40,8 +40,9 @@ const char kUsage[] =
     "  -m, --merge        a resource given again replaces the earlier one\n"
     "                     (otherwise it is an error)\n"
     "  --attach EXECUTABLE  attach the resources to EXECUTABLE\n"
-    "  -d, --decompile    write FILE's resources (a resource file, an ELF file\n"
-    "                     with resources, or a bare block) as a definition that\n"
+    "  -d, --decompile    write FILE's resources (a resource file of either byte\n"
+    "                     order, an ELF or PEF file with resources, or a bare\n"
+    "                     block) as a definition that\n"
     "                     compiles back to the same resources\n"
     "  -h, --help         print this and exit\n"
     "      --version      print the version and exit\n"
@@ -183,7 +184,8 @@ int decompile(const std::string& input, std::string output)
 		        status_text(status).c_str(), why.empty() ? "" : ": ", why.c_str());
 		return 1;
 	}
-	const std::string text = rdef::decompile(items, input == "-" ? "standard input" : input);
+	const std::string text = rdef::decompile(items, input == "-" ? "standard input" : input,
+	                                         location.hasBlock && location.bigEndian);
 	if (output.empty())
 		output = input == "-" ? "-" : derived_name(input, ".rdef");
 	if (output == "-") {

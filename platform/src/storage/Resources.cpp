@@ -190,8 +190,10 @@ BResources::~BResources()
 status_t BResources::SetTo(const BFile* file, bool clobber)
 {
 	Unset();
-	if (file == NULL || file->InitCheck() != B_OK)
+	if (file == NULL)
 		return fStatus = B_BAD_VALUE;
+	if (file->InitCheck() != B_OK)
+		return fStatus = file->InitCheck();
 	fFile = *file;
 	if (fFile.InitCheck() != B_OK)
 		return fStatus = fFile.InitCheck();
@@ -315,9 +317,10 @@ status_t BResources::MergeFrom(BFile* fromFile)
 {
 	if (fromFile == NULL || fromFile->InitCheck() != B_OK)
 		return B_BAD_VALUE;
-	if (fStatus != B_OK)
+	// An object set to no file collects resources in memory, for WriteTo().
+	if (fStatus != B_OK && fStatus != B_NO_INIT)
 		return fStatus;
-	if (fReadOnly)
+	if (fStatus == B_OK && fReadOnly)
 		return B_NOT_ALLOWED;
 	RF::FdSource source(fromFile->fFd);
 	if (source.InitCheck() != B_OK)
@@ -378,11 +381,12 @@ status_t BResources::WriteTo(BFile* file)
 status_t BResources::AddResource(type_code type, int32 id, const void* data, size_t length,
                                  const char* name)
 {
-	if (fStatus != B_OK)
+	// An object set to no file collects resources in memory, for WriteTo().
+	if (fStatus != B_OK && fStatus != B_NO_INIT)
 		return fStatus;
 	if (data == NULL && length > 0)
 		return B_BAD_VALUE;
-	if (fReadOnly)
+	if (fStatus == B_OK && fReadOnly)
 		return B_NOT_ALLOWED;
 	std::lock_guard<std::mutex> guard(fResources->lock);
 	status_t status = fResources->Add(type, id, data, length, name);

@@ -130,7 +130,8 @@ status_t read_node_attribute(const BNode* node, int fd, const char* name, std::v
 	ResourceFormat::Location location;
 	std::vector<ResourceFormat::ResourceItem> items;
 	if (ResourceFormat::read_resources(source, &location, &items) != B_OK ||
-	    location.container != ResourceFormat::kElfFile)
+	    (location.container != ResourceFormat::kElfFile &&
+	     location.container != ResourceFormat::kPefFile))
 		return B_ENTRY_NOT_FOUND;
 	const type_code type = resource_type_for(name);
 	for (ResourceFormat::ResourceItem& item : items) {

@@ -11,11 +11,14 @@
 #include "support/private/SafeOpen.h"
 
 #include <ctype.h>
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace BPrivate {
 namespace MimeDatabase {
@@ -90,7 +93,10 @@ bool is_valid_type(const char* type)
 	if (type == NULL)
 		return false;
 	const size_t length = strlen(type);
-	if (length == 0 || length >= B_MIME_TYPE_LENGTH)
+	// As on the platform, a type may be B_MIME_TYPE_LENGTH characters long
+	// (one more than a B_MIME_TYPE_LENGTH buffer holds with its NUL: the
+	// calls that copy a type out refuse one that does not fit).
+	if (length == 0 || length > B_MIME_TYPE_LENGTH)
 		return false;
 	const char* slash = strchr(type, '/');
 	const std::string super = slash != NULL ? std::string(type, slash - type) : type;
@@ -262,6 +268,9 @@ status_t set_attribute(const char* type, const char* name, type_code valueType, 
 		return B_BAD_VALUE;
 	BMessage entry;
 	status_t status = read_entry(type, &entry);
+	// Nothing to remove from a type that is not there.
+	if (status == B_ENTRY_NOT_FOUND && value == NULL)
+		return B_ENTRY_NOT_FOUND;
 	if (status == B_ENTRY_NOT_FOUND || status == B_BAD_DATA) {
 		// Not installed yet, or a damaged entry that this write repairs.
 		entry.MakeEmpty();
@@ -322,6 +331,61 @@ status_t get_string(const char* type, const char* name, std::string* value)
 		return B_BAD_DATA;
 	value->assign((const char*)bytes.data(), bytes.size() - 1);
 	return B_OK;
+}
+
+namespace {
+
+// The names in a folder of the database that can name types.
+status_t list_folder(const std::string& relative, bool folders, std::vector<std::string>* names)
+{
+	names->clear();
+	status_t status;
+	FileDescriptor folder(open_settings_directory(relative, false, &status));
+	if (!folder.IsValid())
+		return status == B_ENTRY_NOT_FOUND ? (status_t)B_OK : status;
+	const int fd = dup(folder.Get());
+	DIR* dir = fd >= 0 ? fdopendir(fd) : NULL;
+	if (dir == NULL) {
+		if (fd >= 0)
+			close(fd);
+		return status_for_errno(errno);
+	}
+	while (struct dirent* entry = readdir(dir)) {
+		const std::string name = entry->d_name;
+		if (name == "." || name == ".." || name == kSupertypeFile)
+			continue;
+		struct stat st;
+		if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+			continue;
+		if ((folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+		    is_valid_type((folders ? name : "x/" + name).c_str()))
+			names->push_back(name);
+	}
+	closedir(dir);
+	std::sort(names->begin(), names->end());
+	return B_OK;
+}
+
+} // namespace
+
+status_t list_supertypes(std::vector<std::string>* supertypes)
+{
+	return list_folder("mime", true, supertypes);
+}
+
+status_t list_subtypes(const char* supertype, std::vector<std::string>* types)
+{
+	types->clear();
+	if (!is_valid_type(supertype) || strchr(supertype, '/') != NULL)
+		return B_BAD_VALUE;
+	std::vector<std::string> leaves;
+	status_t status = list_folder("mime/" + lower(supertype), false, &leaves);
+	for (const std::string& leaf : leaves) {
+		const std::string type = lower(supertype) + "/" + leaf;
+		if (is_valid_type(type.c_str()))
+			types->push_back(type);
+	}
+	return status;
 }
 
 } // namespace MimeDatabase

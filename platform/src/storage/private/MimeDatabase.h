@@ -54,6 +54,11 @@ status_t get_attribute(const char* type, const char* name, type_code valueType,
                        std::vector<uint8>* value);
 status_t get_string(const char* type, const char* name, std::string* value);
 
+// The installed supertypes, and the installed subtypes of one (full types,
+// "super/sub"), as the database names them (lower-case), sorted.
+status_t list_supertypes(std::vector<std::string>* supertypes);
+status_t list_subtypes(const char* supertype, std::vector<std::string>* types);
+
 } // namespace MimeDatabase
 } // namespace BPrivate
 

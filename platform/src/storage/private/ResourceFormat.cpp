@@ -137,6 +137,10 @@ const char* container_name(Container container)
 		return "resource file";
 	case kElfFile:
 		return "ELF file";
+	case kPowerPCResourceFile:
+		return "PowerPC resource file";
+	case kPefFile:
+		return "PEF file";
 	case kBareBlock:
 		return "resource block";
 	}
@@ -548,6 +552,60 @@ status_t build_elf_file(const Source& source, const std::vector<uint8>& block,
 	return B_OK;
 }
 
+// #pragma mark - PEF
+
+// A PEF container, every word big-endian: a 40-byte header ("Joy!",
+// "peff", the architecture, the format version, a time stamp, three version
+// words, uint16 section count, uint16 instantiated section count, a reserved
+// word), then one 28-byte header per section (int32 name offset, default
+// address, total size, unpacked size, packed size, container offset, then
+// four bytes: kind, sharing, alignment, reserved), then the section names
+// (NUL-terminated, each section's at its name offset; -1 for none), then the
+// sections' bytes where their headers say.
+status_t pef_image_end(const Source& source, uint64* end, std::string* why)
+{
+	const uint64 fileSize = source.Size();
+	uint8 header[40];
+	if (fileSize < sizeof(header) || !source.ReadAt(0, header, sizeof(header)) ||
+	    memcmp(header, "Joy!peff", 8) != 0)
+		return fail(why, B_BAD_TYPE, "not a PEF file");
+	const uint32 sections = ((uint32)header[32] << 8) | header[33];
+	const uint64 namesStart = sizeof(header) + 28ULL * sections;
+	if (namesStart > fileSize)
+		return fail(why, B_BAD_DATA, "PEF section headers run past the file");
+	std::vector<uint8> table;
+	try {
+		table.resize(28ULL * sections);
+	} catch (const std::bad_alloc&) {
+		return fail(why, B_NO_MEMORY, "out of memory");
+	}
+	if (!table.empty() && !source.ReadAt(sizeof(header), table.data(), table.size()))
+		return fail(why, B_IO_ERROR, "cannot read the PEF section headers");
+	uint64 imageEnd = namesStart;
+	for (uint32 i = 0; i < sections; i++) {
+		const uint8* p = table.data() + 28ULL * i;
+		const int32 nameOffset = (int32)__builtin_bswap32(read32(p));
+		const uint64 packedSize = __builtin_bswap32(read32(p + 16));
+		const uint64 offset = __builtin_bswap32(read32(p + 20));
+		if (offset > fileSize || packedSize > fileSize - offset)
+			return fail(why, B_BAD_DATA, "PEF section " + number(i) + " runs past the file");
+		imageEnd = std::max(imageEnd, offset + packedSize);
+		if (nameOffset >= 0) {
+			// The name ends at its NUL, which must be in the file.
+			uint64 at = namesStart + (uint64)nameOffset;
+			char c = 1;
+			while (at < fileSize && source.ReadAt(at, &c, 1) && c != '\0')
+				at++;
+			if (c != '\0')
+				return fail(why, B_BAD_DATA,
+				            "name of PEF section " + number(i) + " runs past the file");
+			imageEnd = std::max(imageEnd, at + 1);
+		}
+	}
+	*end = imageEnd;
+	return B_OK;
+}
+
 // #pragma mark - Locating
 
 status_t locate_block(const Source& source, Location* location, std::string* why)
@@ -582,6 +640,44 @@ status_t locate_block(const Source& source, Location* location, std::string* why
 			result.hasBlock = result.blockOffset < size;
 		} else
 			return status;
+	} else if (memcmp(magic, "Joy!", 4) == 0) {
+		uint8 kind[4];
+		if (size < 8 || !source.ReadAt(4, kind, 4))
+			return fail(why, B_BAD_TYPE, "too short to be a PowerPC file");
+		if (memcmp(kind, "resf", 4) == 0) {
+			// The rest of the header is not checked: the platform's own
+			// files hold leftovers there.
+			result.container = kPowerPCResourceFile;
+			result.blockOffset = kPowerPCHeaderSize;
+			result.hasBlock = true;
+		} else if (memcmp(kind, "peff", 4) == 0) {
+			uint64 end = 0;
+			status_t status = pef_image_end(source, &end, why);
+			if (status != B_OK)
+				return status;
+			result.container = kPefFile;
+			result.imageEnd = end;
+			result.blockOffset = round_up(end, kPefBlockAlignment);
+			result.hasBlock = result.blockOffset < size;
+			// Where the block is not at the rounded end, one may start at
+			// the end itself, or after a resource file header there.
+			const uint64 candidates[] = {result.blockOffset, end, round_up(end, 8),
+			                             round_up(end, 16)};
+			for (uint64 candidate : candidates) {
+				uint8 head[8];
+				if (candidate + 8 > size || !source.ReadAt(candidate, head, 8))
+					continue;
+				if (read32(head) == kBlockMagic || read32(head) == kSwappedBlockMagic) {
+					result.blockOffset = candidate;
+					break;
+				}
+				if (memcmp(head, "Joy!resf", 8) == 0 && candidate + kPowerPCHeaderSize < size) {
+					result.blockOffset = candidate + kPowerPCHeaderSize;
+					break;
+				}
+			}
+		} else
+			return fail(why, B_BAD_TYPE, "a PowerPC file that holds no resources");
 	} else if (magic[0] == 'R' && magic[1] == 'S') {
 		// The platform's files start "RS\0\0", but files from older tools
 		// have other bytes after "RS" (one sample has "RSy!"): the two
@@ -805,12 +901,16 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 	if (available < sizeof(head) || !source.ReadAt(found.blockOffset, head, sizeof(head))) {
 		if (found.container == kElfFile)
 			return fail(why, B_BAD_DATA, notABlock);
+		if (found.container == kPefFile)
+			return fail(why, B_BAD_DATA, "bytes after the PEF image are not a resource block");
 		return fail(why, B_BAD_DATA, "resource block shorter than its headers");
 	}
 	const uint32 magic = read32(head);
 	if (magic != kBlockMagic && magic != kSwappedBlockMagic) {
 		if (found.container == kElfFile)
 			return fail(why, B_BAD_DATA, notABlock);
+		if (found.container == kPefFile)
+			return fail(why, B_BAD_DATA, "bytes after the PEF image are not a resource block");
 		return fail(why, B_BAD_TYPE, "wrong resource block magic");
 	}
 	const Bytes header(head, sizeof(head), magic == kSwappedBlockMagic);
@@ -822,8 +922,10 @@ status_t read_resources(const Source& source, Location* location, std::vector<Re
 		                " bytes, " + number(available) + " there)");
 	if (tableEnd > kMaxBlockSize)
 		return fail(why, B_NO_MEMORY, "resource block too large");
-	// A table that ends inside the headers is caught by parse_block.
-	const uint64 blockLength = std::max<uint64>(tableEnd, sizeof(head));
+	// A table that ends inside the headers is caught by parse_block. Old
+	// files keep data after the table: the block is what the file holds.
+	const uint64 blockLength = std::max<uint64>(std::min<uint64>(available, kMaxBlockSize),
+	                                            std::max<uint64>(tableEnd, sizeof(head)));
 
 	std::vector<uint8> block;
 	try {
@@ -1006,6 +1108,19 @@ status_t write_resources(int fd, const std::vector<ResourceItem>& items, std::st
 		at = 0;
 		break;
 	}
+	case kPefFile:
+		// What lies between the image and a block found there (a resource
+		// file header, say) stays; a new block follows the rounded end.
+		if (!location.hasBlock) {
+			std::vector<uint8> gap(location.blockOffset - location.imageEnd, 0);
+			status = write_all(fd, location.imageEnd, gap.data(), gap.size());
+		}
+		at = location.blockOffset;
+		break;
+	case kPowerPCResourceFile:
+		// The header stays as it is.
+		at = kPowerPCHeaderSize;
+		break;
 	case kBareBlock:
 		at = 0;
 		break;

@@ -28,6 +28,10 @@ enum : uint32 {
 	// Data starts here in a block written with up to 117 resources.
 	kFirstDataOffset = kIndexSectionOffset + kIndexSectionAlignment + kUnknownSectionSize,
 	kResourceFileMagicSize = 4,
+	// A PowerPC resource file: "Joy!resf" and 32 more bytes, then the block.
+	kPowerPCHeaderSize = 40,
+	// A block after a PEF image starts at the image's end rounded up to this.
+	kPefBlockAlignment = 32,
 };
 
 // Blocks larger than this are refused rather than read.
@@ -41,10 +45,12 @@ struct ResourceItem {
 };
 
 enum Container {
-	kEmptyFile,    // no bytes at all: a valid file without resources
-	kResourceFile, // "RS" and two more bytes, then the block
-	kElfFile,      // an ELF image, then (maybe) the block
-	kBareBlock,    // the block itself, starting at offset 0
+	kEmptyFile,           // no bytes at all: a valid file without resources
+	kResourceFile,        // "RS" and two more bytes, then the block
+	kElfFile,             // an ELF image, then (maybe) the block
+	kBareBlock,           // the block itself, starting at offset 0
+	kPowerPCResourceFile, // "Joy!resf", a 40-byte header, then the block
+	kPefFile,             // a PEF container ("Joy!peff"), then (maybe) the block
 };
 
 const char* container_name(Container container);
@@ -89,7 +95,7 @@ struct Location {
 	// Where the block starts, or would start when the file gets one: for an
 	// ELF file the end of its image rounded up.
 	uint64 blockOffset = 0;
-	// For ELF files: the end of the image before rounding.
+	// For ELF and PEF files: the end of the image before rounding.
 	uint64 imageEnd = 0;
 	bool hasBlock = false;
 	// The block's words are big-endian (a PowerPC file).
@@ -116,8 +122,13 @@ status_t elf_image_end(const Source& source, uint64* end, uint64* alignment,
 status_t find_resource_section(const Source& source, uint64* offset, uint64* size,
                                std::string* why = NULL);
 
-// Finds the container and where its block is: in an ELF file, the
-// resource section when there is one, else the bytes after the image. B_BAD_TYPE for a file that is
+// End of a PEF container: its header, section headers and their names, and
+// every section's bytes in the file. B_BAD_TYPE when not PEF, B_BAD_DATA when
+// the headers are inconsistent.
+status_t pef_image_end(const Source& source, uint64* end, std::string* why = NULL);
+
+// Finds the container and where its block is: in an ELF file, the resource
+// section when there is one, else the bytes after the image. B_BAD_TYPE for a file that is
 // none of the containers.
 status_t locate_block(const Source& source, Location* location, std::string* why = NULL);
 
