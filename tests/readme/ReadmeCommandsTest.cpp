@@ -53,8 +53,8 @@ std::vector<std::string> commands_of(const std::string& path)
 // command itself cover those.
 bool left_out(const std::string& command)
 {
-	for (const char* start :
-	     {"scripts/", "bench/run.sh", "cpack ", "sudo ", "cmake -S ", "cmake --build ", "cd build"})
+	for (const char* start : {"scripts/", "bench/run.sh", "cpack ", "sudo ", "cmake -S ",
+	                          "cmake --build ", "cd build", "ctest "})
 		if (command.rfind(start, 0) == 0)
 			return true;
 	const std::string first = command.substr(0, command.find(' '));
