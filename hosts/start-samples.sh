@@ -9,7 +9,7 @@
 #
 # BUILD_DIR is the build tree (default: $KESTO_BUILD_DIR, else ./build). An
 # installed copy, started with no BUILD_DIR, finds the samples beside itself
-# (<prefix>/lib/kestovar) and the hosts and bescript in <prefix>/bin. The
+# (<prefix>/lib/kestovar) and the hosts and kesto-bescript in <prefix>/bin. The
 # hosts and tools use $BEAPI_RUNTIME_DIR and $BEAPI_SETTINGS_DIR when set, as
 # every program of the layer does; $BEAPI_BACKEND=headless runs them unseen.
 # The hosts' logs go to $KESTO_LOG_DIR (default: BUILD_DIR/run, or
@@ -22,14 +22,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -eq 0 ] && [ -z "${KESTO_BUILD_DIR:-}" ] && [ -x "$here/sample-clock" ]; then
 	samples=$here
 	bin=$(cd "$here/../.." && pwd)/bin
+	bescript=$bin/kesto-bescript
 	logs=${KESTO_LOG_DIR:-${XDG_STATE_HOME:-$HOME/.local/state}/kestovar}
 else
 	build=${1:-${KESTO_BUILD_DIR:-build}}
 	samples=$build/bin
 	bin=$build/bin
+	bescript=$bin/bescript
 	logs=${KESTO_LOG_DIR:-$build/run}
 fi
-for program in "$bin/kesto-tracker" "$bin/kesto-deskbar" "$bin/bescript" \
+for program in "$bin/kesto-tracker" "$bin/kesto-deskbar" "$bescript" \
 	"$samples/sample-clock" "$samples/sample-meter" "$samples/sample-note"; do
 	if [ ! -x "$program" ]; then
 		echo "start-samples: $program is missing; build the project first" >&2
@@ -57,7 +59,7 @@ shelf_of() {
 # it does not answer.
 count() {
 	# shellcheck disable=SC2046
-	"$bin/bescript" -o "$1" count Replicant $(shelf_of "$1") 2>/dev/null | sed -n 's/^\([0-9][0-9]*\).*/\1/p'
+	"$bescript" -o "$1" count Replicant $(shelf_of "$1") 2>/dev/null | sed -n 's/^\([0-9][0-9]*\).*/\1/p'
 }
 
 # start PROGRAM SIGNATURE: starts the host unless it runs, and waits until
@@ -99,7 +101,7 @@ archive() {
 # add SIGNATURE NAME: puts the archive $work/NAME.msg on the host's shelf.
 add() {
 	# shellcheck disable=SC2046
-	reply=$("$bin/bescript" "$1" create Replicant $(shelf_of "$1") with data=@"$work/$2.msg") || {
+	reply=$("$bescript" "$1" create Replicant $(shelf_of "$1") with data=@"$work/$2.msg") || {
 		echo "start-samples: could not add $2: $reply" >&2
 		return 1
 	}
@@ -112,13 +114,13 @@ list() {
 	index=0
 	while :; do
 		# shellcheck disable=SC2046
-		id=$("$bin/bescript" -o "$1" get ID of Replicant $index $(shelf_of "$1") 2>/dev/null |
+		id=$("$bescript" -o "$1" get ID of Replicant $index $(shelf_of "$1") 2>/dev/null |
 			sed -n 's/^\([0-9][0-9]*\).*/\1/p')
 		[ -n "$id" ] || break
 		# shellcheck disable=SC2046
-		name=$("$bin/bescript" -o "$1" get Name of Replicant id "$id" $(shelf_of "$1") 2>/dev/null)
+		name=$("$bescript" -o "$1" get Name of Replicant id "$id" $(shelf_of "$1") 2>/dev/null)
 		# shellcheck disable=SC2046
-		if ! signature=$("$bin/bescript" -o "$1" get Signature of Replicant id "$id" \
+		if ! signature=$("$bescript" -o "$1" get Signature of Replicant id "$id" \
 			$(shelf_of "$1") 2>/dev/null); then
 			signature="none (no add_on)"
 		fi

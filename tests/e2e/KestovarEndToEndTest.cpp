@@ -735,7 +735,7 @@ TEST_F(KestovarEndToEndTest, WindowOpensAtItsPlaceAndCannotBeResized)
 // A desktop matches the window to its entry by the class in WM_CLASS.
 TEST_F(KestovarEndToEndTest, WindowClassIsTheDesktopEntrysStartupWMClass)
 {
-	std::ifstream entry(std::string(KESTO_SOURCE_DIR) + "/desktop/kestovar.desktop");
+	std::ifstream entry(std::string(KESTO_SOURCE_DIR) + "/desktop/kestovar.desktop.in");
 	std::string line, startupClass;
 	while (std::getline(entry, line)) {
 		if (line.rfind("StartupWMClass=", 0) == 0)

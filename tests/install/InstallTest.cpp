@@ -1,7 +1,8 @@
 // The installed project: `cmake --install` into a temporary prefix puts every
-// program, the desktop entry, the icons and the manual pages where a desktop
-// looks for them, and the installed kestovar runs against the installed
-// hosts. As root, the Debian package is built, installed and removed.
+// program under its installed name, the launcher and the desktop entry, the
+// icons and the manual pages where a desktop looks for them; the installed
+// kestovar runs against the installed hosts, and the launcher starts the
+// hosts that are down. (The Debian package has tests of its own.)
 
 #include "FindProgram.h"
 #include "ProgramRun.h"
@@ -74,11 +75,11 @@ std::string entry_value(const std::string& entry, const std::string& key)
 	return entry.substr(at, entry.find('\n', at) - at);
 }
 
-const char* const kBinPrograms[] = {"kestovar", "kesto-tracker", "kesto-deskbar",
-                                    "bescript", "rlist",         "msgdump",
-                                    "rc",       "shelfedit"};
+const char* const kBinPrograms[] = {"kestovar",       "kesto-tracker",  "kesto-deskbar",
+                                    "kesto-bescript", "kesto-rlist",    "kesto-msgdump",
+                                    "kesto-rc",       "kesto-shelfedit"};
 const char* const kLibPrograms[] = {"sample-clock", "sample-meter", "sample-note",
-                                    "start-samples.sh"};
+                                    "start-samples.sh", "kestovar-launch"};
 
 class InstallTest : public ::testing::Test {
 protected:
@@ -113,8 +114,10 @@ TEST_F(InstallTest, ProgramsGoToBinAndTheSamplesBesideTheirScript)
 		EXPECT_TRUE(is_executable(Path("bin/") + program)) << program;
 	for (const char* program : kLibPrograms)
 		EXPECT_TRUE(is_executable(Path("lib/kestovar/") + program)) << program;
-	// Installing does not strip: the resources appended to the image stay.
-	kesto::ProgramRun list = kesto::run_program(Path("bin/rlist"), {Path("bin/kestovar")});
+	// The tools' short names are the build tree's only.
+	for (const char* tool : {"rc", "rlist", "msgdump", "bescript", "shelfedit"})
+		EXPECT_NE(0, access(Path(std::string("bin/") + tool).c_str(), F_OK)) << tool;
+	kesto::ProgramRun list = kesto::run_program(Path("bin/kesto-rlist"), {Path("bin/kestovar")});
 	EXPECT_EQ(0, list.status) << list.err;
 	EXPECT_NE(std::string::npos, list.out.find("\"BEOS:APP_SIG\"")) << list.out;
 }
@@ -131,26 +134,36 @@ TEST_F(InstallTest, DesktopEntryValidatesAndNamesTheInstalledProgramAndIcon)
 	EXPECT_EQ("", check.out + check.err);
 
 	const std::string entry = "\n" + kesto::read_text_file(path);
-	EXPECT_TRUE(is_executable(Path("bin/") + entry_value(entry, "Exec")));
+	// The launcher, by its installed path.
+	EXPECT_EQ(Path("lib/kestovar/kestovar-launch"), entry_value(entry, "Exec"));
 	const std::string icon = entry_value(entry, "Icon");
-	for (const char* size : {"16x16", "32x32"})
+	for (const char* file : {"16x16/apps/", "32x32/apps/", "48x48/apps/"})
 		EXPECT_EQ(
 		    0,
-		    access(
-		        Path("share/icons/hicolor/" + std::string(size) + "/apps/" + icon + ".png").c_str(),
-		        R_OK))
-		    << size;
+		    access(Path("share/icons/hicolor/" + std::string(file) + icon + ".png").c_str(), R_OK))
+		    << file;
+	EXPECT_EQ(0, access(Path("share/icons/hicolor/scalable/apps/" + icon + ".svg").c_str(), R_OK));
+	// The autostart entry starts the hosts alone.
+	const std::string autostart = Path("share/kestovar/kestovar-hosts.desktop");
+	check = kesto::run_program(validator, {autostart});
+	EXPECT_EQ(0, check.status);
+	EXPECT_EQ("", check.out + check.err);
+	EXPECT_EQ(Path("lib/kestovar/kestovar-launch") + " --hosts-only",
+	          entry_value("\n" + kesto::read_text_file(autostart), "Exec"));
 	// The window's class, which a desktop matches to the entry.
 	EXPECT_EQ("Kestovar", entry_value(entry, "StartupWMClass"));
 }
 
-TEST_F(InstallTest, IconsAreTheProgramsOwnIconResourcesAtSixteenAndThirtyTwoPixels)
+TEST_F(InstallTest, IconsAreTheProgramsOwnIconResources)
 {
 	struct {
 		const char* size;
 		const char* resource;
 		uint32_t pixels;
-	} icons[] = {{"16x16", "MICN:101", 16}, {"32x32", "ICON:101", 32}};
+		const char* scale;
+	} icons[] = {{"16x16", "MICN:101", 16, "1"},
+	             {"32x32", "ICON:101", 32, "1"},
+	             {"48x48", "MICN:101", 48, "3"}};
 	for (const auto& icon : icons) {
 		const std::string installed =
 		    kesto::read_text_file(Path("share/icons/hicolor/") + icon.size + "/apps/kestovar.png");
@@ -161,11 +174,17 @@ TEST_F(InstallTest, IconsAreTheProgramsOwnIconResourcesAtSixteenAndThirtyTwoPixe
 		// The same picture as the installed executable carries.
 		const std::string rendered = sPrefix + "/rendered.png";
 		kesto::ProgramRun render = kesto::run_program(
-		    Path("bin/rlist"), {"--png", icon.resource, Path("bin/kestovar"), rendered});
+		    Path("bin/kesto-rlist"),
+		    {"--png", icon.resource, Path("bin/kestovar"), rendered, icon.scale});
 		ASSERT_EQ(0, render.status) << render.err;
 		EXPECT_TRUE(installed == kesto::read_text_file(rendered)) << icon.size;
 		unlink(rendered.c_str());
 	}
+	// The scalable one: the large icon, a square per pixel.
+	const std::string svg =
+	    kesto::read_text_file(Path("share/icons/hicolor/scalable/apps/kestovar.svg"));
+	EXPECT_NE(std::string::npos, svg.find("viewBox=\"0 0 32 32\"")) << svg.substr(0, 300);
+	EXPECT_GT(std::count(svg.begin(), svg.end(), '\n'), 32) << svg.substr(0, 300);
 }
 
 TEST_F(InstallTest, EveryManualPageIsInstalledAndRendersWithoutWarnings)
@@ -176,10 +195,12 @@ TEST_F(InstallTest, EveryManualPageIsInstalledAndRendersWithoutWarnings)
 	const std::vector<std::string> pages =
 	    files_in(std::string(KESTO_SOURCE_DIR) + "/docs/man", ".1");
 	ASSERT_FALSE(pages.empty());
-	for (const char* page : {"kestovar.1", "rlist.1", "msgdump.1", "shelfedit.1"})
-		EXPECT_NE(pages.end(), std::find(pages.begin(), pages.end(), page)) << page;
+	// One for every installed program, under its installed name.
+	for (const char* program : kBinPrograms)
+		EXPECT_NE(pages.end(), std::find(pages.begin(), pages.end(), std::string(program) + ".1"))
+		    << program;
 	for (const std::string& page : pages) {
-		const std::string path = Path("share/man/man1/" + page);
+		const std::string path = Path("share/man/man1/" + page + ".gz");
 		ASSERT_EQ(0, access(path.c_str(), R_OK)) << page;
 		kesto::ProgramRun render = kesto::run_program(
 		    man, {"--warnings", "-l", path}, {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MANPAGER=cat"});
@@ -207,7 +228,7 @@ TEST_F(InstallTest, InstalledKestovarListsTheShelvesOfTheInstalledHosts)
 	ASSERT_TRUE(kestovar.Start(Path("bin/kestovar"), {}, headless));
 	// Both sections: a header and five rows for the Desktop, a header and
 	// four rows for the Deskbar.
-	const std::string bescript = Path("bin/bescript");
+	const std::string bescript = Path("bin/kesto-bescript");
 	std::string rows;
 	for (bigtime_t deadline = system_time() + kDeadline / 4; system_time() < deadline;
 	     snooze(100000)) {
@@ -228,63 +249,49 @@ TEST_F(InstallTest, InstalledKestovarListsTheShelvesOfTheInstalledHosts)
 		kesto::run_program(bescript, {host, "quit"});
 }
 
-TEST_F(InstallTest, DebianPackageInstallsAndRemovesCleanly)
+// From the desktop menu, with no host running: the launcher starts both
+// (no sample replicants, the shelves they had) and then kestovar, and the
+// hosts go on after it.
+TEST_F(InstallTest, InstalledLauncherStartsTheHostsThatAreDownThenKestovar)
 {
-	if (geteuid() != 0)
-		GTEST_SKIP() << "installing a package needs root; run the tests as root to check it";
-	if (kesto::find_program("dpkg").empty() || kesto::find_program("dpkg-shlibdeps").empty())
-		GTEST_SKIP() << "dpkg or dpkg-shlibdeps is not installed (Debian package dpkg-dev)";
-	// One package test at a time on this system: other build trees run it too.
-	int lock =
-	    open("/run/lock/kestovar-package-test", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-	ASSERT_GE(lock, 0) << strerror(errno);
-	ASSERT_EQ(0, flock(lock, LOCK_EX)) << strerror(errno);
-	struct LockRelease {
-		int fd;
-		~LockRelease() { close(fd); }
-	} release = {lock};
-	kesto::ProgramRun installed =
-	    kesto::run_program(kesto::find_program("dpkg-query"), {"-W", "-f=${Status}", "kestovar"});
-	if (installed.out.find("installed") != std::string::npos &&
-	    installed.out.find("not-installed") == std::string::npos)
-		GTEST_SKIP() << "a kestovar package is installed on this system already; left as it is";
+	kesto::TestEnv env;
+	const std::vector<std::string> headless = {"BEAPI_BACKEND=headless",
+	                                           "KESTO_LOG_DIR=" + env.SettingsDir() + "/logs"};
+	const std::string bescript = Path("bin/kesto-bescript");
+	for (const char* host : {"kesto-tracker", "kesto-deskbar"})
+		ASSERT_NE(0, kesto::run_program(bescript, {"-s", host, "get", "Name"}).status) << host;
 
-	const std::string dir = sPrefix + "/package";
-	kesto::ProgramRun pack = kesto::run_program(
-	    CPACK_COMMAND_PATH,
-	    {"-G", "DEB", "--config", std::string(KESTO_BUILD_DIR) + "/CPackConfig.cmake", "-B", dir},
-	    {}, kDeadline);
-	ASSERT_EQ(0, pack.status) << pack.out << pack.err;
-	const std::vector<std::string> debs = files_in(dir, ".deb");
-	ASSERT_EQ(1u, debs.size()) << pack.out;
-	const std::string deb = dir + "/" + debs[0];
+	kesto::ChildProcess launcher;
+	ASSERT_TRUE(launcher.Start(Path("lib/kestovar/kestovar-launch"), {}, headless));
+	const std::vector<std::string> countRows = {"-o",       "application/x-vnd.vwk-kestovar",
+	                                            "count",    "Item",
+	                                            "of",       "View",
+	                                            "rep_list", "of",
+	                                            "Window",   "kestovar"};
+	std::string rows;
+	for (bigtime_t deadline = system_time() + kDeadline / 4;
+	     rows.empty() && system_time() < deadline; snooze(100000))
+		rows = kesto::run_program(bescript, countRows).out;
+	EXPECT_EQ(0u, rows.rfind("0 ", 0)) << rows << launcher.Output();
+	// Both hosts answer, with empty shelves.
+	EXPECT_EQ(0u, kesto::run_program(bescript, {"-o", "kesto-tracker", "count", "Replicant", "of",
+	                                            "Shelf", "of", "View", "PoseView", "of", "Window",
+	                                            "/boot/home/Desktop"})
+	                  .out.rfind("0 ", 0));
+	EXPECT_EQ(0u, kesto::run_program(bescript,
+	                                 {"-o", "kesto-deskbar", "count", "Replicant", "of", "Shelf",
+	                                  "of", "View", "Status", "of", "Window", "Deskbar"})
+	                  .out.rfind("0 ", 0));
 
-	kesto::ProgramRun depends =
-	    kesto::run_program(kesto::find_program("dpkg-deb"), {"-f", deb, "Depends"});
-	for (const char* library :
-	     {"libc6", "libx11-6", "libfreetype6", "libfontconfig1", "libpng16-16", "fonts-urw-base35"})
-		EXPECT_NE(std::string::npos, depends.out.find(library)) << depends.out;
-
-	kesto::ProgramRun install =
-	    kesto::run_program(kesto::find_program("dpkg"), {"-i", deb}, {}, kDeadline);
-	ASSERT_EQ(0, install.status) << install.out << install.err;
-	EXPECT_TRUE(is_executable("/usr/bin/kestovar"));
-	EXPECT_TRUE(is_executable("/usr/lib/kestovar/sample-clock"));
-	EXPECT_EQ(0, access("/usr/share/applications/kestovar.desktop", R_OK));
-	EXPECT_EQ(0, access("/usr/share/man/man1/kestovar.1", R_OK));
-	kesto::ProgramRun version = kesto::run_program("/usr/bin/rlist", {"--version"});
-	EXPECT_EQ("rlist " KESTO_VERSION "\n", version.out);
-
-	kesto::ProgramRun remove =
-	    kesto::run_program(kesto::find_program("dpkg"), {"-r", "kestovar"}, {}, kDeadline);
-	EXPECT_EQ(0, remove.status) << remove.out << remove.err;
-	for (const char* path :
-	     {"/usr/bin/kestovar", "/usr/lib/kestovar", "/usr/share/applications/kestovar.desktop",
-	      "/usr/share/man/man1/kestovar.1", "/usr/share/icons/hicolor/16x16/apps/kestovar.png"})
-		EXPECT_NE(0, access(path, F_OK)) << path << " is left after dpkg -r";
-	kesto::ProgramRun after =
-	    kesto::run_program(kesto::find_program("dpkg-query"), {"-W", "-f=${Status}", "kestovar"});
-	EXPECT_EQ(std::string::npos, after.out.find(" installed")) << after.out;
+	EXPECT_EQ(0, kesto::run_program(bescript, {"application/x-vnd.vwk-kestovar", "quit"}).status);
+	int status = -1;
+	EXPECT_TRUE(launcher.Wait(kDeadline / 4, &status));
+	EXPECT_EQ(0, status) << launcher.Output();
+	for (const char* host : {"kesto-tracker", "kesto-deskbar"}) {
+		EXPECT_EQ(0, kesto::run_program(bescript, {"-s", host, "get", "Name"}).status)
+		    << host << " ended with kestovar";
+		kesto::run_program(bescript, {host, "quit"});
+	}
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 
 #include "interface/private/WindowPrivate.h"
 
+#include "ProgramRun.h"
 #include "TestEnv.h"
 #include "XvfbSession.h"
+
+#include "X11Ping.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -26,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -63,7 +67,8 @@ class XServer : public ::testing::Environment {
 public:
 	void SetUp() override
 	{
-		if (getenv("KESTO_SCENE_OUT") != NULL)
+		// A child of this binary draws on the display it is given.
+		if (getenv("KESTO_SCENE_OUT") != NULL || getenv("KESTO_CLICK_OUT") != NULL)
 			return;
 		if (!have("Xvfb") || !have("openbox")) {
 			reason = "Xvfb or openbox is not installed";
@@ -437,5 +442,179 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	std::error_code error;
 	std::filesystem::remove_all(base, error);
 }
+
+// What a window manager is told of the window: who runs it (the process and
+// the machine), that it takes the keyboard, where the program placed it (not
+// the user), and that it answers pings.
+TEST_F(X11Test, WindowTellsTheWindowManagerWhoRunsItAndAnswersPings)
+{
+	std::string props = run({"xprop", "-id", WindowId(), "WM_CLIENT_MACHINE", "_NET_WM_PID",
+	                         "WM_HINTS", "WM_PROTOCOLS", "WM_NORMAL_HINTS"});
+	char host[256] = {};
+	ASSERT_EQ(0, gethostname(host, sizeof(host) - 1));
+	EXPECT_NE(std::string::npos,
+	          props.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\""))
+	    << props;
+	EXPECT_NE(std::string::npos,
+	          props.find("_NET_WM_PID(CARDINAL) = " + std::to_string(getpid()) + "\n"))
+	    << props;
+	EXPECT_NE(std::string::npos, props.find("Client accepts input or input focus: True")) << props;
+	EXPECT_NE(std::string::npos, props.find("_NET_WM_PING")) << props;
+	EXPECT_NE(std::string::npos, props.find("WM_DELETE_WINDOW")) << props;
+	EXPECT_NE(std::string::npos, props.find("program specified location")) << props;
+	EXPECT_EQ(std::string::npos, props.find("user specified location")) << props;
+
+	// A ping, as a window manager sends it, comes back to the root window.
+	EXPECT_TRUE(window_answers_ping(strtoul(WindowId().c_str(), NULL, 10), 10000000))
+	    << "no pong on the root window";
+}
+
+// Run only as a child (disabled otherwise): shows the scene on the display
+// it is given and writes where the first click landed, in the window's
+// coordinates, to KESTO_CLICK_OUT.
+TEST(HiDpiScene, DISABLED_ShowsTheSceneAndWritesTheFirstClick)
+{
+	const char* out = getenv("KESTO_CLICK_OUT");
+	ASSERT_NE(nullptr, out);
+	ASSERT_STREQ("x11", BPrivate::display_backend_name());
+	SceneWindow* window = new SceneWindow("hidpi-scene");
+	window->Show();
+	bool clicked = wait_for(
+	    [&] {
+		    std::lock_guard<std::mutex> guard(window->view->lock);
+		    return !window->view->clicks.empty();
+	    },
+	    60000000);
+	if (clicked) {
+		std::lock_guard<std::mutex> guard(window->view->lock);
+		FILE* file = fopen(out, "w");
+		ASSERT_NE(nullptr, file);
+		fprintf(file, "%g %g\n", window->view->clicks[0].x, window->view->clicks[0].y);
+		fclose(file);
+	}
+	window->Lock();
+	window->Quit();
+}
+
+struct ScaleCase {
+	const char* name;
+	const char* resources; // what the desktop put in its resource database
+	const char* scale;     // BEAPI_SCALE, or NULL
+	int factor;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+// On a high-density desktop the whole window is shown at a whole factor: the
+// picture is the headless one with every pixel that many times across and
+// down, and a click comes back in the platform's pixels.
+class X11ScaleTest : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(X11ScaleTest, TheWholeWindowIsShownAtAWholeFactorAndClicksComeBackInPixels)
+{
+	const ScaleCase& c = GetParam();
+	if (!sServer->ready)
+		GTEST_SKIP() << sServer->reason;
+	for (const char* tool : {"xrdb", "xwd", "xdotool", "xwininfo"})
+		if (!have(tool))
+			GTEST_SKIP() << tool << " is not installed";
+	char dir[] = "/tmp/gfx-scale-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	const std::string base = dir;
+	struct Cleanup {
+		std::string base;
+		~Cleanup()
+		{
+			// The display's resources as they were: Xvfb starts with none.
+			run({"xrdb", "-remove"});
+			std::error_code error;
+			std::filesystem::remove_all(base, error);
+		}
+	} cleanup{base};
+	const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+
+	// The picture at factor 1, from the headless backend.
+	const std::string png = base + "/headless.png";
+	std::string ignored;
+	ASSERT_EQ(0, kesto::run_command(
+	                 {self, "--gtest_also_run_disabled_tests", "--gtest_filter=SceneWriter.*"},
+	                 &ignored, std::chrono::seconds(60),
+	                 {"DISPLAY=", "BEAPI_BACKEND=headless", "KESTO_SCENE_OUT=" + png}));
+
+	const std::string resources = base + "/resources";
+	{
+		std::ofstream file(resources);
+		file << c.resources << "\n";
+	}
+	ASSERT_EQ(
+	    0, kesto::run_command({"xrdb", "-merge", resources}, &ignored, std::chrono::seconds(20)));
+	const std::string clickFile = base + "/click";
+	std::vector<std::string> env = {"KESTO_CLICK_OUT=" + clickFile};
+	env.push_back(std::string("BEAPI_SCALE=") + (c.scale != NULL ? c.scale : ""));
+	kesto::ChildProcess child;
+	ASSERT_TRUE(
+	    child.Start(self, {"--gtest_also_run_disabled_tests", "--gtest_filter=HiDpiScene.*"}, env));
+	const int f = c.factor;
+	auto info = [] { return run({"xwininfo", "-name", "hidpi-scene"}); };
+	auto field = [](const std::string& text, const char* name) {
+		size_t at = text.find(name);
+		return at == std::string::npos ? -1 : atoi(text.c_str() + at + strlen(name));
+	};
+	ASSERT_TRUE(wait_for([&] {
+		std::string text = info();
+		return text.find("IsViewable") != std::string::npos &&
+		       field(text, "Absolute upper-left X:") == 100 * f;
+	})) << info()
+	    << child.Output();
+	const std::string text = info();
+	EXPECT_EQ(281 * f, field(text, "Width:")) << text;
+	EXPECT_EQ(251 * f, field(text, "Height:")) << text;
+	EXPECT_EQ(50 * f, field(text, "Absolute upper-left Y:")) << text;
+	std::string id = run({"xdotool", "search", "--name", "^hidpi-scene$"});
+	id = id.substr(0, id.find('\n'));
+
+	// What the screen shows: every pixel of the headless picture, f by f.
+	const std::string xwd = base + "/window.xwd";
+	int xw = 0, xh = 0, hw = 0, hh = 0;
+	std::vector<uint8> x, h;
+	ASSERT_TRUE(read_png(png, &hw, &hh, &h));
+	size_t differing = 0;
+	// Drawn once it is mapped; the picture settles.
+	wait_for([&] {
+		if (kesto::run_command({"xwd", "-silent", "-id", id, "-out", xwd}, &ignored,
+		                       std::chrono::seconds(20)) != 0 ||
+		    !read_xwd(xwd, &xw, &xh, &x) || xw != hw * f || xh != hh * f)
+			return false;
+		differing = 0;
+		for (int y = 0; y < xh; y++)
+			for (int col = 0; col < xw; col++)
+				for (int k = 0; k < 3; k++)
+					differing += x[(size_t(y) * xw + col) * 3 + k] !=
+					             h[(size_t(y / f) * hw + col / f) * 3 + k];
+		return differing == 0;
+	});
+	EXPECT_EQ(hw * f, xw);
+	EXPECT_EQ(hh * f, xh);
+	EXPECT_EQ(0u, differing);
+
+	// A click on the screen at the window's (50, 50), f times out.
+	run({"xdotool", "mousemove", std::to_string((100 + 50) * f + f - 1),
+	     std::to_string((50 + 50) * f + f - 1), "click", "1"});
+	int status = -1;
+	ASSERT_TRUE(child.Wait(60000000, &status)) << child.Output();
+	EXPECT_EQ(0, status) << child.Output();
+	EXPECT_EQ("50 50\n", kesto::read_text_file(clickFile)) << child.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, X11ScaleTest,
+    ::testing::Values(ScaleCase{"Xft192Dpi", "Xft.dpi: 192", NULL, 2},
+                      ScaleCase{"Xft144DpiStaysAtOne", "Xft.dpi: 144", NULL, 1},
+                      ScaleCase{"BeapiScaleOverridesXft", "Xft.dpi: 192", "1", 1},
+                      ScaleCase{"BeapiScaleWithoutXft", "Xft.antialias: 1", "2", 2}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace

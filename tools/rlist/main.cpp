@@ -7,6 +7,7 @@
 //                                   a B_CMAP8 picture resource (a 16x16 or
 //                                   32x32 icon, or an archived bitmap) as PNG,
 //                                   each pixel SCALE pixels wide (default 1)
+//   rlist --svg TYPE:ID FILE OUT    the same picture as a scalable SVG
 //
 // TYPE is four characters or a number; ID a number. Exit status: 0 done,
 // 1 a file is damaged, unreadable or lacks the resource, 2 usage.
@@ -42,6 +43,7 @@ void usage(FILE* out)
 	             "       rlist -x TYPE:ID FILE\n"
 	             "       rlist -X TYPE:ID FILE\n"
 	             "       rlist --png TYPE:ID FILE OUT.png [SCALE]\n"
+	             "       rlist --svg TYPE:ID FILE OUT.svg\n"
 	             "       rlist --help | --version\n"
 	             "rlist lists the resources attached to an executable or held in a resource\n"
 	             "file, dumps one of them, or renders a picture resource as PNG.\n"
@@ -50,6 +52,7 @@ void usage(FILE* out)
 	             "  -X TYPE:ID     one resource's bytes, raw, to standard output\n"
 	             "  --png TYPE:ID  a B_CMAP8 icon or archived bitmap as PNG, each pixel\n"
 	             "                 SCALE pixels wide (1 to 64, default 1)\n"
+	             "  --svg TYPE:ID  the same picture as SVG, one square per pixel\n"
 	             "TYPE is four characters or a number, ID a number. Exit status: 0 done,\n"
 	             "1 a file is damaged, unreadable or lacks the resource, 2 usage.\n");
 }
@@ -199,11 +202,59 @@ bool write_png(const char* path, const uint8* pixels, int32 width, int32 height,
 	return true;
 }
 
+// The picture as an SVG of the same size: each run of like pixels in a row
+// one rectangle, drawn with crisp edges, so that it scales as pixel art.
+bool write_svg(const char* path, const uint8* pixels, int32 width, int32 height, int32 bytesPerRow)
+{
+	FILE* file = fopen(path, "w");
+	if (file == NULL) {
+		fprintf(stderr, "rlist: %s: %s\n", path, strerror(errno));
+		return false;
+	}
+	fprintf(file,
+	        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+	        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+	        "viewBox=\"0 0 %d %d\" shape-rendering=\"crispEdges\">\n",
+	        (int)width, (int)height, (int)width, (int)height);
+	const color_map* map = system_colors();
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width;) {
+			const uint8 index = pixels[y * bytesPerRow + x];
+			int32 run = 1;
+			while (x + run < width && pixels[y * bytesPerRow + x + run] == index)
+				run++;
+			if (index != B_TRANSPARENT_MAGIC_CMAP8) {
+				const rgb_color c = map->color_list[index];
+				fprintf(file,
+				        "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" "
+				        "fill=\"#%02x%02x%02x\"/>\n",
+				        (int)x, (int)y, (int)run, c.red, c.green, c.blue);
+			}
+			x += run;
+		}
+	}
+	fprintf(file, "</svg>\n");
+	if (fclose(file) != 0) {
+		fprintf(stderr, "rlist: %s: %s\n", path, strerror(errno));
+		return false;
+	}
+	return true;
+}
+
+// scale 0: as SVG.
+bool write_picture(const char* path, const uint8* pixels, int32 width, int32 height,
+                   int32 bytesPerRow, int32 scale)
+{
+	if (scale == 0)
+		return write_svg(path, pixels, width, height, bytesPerRow);
+	return write_png(path, pixels, width, height, bytesPerRow, scale);
+}
+
 int render(const RF::ResourceItem& item, const char* source, const char* out, int32 scale)
 {
 	if (item.data.size() == 256 || item.data.size() == 1024) {
 		const int32 side = item.data.size() == 256 ? 16 : 32;
-		return write_png(out, item.data.data(), side, side, side, scale) ? 0 : 1;
+		return write_picture(out, item.data.data(), side, side, side, scale) ? 0 : 1;
 	}
 	BMessage archive;
 	if (archive.Unflatten((const char*)item.data.data(), (ssize_t)item.data.size()) != B_OK) {
@@ -218,8 +269,8 @@ int render(const RF::ResourceItem& item, const char* source, const char* out, in
 		return 1;
 	}
 	const BRect bounds = bitmap.Bounds();
-	return write_png(out, (const uint8*)bitmap.Bits(), bounds.IntegerWidth() + 1,
-	                 bounds.IntegerHeight() + 1, bitmap.BytesPerRow(), scale)
+	return write_picture(out, (const uint8*)bitmap.Bits(), bounds.IntegerWidth() + 1,
+	                     bounds.IntegerHeight() + 1, bitmap.BytesPerRow(), scale)
 	           ? 0
 	           : 1;
 }
@@ -236,11 +287,11 @@ int main(int argc, char** argv)
 	int status = kesto::standard_option(argv[1], "rlist", usage);
 	if (status >= 0)
 		return status;
-	if (option == "-x" || option == "-X" || option == "--png") {
-		const int needed = option == "--png" ? 5 : 4;
+	if (option == "-x" || option == "-X" || option == "--png" || option == "--svg") {
+		const int needed = option == "--png" || option == "--svg" ? 5 : 4;
 		type_code type;
 		int32 id;
-		int32 scale = 1;
+		int32 scale = option == "--svg" ? 0 : 1;
 		if (option == "--png" && argc == 6) {
 			scale = atoi(argv[5]);
 			if (scale < 1 || scale > 64) {

@@ -19,7 +19,9 @@
 
 #include <ctype.h>
 #include <errno.h>
+#include <math.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -73,6 +75,8 @@ public:
 	BRect ScreenFrame() const override;
 
 	::Display* XDisplay() const { return fDisplay; }
+	// The whole factor each window is shown at (see scale_factor()).
+	int Scale() const { return fScale; }
 	Visual* XVisual() const { return fVisual; }
 	int Depth() const { return fDepth; }
 	::Window Root() const { return fRoot; }
@@ -87,7 +91,8 @@ public:
 	// Once the server is gone, no call into Xlib is made any more.
 	bool IsLost() const { return fLost.load(std::memory_order_relaxed); }
 
-	Atom wmProtocols, wmDeleteWindow, motifHints, netWmName, utf8String, netWmIcon, netWmPid;
+	Atom wmProtocols, wmDeleteWindow, motifHints, netWmName, utf8String, netWmIcon, netWmPid,
+	    netWmPing;
 
 private:
 	void _EventLoop();
@@ -98,6 +103,7 @@ private:
 	static void _IOErrorExit(::Display* display, void* data);
 
 	::Display* fDisplay;
+	int fScale = 1;
 	int fScreen;
 	Visual* fVisual;
 	int fDepth;
@@ -130,9 +136,18 @@ private:
 	void _SetIcon();
 	void _PutImage(int x, int y, int width, int height);
 	void _PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state);
+	void _SetClientHints();
+	// A position on the X screen, in the platform's pixels.
+	int _Unscaled(int value) const
+	{
+		return value >= 0 ? value / fScale : -((-value + fScale - 1) / fScale);
+	}
 
 	X11Display* fDisplay;
 	BWindow* fOwner;
+	// The platform's coordinates are pixels: the whole window is shown
+	// fScale times larger, and what the server reports is divided back.
+	int fScale;
 	::Window fWindow;
 	GC fGC;
 	window_look fLook;
@@ -142,6 +157,7 @@ private:
 	// it without the lock; the event thread reads it as the window moves.
 	uint32 fFlags;
 	BRect fFrame;
+	// The window's size on the X screen (fScale times the frame's).
 	int fWidth;
 	int fHeight;
 	std::vector<uint32> fFront;
@@ -310,8 +326,37 @@ std::string key_bytes(KeySym sym, const char* text, int length)
 	return out;
 }
 
+// A high-density screen shows the platform's pixels at a whole factor:
+// BEAPI_SCALE (1 to 4) when set, otherwise the desktop's Xft.dpi resource
+// divided by 96 and rounded down (2 at 192 dpi), 1 without one.
+int scale_factor(::Display* display)
+{
+	if (const char* text = getenv("BEAPI_SCALE")) {
+		char* end = NULL;
+		long factor = strtol(text, &end, 10);
+		if (end != text && *end == '\0' && factor >= 1 && factor <= 4)
+			return (int)factor;
+	}
+	const char* resources = XResourceManagerString(display);
+	if (resources == NULL)
+		return 1;
+	for (const char* line = resources; line != NULL && *line != '\0';) {
+		if (strncmp(line, "Xft.dpi:", 8) == 0) {
+			double dpi = strtod(line + 8, NULL);
+			if (dpi >= 96 && dpi < 100000)
+				return (int)std::min(4.0, floor(dpi / 96));
+			return 1;
+		}
+		line = strchr(line, '\n');
+		if (line != NULL)
+			line++;
+	}
+	return 1;
+}
+
 X11Display::X11Display(::Display* display) : fDisplay(display)
 {
+	fScale = scale_factor(display);
 	fScreen = DefaultScreen(display);
 	fVisual = DefaultVisual(display, fScreen);
 	fDepth = DefaultDepth(display, fScreen);
@@ -319,9 +364,9 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	// All in one round trip to the server.
 	char* names[] = {(char*)"WM_PROTOCOLS", (char*)"WM_DELETE_WINDOW", (char*)"_MOTIF_WM_HINTS",
 	                 (char*)"_NET_WM_NAME", (char*)"UTF8_STRING",      (char*)"_NET_WM_ICON",
-	                 (char*)"_NET_WM_PID"};
-	Atom atoms[7] = {};
-	XInternAtoms(display, names, 7, False, atoms);
+	                 (char*)"_NET_WM_PID",  (char*)"_NET_WM_PING"};
+	Atom atoms[8] = {};
+	XInternAtoms(display, names, 8, False, atoms);
 	wmProtocols = atoms[0];
 	wmDeleteWindow = atoms[1];
 	motifHints = atoms[2];
@@ -329,6 +374,7 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	utf8String = atoms[4];
 	netWmIcon = atoms[5];
 	netWmPid = atoms[6];
+	netWmPing = atoms[7];
 	// A held key then sends presses only, no release before each repeat.
 	// Servers that cannot do it send release and press pairs, which
 	// _Handle() joins.
@@ -380,7 +426,8 @@ std::unique_ptr<DisplayWindow> X11Display::CreateWindow(BWindow* owner, const Wi
 
 BRect X11Display::ScreenFrame() const
 {
-	return BRect(0, 0, DisplayWidth(fDisplay, fScreen) - 1, DisplayHeight(fDisplay, fScreen) - 1);
+	return BRect(0, 0, DisplayWidth(fDisplay, fScreen) / fScale - 1,
+	             DisplayHeight(fDisplay, fScreen) / fScale - 1);
 }
 
 void X11Display::Register(::Window id, X11Window* window)
@@ -470,12 +517,12 @@ void X11Display::_Handle(XEvent& event)
 }
 
 X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& config)
-    : fDisplay(display), fOwner(owner), fLook(config.look), fFlags(config.flags),
-      fFrame(config.frame)
+    : fDisplay(display), fOwner(owner), fScale(display->Scale()), fLook(config.look),
+      fFlags(config.flags), fFrame(config.frame)
 {
 	::Display* x = display->XDisplay();
-	fWidth = (int)config.frame.Width() + 1;
-	fHeight = (int)config.frame.Height() + 1;
+	fWidth = ((int)config.frame.Width() + 1) * fScale;
+	fHeight = ((int)config.frame.Height() + 1) * fScale;
 	fFront.assign(size_t(fWidth) * fHeight, 0xffffffff);
 
 	XSetWindowAttributes attributes;
@@ -484,9 +531,10 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
 	                        EnterWindowMask | LeaveWindowMask;
 	attributes.bit_gravity = NorthWestGravity;
-	fWindow = XCreateWindow(x, display->Root(), (int)config.frame.left, (int)config.frame.top,
-	                        fWidth, fHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-	                        CWBackPixel | CWEventMask | CWBitGravity, &attributes);
+	fWindow = XCreateWindow(x, display->Root(), (int)config.frame.left * fScale,
+	                        (int)config.frame.top * fScale, fWidth, fHeight, 0, CopyFromParent,
+	                        InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity,
+	                        &attributes);
 	fGC = XCreateGC(x, fWindow, 0, NULL);
 
 	SetTitle(config.title);
@@ -510,11 +558,9 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	classHint.res_class = (char*)className.c_str();
 	XSetClassHint(x, fWindow, &classHint);
 
-	Atom protocols[] = {display->wmDeleteWindow};
-	XSetWMProtocols(x, fWindow, protocols, 1);
-	long pid = getpid();
-	XChangeProperty(x, fWindow, display->netWmPid, XA_CARDINAL, 32, PropModeReplace,
-	                (unsigned char*)&pid, 1);
+	Atom protocols[] = {display->wmDeleteWindow, display->netWmPing};
+	XSetWMProtocols(x, fWindow, protocols, 2);
+	_SetClientHints();
 
 	_SetSizeHints();
 	_SetMotifHints();
@@ -548,6 +594,34 @@ void X11Window::SetTitle(const char* title)
 	XFlush(x);
 }
 
+// Who owns the window, for the window manager: the process and the machine
+// it runs on (EWMH asks for both together, so that a hung client can be
+// killed), and that it takes the keyboard when it is given it.
+void X11Window::_SetClientHints()
+{
+	::Display* x = fDisplay->XDisplay();
+	long pid = getpid();
+	XChangeProperty(x, fWindow, fDisplay->netWmPid, XA_CARDINAL, 32, PropModeReplace,
+	                (unsigned char*)&pid, 1);
+	char host[256];
+	if (gethostname(host, sizeof(host)) == 0) {
+		host[sizeof(host) - 1] = '\0';
+		char* names[] = {host};
+		XTextProperty property;
+		if (XStringListToTextProperty(names, 1, &property) != 0) {
+			XSetWMClientMachine(x, fWindow, &property);
+			XFree(property.value);
+		}
+	}
+	if (XWMHints* hints = XAllocWMHints()) {
+		hints->flags = InputHint | StateHint;
+		hints->input = True;
+		hints->initial_state = NormalState;
+		XSetWMHints(x, fWindow, hints);
+		XFree(hints);
+	}
+}
+
 void X11Window::_SetSizeHints()
 {
 	// The event thread moves the frame as the window manager places the
@@ -563,9 +637,10 @@ void X11Window::_SetSizeHints()
 		flags = fFlags;
 	}
 	XSizeHints* hints = XAllocSizeHints();
-	hints->flags = PPosition | USPosition | PSize | PWinGravity;
-	hints->x = (int)frame.left;
-	hints->y = (int)frame.top;
+	// The program's own position: a user's (USPosition) there never is.
+	hints->flags = PPosition | PSize | PWinGravity;
+	hints->x = (int)frame.left * fScale;
+	hints->y = (int)frame.top * fScale;
 	hints->width = width;
 	hints->height = height;
 	// The frame names the content area, so the decorations go around it.
@@ -632,15 +707,22 @@ void X11Window::_SetIcon()
 	const color_map* map = system_colors();
 	if (data == NULL || size != 32 * 32 || map == NULL)
 		return;
-	std::vector<unsigned long> icon(2 + 32 * 32);
-	icon[0] = 32;
-	icon[1] = 32;
+	// At its own size and, on a scaled screen, at the windows' scale too.
+	std::vector<unsigned long> icon;
 	const uint8* indices = (const uint8*)data;
-	for (int i = 0; i < 32 * 32; i++) {
-		uint8 index = indices[i];
-		rgb_color c = map->color_list[index];
-		unsigned long alpha = index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
-		icon[2 + i] = (alpha << 24) | (unsigned long)(c.red << 16) | (c.green << 8) | c.blue;
+	for (int s = 1; s <= fScale; s += fScale > 1 ? fScale - 1 : 1) {
+		const int side = 32 * s;
+		icon.push_back(side);
+		icon.push_back(side);
+		for (int y = 0; y < side; y++) {
+			for (int x = 0; x < side; x++) {
+				uint8 index = indices[(y / s) * 32 + x / s];
+				rgb_color c = map->color_list[index];
+				unsigned long alpha = index == B_TRANSPARENT_MAGIC_CMAP8 ? 0 : 255;
+				icon.push_back((alpha << 24) | (unsigned long)(c.red << 16) | (c.green << 8) |
+				               c.blue);
+			}
+		}
 	}
 	XChangeProperty(fDisplay->XDisplay(), fWindow, fDisplay->netWmIcon, XA_CARDINAL, 32,
 	                PropModeReplace, (unsigned char*)icon.data(), (int)icon.size());
@@ -648,7 +730,7 @@ void X11Window::_SetIcon()
 
 void X11Window::SetFrame(BRect frame)
 {
-	int width = (int)frame.Width() + 1, height = (int)frame.Height() + 1;
+	int width = ((int)frame.Width() + 1) * fScale, height = ((int)frame.Height() + 1) * fScale;
 	{
 		std::lock_guard<std::mutex> guard(fFrontLock);
 		fFrame = frame;
@@ -665,8 +747,8 @@ void X11Window::SetFrame(BRect frame)
 	if (fDisplay->IsLost())
 		return;
 	_SetSizeHints();
-	XMoveResizeWindow(fDisplay->XDisplay(), fWindow, (int)frame.left, (int)frame.top, width,
-	                  height);
+	XMoveResizeWindow(fDisplay->XDisplay(), fWindow, (int)frame.left * fScale,
+	                  (int)frame.top * fScale, width, height);
 	XFlush(fDisplay->XDisplay());
 }
 
@@ -721,16 +803,28 @@ void X11Window::_PutImage(int x, int y, int width, int height)
 void X11Window::Present(const Canvas& canvas, const IntRect& area)
 {
 	std::lock_guard<std::mutex> guard(fFrontLock);
-	IntRect a = area & IntRect(0, 0, std::min(fWidth, canvas.Width()) - 1,
-	                           std::min(fHeight, canvas.Height()) - 1);
+	const int s = fScale;
+	IntRect a = area & IntRect(0, 0, std::min(fWidth / s, canvas.Width()) - 1,
+	                           std::min(fHeight / s, canvas.Height()) - 1);
 	if (!a.IsValid())
 		return;
-	for (int32 y = a.top; y <= a.bottom; y++)
-		memcpy(fFront.data() + size_t(y) * fWidth + a.left,
-		       canvas.Bits() + size_t(y) * canvas.Width() + a.left, sizeof(uint32) * a.Width());
+	for (int32 y = a.top; y <= a.bottom; y++) {
+		const uint32* from = canvas.Bits() + size_t(y) * canvas.Width() + a.left;
+		uint32* row = fFront.data() + size_t(y) * s * fWidth + size_t(a.left) * s;
+		if (s == 1) {
+			memcpy(row, from, sizeof(uint32) * a.Width());
+			continue;
+		}
+		// Each pixel s times across, and the row s times down.
+		for (int32 x = 0; x < a.Width(); x++)
+			for (int k = 0; k < s; k++)
+				row[x * s + k] = from[x];
+		for (int k = 1; k < s; k++)
+			memcpy(row + size_t(k) * fWidth, row, sizeof(uint32) * a.Width() * s);
+	}
 	if (fDisplay->IsLost() || !fExposed)
 		return;
-	_PutImage(a.left, a.top, a.Width(), a.Height());
+	_PutImage(a.left * s, a.top * s, a.Width() * s, a.Height() * s);
 	XFlush(fDisplay->XDisplay());
 }
 
@@ -744,6 +838,10 @@ void X11Window::Sync()
 
 void X11Window::_PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state)
 {
+	x = _Unscaled(x);
+	y = _Unscaled(y);
+	rootX = _Unscaled(rootX);
+	rootY = _Unscaled(rootY);
 	BPoint where(x, y);
 	BMessage message(what);
 	bigtime_t now = system_time();
@@ -781,7 +879,8 @@ void X11Window::HandleEvent(XEvent& event)
 			message.AddInt64("when", system_time());
 			message.AddFloat("be:wheel_delta_x", 0);
 			message.AddFloat("be:wheel_delta_y", b == Button4 ? -1 : 1);
-			message.AddPoint("where", BPoint(event.xbutton.x, event.xbutton.y));
+			message.AddPoint("where",
+			                 BPoint(_Unscaled(event.xbutton.x), _Unscaled(event.xbutton.y)));
 			fOwner->PostMessage(&message, fOwner);
 			break;
 		}
@@ -854,15 +953,26 @@ void X11Window::HandleEvent(XEvent& event)
 		break;
 	}
 	case ClientMessage:
-		if ((Atom)event.xclient.message_type == fDisplay->wmProtocols &&
-		    (Atom)event.xclient.data.l[0] == fDisplay->wmDeleteWindow)
+		if ((Atom)event.xclient.message_type != fDisplay->wmProtocols)
+			break;
+		if ((Atom)event.xclient.data.l[0] == fDisplay->wmDeleteWindow)
 			fOwner->PostMessage(B_QUIT_REQUESTED, fOwner);
+		else if ((Atom)event.xclient.data.l[0] == fDisplay->netWmPing) {
+			// Alive: the ping goes back to the root window, as EWMH asks.
+			XEvent pong = event;
+			pong.xclient.window = fDisplay->Root();
+			XSendEvent(fDisplay->XDisplay(), fDisplay->Root(), False,
+			           SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+			XFlush(fDisplay->XDisplay());
+		}
 		break;
 	case ConfigureNotify: {
 		int rootX = 0, rootY = 0;
 		::Window child;
 		XTranslateCoordinates(fDisplay->XDisplay(), fWindow, fDisplay->Root(), 0, 0, &rootX, &rootY,
 		                      &child);
+		rootX = _Unscaled(rootX);
+		rootY = _Unscaled(rootY);
 		int width = event.xconfigure.width, height = event.xconfigure.height;
 		bool moved, resized;
 		{
@@ -882,8 +992,8 @@ void X11Window::HandleEvent(XEvent& event)
 		if (resized) {
 			BMessage message(B_WINDOW_RESIZED);
 			message.AddInt64("when", system_time());
-			message.AddFloat("width", width - 1);
-			message.AddFloat("height", height - 1);
+			message.AddFloat("width", width / fScale - 1);
+			message.AddFloat("height", height / fScale - 1);
 			fOwner->PostMessage(&message, fOwner);
 		}
 		break;
