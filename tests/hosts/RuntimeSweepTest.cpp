@@ -1,6 +1,7 @@
-// The start-up sweep of the runtime folder against live teams it cannot see
-// by their process ids (a program in another PID namespace), and against
-// folders of the runtime folder that are symbolic links.
+// The runtime folder against what others put there: the start-up sweep
+// against live teams it cannot see by their process ids (a program in
+// another PID namespace) and against folders of the runtime folder that are
+// symbolic links, and the shared /tmp folder made first by another user.
 
 #include <Message.h>
 #include <Messenger.h>
@@ -121,4 +122,47 @@ TEST_F(RuntimeSweepTest, LinkedLocksAndRosterFoldersAreRefusedAndNothingBehindTh
 		EXPECT_NE(std::string::npos, host.Output().find("symbolic link")) << host.Output();
 		EXPECT_TRUE(exists(elsewhere + "/" + c.victim));
 	}
+}
+
+TEST_F(RuntimeSweepTest, ASquattedSharedRuntimeFolderGivesWayToAPrivateOne)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "making a folder owned by another user needs root";
+	// In a mount namespace of its own, over a /tmp of its own: the real
+	// /tmp/beapi-0 of this machine is never touched.
+	const std::string script =
+	    "mount -t tmpfs -o mode=1777 none /tmp || exit 77\n"
+	    "mkdir -m 700 /tmp/beapi-0 && chown 4242 /tmp/beapi-0 || exit 1\n"
+	    "export HOME=/tmp/home BEAPI_SETTINGS_DIR=/tmp/settings BEAPI_BACKEND=headless\n"
+	    "unset BEAPI_RUNTIME_DIR XDG_RUNTIME_DIR XDG_CACHE_HOME\n"
+	    "mkdir -p $HOME\n"
+	    "\"$0\" 2>/tmp/host.err & host=$!\n"
+	    "tries=0\n"
+	    "until \"$1\" -s application/x-vnd.Be-TRAK getsuites 2>>/tmp/lookups.err; do\n"
+	    "  tries=$((tries + 1)); [ $tries -lt 600 ] || { kill $host; exit 1; }; sleep 0.05\n"
+	    "done\n"
+	    "\"$1\" application/x-vnd.Be-TRAK count Replicant of Shelf of View PoseView of Window "
+	    "/boot/home/Desktop 2>/tmp/count.err || exit 1\n"
+	    "\"$1\" -s application/x-vnd.Be-TRAK quit; wait $host\n"
+	    "cat /tmp/host.err /tmp/count.err\n"
+	    "ls -d /tmp/home/.cache/beapi/runtime-0\n";
+	std::string output;
+	const int status =
+	    kesto::run_command({"unshare", "--mount", "--propagation", "private", "sh", "-c", script,
+	                        kesto::binary_path(kTracker.program), kesto::binary_path("bescript")},
+	                       &output, std::chrono::seconds(120));
+	if (status == 77 || status == -1)
+		GTEST_SKIP() << "no private mount namespace with its own /tmp here";
+	ASSERT_EQ(0, status) << output;
+	const std::string said =
+	    "beapi: the runtime directory /tmp/beapi-0 is owned by uid 4242, not by us (uid 0): "
+	    "using /tmp/home/.cache/beapi/runtime-0 instead\n";
+	// Said once by each program, the host and the tool.
+	size_t first = output.find(said);
+	ASSERT_NE(std::string::npos, first) << output;
+	size_t second = output.find(said, first + 1);
+	ASSERT_NE(std::string::npos, second) << output;
+	EXPECT_EQ(std::string::npos, output.find(said, second + 1)) << output;
+	EXPECT_NE(std::string::npos, output.find("\"result\" (B_INT32_TYPE) : 0")) << output;
+	EXPECT_NE(std::string::npos, output.find("/tmp/home/.cache/beapi/runtime-0\n")) << output;
 }
