@@ -226,15 +226,21 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 		return desktop ? 0 : (fDesktopHeader ? fDesktopCount + 1 : 0);
 	};
 
-	// Asked anew each time, so that a restarted shelf host is found again.
-	fShelfMessenger = MessengerForTarget(target);
-	if (!fShelfMessenger.IsValid()) {
-		int32 rows = header ? count + 1 : 0;
+	// A shelf that cannot be reached has no section.
+	auto dropSection = [&]() {
+		// Its rows are listed before its header is put above them.
+		int32 rows = header ? count + 1 : count;
 		int32 index = sectionStart();
 		header = false;
 		count = 0;
 		for (int32 i = 0; i < rows; i++)
 			delete fListView->RemoveItem(index);
+	};
+
+	// Asked anew each time, so that a restarted shelf host is found again.
+	fShelfMessenger = MessengerForTarget(target);
+	if (!fShelfMessenger.IsValid()) {
+		dropSection();
 		return true;
 	}
 
@@ -263,6 +269,12 @@ bool kestovarWindow::UpdateQuasiList(int32 target, bool force)
 	}
 
 	for (int32 i = 0;; i++) {
+		// No real shelf holds this many; one that answers past it is broken,
+		// and listing it would never end.
+		if (i == kMaxShelfReplicants) {
+			dropSection();
+			return true;
+		}
 		int32 id = GetReplicantAt(i);
 		if (id < 0)
 			break;

@@ -19,6 +19,8 @@ const uint32 kDeleteMsg = 'delr';
 // The two shelves the window lists, as the rows record them.
 const int32 kDesktopTarget = 'strk';
 const int32 kDeskbarTarget = 'sdes';
+// The most replicants listed from one shelf.
+const int32 kMaxShelfReplicants = 65536;
 
 // What the refresh looks for among the rows with match_id().
 struct match_key {

@@ -46,6 +46,8 @@ DeskbarHost::DeskbarHost() : BApplication(B_DESKBAR_SIGNATURE), fDeskbar(NULL)
 	if (InitCheck() != B_OK)
 		return;
 	std::string shelfFile = shelf_file_path("Deskbar");
+	if (!hold_shelf_file(&shelfFile))
+		return;
 	fDeskbar = new ShelfHostWindow(BRect(700, 40, 899, 159), "Deskbar", "Status",
 	                               ShelfHostView::kTrayStyle, shelfFile.c_str());
 	printf("kesto-deskbar: window \"Deskbar\", view \"Status\", shelf file %s, %d replicant(s)\n",

@@ -15,6 +15,9 @@ public:
 	DeskbarHost();
 	virtual ~DeskbarHost();
 
+	// False when the shelf's window could not be made (its file is held).
+	bool HasShelf() const { return fDeskbar != NULL; }
+
 	virtual void MessageReceived(BMessage* message);
 
 private:

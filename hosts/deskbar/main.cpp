@@ -35,6 +35,8 @@ int main(int argc, char** argv)
 		fprintf(stderr, "kesto-deskbar: cannot start (error 0x%08x)\n", (unsigned)app.InitCheck());
 		return 1;
 	}
+	if (!app.HasShelf())
+		return 1;
 	app.Run();
 	return 0;
 }

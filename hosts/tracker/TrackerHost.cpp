@@ -15,6 +15,8 @@ TrackerHost::TrackerHost(bool shortTitle) : BApplication(TRACKER_SIGNATURE), fDe
 	if (InitCheck() != B_OK)
 		return;
 	std::string shelfFile = shelf_file_path("Desktop");
+	if (!hold_shelf_file(&shelfFile))
+		return;
 	const char* title = shortTitle ? DESKTOP_SHORT_TITLE : DESKTOP_FULL_TITLE;
 	fDesktop = new ShelfHostWindow(BRect(40, 40, 679, 519), title, "PoseView",
 	                               ShelfHostView::kDesktopStyle, shelfFile.c_str());

@@ -19,6 +19,9 @@ public:
 	TrackerHost(bool shortTitle);
 	virtual ~TrackerHost();
 
+	// False when the shelf's window could not be made (its file is held).
+	bool HasShelf() const { return fDesktop != NULL; }
+
 	// A second start with --short-title or --full-title retitles the Desktop.
 	virtual void ArgvReceived(int32 argc, char** argv);
 

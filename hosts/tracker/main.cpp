@@ -46,6 +46,8 @@ int main(int argc, char** argv)
 		fprintf(stderr, "kesto-tracker: cannot start (error 0x%08x)\n", (unsigned)app.InitCheck());
 		return 1;
 	}
+	if (!app.HasShelf())
+		return 1;
 	app.Run();
 	return 0;
 }

@@ -320,16 +320,18 @@ TEST_F(ShelfEditTest, RefusesAFileWhoseHostRunsAndLeavesItUntouched)
 	EXPECT_EQ(std::vector<int32>({2}), ids);
 	EXPECT_EQ(3, next);
 
-	// A host that crashed holds nothing, even before its parent reaps it.
+	// A host that crashed holds nothing, even before its parent reaps it:
+	// once its last thread is gone, with the files it held.
 	Host crashed(kTracker);
 	ASSERT_TRUE(crashed.Start({}, fSettings));
 	crashed.Process().Signal(SIGKILL);
-	const std::string stat = "/proc/" + std::to_string((long)crashed.Process().Pid()) + "/stat";
+	const std::string proc = "/proc/" + std::to_string((long)crashed.Process().Pid());
 	ASSERT_TRUE(kesto::WaitFor(
 	    [&] {
-		    std::string line = read_file(stat);
+		    std::string line = read_file(proc + "/stat");
 		    size_t close = line.rfind(')');
-		    return close != std::string::npos && line.compare(close, 3, ") Z") == 0;
+		    return close != std::string::npos && line.compare(close, 3, ") Z") == 0 &&
+		           read_file(proc + "/status").find("\nThreads:\t1\n") != std::string::npos;
 	    },
 	    kStartDeadline));
 	ToolRun afterCrash = ShelfEdit({"remove", file, "2"});

@@ -12,6 +12,7 @@
 //   unnamed            replicants 10 "first", 11 without a name, 12 "third"
 //   messenger-no-result  the "Messenger" request answered without a messenger
 //   three              replicants 10 "first", 11 "second", 12 "third"
+//   endless            a replicant at every index, a shelf that never ends
 
 #include <stdio.h>
 #include <string.h>
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
 		shelf->SetReplicants({{10, "first", NULL}, {11, NULL, NULL}, {12, "third", NULL}});
 	} else if (strcmp(argv[2], "three") == 0) {
 		shelf->SetReplicants({{10, "first", NULL}, {11, "second", NULL}, {12, "third", NULL}});
+	} else if (strcmp(argv[2], "endless") == 0) {
+		faults.endless = true;
 	} else if (strcmp(argv[2], "messenger-no-result") == 0) {
 		faults.messengerWithoutResult = true;
 	} else {

@@ -97,6 +97,32 @@ TEST_F(ScriptedPeerTest, ReplicantWhoseNameCannotBeSentGetsNoRowUntilItCan)
 	EXPECT_EQ(fWindow->Texts(), (Texts{"Desktop", "third", "first", "second"}));
 }
 
+// Each "ID" request by index, counted as it is sent.
+std::atomic<int32> sIndexRequests{0};
+
+status_t count_index_requests(const BPrivate::MessageAddress&, const BMessage& message)
+{
+	std::vector<std::string> specifiers = describe_specifiers(message);
+	if (specifiers.size() >= 2 && specifiers[0] == "ID direct" &&
+	    specifiers[1].compare(0, 16, "Replicant index ") == 0)
+		sIndexRequests++;
+	return B_OK;
+}
+
+TEST_F(ScriptedPeerTest, AShelfThatNeverEndsIsAskedBoundedlyAndHasNoSection)
+{
+	ASSERT_TRUE(StartPeer("endless"));
+	sIndexRequests = 0;
+	BPrivate::set_send_fault_hook(count_index_requests);
+
+	fWindow = TestWindow::Open();
+	EXPECT_EQ(fWindow->Texts(), Texts{});
+	EXPECT_FALSE(fWindow->DesktopHeader());
+	EXPECT_EQ(fWindow->DesktopCount(), 0);
+	EXPECT_EQ(sIndexRequests.load(), kMaxShelfReplicants);
+	BPrivate::set_send_fault_hook(NULL);
+}
+
 TEST_F(ScriptedPeerTest, DesktopRemovalAnsweredWithoutErrorIsTheMissingFieldsStatus)
 {
 	ASSERT_TRUE(StartPeer("delete-no-error"));

@@ -2,6 +2,8 @@
 
 #include <AppDefs.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Target {
@@ -67,7 +69,8 @@ void ScriptedShelf::MessageReceived(BMessage* message)
 	}
 
 	std::lock_guard<std::mutex> lock(fLock);
-	fRequests.push_back(*message);
+	if (!fFaults.endless)
+		fRequests.push_back(*message);
 	Target target = parse(*message);
 
 	if (target.property == "Messenger") {
@@ -80,7 +83,12 @@ void ScriptedShelf::MessageReceived(BMessage* message)
 	}
 
 	const Replicant* replicant = NULL;
-	if (target.byIndex) {
+	Replicant endless = {target.byIndex ? std::min(target.value + 1, 100) : target.value, "endless",
+	                     NULL};
+	if (fFaults.endless) {
+		if (endless.id >= 1)
+			replicant = &endless;
+	} else if (target.byIndex) {
 		if (target.value >= 0 && target.value < (int32)fReplicants.size() &&
 		    target.value != fFaults.idGapAt)
 			replicant = &fReplicants[target.value];

@@ -45,6 +45,10 @@ public:
 		bool deleteWithoutError = false;
 		// "Messenger": answered without a messenger.
 		bool messengerWithoutResult = false;
+		// Every index holds a replicant, and every id one: a shelf that never
+		// ends (ids 1 to 100, then 100 again, so that rows stay few). Its
+		// requests are not recorded.
+		bool endless = false;
 	};
 
 	ScriptedShelf();

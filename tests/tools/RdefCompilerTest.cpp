@@ -154,7 +154,7 @@ TEST(RdefBytes, EachDefinitionGivesItsExactResources)
 	           "0B 474E4F4C 08 01 6E 04000000 01000000 00")}}},
 	    // Integer literals: the longest form wins, ties to the earlier.
 	    {"resource(1) 010; resource(2) 08; resource(3) 0x1F; resource(4) 0b101;"
-	     "resource(5) 'ABCD'; resource(6) (int64) 99999999999999999999; resource(7) 0;",
+	     "resource(5) 'ABCD'; resource(6) (int64) 18446744073709551615; resource(7) 0;",
 	     {{'LONG', 1, "", hex("08000000")},
 	      {'LONG', 2, "", hex("08000000")},
 	      {'LONG', 3, "", hex("1F000000")},
@@ -357,6 +357,14 @@ TEST(RdefErrors, EachFaultStopsWithItsPlaceAndReason)
 	    {"resource \"a\"\"b\";", "1:13", "syntax error"},
 	    {"resource 1;\x01\x02\xff", "1:12", "unexpected character '\\x01'"},
 	    {"resource app_flags (B_SINGLE_LAUNCH);", "1:21", "unknown type 'B_SINGLE_LAUNCH'"},
+	    // Constants that do not fit are refused, never wrapped or saturated.
+	    {"resource(1) (int64) 99999999999999999999999999;", "1:21", "too large"},
+	    {"resource -18446744073709551616;", "1:11", "too large"},
+	    {"resource(1)\n  (double) 1e999;", "2:12", "floating constant 1e999 is out of range"},
+	    {"resource 9223372036854775807 * 9223372036854775807;", "1:10", "does not fit"},
+	    {"resource 65536 * 65536;", "1:16", "result does not fit in 32 bits"},
+	    {"resource 0 - 2147483647 - 2;", "1:25", "result does not fit"},
+	    {"resource -2147483649 + 0;", "1:11", "does not fit"},
 	};
 	for (const Fault& fault : kFaults) {
 		const Compiled compiled = compile(fault.source, rdef::Options(), "in.rdef");

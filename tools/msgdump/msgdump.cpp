@@ -11,6 +11,7 @@
 #include <Message.h>
 
 #include "CommandLine.h"
+#include "InputFile.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -54,26 +55,7 @@ const char* describe(status_t status)
 
 bool read_file(const char* path, std::vector<uint8>* out, std::string* error)
 {
-	FILE* file = fopen(path, "rb");
-	if (file == NULL) {
-		*error = strerror(errno);
-		return false;
-	}
-	uint8 buffer[65536];
-	size_t n;
-	while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) {
-		if (out->size() + n > kMaxFileSize) {
-			fclose(file);
-			*error = "file too large";
-			return false;
-		}
-		out->insert(out->end(), buffer, buffer + n);
-	}
-	bool failed = ferror(file) != 0;
-	if (failed)
-		*error = strerror(errno);
-	fclose(file);
-	return !failed;
+	return kesto::read_input_file(path, kMaxFileSize, out, error);
 }
 
 void print_one(const BMessage& message, size_t offset, size_t size, bool swapped, const Options& o)

@@ -1,5 +1,7 @@
 #include "RdefCompiler.h"
 
+#include "InputFile.h"
+
 #include <Message.h>
 
 #include <errno.h>
@@ -69,6 +71,8 @@ struct Value {
 	uint64 integer = 0;
 	bool negative = false;
 	double real = 0;
+	// Where the literal was written.
+	Position where;
 };
 
 // Integer kinds are told by type code: any data with one of these codes.
@@ -382,6 +386,11 @@ private:
 	Value Cast(const Value& value, const DataType* type, const Position& where);
 	Value Materialized(const Value& value) const;
 	int32 Int32Of(const Value& value, const Position& where);
+	// An operand of an arithmetic expression: a literal at its own value,
+	// refused unless 32 bits hold it; anything else as Int32Of.
+	int64 OperandOf(const Value& value, const Position& where);
+	// Refuses a literal no 64-bit integer or double holds.
+	void CheckLiteral(const Token& token) const;
 	Value Int32Value(int32 value) const;
 	Value DefaultOf(const DataType* type) const;
 	Value Build(const DataType* type, std::vector<Item>& items, const Position& where);
@@ -730,9 +739,15 @@ Value RdefCompiler::Parser::Expression(int level)
 	while (Peek().kind == TokenKind::kPunctuation && strchr(kLevels[level], Peek().text[0])) {
 		const Token op = Next();
 		const Value right = Expression(level + 1);
-		const uint32 a = (uint32)Int32Of(left, op.where);
-		const uint32 b = (uint32)Int32Of(right, op.where);
+		const int64 wideA = OperandOf(left, op.where);
+		const int64 wideB = OperandOf(right, op.where);
+		const uint32 a = (uint32)wideA;
+		const uint32 b = (uint32)wideB;
 		uint32 result = 0;
+		// Sums, differences and products are exact: one that no 32 bits
+		// hold (signed or not) is refused, as a compiler refuses an
+		// overflowing constant, rather than wrapped.
+		__int128 exact = 0;
 		switch (op.text[0]) {
 		case '|':
 			result = a | b;
@@ -744,13 +759,14 @@ Value RdefCompiler::Parser::Expression(int level)
 			result = a & b;
 			break;
 		case '+':
-			result = a + b;
-			break;
 		case '-':
-			result = a - b;
-			break;
 		case '*':
-			result = a * b;
+			exact = op.text[0] == '+'   ? (__int128)wideA + wideB
+			        : op.text[0] == '-' ? (__int128)wideA - wideB
+			                            : (__int128)wideA * wideB;
+			if (exact < INT32_MIN || exact > UINT32_MAX)
+				fail(op.where, "the constant expression's result does not fit in 32 bits");
+			result = (uint32)(uint64)(int64)exact;
 			break;
 		default:
 			if (b == 0)
@@ -838,6 +854,8 @@ Value RdefCompiler::Parser::Atom()
 	if (token.Is('-')) {
 		Next();
 		const Token number = Next();
+		CheckLiteral(number);
+		value.where = number.where;
 		if (number.kind == TokenKind::kInteger) {
 			value.type = builtins.Int32();
 			value.literal = Value::kInteger;
@@ -853,13 +871,17 @@ Value RdefCompiler::Parser::Atom()
 	}
 	switch (token.kind) {
 	case TokenKind::kInteger:
+		CheckLiteral(token);
 		value.type = builtins.Int32();
 		value.literal = Value::kInteger;
+		value.where = token.where;
 		value.integer = Next().integer;
 		return value;
 	case TokenKind::kFloat:
+		CheckLiteral(token);
 		value.type = builtins.Float();
 		value.literal = Value::kFloat;
+		value.where = token.where;
 		value.real = Next().real;
 		return value;
 	case TokenKind::kString: {
@@ -1130,6 +1152,26 @@ Value RdefCompiler::Parser::Materialized(const Value& value) const
 	return value;
 }
 
+void RdefCompiler::Parser::CheckLiteral(const Token& token) const
+{
+	if (!token.outOfRange)
+		return;
+	fail(token.where, token.kind == TokenKind::kFloat
+	                      ? "floating constant " + token.text + " is out of range"
+	                      : "integer constant " + token.text + " is too large (more than 64 bits)");
+}
+
+int64 RdefCompiler::Parser::OperandOf(const Value& value, const Position& where)
+{
+	if (value.literal != Value::kInteger)
+		return Int32Of(value, where);
+	// A negative literal holds 0 - its magnitude.
+	const uint64 magnitude = value.negative ? 0 - value.integer : value.integer;
+	if (magnitude > (value.negative ? (uint64)1 << 31 : (uint64)UINT32_MAX))
+		fail(value.where, "integer constant does not fit in the 32 bits of an expression");
+	return value.negative ? -(int64)magnitude : (int64)magnitude;
+}
+
 int32 RdefCompiler::Parser::Int32Of(const Value& value, const Position& where)
 {
 	if (value.literal == Value::kInteger)
@@ -1292,34 +1334,7 @@ Value RdefCompiler::Parser::Build(const DataType* type, std::vector<Item>& items
 
 bool read_regular_file(const std::string& path, std::string* contents, std::string* why)
 {
-	const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0) {
-		*why = strerror(errno);
-		return false;
-	}
-	struct stat st;
-	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-		*why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
-		close(fd);
-		return false;
-	}
-	contents->clear();
-	char buffer[65536];
-	while (true) {
-		const ssize_t got = read(fd, buffer, sizeof(buffer));
-		if (got < 0 && errno == EINTR)
-			continue;
-		if (got < 0) {
-			*why = strerror(errno);
-			close(fd);
-			return false;
-		}
-		if (got == 0)
-			break;
-		contents->append(buffer, (size_t)got);
-	}
-	close(fd);
-	return true;
+	return kesto::read_input_file(path, Options().maxBytes, contents, why);
 }
 
 bool find_and_read(const std::string& name, const std::vector<std::string>& folders,

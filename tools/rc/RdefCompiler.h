@@ -30,7 +30,8 @@ struct Options {
 	FileReader reader;
 };
 
-// Reads a regular file whole: false, with why, for anything else.
+// Reads a regular file whole, of at most the largest size a value may have:
+// false, with why, for anything else.
 bool read_regular_file(const std::string& path, std::string* contents, std::string* why);
 
 // The real file system's FileReader.

@@ -1,5 +1,9 @@
 #include "RdefLexer.h"
 
+#include <errno.h>
+
+#include <cmath>
+
 #include <stdio.h>
 #include <string.h>
 
@@ -334,11 +338,12 @@ void RdefLexer::Number(Token* token)
 			value = (value << 1) | (uint64)(text[i] - '0');
 		break;
 	case 3:
-		// Past 2^64 - 1 the value saturates.
+		// Past 2^64 - 1 the value saturates, and the parser refuses it.
 		for (char digit : text) {
 			const uint64 d = (uint64)(digit - '0');
 			if (value > (UINT64_MAX - d) / 10) {
 				value = UINT64_MAX;
+				token->outOfRange = true;
 				break;
 			}
 			value = value * 10 + d;
@@ -346,7 +351,9 @@ void RdefLexer::Number(Token* token)
 		break;
 	default:
 		token->kind = TokenKind::kFloat;
+		errno = 0;
 		token->real = strtod(text.c_str(), NULL);
+		token->outOfRange = errno == ERANGE && std::isinf(token->real);
 		break;
 	}
 	token->integer = value;

@@ -46,6 +46,8 @@ struct Token {
 	std::string text;   // identifier, string or raw bytes, punctuation
 	uint64 integer = 0; // kInteger, kTypeCode
 	double real = 0;    // kFloat
+	// A literal that no 64-bit integer (kInteger) or double (kFloat) holds.
+	bool outOfRange = false;
 	Position where;
 
 	bool Is(char punctuation) const

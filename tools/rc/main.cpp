@@ -4,6 +4,7 @@
 //
 // Exit status: 0 done, 1 a definition or a file is at fault, 2 usage.
 
+#include "InputFile.h"
 #include "RdefCompiler.h"
 #include "RdefDecompiler.h"
 
@@ -93,7 +94,8 @@ int write_resource_file(const std::string& output, const std::vector<RF::Resourc
 int attach(const std::string& executable, const std::vector<RF::ResourceItem>& items)
 {
 	const std::string shown = rdef::quoted(executable);
-	const int fd = open(executable.c_str(), O_RDONLY | O_CLOEXEC);
+	// Without waiting for a FIFO's writer; anything but a file is refused next.
+	const int fd = open(executable.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0) {
 		fprintf(stderr, "rc: %s: %s\n", shown.c_str(), strerror(errno));
 		return 1;
@@ -102,6 +104,8 @@ int attach(const std::string& executable, const std::vector<RF::ResourceItem>& i
 	RF::Location location;
 	std::string why;
 	status_t status = source.InitCheck();
+	if (status != B_OK)
+		kesto::check_input_file(fd, SIZE_MAX, &why);
 	if (status == B_OK)
 		status = RF::locate_block(source, &location, &why);
 	if (status == B_OK && location.container != RF::kElfFile) {

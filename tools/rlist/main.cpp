@@ -17,6 +17,7 @@
 #include <Message.h>
 
 #include "CommandLine.h"
+#include "InputFile.h"
 #include "storage/private/ResourceFormat.h"
 #include "support/private/TypeCodeText.h"
 
@@ -86,7 +87,8 @@ bool parse_selector(const char* text, type_code* type, int32* id)
 // Reads the resources of path; prints why and returns false when it cannot.
 bool read_file(const char* path, RF::Location* location, std::vector<RF::ResourceItem>* items)
 {
-	const int fd = open(path, O_RDONLY | O_CLOEXEC);
+	// Without waiting for a FIFO's writer; anything but a file is refused next.
+	const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0) {
 		fprintf(stderr, "rlist: %s: %s\n", path, strerror(errno));
 		return false;
@@ -95,7 +97,7 @@ bool read_file(const char* path, RF::Location* location, std::vector<RF::Resourc
 	std::string why;
 	status_t status = source.InitCheck();
 	if (status != B_OK)
-		why = status == B_IS_A_DIRECTORY ? "is a folder" : "not a regular file";
+		kesto::check_input_file(fd, SIZE_MAX, &why);
 	else
 		status = RF::read_resources(source, location, items, &why);
 	close(fd);

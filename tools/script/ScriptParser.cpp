@@ -1,5 +1,8 @@
 #include "ScriptParser.h"
 
+#include "InputFile.h"
+#include "app/private/FrameReader.h"
+
 #include <AppDefs.h>
 #include <Entry.h>
 #include <GraphicsDefs.h>
@@ -26,11 +29,12 @@ struct Token {
 struct SyntaxError {
 	size_t offset;
 	std::string message;
+	bool unreadableFile;
 };
 
-[[noreturn]] void fail(size_t offset, const std::string& message)
+[[noreturn]] void fail(size_t offset, const std::string& message, bool unreadableFile = false)
 {
-	throw SyntaxError{offset, message};
+	throw SyntaxError{offset, message, unreadableFile};
 }
 
 std::string printable(const std::string& text)
@@ -146,15 +150,6 @@ bool parse_real(const std::string& text, double* value)
 		return false;
 	*value = parsed;
 	return true;
-}
-
-bool read_file(const std::string& path, std::string* contents)
-{
-	std::ifstream in(path, std::ios::binary);
-	if (!in)
-		return false;
-	contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-	return !in.bad();
 }
 
 std::string status_text(status_t status)
@@ -461,9 +456,11 @@ void CommandParser::Value(BMessage* message, const std::string& name)
 			status = message->AddFloat(name.c_str(), (float)real);
 		else if (token.text[0] == '@') {
 			std::string contents;
+			std::string why;
 			const std::string path = token.text.substr(1);
-			if (!read_file(path, &contents))
-				fail(token.offset, "cannot read " + printable(path) + ": " + strerror(errno));
+			// No message can be sent that is larger than a frame.
+			if (!kesto::read_input_file(path, BPrivate::kMaxFrameSize, &contents, &why))
+				fail(token.offset, "cannot read " + printable(path) + ": " + why, true);
 			BMessage archive;
 			const status_t read = archive.Unflatten(contents.data(), (ssize_t)contents.size());
 			if (read != B_OK)
@@ -598,6 +595,7 @@ bool parse_command(const std::vector<std::string>& words, ScriptCommand* command
 		CommandParser parser(tokens);
 		parser.Parse(command);
 	} catch (const SyntaxError& e) {
+		command->unreadableFile = e.unreadableFile;
 		// The command line, and a mark under the place.
 		std::string line;
 		for (const std::string& word : words)

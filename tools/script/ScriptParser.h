@@ -30,6 +30,9 @@ struct ScriptCommand {
 	// A verb that is none of the above: to be found in the target's
 	// property info (the request's what is left 0).
 	std::string unresolvedVerb;
+	// Set when parsing failed on a file named by @FILE that cannot be read
+	// (no fault of the command line's).
+	bool unreadableFile = false;
 };
 
 // On failure *error says what is wrong, shows the command line and marks

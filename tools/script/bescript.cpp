@@ -170,7 +170,7 @@ int main(int argc, char** argv)
 	std::string error;
 	if (!parse_command(words, &command, &error)) {
 		fprintf(stderr, "bescript: %s\n", error.c_str());
-		return 2;
+		return command.unreadableFile ? 1 : 2;
 	}
 	BMessage& request = command.request;
 

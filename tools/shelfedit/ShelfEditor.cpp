@@ -5,6 +5,7 @@
 #include "support/private/AtomicFile.h"
 #include "support/private/RuntimeDirs.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
@@ -87,7 +88,40 @@ bool same_shelf(const ShelfStore& a, const ShelfStore& b)
 	return true;
 }
 
+// Backup temporaries of earlier versions: "<leaf>.bak-<time>.<12 hex digits>".
+bool is_old_backup_temporary(const char* name, const std::string& prefix)
+{
+	if (strncmp(name, prefix.c_str(), prefix.size()) != 0)
+		return false;
+	const char* dot = strrchr(name + prefix.size(), '.');
+	return dot != NULL && strlen(dot + 1) == 12 && strspn(dot + 1, "0123456789abcdef") == 12;
+}
+
+void remove_old_backup_temporaries(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+	std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".bak-";
+	DIR* dir = opendir(folder.c_str());
+	if (dir == NULL)
+		return;
+	while (struct dirent* entry = readdir(dir)) {
+		if (is_old_backup_temporary(entry->d_name, prefix))
+			unlinkat(dirfd(dir), entry->d_name, 0);
+	}
+	closedir(dir);
+}
+
 } // namespace
+
+ShelfEditor::ShelfEditor(const std::string& path) : fPath(path)
+{
+	std::string real;
+	if (BPrivate::resolve_shelf_path(path, &real) == B_OK)
+		fPath = real;
+	else
+		fBrokenLink = true;
+}
 
 bool ShelfEditor::ReadBytes()
 {
@@ -103,7 +137,24 @@ bool ShelfEditor::ReadBytes()
 		return false;
 	}
 	fExists = true;
+	struct stat st;
+	if (stat(fPath.c_str(), &st) == 0) {
+		fDevice = st.st_dev;
+		fNode = st.st_ino;
+	}
 	return true;
+}
+
+bool ShelfEditor::Unchanged() const
+{
+	struct stat st;
+	if (stat(fPath.c_str(), &st) != 0)
+		return !fExists && errno == ENOENT;
+	if (!fExists || st.st_dev != fDevice || st.st_ino != fNode)
+		return false;
+	std::vector<uint8> now;
+	std::string why;
+	return BPrivate::read_shelf_file_bytes(fPath.c_str(), &now, &why) == B_OK && now == fBytes;
 }
 
 bool ShelfEditor::Read(bool missingIsEmpty)
@@ -138,7 +189,9 @@ std::string ShelfEditor::RunningHost() const
 		return std::string();
 	std::string file = canonical(fPath);
 	for (const HostOfFile& host : kHosts) {
-		if (canonical(settings + "/shelves/" + host.leaf) != file)
+		std::string hostFile = settings + "/shelves/" + host.leaf;
+		BPrivate::resolve_shelf_path(hostFile, &hostFile);
+		if (canonical(hostFile) != file)
 			continue;
 		app_info info;
 		if (be_roster->GetAppInfo(host.signature, &info) != B_OK || !team_runs(info.team))
@@ -149,11 +202,31 @@ std::string ShelfEditor::RunningHost() const
 	return std::string();
 }
 
-bool ShelfEditor::MayChange(bool force) const
+bool ShelfEditor::MayChange(bool force)
 {
+	if (fBrokenLink) {
+		fprintf(stderr, "shelfedit: %s: a link to nothing; nothing changed\n", fPath.c_str());
+		return false;
+	}
 	std::string host = RunningHost();
-	if (host.empty())
+	std::string holder;
+	status_t status = B_OK;
+	if (host.empty()) {
+		status = fLock.Acquire(fPath, BPrivate::ShelfLock::kForEdit, &holder);
+		if (status == B_BUSY)
+			host = holder;
+		else if (status != B_OK) {
+			fprintf(stderr, "shelfedit: %s: cannot lock the file (%s.lock, error 0x%08x)\n",
+			        fPath.c_str(), fPath.c_str(), (unsigned)status);
+			return false;
+		}
+	}
+	if (host.empty()) {
+		// Under the lock nobody else writes here: what is left is a leftover.
+		BPrivate::remove_stale_shelf_temporaries(fPath.c_str());
+		remove_old_backup_temporaries(fPath);
 		return true;
+	}
 	if (force) {
 		fprintf(stderr,
 		        "shelfedit: %s: warning: %s runs and holds this shelf; changing the file anyway "
@@ -161,6 +234,7 @@ bool ShelfEditor::MayChange(bool force) const
 		        "the file at its next change: end it (kill it) before it does, then start it "
 		        "again\n",
 		        fPath.c_str(), host.c_str());
+		fHeldByAnother = true;
 		return true;
 	}
 	fprintf(stderr,
@@ -183,8 +257,10 @@ bool ShelfEditor::Backup(std::string* backupPath)
 		}
 		candidate = base + "-" + std::to_string(i);
 	}
-	int error =
-	    BPrivate::atomic_write_file(candidate, std::string(), fBytes.data(), fBytes.size(), 0600);
+	// A fixed temporary per process, which later edits and the host remove
+	// when this one is killed halfway.
+	int error = BPrivate::atomic_write_file(candidate, BPrivate::shelf_backup_temporary(fPath),
+	                                        fBytes.data(), fBytes.size(), 0600);
 	if (error != 0) {
 		fprintf(stderr, "shelfedit: %s: cannot write the backup %s: %s\n", fPath.c_str(),
 		        candidate.c_str(), strerror(error));
@@ -215,7 +291,20 @@ bool ShelfEditor::Commit()
 	if (fExists && !Backup(&backup))
 		return false;
 
-	status_t status = BPrivate::write_shelf_file(fPath.c_str(), fChanged);
+	bool replaced = false;
+	status_t status = BPrivate::write_shelf_file_checked(fPath.c_str(), fChanged, [&] {
+		replaced = !Unchanged();
+		return replaced ? ESTALE : 0;
+	});
+	if (replaced) {
+		fprintf(stderr,
+		        "shelfedit: %s: refused: another program changed the file since it was read; it "
+		        "is left as that program wrote it (run shelfedit again)\n",
+		        fPath.c_str());
+		if (!backup.empty())
+			unlink(backup.c_str());
+		return false;
+	}
 	if (status != B_OK) {
 		fprintf(stderr, "shelfedit: %s: cannot write the shelf file (error 0x%08x)%s\n",
 		        fPath.c_str(), (unsigned)status,
@@ -247,6 +336,8 @@ bool ShelfEditor::Commit()
 	if (!backup.empty())
 		printf("backup: %s\n", backup.c_str());
 	fStore = fChanged;
-	fExists = true;
+	// Later commits of this edit compare with what this one wrote.
+	if (!ReadBytes())
+		return false;
 	return true;
 }

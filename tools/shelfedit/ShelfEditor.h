@@ -6,14 +6,18 @@
 // read back and checked.
 
 #include "interface/private/ShelfFile.h"
+#include "interface/private/ShelfLock.h"
 #include "interface/private/ShelfStore.h"
+
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
 
 class ShelfEditor {
 public:
-	explicit ShelfEditor(const std::string& path) : fPath(path) {}
+	// A path that is a symbolic link edits the file it points to.
+	explicit ShelfEditor(const std::string& path);
 
 	const std::string& Path() const { return fPath; }
 	const BPrivate::ShelfStore& Store() const { return fStore; }
@@ -32,15 +36,20 @@ public:
 	// The host whose shelf this file is, when it is one and that host runs:
 	// the message that says so. Empty when no running host owns the file.
 	std::string RunningHost() const;
-	// Refuses (false, the reason on standard error) when a running host
-	// owns the file, unless force, which warns and goes on.
-	bool MayChange(bool force) const;
+	// Takes the file's lock for the rest of the edit, so that no host starts
+	// on it and no other shelfedit changes it meanwhile. Refuses (false, the
+	// reason on standard error) when a running host owns the file or another
+	// holds the lock, unless force, which warns and goes on without it.
+	bool MayChange(bool force);
+	// Whether MayChange went on, under force, with the file held by another.
+	bool HeldByAnother() const { return fHeldByAnother; }
 
 	// Writes Changed() in place of the file: a backup of the file as it was
 	// ("<file>.bak-<time>", kept and named on standard output), the atomic
 	// replacement, and a check that the file reads back as Changed() with
 	// every kept id and a counter no lower than before; on a failed check
-	// the old bytes go back. False, with the reason on standard error, when
+	// the old bytes go back. A file that another writer changed or replaced
+	// since it was read is left as it is. False, with the reason on standard error, when
 	// anything fails.
 	bool Commit();
 
@@ -48,7 +57,15 @@ public:
 	bool Backup(std::string* backupPath);
 
 private:
+	// Whether the file is still the one read, with the bytes read.
+	bool Unchanged() const;
+
 	std::string fPath;
+	bool fBrokenLink = false;
+	BPrivate::ShelfLock fLock;
+	bool fHeldByAnother = false;
+	dev_t fDevice = 0;
+	ino_t fNode = 0;
 	std::vector<uint8> fBytes;
 	bool fExists = false;
 	BPrivate::ShelfStore fStore;

@@ -128,6 +128,15 @@ const char* provider_state(const BMessage& archive)
 	return "known";
 }
 
+bool same_archive(const BMessage& a, const BMessage& b)
+{
+	ssize_t size = a.FlattenedSize();
+	if (size <= 0 || size != b.FlattenedSize())
+		return false;
+	std::vector<char> x((size_t)size), y((size_t)size);
+	return a.Flatten(x.data(), size) == B_OK && b.Flatten(y.data(), size) == B_OK && x == y;
+}
+
 std::string describe(const ShelfStore::Replicant& replicant)
 {
 	const char* name = name_of(replicant.archive);
@@ -364,12 +373,6 @@ int move(const Arguments& args)
 	ShelfEditor source(shelf_path(args.positional[0]));
 	ShelfEditor destination(shelf_path(args.positional[2]));
 	std::vector<uint32> ids;
-	if (!source.MayChange(args.force) || !destination.MayChange(args.force) ||
-	    !source.Read(false) ||
-	    !shelf_ids(source, std::vector<std::string>(1, args.positional[1]), &ids))
-		return 1;
-	if (!destination.Read(true))
-		return 1;
 	char a[PATH_MAX], b[PATH_MAX];
 	if (realpath(source.Path().c_str(), a) != NULL &&
 	    realpath(destination.Path().c_str(), b) != NULL && strcmp(a, b) == 0) {
@@ -377,6 +380,24 @@ int move(const Arguments& args)
 		        source.Path().c_str());
 		return 1;
 	}
+	// Both locks in one order, so that two opposite moves never hold one each.
+	bool sourceFirst = source.Path() < destination.Path();
+	ShelfEditor& first = sourceFirst ? source : destination;
+	ShelfEditor& second = sourceFirst ? destination : source;
+	if (!first.MayChange(args.force) || !second.MayChange(args.force) || !source.Read(false) ||
+	    !shelf_ids(source, std::vector<std::string>(1, args.positional[1]), &ids))
+		return 1;
+	if (destination.HeldByAnother()) {
+		// Its host would write over the replicant, which would then be on
+		// no shelf at all.
+		fprintf(stderr,
+		        "shelfedit: %s: refused: not even --force moves a replicant onto a shelf whose "
+		        "host runs\n",
+		        destination.Path().c_str());
+		return 1;
+	}
+	if (!destination.Read(true))
+		return 1;
 	int32 index = source.Store().IndexOfId(ids[0]);
 	const ShelfStore::Replicant replicant = *source.Store().ReplicantAt(index);
 	uint32 newId = 0;
@@ -511,8 +532,17 @@ int restore(const Arguments& args)
 	if (!held.Read(false) || !editor.Read(true))
 		return 1;
 	const ShelfStore& quarantined = held.Store();
+	int32 restored = 0;
 	for (int32 i = 0; i < quarantined.CountReplicants(); i++) {
 		const ShelfStore::Replicant* replicant = quarantined.ReplicantAt(i);
+		// Restored by an earlier run that kept the quarantine file.
+		int32 index = editor.Changed().IndexOfId(replicant->id);
+		if (index >= 0 &&
+		    same_archive(editor.Changed().ReplicantAt(index)->archive, replicant->archive)) {
+			printf("%s is on the shelf already\n", describe(*replicant).c_str());
+			continue;
+		}
+		restored++;
 		// Ids are never given out twice on a shelf, so the id is free,
 		// unless the file was replaced meanwhile.
 		if (editor.Changed().Insert(replicant->id, replicant->archive, replicant->position) ==
@@ -526,8 +556,17 @@ int restore(const Arguments& args)
 		printf("restored %s as id %u: its id is taken\n", describe(*replicant).c_str(),
 		       (unsigned)id);
 	}
-	if (!editor.Commit())
+	if (restored > 0 && !editor.Commit())
 		return 1;
+	if (editor.HeldByAnother()) {
+		// The running host may write its shelf over the restored ones: the
+		// quarantine file keeps them until a restore with the host down.
+		printf("%s: %d replicant%s restored; %s is kept, as the host runs: run `shelfedit "
+		       "restore %s` again once it is down\n",
+		       editor.Path().c_str(), (int)restored, restored == 1 ? "" : "s", held.Path().c_str(),
+		       args.positional[0].c_str());
+		return 0;
+	}
 	// The quarantine file goes, kept as its backup.
 	std::string backup;
 	if (!held.Backup(&backup) || unlink(held.Path().c_str()) != 0) {
@@ -536,8 +575,8 @@ int restore(const Arguments& args)
 		return 1;
 	}
 	printf("backup: %s\n", backup.c_str());
-	printf("%s: %d replicant%s restored\n", editor.Path().c_str(),
-	       (int)quarantined.CountReplicants(), quarantined.CountReplicants() == 1 ? "" : "s");
+	printf("%s: %d replicant%s restored\n", editor.Path().c_str(), (int)restored,
+	       restored == 1 ? "" : "s");
 	return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "AppRoster.h"
 
+#include "support/private/ErrnoStatus.h"
 #include "support/private/RuntimeDirs.h"
 #include "support/private/SafeOpen.h"
 
@@ -15,8 +16,10 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +34,10 @@ namespace {
 
 const size_t kMaxEntrySize = 16 * 1024;
 
-// A folder of the runtime folder, made when missing. With complain, a
-// failure is said on standard error (at start-up, not at every lookup).
+// A folder of the runtime folder, made when missing. It must be a folder of
+// ours that nobody else may write in, and no symbolic link: the sweep
+// removes files in it. With complain, a failure or a refusal is said on
+// standard error (at start-up, not at every lookup).
 status_t runtime_subdir(const char* name, std::string* path, bool complain)
 {
 	std::string runtime;
@@ -40,13 +45,47 @@ status_t runtime_subdir(const char* name, std::string* path, bool complain)
 	if (status != B_OK)
 		return status;
 	*path = runtime + "/" + name;
-	status = make_directories(*path, 0700);
-	if (status != B_OK && complain) {
-		int error = errno;
-		fprintf(stderr, "beapi: cannot use the %s folder %s: %s\n", name, path->c_str(),
-		        status == B_NOT_A_DIRECTORY ? "not a folder" : strerror(error));
+	struct stat st;
+	if (lstat(path->c_str(), &st) != 0 && errno == ENOENT) {
+		if (mkdir(path->c_str(), 0700) != 0 && errno != EEXIST) {
+			int error = errno;
+			if (complain)
+				fprintf(stderr, "beapi: cannot use the %s folder %s: %s\n", name, path->c_str(),
+				        strerror(error));
+			return status_for_errno(error);
+		}
 	}
-	return status;
+	if (lstat(path->c_str(), &st) != 0) {
+		int error = errno;
+		if (complain)
+			fprintf(stderr, "beapi: cannot use the %s folder %s: %s\n", name, path->c_str(),
+			        strerror(error));
+		return status_for_errno(error);
+	}
+	const char* why = NULL;
+	char text[96];
+	if (S_ISLNK(st.st_mode))
+		why = "it is a symbolic link";
+	else if (!S_ISDIR(st.st_mode)) {
+		if (complain)
+			fprintf(stderr, "beapi: cannot use the %s folder %s: not a folder\n", name,
+			        path->c_str());
+		return B_NOT_A_DIRECTORY;
+	} else if (st.st_uid != geteuid()) {
+		snprintf(text, sizeof(text), "owned by uid %lu, not by us (uid %lu)",
+		         (unsigned long)st.st_uid, (unsigned long)geteuid());
+		why = text;
+	} else if ((st.st_mode & 022) != 0) {
+		snprintf(text, sizeof(text), "mode %03o lets others write in it",
+		         (unsigned)(st.st_mode & 0777));
+		why = text;
+	}
+	if (why != NULL) {
+		if (complain)
+			fprintf(stderr, "beapi: refusing the %s folder %s: %s\n", name, path->c_str(), why);
+		return B_NOT_ALLOWED;
+	}
+	return B_OK;
 }
 
 status_t roster_dir(std::string* path, bool complain = false)
@@ -59,12 +98,32 @@ status_t locks_dir(std::string* path)
 	return runtime_subdir("locks", path, true);
 }
 
-bool read_small_file(const std::string& path, std::string* contents)
+// A live team holds a lock on its own roster entry for as long as it runs,
+// so that liveness does not rest on process ids, which another PID
+// namespace numbers otherwise.
+bool entry_is_held(int fd)
+{
+	int result;
+	do {
+		result = flock(fd, LOCK_SH | LOCK_NB);
+	} while (result != 0 && errno == EINTR);
+	if (result == 0) {
+		flock(fd, LOCK_UN);
+		return false;
+	}
+	return errno == EWOULDBLOCK;
+}
+
+// The contents of a small regular file; *held, when given, tells whether
+// somebody holds a lock on it.
+bool read_small_file(const std::string& path, std::string* contents, bool* held = NULL)
 {
 	// A FIFO or a device in the roster must not stall a lookup.
 	int fd = open_regular_file(AT_FDCWD, path.c_str(), O_RDONLY, true, NULL);
 	if (fd < 0)
 		return false;
+	if (held != NULL)
+		*held = entry_is_held(fd);
 	char buffer[kMaxEntrySize];
 	ssize_t total = 0;
 	for (;;) {
@@ -140,7 +199,10 @@ bool is_team_name(const char* name)
 	return true;
 }
 
-bool is_live(const RosterEntry& entry)
+// Whether the team is the process of that id in this PID namespace (the
+// roster cache watches it through a pidfd then). A team of another
+// namespace is alive all the same: see entry_is_held().
+bool is_process_here(const RosterEntry& entry)
 {
 	uint64 start = process_start_time(entry.team);
 	return start != 0 && start == entry.startTime;
@@ -184,12 +246,47 @@ bool is_temporary_of_gone_team(const std::string& name)
 	return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// Whether somebody listens on the socket at path: a connection refused
+// tells a socket its team left behind.
+bool socket_answers(const std::string& path)
+{
+	struct sockaddr_un address;
+	if (path.size() >= sizeof(address.sun_path))
+		return true;
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+	if (fd < 0)
+		return true;
+	memset(&address, 0, sizeof(address));
+	address.sun_family = AF_UNIX;
+	memcpy(address.sun_path, path.c_str(), path.size() + 1);
+	int result;
+	do {
+		result = connect(fd, (struct sockaddr*)&address, sizeof(address));
+	} while (result != 0 && errno == EINTR);
+	int error = errno;
+	close(fd);
+	return result == 0 || (error != ECONNREFUSED && error != ENOENT);
+}
+
 // Whether fd is the file at path.
 bool same_file(int fd, const std::string& path)
 {
 	struct stat open, named;
 	return fstat(fd, &open) == 0 && lstat(path.c_str(), &named) == 0 &&
 	       open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// The descriptor of this team's roster entry, which holds its lock.
+std::mutex& entry_lock_mutex()
+{
+	static std::mutex* sMutex = new std::mutex;
+	return *sMutex;
+}
+
+int& entry_lock_fd()
+{
+	static int sFd = -1;
+	return sFd;
 }
 
 LaunchLock& launch_lock()
@@ -239,11 +336,12 @@ std::vector<RosterEntry> read_roster(const std::string& dir)
 			continue;
 		std::string path = dir + "/" + item->d_name;
 		std::string contents;
-		if (!read_small_file(path, &contents))
+		bool held = false;
+		if (!read_small_file(path, &contents, &held))
 			continue;
 		RosterEntry entry;
 		if (!parse_entry(contents, &entry) || std::to_string((long)entry.team) != item->d_name ||
-		    !is_live(entry)) {
+		    !held) {
 			// Stale or broken: a process that is gone left it.
 			unlink(path.c_str());
 			continue;
@@ -365,7 +463,7 @@ struct RosterCache {
 		// The process may have ended, and its id gone to another, between
 		// the read and the pidfd.
 		for (const RosterEntry& entry : entries)
-			complete = complete && is_live(entry);
+			complete = complete && is_process_here(entry);
 		valid = complete;
 		return entries;
 	}
@@ -485,7 +583,14 @@ status_t register_app(const RosterEntry& entry)
 	std::string name = std::to_string((long)entry.team);
 	std::string temporary = dir + "/." + name + ".tmp";
 	std::string final = dir + "/" + name;
-	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+	unlink(temporary.c_str());
+	int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+	// Locked before it has its name, so that the entry is never seen unheld.
+	if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+		close(fd);
+		unlink(temporary.c_str());
+		return B_IO_ERROR;
+	}
 	if (fd < 0) {
 		int error = errno;
 		fprintf(stderr, "beapi: cannot write the roster entry %s: %s\n", temporary.c_str(),
@@ -509,16 +614,19 @@ status_t register_app(const RosterEntry& entry)
 	}
 	// No fsync: the roster lives only as long as the programs in it, and the
 	// rename alone keeps readers from seeing half an entry.
-	if (close(fd) != 0) {
-		unlink(temporary.c_str());
-		return B_IO_ERROR;
-	}
 	if (rename(temporary.c_str(), final.c_str()) != 0) {
 		fprintf(stderr, "beapi: cannot write the roster entry %s: %s\n", final.c_str(),
 		        strerror(errno));
+		close(fd);
 		unlink(temporary.c_str());
 		return B_IO_ERROR;
 	}
+	// The lock of the entry this one replaced goes with its descriptor.
+	std::lock_guard<std::mutex> guard(entry_lock_mutex());
+	int& held = entry_lock_fd();
+	if (held >= 0)
+		close(held);
+	held = fd;
 	sRegistered.store(true);
 	return B_OK;
 }
@@ -530,9 +638,13 @@ void unregister_app()
 	if (!sRegistered.exchange(false))
 		return;
 	std::string dir;
-	if (roster_dir(&dir) != B_OK)
-		return;
-	unlink((dir + "/" + std::to_string((long)current_team())).c_str());
+	if (roster_dir(&dir) == B_OK)
+		unlink((dir + "/" + std::to_string((long)current_team())).c_str());
+	std::lock_guard<std::mutex> guard(entry_lock_mutex());
+	int& held = entry_lock_fd();
+	if (held >= 0)
+		close(held);
+	held = -1;
 }
 
 status_t acquire_launch_lock(uint32 flags, const char* signature, const std::string& path,
@@ -635,7 +747,9 @@ void remove_stale_team_files()
 				continue;
 			std::string path = runtime + "/" + name;
 			struct stat st;
-			if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+			// No such process here may be a team of another PID namespace:
+			// only a socket nobody listens on is left over.
+			if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && !socket_answers(path))
 				unlink(path.c_str());
 		}
 		closedir(listing);
@@ -644,21 +758,35 @@ void remove_stale_team_files()
 	// Launch locks that nobody holds; the entries of the roster that are
 	// stale go as it is read.
 	roster_entries();
-	std::string locks = runtime + "/locks";
-	if (DIR* listing = opendir(locks.c_str())) {
-		while (struct dirent* item = readdir(listing)) {
-			if (item->d_name[0] == '.')
-				continue;
-			std::string path = locks + "/" + item->d_name;
-			int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-			if (fd < 0)
-				continue;
-			if (flock(fd, LOCK_EX | LOCK_NB) == 0 && same_file(fd, path))
-				unlink(path.c_str());
-			close(fd);
-		}
-		closedir(listing);
+	int parent = open(runtime.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (parent < 0)
+		return;
+	// Never through a link: a locks/ that is one is refused, and nothing in
+	// it is followed either.
+	status_t status;
+	int locks = open_private_directory(parent, "locks", runtime + "/locks", false, &status);
+	close(parent);
+	if (locks < 0)
+		return;
+	DIR* listing = fdopendir(locks);
+	if (listing == NULL) {
+		close(locks);
+		return;
 	}
+	while (struct dirent* item = readdir(listing)) {
+		if (item->d_name[0] == '.')
+			continue;
+		int fd = openat(locks, item->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+		if (fd < 0)
+			continue;
+		struct stat open, named;
+		if (fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+		    fstatat(locks, item->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+		    open.st_dev == named.st_dev && open.st_ino == named.st_ino)
+			unlinkat(locks, item->d_name, 0);
+		close(fd);
+	}
+	closedir(listing);
 }
 
 } // namespace BPrivate

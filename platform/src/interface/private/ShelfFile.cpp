@@ -30,6 +30,7 @@ namespace BPrivate {
 namespace {
 
 const char kTempMarker[] = ".tmp.";
+const char kBackupTempMarker[] = ".bak.tmp.";
 
 // A failure the platform has no status for is an I/O error here.
 status_t from_errno(int error)
@@ -54,23 +55,26 @@ std::string leaf_of(const std::string& path)
 	return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Removes the temporary files of writers that died before renaming them.
+// Removes the temporary files of writers that died before renaming them:
+// "<leaf>.tmp.<pid>" of saves and "<leaf>.bak.tmp.<pid>" of backups.
 void remove_stale_temporaries(const std::string& path)
 {
 	std::string directory = parent_of(path);
-	std::string prefix = leaf_of(path) + kTempMarker;
+	const std::string prefixes[] = {leaf_of(path) + kTempMarker, leaf_of(path) + kBackupTempMarker};
 	DIR* dir = opendir(directory.c_str());
 	if (dir == NULL)
 		return;
 	while (struct dirent* entry = readdir(dir)) {
-		if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
-			continue;
-		char* end = NULL;
-		long pid = strtol(entry->d_name + prefix.size(), &end, 10);
-		if (end == entry->d_name + prefix.size() || *end != '\0' || pid <= 0)
-			continue;
-		if (pid != (long)getpid() && kill((pid_t)pid, 0) != 0 && errno == ESRCH)
-			unlink((directory + "/" + entry->d_name).c_str());
+		for (const std::string& prefix : prefixes) {
+			if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0)
+				continue;
+			char* end = NULL;
+			long pid = strtol(entry->d_name + prefix.size(), &end, 10);
+			if (end == entry->d_name + prefix.size() || *end != '\0' || pid <= 0)
+				continue;
+			if (pid != (long)getpid() && kill((pid_t)pid, 0) != 0 && errno == ESRCH)
+				unlinkat(dirfd(dir), entry->d_name, 0);
+		}
 	}
 	closedir(dir);
 }
@@ -538,6 +542,23 @@ status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why)
 
 status_t write_shelf_file(const char* path, const ShelfStore& store)
 {
+	return write_shelf_file_checked(path, store, nullptr);
+}
+
+std::string shelf_backup_temporary(const std::string& path)
+{
+	return path + kBackupTempMarker + std::to_string((long)getpid());
+}
+
+void remove_stale_shelf_temporaries(const char* path)
+{
+	if (path != NULL)
+		remove_stale_temporaries(path);
+}
+
+status_t write_shelf_file_checked(const char* path, const ShelfStore& store,
+                                  const std::function<int()>& beforeRename)
+{
 	if (path == NULL || path[0] == '\0')
 		return B_BAD_VALUE;
 
@@ -555,7 +576,8 @@ status_t write_shelf_file(const char* path, const ShelfStore& store)
 	// Named after this process, so that a later start can tell a dead
 	// writer's leftover from a live one's.
 	std::string temporary = target + kTempMarker + std::to_string((long)getpid());
-	const int error = atomic_write_file(target, temporary, bytes.data(), bytes.size(), 0600);
+	const int error = atomic_write_file_checked(target, temporary, bytes.data(), bytes.size(), 0600,
+	                                            beforeRename);
 	return error == 0 ? B_OK : from_errno(error);
 }
 

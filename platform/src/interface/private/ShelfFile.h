@@ -3,6 +3,7 @@
 
 #include <SupportDefs.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,20 @@ status_t read_shelf_file(const char* path, ShelfStore* store, std::string* why);
 // load as it is (larger than kMaxShelfFileSize, say) is refused with
 // B_BAD_DATA and nothing is written.
 status_t write_shelf_file(const char* path, const ShelfStore& store);
+
+// As write_shelf_file, with beforeRename called just before the rename (see
+// atomic_write_file_checked): a non-zero errno value abandons the write, and
+// is returned as a status.
+status_t write_shelf_file_checked(const char* path, const ShelfStore& store,
+                                  const std::function<int()>& beforeRename);
+
+// The temporary name a writer of this process uses for a backup of the shelf
+// file at path; remove_stale_shelf_temporaries() knows it.
+std::string shelf_backup_temporary(const std::string& path);
+
+// Removes the temporary files (of saves and of backups) that writers killed
+// mid-write left beside the shelf file at path.
+void remove_stale_shelf_temporaries(const char* path);
 
 // Loads a shelf at start: a missing file gives an empty shelf; a damaged one
 // is renamed to "<path>.damaged-<time>", the shelf gets every replicant that

@@ -81,6 +81,13 @@ int create_temporary(int directory, const std::string& name, std::string* tempor
 int atomic_write_file_at(int directory, const std::string& name, const std::string& temporary,
                          const void* bytes, size_t length, mode_t mode)
 {
+	return atomic_write_file_checked_at(directory, name, temporary, bytes, length, mode, nullptr);
+}
+
+int atomic_write_file_checked_at(int directory, const std::string& name,
+                                 const std::string& temporary, const void* bytes, size_t length,
+                                 mode_t mode, const std::function<int()>& beforeRename)
+{
 	if (name.empty() || name.find('/') != std::string::npos ||
 	    temporary.find('/') != std::string::npos)
 		return EINVAL;
@@ -97,6 +104,8 @@ int atomic_write_file_at(int directory, const std::string& name, const std::stri
 		error = errno;
 	if (close(fd) != 0 && error == 0)
 		error = errno;
+	if (error == 0 && beforeRename)
+		error = beforeRename();
 	if (error == 0 && renameat(directory, tempName.c_str(), directory, name.c_str()) != 0)
 		error = errno;
 	if (error != 0) {
@@ -110,14 +119,22 @@ int atomic_write_file_at(int directory, const std::string& name, const std::stri
 int atomic_write_file(const std::string& path, const std::string& temporary, const void* bytes,
                       size_t length, mode_t mode)
 {
+	return atomic_write_file_checked(path, temporary, bytes, length, mode, nullptr);
+}
+
+int atomic_write_file_checked(const std::string& path, const std::string& temporary,
+                              const void* bytes, size_t length, mode_t mode,
+                              const std::function<int()>& beforeRename)
+{
 	const std::string directory = directory_of(path);
 	if (!temporary.empty() && directory_of(temporary) != directory)
 		return EINVAL;
 	const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0)
 		return errno;
-	const int error = atomic_write_file_at(
-	    fd, leaf_of(path), temporary.empty() ? temporary : leaf_of(temporary), bytes, length, mode);
+	const int error = atomic_write_file_checked_at(
+	    fd, leaf_of(path), temporary.empty() ? temporary : leaf_of(temporary), bytes, length, mode,
+	    beforeRename);
 	close(fd);
 	return error;
 }

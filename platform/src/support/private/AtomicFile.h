@@ -1,6 +1,7 @@
 #ifndef _ATOMIC_FILE_H
 #define _ATOMIC_FILE_H
 
+#include <functional>
 #include <string>
 
 #include <stddef.h>
@@ -28,6 +29,18 @@ int atomic_write_file(const std::string& path, const std::string& temporary, con
 // directory, or empty.
 int atomic_write_file_at(int directory, const std::string& name, const std::string& temporary,
                          const void* bytes, size_t length, mode_t mode);
+
+// As atomic_write_file_at, with beforeRename called once the temporary is
+// written and flushed, just before the rename: a non-zero result (an errno
+// value) abandons the write with that error, path as it was.
+int atomic_write_file_checked_at(int directory, const std::string& name,
+                                 const std::string& temporary, const void* bytes, size_t length,
+                                 mode_t mode, const std::function<int()>& beforeRename);
+
+// As atomic_write_file, with the check of atomic_write_file_checked_at.
+int atomic_write_file_checked(const std::string& path, const std::string& temporary,
+                              const void* bytes, size_t length, mode_t mode,
+                              const std::function<int()>& beforeRename);
 
 // Flushes a directory's entries to disk (after a rename in it); quiet when
 // it cannot be opened.

@@ -68,17 +68,84 @@ status_t make_directories(const std::string& path, mode_t mode)
 	return S_ISDIR(st.st_mode) ? (status_t)B_OK : (status_t)B_NOT_A_DIRECTORY;
 }
 
+namespace {
+
+// Makes dir when missing and checks it: a directory, ours, closed to others.
+// On a refusal, *why says why and *squatted whether it is someone else's
+// (or no directory at all), which we cannot mend.
+status_t check_runtime_dir(const std::string& dir, std::string* why, bool* squatted)
+{
+	*squatted = false;
+	struct stat st;
+	if (lstat(dir.c_str(), &st) != 0) {
+		if (errno != ENOENT) {
+			int error = errno;
+			*why = strerror(error);
+			return status_for_errno(error);
+		}
+		status_t status = make_directories(dir, 0700);
+		if (status != B_OK) {
+			*why = status == B_NOT_A_DIRECTORY ? "a part of its path is not a directory"
+			                                   : strerror(errno);
+			return status;
+		}
+		if (lstat(dir.c_str(), &st) != 0) {
+			*why = strerror(errno);
+			return status_for_errno(errno);
+		}
+	}
+	if (!S_ISDIR(st.st_mode)) {
+		*why = "not a directory";
+		*squatted = true;
+		return B_NOT_ALLOWED;
+	}
+	if (st.st_uid != geteuid()) {
+		char text[96];
+		snprintf(text, sizeof(text), "owned by uid %lu, not by us (uid %lu)",
+		         (unsigned long)st.st_uid, (unsigned long)geteuid());
+		*why = text;
+		*squatted = true;
+		return B_NOT_ALLOWED;
+	}
+	if ((st.st_mode & 077) != 0) {
+		char text[96];
+		snprintf(text, sizeof(text), "mode %03o lets others in (it must be 0700)",
+		         (unsigned)(st.st_mode & 0777));
+		*why = text;
+		return B_NOT_ALLOWED;
+	}
+	return B_OK;
+}
+
+// Where the runtime folder goes when the shared /tmp name is taken by
+// someone else: a folder in our own cache, which nobody else can make.
+std::string private_runtime_dir()
+{
+	std::string cache;
+	if (const char* xdg = non_empty_env("XDG_CACHE_HOME"))
+		cache = xdg;
+	else if (const char* home = non_empty_env("HOME"))
+		cache = std::string(home) + "/.cache";
+	else
+		return std::string();
+	return cache + "/beapi/runtime-" + std::to_string((unsigned long)geteuid());
+}
+
+} // namespace
+
 status_t runtime_dir(std::string* path)
 {
 	if (path == NULL)
 		return B_BAD_VALUE;
 	std::string dir;
+	bool shared = false;
 	if (const char* env = non_empty_env("BEAPI_RUNTIME_DIR"))
 		dir = env;
 	else if (const char* xdg = non_empty_env("XDG_RUNTIME_DIR"))
 		dir = std::string(xdg) + "/beapi";
 	else {
 		dir = "/tmp/beapi-" + std::to_string((unsigned long)geteuid());
+		shared = true;
 		// Base directory practice: a fallback is announced, once.
 		static std::once_flag sWarned;
 		std::call_once(sWarned, [&dir] {
@@ -88,39 +155,29 @@ status_t runtime_dir(std::string* path)
 	while (dir.size() > 1 && dir.back() == '/')
 		dir.pop_back();
 
-	struct stat st;
-	if (lstat(dir.c_str(), &st) != 0) {
-		if (errno != ENOENT) {
-			int error = errno;
-			complain(dir, strerror(error));
-			return status_for_errno(error);
+	std::string why;
+	bool squatted = false;
+	status_t status = check_runtime_dir(dir, &why, &squatted);
+	if (status != B_OK && shared && squatted) {
+		// Refused rightly, but then nothing could start: our own folder
+		// instead, said once.
+		const std::string fallback = private_runtime_dir();
+		std::string fallbackWhy;
+		bool fallbackSquatted = false;
+		if (!fallback.empty() &&
+		    check_runtime_dir(fallback, &fallbackWhy, &fallbackSquatted) == B_OK) {
+			static std::once_flag sSaid;
+			std::call_once(sSaid, [&] {
+				fprintf(stderr, "beapi: the runtime directory %s is %s: using %s instead\n",
+				        dir.c_str(), why.c_str(), fallback.c_str());
+			});
+			*path = fallback;
+			return B_OK;
 		}
-		status_t status = make_directories(dir, 0700);
-		if (status != B_OK) {
-			complain(dir, status == B_NOT_A_DIRECTORY ? "a part of its path is not a directory"
-			                                          : strerror(errno));
-			return status;
-		}
-		if (lstat(dir.c_str(), &st) != 0)
-			return status_for_errno(errno);
 	}
-	if (!S_ISDIR(st.st_mode)) {
-		complain(dir, "not a directory");
-		return B_NOT_ALLOWED;
-	}
-	if (st.st_uid != geteuid()) {
-		char why[96];
-		snprintf(why, sizeof(why), "owned by uid %lu, not by us (uid %lu)",
-		         (unsigned long)st.st_uid, (unsigned long)geteuid());
-		complain(dir, why);
-		return B_NOT_ALLOWED;
-	}
-	if ((st.st_mode & 077) != 0) {
-		char why[96];
-		snprintf(why, sizeof(why), "mode %03o lets others in (it must be 0700)",
-		         (unsigned)(st.st_mode & 0777));
-		complain(dir, why);
-		return B_NOT_ALLOWED;
+	if (status != B_OK) {
+		complain(dir, why.c_str());
+		return status;
 	}
 	*path = dir;
 	return B_OK;

@@ -11,7 +11,9 @@ namespace BPrivate {
 // $XDG_RUNTIME_DIR/beapi, else /tmp/beapi-<uid>. It is created with mode 0700
 // when missing. A directory that is not ours, is open to group or others, or
 // is not a directory is refused: the status is B_NOT_ALLOWED (or the error of
-// creating it) and one line saying why goes to standard error.
+// creating it) and one line saying why goes to standard error. Only the shared
+// /tmp name, when someone else holds it, gives way to a private folder of our
+// own, $XDG_CACHE_HOME (or ~/.cache)/beapi/runtime-<uid>, said once.
 status_t runtime_dir(std::string* path);
 
 // The per-user settings directory: $BEAPI_SETTINGS_DIR, else
