@@ -1,19 +1,17 @@
 #include <Locker.h>
 
+#include "private/ThisThread.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-#include <sys/syscall.h>
-#include <unistd.h>
+using BPrivate::this_thread_id;
 
 namespace {
 
-thread_id calling_thread()
-{
-	static thread_local thread_id sThread = (thread_id)syscall(SYS_gettid);
-	return sThread;
-}
+// About a century.
+const bigtime_t kLongestWait = 3153600000000000LL;
 
 } // namespace
 
@@ -55,7 +53,7 @@ bool BLocker::Lock()
 
 status_t BLocker::LockWithTimeout(bigtime_t timeout)
 {
-	thread_id self = calling_thread();
+	thread_id self = this_thread_id();
 	std::unique_lock<std::mutex> guard(fData->lock);
 	if (fData->deleting)
 		return B_BAD_SEM_ID;
@@ -71,6 +69,9 @@ status_t BLocker::LockWithTimeout(bigtime_t timeout)
 			fData->released.wait(guard, free);
 		else if (timeout <= 0)
 			got = free();
+		else if (timeout > kLongestWait)
+			// So long that the clock's arithmetic would overflow: forever.
+			fData->released.wait(guard, free);
 		else
 			got = fData->released.wait_for(guard, std::chrono::microseconds(timeout), free);
 		fData->waiters--;
@@ -90,7 +91,7 @@ status_t BLocker::LockWithTimeout(bigtime_t timeout)
 void BLocker::Unlock()
 {
 	std::lock_guard<std::mutex> guard(fData->lock);
-	if (fData->owner != calling_thread())
+	if (fData->owner != this_thread_id())
 		return;
 	if (--fData->nesting > 0)
 		return;
@@ -108,7 +109,7 @@ thread_id BLocker::LockingThread() const
 bool BLocker::IsLocked() const
 {
 	std::lock_guard<std::mutex> guard(fData->lock);
-	return fData->owner == calling_thread();
+	return fData->owner == this_thread_id();
 }
 
 int32 BLocker::CountLocks() const
