@@ -3,8 +3,8 @@
 
 #include <SupportDefs.h>
 
-// Rings the bell of the display the application is connected to, or of the
-// terminal when it has none.
+// Rings the bell of the X display the application is connected to, or of
+// its terminal when it has none (B_ERROR when neither can be rung).
 status_t beep();
 // Named sound events: each rings the bell here, as no sound is configured.
 status_t system_beep(const char* eventName);

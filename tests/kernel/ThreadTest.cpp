@@ -197,23 +197,50 @@ int32 wait_in_receive(void*)
 	return receive_data(&sender, NULL, 0);
 }
 
+int32 wait_in_snooze_until(void*)
+{
+	snooze_until(B_INFINITE_TIMEOUT - 1, B_SYSTEM_TIMEBASE);
+	return 0;
+}
+
+// Outside the kit: snooze() is a blocking call of the system's, where the
+// kill takes effect as a cancellation.
 int32 wait_in_snooze(void*)
 {
 	snooze(60000000);
 	return 0;
 }
 
+int32 wait_for_other_thread(void* data)
+{
+	status_t value;
+	return wait_for_thread(*(thread_id*)data, &value);
+}
+
 TEST(Thread, KillEndsAThreadInTheKitsWaits)
 {
 	sem_id sem = create_sem(0, "never released");
+	// A thread that the waiter waits for, which does not end by itself.
+	sem_id never = create_sem(0, "never either");
+	thread_id sleeper = spawn_thread(wait_on_sem, "sleeper", B_NORMAL_PRIORITY, &never);
+	resume_thread(sleeper);
 	struct Case {
 		const char* name;
 		thread_func function;
-	} cases[] = {{"in acquire_sem", wait_on_sem},
-	             {"in receive_data", wait_in_receive},
-	             {"in snooze", wait_in_snooze}};
+		void* data;
+	} cases[] = {
+		{"in acquire_sem", wait_on_sem, &sem},
+		{"in receive_data", wait_in_receive, NULL},
+		{"in snooze_until", wait_in_snooze_until, NULL},
+		{"in wait_for_thread", wait_for_other_thread, &sleeper},
+#if !defined(__SANITIZE_ADDRESS__)
+		// The address sanitizer cannot follow a cancellation that
+		// unwinds from inside a signal.
+		{"in snooze", wait_in_snooze, NULL},
+#endif
+	};
 	for (const Case& c : cases) {
-		thread_id thread = spawn_thread(c.function, c.name, B_NORMAL_PRIORITY, &sem);
+		thread_id thread = spawn_thread(c.function, c.name, B_NORMAL_PRIORITY, c.data);
 		resume_thread(thread);
 		if (c.function == wait_on_sem)
 			wait_until([&] { return kesto::sem_count(sem) == -1; });
@@ -226,6 +253,11 @@ TEST(Thread, KillEndsAThreadInTheKitsWaits)
 	// The killed waiter asks for nothing any more.
 	EXPECT_EQ(0, kesto::sem_count(sem));
 	delete_sem(sem);
+
+	status_t sleeperValue;
+	ASSERT_EQ(B_OK, kill_thread(sleeper));
+	EXPECT_EQ(B_INTERRUPTED, wait_for_thread(sleeper, &sleeperValue));
+	delete_sem(never);
 
 	// Killed before it ever ran.
 	std::atomic<int> ran{0};

@@ -61,6 +61,11 @@ struct ThreadRecord {
 	std::vector<char> message;
 	thread_id sender = -1;
 
+	// The other thread's record the thread waits on in the kit, so that
+	// kill_thread can wake it there.
+	std::mutex waitLock;
+	std::shared_ptr<ThreadRecord> waitingIn;
+
 	// A futex word: 1 while the thread is to stay suspended.
 	uint32 suspended = 0;
 	std::atomic<int32> state{B_THREAD_RUNNING};
@@ -110,6 +115,50 @@ void install_control_signal()
 		// No SA_RESTART: a wait of the kit must see the signal.
 		sigaction(control_signal(), &action, NULL);
 	});
+}
+
+// The kit's waits run with cancellation off: a killed thread leaves them
+// through its own code (pthread_exit), never from inside a signal.
+struct NoCancel {
+	int previous;
+	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
+	~NoCancel() { pthread_setcancelstate(previous, NULL); }
+};
+
+bool is_killed(const ThreadRecord* record)
+{
+	return record != NULL && __atomic_load_n(&record->killed, __ATOMIC_ACQUIRE);
+}
+
+void set_waiting_in(ThreadRecord* self, const std::shared_ptr<ThreadRecord>& record)
+{
+	std::lock_guard<std::mutex> guard(self->waitLock);
+	self->waitingIn = record;
+}
+
+// Ends the calling thread, which was killed.
+void exit_killed(ThreadRecord* self)
+{
+	set_waiting_in(self, NULL);
+	pthread_exit(NULL);
+}
+
+// Waits on the record's condition until done() or the calling thread is
+// killed (and then ends it). guard holds record->lock.
+template <typename Done>
+void wait_on(ThreadRecord* self, const std::shared_ptr<ThreadRecord>& record,
+             std::unique_lock<std::mutex>& guard, Done done)
+{
+	NoCancel noCancel;
+	if (record.get() != self)
+		set_waiting_in(self, record);
+	record->changed.wait(guard, [&] { return done() || is_killed(self); });
+	if (record.get() != self)
+		set_waiting_in(self, NULL);
+	if (!done() && is_killed(self)) {
+		guard.unlock();
+		exit_killed(self);
+	}
 }
 
 bool thread_in_team(thread_id thread)
@@ -298,13 +347,8 @@ void* thread_entry(void* argument)
 bool BPrivate::interruption_is_internal()
 {
 	ThreadRecord* self = tSelf;
-	if (self != NULL && __atomic_load_n(&self->killed, __ATOMIC_ACQUIRE)) {
-		{
-			std::lock_guard<std::mutex> guard(self->lock);
-			self->exitValue = B_INTERRUPTED;
-		}
-		pthread_exit(NULL);
-	}
+	if (is_killed(self))
+		exit_killed(self);
 	if (tInternalSignal) {
 		tInternalSignal = 0;
 		return true;
@@ -400,21 +444,34 @@ status_t kill_thread(thread_id thread)
 	RecordRef record = find_record(thread);
 	if (record == NULL)
 		return B_BAD_THREAD_ID;
-	std::lock_guard<std::mutex> guard(record->lock);
-	if (record->exited)
-		return B_BAD_THREAD_ID;
-	// Only a thread this layer started can be stopped from outside.
-	if (!record->spawned || !record->hasHandle)
-		return B_NOT_ALLOWED;
-	__atomic_store_n(&record->killed, true, __ATOMIC_RELEASE);
-	record->exitValue = B_INTERRUPTED;
-	record->changed.notify_all();
-	if (!record->started)
-		return B_OK;
-	// It ends at its next blocking call, or at once in a wait of this kit.
-	pthread_cancel(record->handle);
+	{
+		std::lock_guard<std::mutex> guard(record->lock);
+		if (record->exited)
+			return B_BAD_THREAD_ID;
+		// Only a thread this layer started can be stopped from outside.
+		if (!record->spawned || !record->hasHandle)
+			return B_NOT_ALLOWED;
+		__atomic_store_n(&record->killed, true, __ATOMIC_RELEASE);
+		record->exitValue = B_INTERRUPTED;
+		record->changed.notify_all();
+		if (!record->started)
+			return B_OK;
+		// Outside the kit's waits it ends at its next cancellation point (a
+		// blocking call).
+		pthread_cancel(record->handle);
+	}
+	// In the kit's waits it ends at once: woken where it sleeps.
 	__atomic_store_n(&record->suspended, 0, __ATOMIC_RELEASE);
 	syscall(SYS_futex, &record->suspended, FUTEX_WAKE, INT_MAX, NULL, NULL, 0);
+	RecordRef waitingIn;
+	{
+		std::lock_guard<std::mutex> guard(record->waitLock);
+		waitingIn = record->waitingIn;
+	}
+	if (waitingIn != NULL) {
+		std::lock_guard<std::mutex> guard(waitingIn->lock);
+		waitingIn->changed.notify_all();
+	}
 	install_control_signal();
 	pthread_kill(record->handle, control_signal());
 	return B_OK;
@@ -447,8 +504,21 @@ status_t wait_for_thread(thread_id thread, status_t* returnValue)
 		record->changed.notify_all();
 	}
 	record->waiters++;
-	record->changed.wait(guard, [&] { return record->exited; });
+	// Counted out however the wait ends, the waiter killed in it included.
+	struct Waiting {
+		ThreadRecord* record;
+		bool counted;
+		~Waiting()
+		{
+			if (!counted)
+				return;
+			std::lock_guard<std::mutex> lock(record->lock);
+			record->waiters--;
+		}
+	} waiting{record.get(), true};
+	wait_on(self_record(), record, guard, [&] { return record->exited; });
 	record->waiters--;
+	waiting.counted = false;
 	status_t value = record->exitValue;
 	bool killed = record->killed;
 	bool last = record->waiters == 0;
@@ -521,7 +591,7 @@ status_t send_data(thread_id thread, int32 code, const void* buffer, size_t buff
 		return B_NO_MEMORY;
 	}
 	std::unique_lock<std::mutex> guard(record->lock);
-	record->changed.wait(guard, [&] { return !record->hasMessage || record->exited; });
+	wait_on(self_record(), record, guard, [&] { return !record->hasMessage || record->exited; });
 	if (record->exited)
 		return B_BAD_THREAD_ID;
 	record->hasMessage = true;
@@ -535,9 +605,12 @@ status_t send_data(thread_id thread, int32 code, const void* buffer, size_t buff
 int32 receive_data(thread_id* sender, void* buffer, size_t bufferSize)
 {
 	ThreadRecord* self = self_record();
+	RecordRef own = find_record(self->id);
+	if (own == NULL)
+		return B_BAD_THREAD_ID;
 	std::unique_lock<std::mutex> guard(self->lock);
 	self->state = B_THREAD_RECEIVING;
-	self->changed.wait(guard, [&] { return self->hasMessage; });
+	wait_on(self, own, guard, [&] { return self->hasMessage; });
 	self->state = B_THREAD_RUNNING;
 	size_t copied = std::min(bufferSize, self->message.size());
 	if (buffer != NULL && copied > 0)

@@ -4,9 +4,22 @@
 #include "private/ThreadControl.h"
 
 #include <errno.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/time.h>
 #include <time.h>
+
+namespace {
+
+// A killed thread leaves these sleeps through its own code, never from
+// inside a signal (ThreadControl.h).
+struct NoCancel {
+	int previous;
+	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
+	~NoCancel() { pthread_setcancelstate(previous, NULL); }
+};
+
+} // namespace
 
 status_t snooze_etc(bigtime_t microseconds, int timeBase, uint32 flags)
 {
@@ -21,6 +34,7 @@ status_t snooze_etc(bigtime_t microseconds, int timeBase, uint32 flags)
 	struct timespec when;
 	when.tv_sec = (time_t)(until / 1000000);
 	when.tv_nsec = (long)(until % 1000000) * 1000;
+	NoCancel noCancel;
 	while (true) {
 		int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, NULL);
 		if (result == 0)
@@ -41,6 +55,7 @@ status_t snooze_until(bigtime_t time, int timeBase)
 	struct timespec when;
 	when.tv_sec = (time_t)(time / 1000000);
 	when.tv_nsec = (long)(time % 1000000) * 1000;
+	NoCancel noCancel;
 	while (true) {
 		int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, NULL);
 		if (result == 0)
