@@ -11,6 +11,7 @@
 #include <TypeConstants.h>
 
 class BDataIO;
+class BFlattenable;
 class BHandler;
 class BString;
 struct entry_ref;
@@ -128,6 +129,8 @@ public:
 	status_t AddMessage(const char* name, const BMessage* message);
 	status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes,
 	                 bool isFixedSize = true, int32 count = 1);
+	// The object flattened, under its type code.
+	status_t AddFlat(const char* name, BFlattenable* object, int32 count = 1);
 
 	// Removing data
 	status_t RemoveData(const char* name, int32 index = 0);
@@ -168,6 +171,10 @@ public:
 	status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
 	status_t FindData(const char* name, type_code type, int32 index, const void** data,
 	                  ssize_t* numBytes) const;
+	// Unflattens an item into the object; B_BAD_TYPE when the object does
+	// not allow the field's type.
+	status_t FindFlat(const char* name, BFlattenable* object) const;
+	status_t FindFlat(const char* name, int32 index, BFlattenable* object) const;
 
 	// Replacing data
 	status_t ReplaceRect(const char* name, BRect rect);
@@ -203,6 +210,8 @@ public:
 	status_t ReplaceData(const char* name, type_code type, const void* data, ssize_t numBytes);
 	status_t ReplaceData(const char* name, type_code type, int32 index, const void* data,
 	                     ssize_t numBytes);
+	status_t ReplaceFlat(const char* name, BFlattenable* object);
+	status_t ReplaceFlat(const char* name, int32 index, BFlattenable* object);
 
 	// Presence
 	bool HasRect(const char* name, int32 index = 0) const;
@@ -220,6 +229,8 @@ public:
 	bool HasRef(const char* name, int32 index = 0) const;
 	bool HasMessage(const char* name, int32 index = 0) const;
 	bool HasData(const char* name, type_code type, int32 index = 0) const;
+	bool HasFlat(const char* name, const BFlattenable* object) const;
+	bool HasFlat(const char* name, int32 index, const BFlattenable* object) const;
 
 	// Convenience look-ups: a default value when the field is missing
 	BRect FindRect(const char* name, int32 index = 0) const;

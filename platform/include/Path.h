@@ -1,6 +1,7 @@
 #ifndef _PATH_H
 #define _PATH_H
 
+#include <Flattenable.h>
 #include <Message.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
@@ -8,8 +9,8 @@
 struct entry_ref;
 class BEntry;
 
-// An absolute path name.
-class BPath {
+// An absolute path name. Flattened, it is the entry_ref of its entry.
+class BPath : public BFlattenable {
 public:
 	BPath();
 	BPath(const BPath& path);
@@ -37,6 +38,13 @@ public:
 	bool operator!=(const char* path) const;
 	BPath& operator=(const BPath& item);
 	BPath& operator=(const char* path);
+
+	virtual bool IsFixedSize() const;
+	virtual type_code TypeCode() const;
+	virtual ssize_t FlattenedSize() const;
+	virtual status_t Flatten(void* buffer, ssize_t size) const;
+	virtual bool AllowsTypeCode(type_code code) const;
+	virtual status_t Unflatten(type_code code, const void* buffer, ssize_t size);
 
 private:
 	char* fName;

@@ -1,6 +1,7 @@
 #ifndef _PROPERTY_INFO_H
 #define _PROPERTY_INFO_H
 
+#include <Flattenable.h>
 #include <SupportDefs.h>
 #include <TypeConstants.h>
 
@@ -42,7 +43,7 @@ struct value_info {
 // name is NULL. FindMatch tells a handler whether a specifier is one of its
 // own; the flattened form travels in the "messages" field of a
 // B_GET_SUPPORTED_SUITES reply.
-class BPropertyInfo {
+class BPropertyInfo : public BFlattenable {
 public:
 	BPropertyInfo(property_info* properties = NULL, value_info* values = NULL,
 	              bool freeOnDelete = false);

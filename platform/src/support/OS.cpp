@@ -33,14 +33,6 @@ team_id current_team()
 	return (team_id)getpid();
 }
 
-thread_id find_thread(const char* name)
-{
-	// Only the calling thread can be found: threads carry no names here.
-	if (name != NULL)
-		return B_NAME_NOT_FOUND;
-	return (thread_id)syscall(SYS_gettid);
-}
-
 void debugger(const char* message)
 {
 	fprintf(stderr, "debugger() called: %s\n", message != NULL ? message : "");

@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "WindowPrivate.h"
 #include "app/private/QuitRequests.h"
+#include "support/private/BeepHook.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -1021,6 +1022,19 @@ void X11Window::HandleEvent(XEvent& event)
 	}
 }
 
+// The display beep() rings: the application's, which lives as long as it.
+std::atomic<X11Display*> sBellDisplay{NULL};
+
+status_t ring_bell()
+{
+	X11Display* display = sBellDisplay.load();
+	if (display == NULL || display->IsLost())
+		return B_ERROR;
+	XBell(display->XDisplay(), 0);
+	XFlush(display->XDisplay());
+	return B_OK;
+}
+
 } // namespace
 
 Display* create_x11_display()
@@ -1029,7 +1043,10 @@ Display* create_x11_display()
 	::Display* display = XOpenDisplay(NULL);
 	if (display == NULL)
 		return NULL;
-	return new X11Display(display);
+	X11Display* x11 = new X11Display(display);
+	sBellDisplay.store(x11);
+	set_beep_hook(ring_bell);
+	return x11;
 }
 
 } // namespace BPrivate

@@ -1,0 +1,405 @@
+// Areas: memory a team maps and other teams of the user can clone. The
+// memory is a file in the runtime folder's kernel folder, named by the area
+// that made it and removed when no area uses it any more; the areas of every
+// team are listed in the shared table (SharedTable.h).
+#include <OS.h>
+
+#include "private/SharedTable.h"
+#include "support/private/ErrnoStatus.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+using namespace BPrivate;
+
+namespace {
+
+void file_name(area_id memory, char* name, size_t size)
+{
+	snprintf(name, size, "area-%d", (int)memory);
+}
+
+AreaSlot* slot_for(SharedTable* table, area_id area)
+{
+	if (area <= 0)
+		return NULL;
+	AreaSlot* slot = &table->areas[area % kMaxAreas];
+	return slot->id == area ? slot : NULL;
+}
+
+bool is_own(const AreaSlot& slot)
+{
+	SharedOwner self = this_team();
+	return slot.owner.team == self.team && slot.owner.start == self.start;
+}
+
+int protection_flags(uint32 protection)
+{
+	int flags = 0;
+	if ((protection & B_READ_AREA) != 0)
+		flags |= PROT_READ;
+	if ((protection & B_WRITE_AREA) != 0)
+		flags |= PROT_WRITE | PROT_READ;
+	return flags;
+}
+
+// Frees the slot; the file goes with the last area that maps it.
+void free_slot(SharedTable* table, AreaSlot* slot)
+{
+	area_id memory = slot->memory;
+	slot->id = 0;
+	for (const AreaSlot& other : table->areas) {
+		if (other.id != 0 && other.memory == memory)
+			return;
+	}
+	char name[32];
+	file_name(memory, name, sizeof(name));
+	unlinkat(kernel_folder(), name, 0);
+}
+
+// Maps the file at the address the specification asks for.
+status_t map_file(int fd, void** address, uint32 addressSpec, size_t size, uint32 lock,
+                  uint32 protection)
+{
+	int flags = MAP_SHARED;
+	void* hint = NULL;
+	switch (addressSpec) {
+	case B_ANY_ADDRESS:
+	case B_ANY_KERNEL_ADDRESS:
+		break;
+	case B_EXACT_ADDRESS:
+	case B_CLONE_ADDRESS:
+		if (address == NULL || ((uintptr_t)*address % B_PAGE_SIZE) != 0)
+			return B_BAD_VALUE;
+		hint = *address;
+		flags |= MAP_FIXED_NOREPLACE;
+		break;
+	case B_BASE_ADDRESS:
+		if (address == NULL)
+			return B_BAD_VALUE;
+		hint = *address;
+		break;
+	default:
+		return B_BAD_VALUE;
+	}
+	// Locked memory is there from the start.
+	if (lock == B_FULL_LOCK || lock == B_CONTIGUOUS || lock == B_LOMEM)
+		flags |= MAP_POPULATE;
+	void* mapped = mmap(hint, size, protection_flags(protection), flags, fd, 0);
+	if (mapped == MAP_FAILED)
+		return errno == EEXIST ? B_BAD_VALUE : B_NO_MEMORY;
+	if ((flags & MAP_FIXED_NOREPLACE) != 0 && mapped != hint) {
+		// An old kernel treats the flag as a hint only.
+		munmap(mapped, size);
+		return B_BAD_VALUE;
+	}
+	*address = mapped;
+	return B_OK;
+}
+
+// A free slot, with its id taken; NULL when the table is full.
+AreaSlot* new_slot(SharedTable* table)
+{
+	for (int32 tries = 0; tries < kMaxAreas; tries++) {
+		area_id id = table->nextArea;
+		table->nextArea = id == INT32_MAX ? 1 : id + 1;
+		AreaSlot* slot = &table->areas[id % kMaxAreas];
+		if (slot->id == 0) {
+			memset(slot, 0, sizeof(*slot));
+			slot->id = id;
+			return slot;
+		}
+	}
+	return NULL;
+}
+
+} // namespace
+
+namespace BPrivate {
+
+void delete_team_areas(SharedTable* table, const SharedOwner& owner)
+{
+	// A team that ends unmaps its memory with its address space.
+	for (AreaSlot& slot : table->areas) {
+		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
+			free_slot(table, &slot);
+	}
+}
+
+} // namespace BPrivate
+
+area_id create_area(const char* name, void** startAddress, uint32 addressSpec, size_t size,
+                    uint32 lock, uint32 protection)
+{
+	if (startAddress == NULL || size == 0 || size % B_PAGE_SIZE != 0 || lock > B_LOMEM ||
+	    addressSpec == B_CLONE_ADDRESS)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return status;
+	TableLock tableLock(table);
+	sweep_dead_teams(table);
+	AreaSlot* slot = new_slot(table);
+	if (slot == NULL)
+		return B_NO_MEMORY;
+	area_id id = slot->id;
+	char fileName[32];
+	file_name(id, fileName, sizeof(fileName));
+	unlinkat(kernel_folder(), fileName, 0);
+	int fd =
+	    openat(kernel_folder(), fileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+	// The memory is reserved now, so that touching it later cannot fault
+	// for want of room.
+	if (fd < 0 || ftruncate(fd, (off_t)size) != 0 || posix_fallocate(fd, 0, (off_t)size) != 0) {
+		if (fd >= 0) {
+			close(fd);
+			unlinkat(kernel_folder(), fileName, 0);
+		}
+		slot->id = 0;
+		return B_NO_MEMORY;
+	}
+	void* address = *startAddress;
+	status = map_file(fd, &address, addressSpec, size, lock, protection);
+	close(fd);
+	if (status != B_OK) {
+		unlinkat(kernel_folder(), fileName, 0);
+		slot->id = 0;
+		return status;
+	}
+	slot->owner = this_team();
+	copy_name(slot->name, name != NULL ? name : "unnamed area");
+	slot->size = size;
+	slot->lock = lock;
+	slot->protection = protection;
+	slot->address = (uint64)(uintptr_t)address;
+	slot->memory = id;
+	*startAddress = address;
+	return id;
+}
+
+area_id clone_area(const char* name, void** destAddress, uint32 addressSpec, uint32 protection,
+                   area_id source)
+{
+	if (destAddress == NULL)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock tableLock(table);
+	AreaSlot* sourceSlot = slot_for(table, source);
+	if (sourceSlot == NULL)
+		return B_BAD_VALUE;
+	AreaSlot copy = *sourceSlot;
+	char fileName[32];
+	file_name(copy.memory, fileName, sizeof(fileName));
+	int fd = openat(kernel_folder(), fileName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+		return B_BAD_VALUE;
+	void* address = addressSpec == B_CLONE_ADDRESS ? (void*)(uintptr_t)copy.address : *destAddress;
+	status = map_file(fd, &address, addressSpec, (size_t)copy.size, copy.lock, protection);
+	close(fd);
+	if (status != B_OK)
+		return status;
+	AreaSlot* slot = new_slot(table);
+	if (slot == NULL) {
+		munmap(address, (size_t)copy.size);
+		return B_NO_MEMORY;
+	}
+	slot->owner = this_team();
+	copy_name(slot->name, name != NULL ? name : copy.name);
+	slot->size = copy.size;
+	slot->lock = copy.lock;
+	slot->protection = protection;
+	slot->address = (uint64)(uintptr_t)address;
+	slot->memory = copy.memory;
+	*destAddress = address;
+	return slot->id;
+}
+
+area_id find_area(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_NAME_NOT_FOUND;
+	TableLock tableLock(table);
+	for (const AreaSlot& slot : table->areas) {
+		if (slot.id != 0 && strncmp(slot.name, name, B_OS_NAME_LENGTH) == 0)
+			return slot.id;
+	}
+	return B_NAME_NOT_FOUND;
+}
+
+area_id area_for(void* address)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_ERROR;
+	uint64 at = (uint64)(uintptr_t)address;
+	TableLock tableLock(table);
+	for (const AreaSlot& slot : table->areas) {
+		if (slot.id != 0 && is_own(slot) && at >= slot.address && at < slot.address + slot.size)
+			return slot.id;
+	}
+	return B_ERROR;
+}
+
+status_t delete_area(area_id area)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock tableLock(table);
+	AreaSlot* slot = slot_for(table, area);
+	// Another team's memory is not ours to unmap.
+	if (slot == NULL || !is_own(*slot))
+		return B_BAD_VALUE;
+	munmap((void*)(uintptr_t)slot->address, (size_t)slot->size);
+	free_slot(table, slot);
+	return B_OK;
+}
+
+status_t resize_area(area_id area, size_t newSize)
+{
+	if (newSize == 0 || newSize % B_PAGE_SIZE != 0)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock tableLock(table);
+	AreaSlot* slot = slot_for(table, area);
+	if (slot == NULL || !is_own(*slot))
+		return B_BAD_VALUE;
+	if (newSize == slot->size)
+		return B_OK;
+	bool shared = false;
+	for (const AreaSlot& other : table->areas) {
+		if (other.id != 0 && other.id != slot->id && other.memory == slot->memory)
+			shared = true;
+	}
+	// Cutting memory that another area maps would fault its users.
+	if (shared && newSize < slot->size)
+		return B_NOT_ALLOWED;
+	char fileName[32];
+	file_name(slot->memory, fileName, sizeof(fileName));
+	int fd = openat(kernel_folder(), fileName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+	if (fd < 0)
+		return B_NO_MEMORY;
+	void* address = (void*)(uintptr_t)slot->address;
+	// The area stays where it is: it grows only into free address space.
+	if (newSize > slot->size &&
+	    (ftruncate(fd, (off_t)newSize) != 0 || posix_fallocate(fd, 0, (off_t)newSize) != 0)) {
+		close(fd);
+		return B_NO_MEMORY;
+	}
+	void* moved = mremap(address, (size_t)slot->size, newSize, 0);
+	if (moved == MAP_FAILED) {
+		if (newSize > slot->size)
+			ftruncate(fd, (off_t)slot->size);
+		close(fd);
+		return B_NO_MEMORY;
+	}
+	if (newSize < slot->size)
+		ftruncate(fd, (off_t)newSize);
+	close(fd);
+	slot->size = newSize;
+	return B_OK;
+}
+
+status_t set_area_protection(area_id area, uint32 newProtection)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock tableLock(table);
+	AreaSlot* slot = slot_for(table, area);
+	if (slot == NULL || !is_own(*slot))
+		return B_BAD_VALUE;
+	if (mprotect((void*)(uintptr_t)slot->address, (size_t)slot->size,
+	             protection_flags(newProtection)) != 0)
+		return B_NOT_ALLOWED;
+	slot->protection = newProtection;
+	return B_OK;
+}
+
+namespace {
+
+void fill_area_info(const AreaSlot& slot, area_info* info)
+{
+	memset(info, 0, sizeof(*info));
+	info->area = slot.id;
+	memcpy(info->name, slot.name, sizeof(info->name));
+	info->size = (size_t)slot.size;
+	info->lock = slot.lock;
+	info->protection = slot.protection;
+	info->team = slot.owner.team;
+	info->address = (void*)(uintptr_t)slot.address;
+	info->ram_size = (uint32)slot.size;
+	// The pages of our own areas that are in memory now.
+	if (is_own(slot) && slot.lock != B_FULL_LOCK && slot.lock != B_CONTIGUOUS) {
+		size_t pages = (size_t)slot.size / B_PAGE_SIZE;
+		unsigned char vector[256];
+		uint32 resident = 0;
+		for (size_t done = 0; done < pages; done += sizeof(vector)) {
+			size_t chunk = pages - done < sizeof(vector) ? pages - done : sizeof(vector);
+			if (mincore((char*)info->address + done * B_PAGE_SIZE, chunk * B_PAGE_SIZE, vector) !=
+			    0)
+				break;
+			for (size_t i = 0; i < chunk; i++)
+				resident += vector[i] & 1;
+		}
+		info->ram_size = resident * B_PAGE_SIZE;
+	}
+}
+
+} // namespace
+
+status_t _get_area_info(area_id area, area_info* info, size_t size)
+{
+	if (info == NULL || size != sizeof(area_info))
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock tableLock(table);
+	AreaSlot* slot = slot_for(table, area);
+	if (slot == NULL)
+		return B_BAD_VALUE;
+	fill_area_info(*slot, info);
+	return B_OK;
+}
+
+status_t _get_next_area_info(team_id team, int32* cookie, area_info* info, size_t size)
+{
+	if (cookie == NULL || info == NULL || size != sizeof(area_info))
+		return B_BAD_VALUE;
+	if (team == 0)
+		team = current_team();
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock tableLock(table);
+	for (int32 index = *cookie; index >= 0 && index < kMaxAreas; index++) {
+		const AreaSlot& slot = table->areas[index];
+		if (slot.id != 0 && slot.owner.team == team) {
+			fill_area_info(slot, info);
+			*cookie = index + 1;
+			return B_OK;
+		}
+	}
+	return B_BAD_VALUE;
+}

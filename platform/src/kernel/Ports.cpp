@@ -1,0 +1,420 @@
+// Ports shared by the user's teams: the queue's state lives in the shared
+// table (SharedTable.h), each message in a fixed slot of the port's own
+// file beside it, which only the user can open.
+#include <OS.h>
+
+#include "private/SharedTable.h"
+#include "support/private/ErrnoStatus.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+
+using namespace BPrivate;
+
+namespace {
+
+const size_t kHeaderSize = 8; // code (int32) and size (uint32)
+const off_t kSlotSize = (off_t)(kHeaderSize + kMaxPortMessageSize);
+
+void file_name(port_id port, char* name, size_t size)
+{
+	snprintf(name, size, "port-%d", (int)port);
+}
+
+// The descriptors of the port files this team has opened.
+std::mutex sFilesLock;
+std::map<port_id, int>* sFiles = new std::map<port_id, int>;
+
+int port_file(port_id port)
+{
+	std::lock_guard<std::mutex> guard(sFilesLock);
+	auto found = sFiles->find(port);
+	if (found != sFiles->end())
+		return found->second;
+	char name[32];
+	file_name(port, name, sizeof(name));
+	int fd = openat(kernel_folder(), name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+	if (fd >= 0)
+		(*sFiles)[port] = fd;
+	return fd;
+}
+
+void forget_file(port_id port)
+{
+	std::lock_guard<std::mutex> guard(sFilesLock);
+	auto found = sFiles->find(port);
+	if (found != sFiles->end()) {
+		close(found->second);
+		sFiles->erase(found);
+	}
+}
+
+PortSlot* slot_for(SharedTable* table, port_id port)
+{
+	if (port <= 0)
+		return NULL;
+	PortSlot* slot = &table->ports[port % kMaxPorts];
+	return slot->id == port ? slot : NULL;
+}
+
+void free_slot(PortSlot* slot)
+{
+	char name[32];
+	file_name(slot->id, name, sizeof(name));
+	unlinkat(kernel_folder(), name, 0);
+	forget_file(slot->id);
+	slot->id = 0;
+	slot->queued = 0;
+	futex_wake(&slot->written);
+	futex_wake(&slot->read);
+}
+
+bool has_timeout(uint32 flags)
+{
+	return (flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) != 0;
+}
+
+// Waits, under the lock, until the port has a message; B_OK then, with the
+// slot still valid.
+status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uint32 flags,
+                          bigtime_t timeout, PortSlot** slotOut)
+{
+	bigtime_t deadline = deadline_for(flags, timeout);
+	while (true) {
+		PortSlot* slot = slot_for(table, port);
+		if (slot == NULL) {
+			forget_file(port);
+			return B_BAD_PORT_ID;
+		}
+		if (slot->queued > 0) {
+			*slotOut = slot;
+			return B_OK;
+		}
+		if (slot->closed)
+			return B_BAD_PORT_ID;
+		if (has_timeout(flags) && deadline <= system_time())
+			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
+			                                                         : (status_t)B_TIMED_OUT;
+		status_t status = wait_for_change(table, lock, &slot->written, deadline, flags);
+		if (status != B_OK && (slot_for(table, port) == NULL || slot->queued == 0))
+			return slot_for(table, port) == NULL ? (status_t)B_BAD_PORT_ID : status;
+	}
+}
+
+} // namespace
+
+namespace BPrivate {
+
+void delete_team_ports(SharedTable* table, const SharedOwner& owner)
+{
+	for (PortSlot& slot : table->ports) {
+		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
+			free_slot(&slot);
+	}
+}
+
+} // namespace BPrivate
+
+port_id create_port(int32 capacity, const char* name)
+{
+	if (capacity < 1 || capacity > kMaxPortCapacity)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return status;
+	TableLock lock(table);
+	sweep_dead_teams(table);
+	for (int32 tries = 0; tries < kMaxPorts; tries++) {
+		port_id id = table->nextPort;
+		table->nextPort = id == INT32_MAX ? 1 : id + 1;
+		PortSlot* slot = &table->ports[id % kMaxPorts];
+		if (slot->id != 0)
+			continue;
+		char fileName[32];
+		file_name(id, fileName, sizeof(fileName));
+		// A file left by a team that died with the table's lock held.
+		unlinkat(kernel_folder(), fileName, 0);
+		int fd = openat(kernel_folder(), fileName,
+		                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+		if (fd < 0)
+			return status_for_errno(errno) == B_NO_MORE_FDS ? (status_t)B_NO_MORE_FDS
+			                                                : (status_t)B_NO_MORE_PORTS;
+		// Sparse: only the messages written take memory.
+		if (ftruncate(fd, kSlotSize * capacity) != 0) {
+			close(fd);
+			unlinkat(kernel_folder(), fileName, 0);
+			return B_NO_MEMORY;
+		}
+		{
+			std::lock_guard<std::mutex> guard(sFilesLock);
+			(*sFiles)[id] = fd;
+		}
+		slot->owner = this_team();
+		copy_name(slot->name, name != NULL ? name : "unnamed port");
+		slot->capacity = capacity;
+		slot->head = 0;
+		slot->queued = 0;
+		slot->total = 0;
+		slot->closed = 0;
+		slot->id = id;
+		return id;
+	}
+	return B_NO_MORE_PORTS;
+}
+
+port_id find_port(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_NAME_NOT_FOUND;
+	TableLock lock(table);
+	for (const PortSlot& slot : table->ports) {
+		if (slot.id != 0 && strncmp(slot.name, name, B_OS_NAME_LENGTH) == 0)
+			return slot.id;
+	}
+	return B_NAME_NOT_FOUND;
+}
+
+status_t write_port(port_id port, int32 code, const void* buffer, size_t bufferSize)
+{
+	return write_port_etc(port, code, buffer, bufferSize, 0, 0);
+}
+
+status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t bufferSize,
+                        uint32 flags, bigtime_t timeout)
+{
+	if ((buffer == NULL && bufferSize > 0) || bufferSize > kMaxPortMessageSize)
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	int fd = port_file(port);
+	if (fd < 0)
+		return B_BAD_PORT_ID;
+	bigtime_t deadline = deadline_for(flags, timeout);
+	TableLock lock(table);
+	while (true) {
+		PortSlot* slot = slot_for(table, port);
+		if (slot == NULL) {
+			// Deleted by another team: the descriptor is of no more use.
+			forget_file(port);
+			return B_BAD_PORT_ID;
+		}
+		if (slot->closed)
+			return B_BAD_PORT_ID;
+		if (slot->queued < slot->capacity) {
+			int32 index = (slot->head + slot->queued) % slot->capacity;
+			off_t offset = kSlotSize * index;
+			uint32 header[2] = {(uint32)code, (uint32)bufferSize};
+			if (pwrite(fd, header, kHeaderSize, offset) != (ssize_t)kHeaderSize ||
+			    (bufferSize > 0 && pwrite(fd, buffer, bufferSize, offset + (off_t)kHeaderSize) !=
+			                           (ssize_t)bufferSize)) {
+				return errno == EFAULT ? (status_t)B_BAD_ADDRESS : (status_t)B_NO_MEMORY;
+			}
+			slot->queued++;
+			slot->total++;
+			futex_wake(&slot->written);
+			return B_OK;
+		}
+		if (has_timeout(flags) && deadline <= system_time())
+			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
+			                                                         : (status_t)B_TIMED_OUT;
+		status = wait_for_change(table, lock, &slot->read, deadline, flags);
+		if (status != B_OK) {
+			slot = slot_for(table, port);
+			if (slot == NULL || slot->closed)
+				return B_BAD_PORT_ID;
+			if (slot->queued >= slot->capacity)
+				return status;
+		}
+	}
+}
+
+ssize_t read_port(port_id port, int32* code, void* buffer, size_t bufferSize)
+{
+	return read_port_etc(port, code, buffer, bufferSize, 0, 0);
+}
+
+ssize_t read_port_etc(port_id port, int32* code, void* buffer, size_t bufferSize, uint32 flags,
+                      bigtime_t timeout)
+{
+	if (code == NULL || (buffer == NULL && bufferSize > 0))
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	int fd = port_file(port);
+	if (fd < 0)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = NULL;
+	status = wait_for_message(table, lock, port, flags, timeout, &slot);
+	if (status != B_OK)
+		return status;
+	off_t offset = kSlotSize * slot->head;
+	uint32 header[2];
+	if (pread(fd, header, kHeaderSize, offset) != (ssize_t)kHeaderSize)
+		return B_IO_ERROR;
+	size_t size = header[1] <= kMaxPortMessageSize ? header[1] : 0;
+	size_t copied = size < bufferSize ? size : bufferSize;
+	if (copied > 0 && pread(fd, buffer, copied, offset + (off_t)kHeaderSize) != (ssize_t)copied)
+		return errno == EFAULT ? (status_t)B_BAD_ADDRESS : (status_t)B_IO_ERROR;
+	*code = (int32)header[0];
+	slot->head = (slot->head + 1) % slot->capacity;
+	slot->queued--;
+	futex_wake(&slot->read);
+	// The slot's memory goes back until the next message fills it.
+	if (size > 4096)
+		fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, offset,
+		          (off_t)(kHeaderSize + size));
+	return (ssize_t)copied;
+}
+
+ssize_t port_buffer_size(port_id port)
+{
+	return port_buffer_size_etc(port, 0, 0);
+}
+
+ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	int fd = port_file(port);
+	if (fd < 0)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = NULL;
+	status = wait_for_message(table, lock, port, flags, timeout, &slot);
+	if (status != B_OK)
+		return status;
+	uint32 header[2];
+	if (pread(fd, header, kHeaderSize, kSlotSize * slot->head) != (ssize_t)kHeaderSize)
+		return B_IO_ERROR;
+	return header[1] <= kMaxPortMessageSize ? (ssize_t)header[1] : 0;
+}
+
+ssize_t port_count(port_id port)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = slot_for(table, port);
+	return slot != NULL ? slot->queued : (ssize_t)B_BAD_PORT_ID;
+}
+
+status_t set_port_owner(port_id port, team_id team)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = slot_for(table, port);
+	if (slot == NULL)
+		return B_BAD_PORT_ID;
+	SharedOwner owner;
+	if (team == current_team())
+		owner = this_team();
+	else if (!find_owner(team, &owner))
+		return B_BAD_TEAM_ID;
+	slot->owner = owner;
+	return B_OK;
+}
+
+status_t close_port(port_id port)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = slot_for(table, port);
+	if (slot == NULL || slot->closed)
+		return B_BAD_PORT_ID;
+	slot->closed = 1;
+	futex_wake(&slot->written);
+	futex_wake(&slot->read);
+	return B_OK;
+}
+
+status_t delete_port(port_id port)
+{
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = slot_for(table, port);
+	if (slot == NULL)
+		return B_BAD_PORT_ID;
+	free_slot(slot);
+	return B_OK;
+}
+
+namespace {
+
+void fill_port_info(const PortSlot& slot, port_info* info)
+{
+	info->port = slot.id;
+	info->team = slot.owner.team;
+	memcpy(info->name, slot.name, sizeof(info->name));
+	info->capacity = slot.capacity;
+	info->queue_count = slot.queued;
+	info->total_count = slot.total;
+}
+
+} // namespace
+
+status_t _get_port_info(port_id port, port_info* info, size_t size)
+{
+	if (info == NULL || size != sizeof(port_info))
+		return B_BAD_VALUE;
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_PORT_ID;
+	TableLock lock(table);
+	PortSlot* slot = slot_for(table, port);
+	if (slot == NULL)
+		return B_BAD_PORT_ID;
+	fill_port_info(*slot, info);
+	return B_OK;
+}
+
+status_t _get_next_port_info(team_id team, int32* cookie, port_info* info, size_t size)
+{
+	if (cookie == NULL || info == NULL || size != sizeof(port_info))
+		return B_BAD_VALUE;
+	if (team == 0)
+		team = current_team();
+	status_t status;
+	SharedTable* table = shared_table(&status);
+	if (table == NULL)
+		return B_BAD_VALUE;
+	TableLock lock(table);
+	for (int32 index = *cookie; index >= 0 && index < kMaxPorts; index++) {
+		const PortSlot& slot = table->ports[index];
+		if (slot.id != 0 && slot.owner.team == team) {
+			fill_port_info(slot, info);
+			*cookie = index + 1;
+			return B_OK;
+		}
+	}
+	return B_BAD_VALUE;
+}

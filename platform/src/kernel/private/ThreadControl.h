@@ -1,0 +1,18 @@
+#ifndef _KERNEL_THREAD_CONTROL_H
+#define _KERNEL_THREAD_CONTROL_H
+
+#include <OS.h>
+
+namespace BPrivate {
+
+// For a wait of the kernel kit that a signal interrupted: ends the calling
+// thread when it was killed (and then does not return); true when the signal
+// was the layer's own (a suspension), which interrupts no wait.
+bool interruption_is_internal();
+
+// What get_thread_info shows while the calling thread waits in the kit.
+void set_waiting_state(thread_state state, sem_id sem);
+
+} // namespace BPrivate
+
+#endif // _KERNEL_THREAD_CONTROL_H

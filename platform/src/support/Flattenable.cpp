@@ -1,0 +1,8 @@
+#include <Flattenable.h>
+
+BFlattenable::~BFlattenable() {}
+
+bool BFlattenable::AllowsTypeCode(type_code code) const
+{
+	return code == TypeCode();
+}
