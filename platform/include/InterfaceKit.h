@@ -11,10 +11,14 @@
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <Picture.h>
 #include <Point.h>
+#include <Polygon.h>
 #include <Rect.h>
+#include <Region.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
+#include <Shape.h>
 #include <Shelf.h>
 #include <View.h>
 #include <Window.h>
