@@ -41,8 +41,7 @@ inline uint32 op_count(uint32 word)
 struct BShape::Data {
 	std::vector<uint32> ops;
 	std::vector<BPoint> points;
-	// Where the figure being drawn started; a line or curve with no MoveTo
-	// before it starts there.
+	// A figure was begun and is not closed yet: Close() on none adds nothing.
 	bool figureOpen = false;
 };
 

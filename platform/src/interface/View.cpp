@@ -970,6 +970,13 @@ void BView::_Drawn(BRect windowRect)
 		w->presentArea = w->presentArea | area;
 }
 
+// A point's device pixel; far-off coordinates are pulled in as the
+// rasteriser does, so that rounding stays within int32.
+static inline int32 device_coord(float v)
+{
+	return BPrivate::pixel_rect(BRect(v, v, v, v)).left;
+}
+
 static inline BRect normalized(BRect r)
 {
 	if (r.left > r.right)
@@ -995,9 +1002,9 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		return;
 	BPoint o = _WindowOrigin();
 	BPoint a = start + o, b = end + o;
-	fData->window->fWindowData->canvas.StrokeLine(
-	    (int32)floorf(a.x + 0.5f), (int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f),
-	    (int32)floorf(b.y + 0.5f), p, fData->state.draw);
+	fData->window->fWindowData->canvas.StrokeLine(device_coord(a.x), device_coord(a.y),
+	                                              device_coord(b.x), device_coord(b.y), p,
+	                                              fData->state.draw);
 	_Drawn(normalized(BRect(a, b)));
 }
 
@@ -1034,9 +1041,9 @@ void BView::EndLineArray()
 	BPoint o = _WindowOrigin();
 	for (const Data::Line& line : lines) {
 		BPoint a = line.start + o, b = line.end + o;
-		fData->window->fWindowData->canvas.LineColor(
-		    (int32)floorf(a.x + 0.5f), (int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f),
-		    (int32)floorf(b.y + 0.5f), line.color, fData->state.draw);
+		fData->window->fWindowData->canvas.LineColor(device_coord(a.x), device_coord(a.y),
+		                                             device_coord(b.x), device_coord(b.y),
+		                                             line.color, fData->state.draw);
 		_Drawn(normalized(BRect(a, b)));
 	}
 }
@@ -1986,6 +1993,10 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
 		op->text.assign(string, length);
 		return;
 	}
+	// Text placed that far off is on no screen; the font engine works in
+	// whole pixels from there.
+	if (!(fabsf(location.x) < 1e6f && fabsf(location.y) < 1e6f))
+		return;
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();

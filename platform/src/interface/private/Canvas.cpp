@@ -23,8 +23,14 @@ IntRect IntRect::operator|(const IntRect& o) const
 	               std::max(bottom, o.bottom));
 }
 
+// Coordinates far outside any framebuffer are pulled in, so that rounding
+// stays within int32 and a walk along a line or a curve stays short.
 static int32 round_coord(float v)
 {
+	if (!(v > -1e6f))
+		v = -1e6f;
+	if (v > 1e6f)
+		v = 1e6f;
 	return (int32)std::floor(v + 0.5f);
 }
 
@@ -290,7 +296,9 @@ void Canvas::FillEllipse(BRect rect, const pattern& p, const DrawState& state)
 	float rx = (rect.right - rect.left) / 2 + 0.5f, ry = (rect.bottom - rect.top) / 2 + 0.5f;
 	if (rx <= 0 || ry <= 0)
 		return;
-	for (int32 y = round_coord(rect.top); y <= round_coord(rect.bottom); y++) {
+	int32 top = std::max<int32>(round_coord(rect.top), 0);
+	int32 bottom = std::min<int32>(round_coord(rect.bottom), fHeight - 1);
+	for (int32 y = top; y <= bottom; y++) {
 		float dy = (y - cy) / ry;
 		if (dy * dy > 1)
 			continue;
@@ -304,7 +312,7 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32((rx + ry) * 4));
+	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
 	int32 px = round_coord(cx + rx), py = round_coord(cy);
 	for (int32 i = 1; i <= steps; i++) {
 		double t = 2 * M_PI * i / steps;
@@ -322,7 +330,9 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const 
 {
 	BPoint v[3] = {a, b, c};
 	std::sort(v, v + 3, [](const BPoint& l, const BPoint& r) { return l.y < r.y; });
-	for (int32 y = round_coord(v[0].y); y <= round_coord(v[2].y); y++) {
+	int32 top = std::max<int32>(round_coord(v[0].y), 0);
+	int32 bottom = std::min<int32>(round_coord(v[2].y), fHeight - 1);
+	for (int32 y = top; y <= bottom; y++) {
 		float fy = y;
 		float xs[3];
 		int n = 0;
@@ -354,14 +364,8 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const 
 	}
 }
 
-// Coordinates far outside any framebuffer are pulled in, so that rounding
-// stays within int32 and a line's walk stays short.
 static inline int32 device_coord(float v)
 {
-	if (!(v > -1e6f))
-		v = -1e6f;
-	if (v > 1e6f)
-		v = 1e6f;
 	return round_coord(v);
 }
 
@@ -567,7 +571,7 @@ static void arc_points(BRect rect, float start, float arc, std::vector<BPoint>* 
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 1e5f) * 4));
+	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
 	float from = start, sweep = arc;
 	if (sweep < 0) {
 		from += sweep;
