@@ -8,6 +8,7 @@
 #include <Point.h>
 #include <Rect.h>
 
+class BCursor;
 class BResources;
 class BWindow;
 
@@ -52,6 +53,14 @@ public:
 
 	BWindow* WindowAt(int32 index) const;
 	int32 CountWindows() const;
+
+	// The cursor over the application's windows.
+	void SetCursor(const void* cursor);
+	void SetCursor(const BCursor* cursor, bool sync = true);
+	void HideCursor();
+	void ShowCursor();
+	void ObscureCursor();
+	bool IsCursorHidden() const;
 
 	// The running executable's resources, read once.
 	static BResources* AppResources();

@@ -5,6 +5,7 @@
 #include <Bitmap.h>
 #include <Button.h>
 #include <Control.h>
+#include <Cursor.h>
 #include <Deskbar.h>
 #include <Font.h>
 #include <GraphicsDefs.h>

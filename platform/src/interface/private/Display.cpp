@@ -2,11 +2,13 @@
 
 #include <Font.h>
 
+#include "app/private/CursorState.h"
 #include "app/private/DisplayConnection.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -17,6 +19,8 @@ namespace {
 
 std::once_flag sChosen;
 Display* sDisplay = NULL;
+// The display once chosen, for threads that must not make one.
+std::atomic<Display*> sChosenDisplay(nullptr);
 
 bool wants_x11()
 {
@@ -33,6 +37,7 @@ void choose(bool x11)
 		sDisplay = create_x11_display();
 	if (sDisplay == NULL)
 		sDisplay = create_headless_display();
+	sChosenDisplay.store(sDisplay);
 }
 
 // Connecting to an X server takes a few round trips to it: they are made on
@@ -55,6 +60,15 @@ void connect_early()
 }
 
 [[maybe_unused]] const bool sConnectsEarly = (set_display_connect_hook(connect_early), true);
+
+// A program that never made a window has no display to tell.
+void cursor_changed()
+{
+	if (Display* display = sChosenDisplay.load())
+		display->CursorChanged();
+}
+
+[[maybe_unused]] const bool sFollowsCursor = (set_cursor_changed_hook(cursor_changed), true);
 
 } // namespace
 
