@@ -4,6 +4,7 @@
 // Every header of the kit that this layer carries.
 #include <Bitmap.h>
 #include <Button.h>
+#include <CheckBox.h>
 #include <Control.h>
 #include <Cursor.h>
 #include <Deskbar.h>
@@ -15,6 +16,7 @@
 #include <Picture.h>
 #include <Point.h>
 #include <Polygon.h>
+#include <RadioButton.h>
 #include <Rect.h>
 #include <Region.h>
 #include <ScrollBar.h>
