@@ -23,6 +23,8 @@
 #include <ScrollView.h>
 #include <Shape.h>
 #include <Shelf.h>
+#include <Slider.h>
+#include <StatusBar.h>
 #include <View.h>
 #include <Window.h>
 
