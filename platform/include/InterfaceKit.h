@@ -5,6 +5,7 @@
 #include <Bitmap.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <ColorControl.h>
 #include <Control.h>
 #include <Cursor.h>
 #include <Deskbar.h>
@@ -14,6 +15,7 @@
 #include <ListItem.h>
 #include <ListView.h>
 #include <Picture.h>
+#include <PictureButton.h>
 #include <Point.h>
 #include <Polygon.h>
 #include <RadioButton.h>
