@@ -252,7 +252,16 @@ INSTANTIATE_TEST_SUITE_P(Samples, SamplePicturesTest,
                                                        {110, 35, 0xc82828},
                                                        {200, 100, 0x1e963c},
                                                        {60, 165, kPanel},
-                                                       {173, 162, 0xf0c828}}}),
+                                                       {173, 162, 0xf0c828}}},
+                                           SampleCase{"compat_Controls",
+                                                      "Controls",
+                                                      300,
+                                                      280,
+                                                      {{2, 2, kPanel},
+                                                       {100, 155, 0x3296ff},
+                                                       {60, 93, 0x508cdc},
+                                                       {177, 37, 0x606060},
+                                                       {177, 57, 0xffffff}}}),
                          [](const ::testing::TestParamInfo<SampleCase>& info) {
 	                         std::string name = info.param.program;
 	                         return name.substr(name.find('_') + 1);
