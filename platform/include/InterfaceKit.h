@@ -27,6 +27,7 @@
 #include <Shelf.h>
 #include <Slider.h>
 #include <StatusBar.h>
+#include <TabView.h>
 #include <View.h>
 #include <Window.h>
 
