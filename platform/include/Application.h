@@ -8,6 +8,7 @@
 #include <Point.h>
 #include <Rect.h>
 
+class BCursor;
 class BResources;
 class BWindow;
 
@@ -56,6 +57,14 @@ public:
 	// in the order they were made.
 	int32 CountLoopers();
 	BLooper* LooperAt(int32 index);
+
+	// The cursor over the application's windows.
+	void SetCursor(const void* cursor);
+	void SetCursor(const BCursor* cursor, bool sync = true);
+	void HideCursor();
+	void ShowCursor();
+	void ObscureCursor();
+	bool IsCursorHidden() const;
 
 	// The running executable's resources, read once.
 	static BResources* AppResources();

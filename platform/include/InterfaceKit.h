@@ -4,18 +4,30 @@
 // Every header of the kit that this layer carries.
 #include <Bitmap.h>
 #include <Button.h>
+#include <CheckBox.h>
+#include <ColorControl.h>
 #include <Control.h>
+#include <Cursor.h>
 #include <Deskbar.h>
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <Picture.h>
+#include <PictureButton.h>
 #include <Point.h>
+#include <Polygon.h>
+#include <RadioButton.h>
 #include <Rect.h>
+#include <Region.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
+#include <Shape.h>
 #include <Shelf.h>
+#include <Slider.h>
+#include <StatusBar.h>
+#include <TabView.h>
 #include <View.h>
 #include <Window.h>
 

@@ -21,6 +21,10 @@ class BShelf;
 class BString;
 class BWindow;
 
+namespace BPrivate {
+struct PictureOp;
+}
+
 // Mouse transit codes for MouseMoved()
 enum { B_ENTERED_VIEW = 0, B_INSIDE_VIEW, B_EXITED_VIEW, B_OUTSIDE_VIEW };
 
@@ -158,6 +162,49 @@ public:
 
 	void StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p = B_SOLID_HIGH);
 	void FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p = B_SOLID_HIGH);
+	void StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect bounds, pattern p = B_SOLID_HIGH);
+	void FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect bounds, pattern p = B_SOLID_HIGH);
+
+	void StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
+	               pattern p = B_SOLID_HIGH);
+	void StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p = B_SOLID_HIGH);
+	void FillArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
+	             pattern p = B_SOLID_HIGH);
+	void FillArc(BRect rect, float startAngle, float arcAngle, pattern p = B_SOLID_HIGH);
+
+	void StrokeBezier(BPoint* controlPoints, pattern p = B_SOLID_HIGH);
+	void FillBezier(BPoint* controlPoints, pattern p = B_SOLID_HIGH);
+
+	void StrokePolygon(const BPolygon* polygon, bool isClosed = true, pattern p = B_SOLID_HIGH);
+	void StrokePolygon(const BPoint* pointArray, int32 numPoints, bool isClosed = true,
+	                   pattern p = B_SOLID_HIGH);
+	void StrokePolygon(const BPoint* pointArray, int32 numPoints, BRect bounds,
+	                   bool isClosed = true, pattern p = B_SOLID_HIGH);
+	void FillPolygon(const BPolygon* polygon, pattern p = B_SOLID_HIGH);
+	void FillPolygon(const BPoint* pointArray, int32 numPoints, pattern p = B_SOLID_HIGH);
+	void FillPolygon(const BPoint* pointArray, int32 numPoints, BRect bounds,
+	                 pattern p = B_SOLID_HIGH);
+
+	void FillRegion(BRegion* region, pattern p = B_SOLID_HIGH);
+
+	void StrokeShape(BShape* shape, pattern p = B_SOLID_HIGH);
+	void FillShape(BShape* shape, pattern p = B_SOLID_HIGH);
+
+	// Clipping, in the view's coordinates; NULL takes the constraint away.
+	void ConstrainClippingRegion(BRegion* region);
+	void GetClippingRegion(BRegion* region) const;
+
+	// Pictures: what is drawn between BeginPicture() and EndPicture() is
+	// recorded instead of drawn.
+	void BeginPicture(BPicture* picture);
+	void AppendToPicture(BPicture* picture);
+	BPicture* EndPicture();
+	void DrawPicture(const BPicture* picture);
+	void DrawPicture(const BPicture* picture, BPoint where);
+	void DrawPicture(const char* filename, long offset, BPoint where);
+	void DrawPictureAsync(const BPicture* picture);
+	void DrawPictureAsync(const BPicture* picture, BPoint where);
+	void DrawPictureAsync(const char* filename, long offset, BPoint where);
 
 	void DrawBitmapAsync(const BBitmap* bitmap, BRect srcRect, BRect dstRect);
 	void DrawBitmapAsync(const BBitmap* bitmap, BRect dstRect);
@@ -234,6 +281,12 @@ private:
 	void _ParentResized(float dw, float dh);
 	void _FrameChanged(BRect oldFrame);
 	bool _PrepareDraw();
+	BPrivate::PictureOp* _Record(uint32 code, const pattern* p = NULL);
+	void _RecordFont();
+	void _ConstrainClip(BRegion* windowClip) const;
+	struct Path;
+	void _DrawPath(const Path& path, bool fill, const pattern& p);
+	void _ApplyPicture(const BPicture* picture, BPoint where);
 	void _Drawn(BRect windowRect);
 	BPoint _WindowOrigin() const;
 	BRect _VisibleInWindow() const;

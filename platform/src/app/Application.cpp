@@ -1,11 +1,13 @@
 #include <Application.h>
 
+#include <Cursor.h>
 #include <MessageRunner.h>
 #include <PropertyInfo.h>
 #include <Resources.h>
 #include <Window.h>
 
 #include "private/AppRoster.h"
+#include "private/CursorState.h"
 #include "private/Delivery.h"
 #include "private/DisplayConnection.h"
 #include "private/HandlerPrivate.h"
@@ -699,6 +701,40 @@ int32 BApplication::CountWindows() const
 }
 
 // #pragma mark - cursors
+
+void BApplication::SetCursor(const void* cursor)
+{
+	BPrivate::set_cursor(cursor);
+}
+
+void BApplication::SetCursor(const BCursor* cursor, bool /*sync*/)
+{
+	// The display is told at once, so there is nothing to wait for.
+	if (cursor == NULL || cursor->fDefault)
+		BPrivate::set_cursor(NULL);
+	else
+		BPrivate::set_cursor(cursor->fData);
+}
+
+void BApplication::HideCursor()
+{
+	BPrivate::set_cursor_hidden(true);
+}
+
+void BApplication::ShowCursor()
+{
+	BPrivate::set_cursor_hidden(false);
+}
+
+void BApplication::ObscureCursor()
+{
+	BPrivate::obscure_cursor();
+}
+
+bool BApplication::IsCursorHidden() const
+{
+	return BPrivate::current_cursor().hidden;
+}
 
 // An arrow with its hot spot at the tip, and a text beam.
 const unsigned char B_HAND_CURSOR[] = {

@@ -1,16 +1,22 @@
 #include <View.h>
 
 #include <Bitmap.h>
+#include <File.h>
 #include <Looper.h>
 #include <Message.h>
+#include <Picture.h>
+#include <Polygon.h>
 #include <PropertyInfo.h>
+#include <Region.h>
 #include <ScrollBar.h>
+#include <Shape.h>
 #include <String.h>
 #include <Window.h>
 
 #include "app/private/HandlerPrivate.h"
 #include "app/private/SuiteInfo.h"
 #include "private/FontEngine.h"
+#include "private/PictureData.h"
 #include "private/ViewData.h"
 #include "private/ViewPrivate.h"
 #include "private/WindowData.h"
@@ -24,6 +30,7 @@
 using BPrivate::Canvas;
 using BPrivate::FontEngine;
 using BPrivate::IntRect;
+using BPrivate::PictureOp;
 using BPrivate::pixel_rect;
 
 namespace {
@@ -714,17 +721,18 @@ status_t BView::SetMouseEventMask(uint32 mask, uint32 options)
 void BView::MovePenTo(BPoint point)
 {
 	fData->state.pen = point;
+	if (PictureOp* op = _Record(BPrivate::kPicMovePenTo))
+		op->numbers = {point.x, point.y};
 }
 
 void BView::MovePenTo(float x, float y)
 {
-	fData->state.pen.Set(x, y);
+	MovePenTo(BPoint(x, y));
 }
 
 void BView::MovePenBy(float x, float y)
 {
-	fData->state.pen.x += x;
-	fData->state.pen.y += y;
+	MovePenTo(BPoint(fData->state.pen.x + x, fData->state.pen.y + y));
 }
 
 BPoint BView::PenLocation() const
@@ -735,6 +743,8 @@ BPoint BView::PenLocation() const
 void BView::SetPenSize(float size)
 {
 	fData->state.penSize = size;
+	if (PictureOp* op = _Record(BPrivate::kPicSetPenSize))
+		op->numbers = {size};
 }
 
 float BView::PenSize() const
@@ -762,9 +772,16 @@ rgb_color BView::ViewColor() const
 	return fData->viewColor;
 }
 
+static void record_color(PictureOp* op, rgb_color color)
+{
+	if (op != NULL)
+		op->bytes = {color.red, color.green, color.blue, color.alpha};
+}
+
 void BView::SetHighColor(rgb_color color)
 {
 	fData->state.draw.high = color;
+	record_color(_Record(BPrivate::kPicSetHighColor), color);
 }
 
 void BView::SetHighColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
@@ -781,6 +798,7 @@ rgb_color BView::HighColor() const
 void BView::SetLowColor(rgb_color color)
 {
 	fData->state.draw.low = color;
+	record_color(_Record(BPrivate::kPicSetLowColor), color);
 }
 
 void BView::SetLowColor(uint8 red, uint8 green, uint8 blue, uint8 alpha)
@@ -797,6 +815,8 @@ rgb_color BView::LowColor() const
 void BView::SetDrawingMode(drawing_mode mode)
 {
 	fData->state.draw.mode = mode;
+	if (PictureOp* op = _Record(BPrivate::kPicSetDrawingMode))
+		op->numbers = {(float)mode};
 }
 
 drawing_mode BView::DrawingMode() const
@@ -808,6 +828,8 @@ void BView::SetBlendingMode(source_alpha srcAlpha, alpha_function alphaFunc)
 {
 	fData->state.draw.srcAlpha = srcAlpha;
 	fData->state.draw.alphaFunc = alphaFunc;
+	if (PictureOp* op = _Record(BPrivate::kPicSetBlendingMode))
+		op->numbers = {(float)srcAlpha, (float)alphaFunc};
 }
 
 void BView::GetBlendingMode(source_alpha* srcAlpha, alpha_function* alphaFunc) const
@@ -820,15 +842,23 @@ void BView::GetBlendingMode(source_alpha* srcAlpha, alpha_function* alphaFunc) c
 
 void BView::PushState()
 {
+	_Record(BPrivate::kPicPushState);
 	fData->savedStates.push_back(fData->state);
+	// The new level starts with no constraint of its own; the levels below
+	// still clip it.
+	fData->state.hasClip = false;
+	fData->state.clip.MakeEmpty();
 }
 
 void BView::PopState()
 {
 	if (fData->savedStates.empty())
 		return;
+	_Record(BPrivate::kPicPopState);
 	fData->state = fData->savedStates.back();
 	fData->savedStates.pop_back();
+	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
+		fData->window->fWindowData->clipView = NULL;
 }
 
 void BView::SetFont(const BFont* font, uint32 mask)
@@ -838,6 +868,7 @@ void BView::SetFont(const BFont* font, uint32 mask)
 	BFont& mine = fData->state.font;
 	if (mask == B_FONT_ALL) {
 		mine = *font;
+		_RecordFont();
 		return;
 	}
 	if (mask & B_FONT_FAMILY_AND_STYLE) {
@@ -860,6 +891,7 @@ void BView::SetFont(const BFont* font, uint32 mask)
 		mine.SetFace(font->Face());
 	if (mask & B_FONT_FLAGS)
 		mine.SetFlags(font->Flags());
+	_RecordFont();
 }
 
 void BView::GetFont(BFont* font) const
@@ -871,6 +903,7 @@ void BView::GetFont(BFont* font) const
 void BView::SetFontSize(float size)
 {
 	fData->state.font.SetSize(size);
+	_RecordFont();
 }
 
 void BView::GetFontHeight(font_height* height) const
@@ -919,6 +952,17 @@ bool BView::_PrepareDraw()
 	} else if (visible.IsValid()) {
 		clip.push_back(visible);
 	}
+	if (fData->state.hasClip || !fData->savedStates.empty()) {
+		BRegion region;
+		for (const IntRect& r : clip)
+			region.Include(clipping_rect{r.left, r.top, r.right, r.bottom});
+		_ConstrainClip(&region);
+		clip.clear();
+		for (int32 i = 0; i < region.CountRects(); i++) {
+			clipping_rect r = region.RectAtInt(i);
+			clip.push_back(IntRect(r.left, r.top, r.right, r.bottom));
+		}
+	}
 	w->canvas.SetClip(clip);
 	w->clipView = this;
 	w->clipGeneration = w->generation;
@@ -932,6 +976,13 @@ void BView::_Drawn(BRect windowRect)
 	IntRect area = pixel_rect(windowRect) & pixel_rect(_VisibleInWindow());
 	if (area.IsValid())
 		w->presentArea = w->presentArea | area;
+}
+
+// A point's device pixel; far-off coordinates are pulled in as the
+// rasteriser does, so that rounding stays within int32.
+static inline int32 device_coord(float v)
+{
+	return BPrivate::pixel_rect(BRect(v, v, v, v)).left;
 }
 
 static inline BRect normalized(BRect r)
@@ -951,13 +1002,17 @@ void BView::StrokeLine(BPoint toPoint, pattern p)
 void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 {
 	fData->state.pen = end;
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeLine, &p)) {
+		op->numbers = {start.x, start.y, end.x, end.y};
+		return;
+	}
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();
 	BPoint a = start + o, b = end + o;
-	fData->window->fWindowData->canvas.StrokeLine(
-	    (int32)floorf(a.x + 0.5f), (int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f),
-	    (int32)floorf(b.y + 0.5f), p, fData->state.draw);
+	fData->window->fWindowData->canvas.StrokeLine(device_coord(a.x), device_coord(a.y),
+	                                              device_coord(b.x), device_coord(b.y), p,
+	                                              fData->state.draw);
 	_Drawn(normalized(BRect(a, b)));
 }
 
@@ -980,20 +1035,33 @@ void BView::EndLineArray()
 	fData->inLineArray = false;
 	std::vector<Data::Line> lines;
 	lines.swap(fData->lines);
+	if (PictureOp* op = _Record(BPrivate::kPicLineArray)) {
+		for (const Data::Line& line : lines) {
+			op->numbers.insert(op->numbers.end(),
+			                   {line.start.x, line.start.y, line.end.x, line.end.y});
+			op->bytes.insert(op->bytes.end(),
+			                 {line.color.red, line.color.green, line.color.blue, line.color.alpha});
+		}
+		return;
+	}
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();
 	for (const Data::Line& line : lines) {
 		BPoint a = line.start + o, b = line.end + o;
-		fData->window->fWindowData->canvas.LineColor(
-		    (int32)floorf(a.x + 0.5f), (int32)floorf(a.y + 0.5f), (int32)floorf(b.x + 0.5f),
-		    (int32)floorf(b.y + 0.5f), line.color, fData->state.draw);
+		fData->window->fWindowData->canvas.LineColor(device_coord(a.x), device_coord(a.y),
+		                                             device_coord(b.x), device_coord(b.y),
+		                                             line.color, fData->state.draw);
 		_Drawn(normalized(BRect(a, b)));
 	}
 }
 
 void BView::StrokeRect(BRect rect, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeRect, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1003,6 +1071,10 @@ void BView::StrokeRect(BRect rect, pattern p)
 
 void BView::FillRect(BRect rect, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicFillRect, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1012,6 +1084,10 @@ void BView::FillRect(BRect rect, pattern p)
 
 void BView::InvertRect(BRect rect)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicInvertRect)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1021,6 +1097,10 @@ void BView::InvertRect(BRect rect)
 
 void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeRoundRect, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, xRadius, yRadius};
+		return;
+	}
 	if (!rect.IsValid())
 		return;
 	float rx = std::min(xRadius, rect.Width() / 2), ry = std::min(yRadius, rect.Height() / 2);
@@ -1054,6 +1134,10 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 
 void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicFillRoundRect, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, xRadius, yRadius};
+		return;
+	}
 	if (!rect.IsValid())
 		return;
 	float rx = std::min(xRadius, rect.Width() / 2), ry = std::min(yRadius, rect.Height() / 2);
@@ -1074,6 +1158,10 @@ void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p
 
 void BView::StrokeEllipse(BRect rect, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeEllipse, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1089,6 +1177,10 @@ void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 
 void BView::FillEllipse(BRect rect, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicFillEllipse, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1098,6 +1190,10 @@ void BView::FillEllipse(BRect rect, pattern p)
 
 void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeTriangle, &p)) {
+		op->numbers = {pt1.x, pt1.y, pt2.x, pt2.y, pt3.x, pt3.y};
+		return;
+	}
 	BPoint pen = fData->state.pen;
 	StrokeLine(pt1, pt2, p);
 	StrokeLine(pt2, pt3, p);
@@ -1107,6 +1203,10 @@ void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 
 void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicFillTriangle, &p)) {
+		op->numbers = {pt1.x, pt1.y, pt2.x, pt2.y, pt3.x, pt3.y};
+		return;
+	}
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();
@@ -1117,9 +1217,704 @@ void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 	_Drawn(bounds.OffsetByCopy(o));
 }
 
+void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect, pattern p)
+{
+	StrokeTriangle(pt1, pt2, pt3, p);
+}
+
+void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect, pattern p)
+{
+	FillTriangle(pt1, pt2, pt3, p);
+}
+
+void BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
+                      pattern p)
+{
+	StrokeArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
+	          startAngle, arcAngle, p);
+}
+
+void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
+{
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeArc, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, startAngle, arcAngle};
+		return;
+	}
+	if (!rect.IsValid() || !_PrepareDraw())
+		return;
+	rect.OffsetBy(_WindowOrigin());
+	fData->window->fWindowData->canvas.StrokeArc(rect, startAngle, arcAngle, p, fData->state.draw);
+	_Drawn(rect);
+}
+
+void BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
+                    pattern p)
+{
+	FillArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
+	        startAngle, arcAngle, p);
+}
+
+void BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
+{
+	if (PictureOp* op = _Record(BPrivate::kPicFillArc, &p)) {
+		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, startAngle, arcAngle};
+		return;
+	}
+	if (!rect.IsValid() || !_PrepareDraw())
+		return;
+	rect.OffsetBy(_WindowOrigin());
+	fData->window->fWindowData->canvas.FillArc(rect, startAngle, arcAngle, p, fData->state.draw);
+	_Drawn(rect);
+}
+
+// Draws figures given in the view's coordinates.
+void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
+{
+	if (!_PrepareDraw())
+		return;
+	BPoint o = _WindowOrigin();
+	std::vector<std::vector<BPoint>> figures = path.figures;
+	BRect bounds;
+	bool any = false;
+	for (std::vector<BPoint>& figure : figures) {
+		for (BPoint& point : figure) {
+			point += o;
+			if (!any)
+				bounds = BRect(point, point);
+			bounds.left = std::min(bounds.left, point.x);
+			bounds.top = std::min(bounds.top, point.y);
+			bounds.right = std::max(bounds.right, point.x);
+			bounds.bottom = std::max(bounds.bottom, point.y);
+			any = true;
+		}
+	}
+	if (!any)
+		return;
+	Canvas& canvas = fData->window->fWindowData->canvas;
+	if (fill) {
+		canvas.FillContours(figures, p, fData->state.draw);
+	} else {
+		for (size_t i = 0; i < figures.size(); i++) {
+			canvas.StrokePolyline(figures[i].data(), (int32)figures[i].size(),
+			                      i < path.closed.size() && path.closed[i], p, fData->state.draw);
+		}
+	}
+	bounds.InsetBy(-1, -1);
+	_Drawn(bounds);
+}
+
+void BView::StrokeBezier(BPoint* controlPoints, pattern p)
+{
+	if (controlPoints == NULL)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeBezier, &p)) {
+		for (int i = 0; i < 4; i++)
+			op->numbers.insert(op->numbers.end(), {controlPoints[i].x, controlPoints[i].y});
+		return;
+	}
+	Path path;
+	path.figures.push_back({controlPoints[0]});
+	BPrivate::append_bezier(controlPoints, &path.figures.back());
+	path.closed.push_back(false);
+	_DrawPath(path, false, p);
+}
+
+void BView::FillBezier(BPoint* controlPoints, pattern p)
+{
+	if (controlPoints == NULL)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicFillBezier, &p)) {
+		for (int i = 0; i < 4; i++)
+			op->numbers.insert(op->numbers.end(), {controlPoints[i].x, controlPoints[i].y});
+		return;
+	}
+	Path path;
+	path.figures.push_back({controlPoints[0]});
+	BPrivate::append_bezier(controlPoints, &path.figures.back());
+	path.closed.push_back(true);
+	_DrawPath(path, true, p);
+}
+
+void BView::StrokePolygon(const BPolygon* polygon, bool isClosed, pattern p)
+{
+	if (polygon != NULL)
+		StrokePolygon(polygon->fPoints, polygon->fCount, isClosed, p);
+}
+
+void BView::StrokePolygon(const BPoint* pointArray, int32 numPoints, bool isClosed, pattern p)
+{
+	if (pointArray == NULL || numPoints <= 0)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicStrokePolygon, &p)) {
+		op->numbers.push_back(isClosed ? 1 : 0);
+		for (int32 i = 0; i < numPoints; i++)
+			op->numbers.insert(op->numbers.end(), {pointArray[i].x, pointArray[i].y});
+		return;
+	}
+	Path path;
+	path.figures.emplace_back(pointArray, pointArray + numPoints);
+	path.closed.push_back(isClosed);
+	_DrawPath(path, false, p);
+}
+
+void BView::StrokePolygon(const BPoint* pointArray, int32 numPoints, BRect, bool isClosed,
+                          pattern p)
+{
+	StrokePolygon(pointArray, numPoints, isClosed, p);
+}
+
+void BView::FillPolygon(const BPolygon* polygon, pattern p)
+{
+	if (polygon != NULL)
+		FillPolygon(polygon->fPoints, polygon->fCount, p);
+}
+
+void BView::FillPolygon(const BPoint* pointArray, int32 numPoints, pattern p)
+{
+	if (pointArray == NULL || numPoints <= 0)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicFillPolygon, &p)) {
+		for (int32 i = 0; i < numPoints; i++)
+			op->numbers.insert(op->numbers.end(), {pointArray[i].x, pointArray[i].y});
+		return;
+	}
+	Path path;
+	path.figures.emplace_back(pointArray, pointArray + numPoints);
+	path.closed.push_back(true);
+	_DrawPath(path, true, p);
+}
+
+void BView::FillPolygon(const BPoint* pointArray, int32 numPoints, BRect, pattern p)
+{
+	FillPolygon(pointArray, numPoints, p);
+}
+
+void BView::FillRegion(BRegion* region, pattern p)
+{
+	if (region == NULL)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicFillRegion, &p)) {
+		for (int32 i = 0; i < region->CountRects(); i++) {
+			clipping_rect r = region->RectAtInt(i);
+			op->numbers.insert(op->numbers.end(),
+			                   {(float)r.left, (float)r.top, (float)r.right, (float)r.bottom});
+		}
+		return;
+	}
+	for (int32 i = 0; i < region->CountRects(); i++)
+		FillRect(region->RectAt(i), p);
+}
+
+namespace {
+
+// Turns a shape into figures of points, its curves flattened.
+class PathBuilder : public BShapeIterator {
+public:
+	std::vector<std::vector<BPoint>> figures;
+	std::vector<bool> closed;
+
+	status_t IterateMoveTo(BPoint* point) override
+	{
+		figures.push_back({*point});
+		closed.push_back(false);
+		return B_OK;
+	}
+	status_t IterateLineTo(int32 count, BPoint* points) override
+	{
+		_Open();
+		figures.back().insert(figures.back().end(), points, points + count);
+		return B_OK;
+	}
+	status_t IterateBezierTo(int32 count, BPoint* points) override
+	{
+		_Open();
+		for (int32 i = 0; i < count; i++) {
+			BPoint curve[4] = {figures.back().back(), points[3 * i], points[3 * i + 1],
+			                   points[3 * i + 2]};
+			BPrivate::append_bezier(curve, &figures.back());
+		}
+		return B_OK;
+	}
+	status_t IterateClose() override
+	{
+		if (!figures.empty() && !closed.back()) {
+			closed.back() = true;
+			fRestart = figures.back().front();
+			fRestartPending = true;
+		}
+		return B_OK;
+	}
+
+private:
+	// A line or curve with no figure open starts one: at the start of the
+	// figure just closed, or at the origin when there was none.
+	void _Open()
+	{
+		if (!figures.empty() && !closed.back())
+			return;
+		figures.push_back({fRestartPending ? fRestart : BPoint(0, 0)});
+		closed.push_back(false);
+		fRestartPending = false;
+	}
+
+	BPoint fRestart;
+	bool fRestartPending = false;
+};
+
+// The shape's operation words and points as a picture records them.
+void record_shape(PictureOp* op, BShape* shape)
+{
+	BMessage archive;
+	if (shape->Archive(&archive, false) != B_OK)
+		return;
+	int32 word;
+	for (int32 i = 0; archive.FindInt32("ops", i, &word) == B_OK; i++) {
+		for (int k = 0; k < 4; k++)
+			op->bytes.push_back(uint8(uint32(word) >> (8 * k)));
+	}
+	BPoint point;
+	for (int32 i = 0; archive.FindPoint("pts", i, &point) == B_OK; i++)
+		op->numbers.insert(op->numbers.end(), {point.x, point.y});
+}
+
+} // namespace
+
+void BView::StrokeShape(BShape* shape, pattern p)
+{
+	if (shape == NULL)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicStrokeShape, &p)) {
+		record_shape(op, shape);
+		return;
+	}
+	PathBuilder builder;
+	builder.Iterate(shape);
+	Path path;
+	path.figures.swap(builder.figures);
+	path.closed.swap(builder.closed);
+	_DrawPath(path, false, p);
+}
+
+void BView::FillShape(BShape* shape, pattern p)
+{
+	if (shape == NULL)
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicFillShape, &p)) {
+		record_shape(op, shape);
+		return;
+	}
+	PathBuilder builder;
+	builder.Iterate(shape);
+	Path path;
+	path.figures.swap(builder.figures);
+	path.closed.swap(builder.closed);
+	_DrawPath(path, true, p);
+}
+
+// #pragma mark - clipping
+
+void BView::ConstrainClippingRegion(BRegion* region)
+{
+	if (PictureOp* op = _Record(BPrivate::kPicClip)) {
+		if (region != NULL) {
+			op->numbers.push_back(1);
+			for (int32 i = 0; i < region->CountRects(); i++) {
+				clipping_rect r = region->RectAtInt(i);
+				op->numbers.insert(op->numbers.end(),
+				                   {(float)r.left, (float)r.top, (float)r.right, (float)r.bottom});
+			}
+		}
+		return;
+	}
+	fData->state.hasClip = region != NULL;
+	if (region != NULL)
+		fData->state.clip = *region;
+	else
+		fData->state.clip.MakeEmpty();
+	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
+		fData->window->fWindowData->clipView = NULL;
+}
+
+// Intersects a clip in window pixels with the constraints of every state
+// level, each given in the view's coordinates.
+void BView::_ConstrainClip(BRegion* windowClip) const
+{
+	BPoint o = _WindowOrigin();
+	int32 dx = (int32)floorf(o.x + 0.5f), dy = (int32)floorf(o.y + 0.5f);
+	auto constrain = [&](const Data::State& state) {
+		if (!state.hasClip)
+			return;
+		BRegion level(state.clip);
+		level.OffsetBy(dx, dy);
+		windowClip->IntersectWith(&level);
+	};
+	for (const Data::State& state : fData->savedStates)
+		constrain(state);
+	constrain(fData->state);
+}
+
+void BView::GetClippingRegion(BRegion* region) const
+{
+	if (region == NULL)
+		return;
+	region->MakeEmpty();
+	BWindow* window = fData->window;
+	if (window == NULL || fData->hideLevel > 0)
+		return;
+	BWindow::Data* w = window->fWindowData;
+	BRect visible = _VisibleInWindow();
+	if (!visible.IsValid())
+		return;
+	if (w->inUpdate) {
+		IntRect v = pixel_rect(visible);
+		for (const IntRect& r : w->updateRegion) {
+			IntRect c = r & v;
+			if (c.IsValid())
+				region->Include(clipping_rect{c.left, c.top, c.right, c.bottom});
+		}
+	} else {
+		region->Set(visible);
+	}
+	_ConstrainClip(region);
+	BPoint o = _WindowOrigin();
+	region->OffsetBy(-(int32)floorf(o.x + 0.5f), -(int32)floorf(o.y + 0.5f));
+}
+
+// #pragma mark - pictures
+
+PictureOp* BView::_Record(uint32 code, const pattern* p)
+{
+	if (fData->recording.empty())
+		return NULL;
+	std::vector<PictureOp>& ops = fData->recording.back()->fData->ops;
+	ops.emplace_back();
+	ops.back().code = code;
+	if (p != NULL)
+		ops.back().fill = *p;
+	return &ops.back();
+}
+
+void BView::_RecordFont()
+{
+	PictureOp* op = _Record(BPrivate::kPicSetFont);
+	if (op == NULL)
+		return;
+	const BFont& font = fData->state.font;
+	font_family family;
+	font_style style;
+	font.GetFamilyAndStyle(&family, &style);
+	op->text = std::string(family) + "\n" + style;
+	op->numbers = {font.Size(), font.Shear(), font.Rotation(), (float)font.Face(),
+	               (float)font.Flags()};
+}
+
+void BView::BeginPicture(BPicture* picture)
+{
+	if (picture == NULL)
+		return;
+	picture->fData->ops.clear();
+	AppendToPicture(picture);
+}
+
+void BView::AppendToPicture(BPicture* picture)
+{
+	if (picture == NULL)
+		return;
+	fData->recording.push_back(picture);
+}
+
+BPicture* BView::EndPicture()
+{
+	if (fData->recording.empty())
+		return NULL;
+	BPicture* picture = fData->recording.back();
+	fData->recording.pop_back();
+	return picture;
+}
+
+void BView::DrawPicture(const BPicture* picture)
+{
+	DrawPicture(picture, fData->state.pen);
+}
+
+void BView::DrawPicture(const BPicture* picture, BPoint where)
+{
+	DrawPictureAsync(picture, where);
+}
+
+void BView::DrawPicture(const char* filename, long offset, BPoint where)
+{
+	DrawPictureAsync(filename, offset, where);
+}
+
+void BView::DrawPictureAsync(const BPicture* picture)
+{
+	DrawPictureAsync(picture, fData->state.pen);
+}
+
+void BView::DrawPictureAsync(const BPicture* picture, BPoint where)
+{
+	if (picture != NULL)
+		_ApplyPicture(picture, where);
+}
+
+void BView::DrawPictureAsync(const char* filename, long offset, BPoint where)
+{
+	if (filename == NULL || offset < 0)
+		return;
+	BFile file(filename, B_READ_ONLY);
+	if (file.InitCheck() != B_OK || file.Seek(offset, SEEK_SET) != offset)
+		return;
+	BPicture picture;
+	if (picture.Unflatten(&file) == B_OK)
+		_ApplyPicture(&picture, where);
+}
+
+namespace {
+
+// Reads a recorded instruction's numbers, giving 0 past their end, so that
+// an instruction from a damaged picture draws something harmless.
+class Numbers {
+public:
+	explicit Numbers(const PictureOp& op) : fOp(op) {}
+	size_t Count() const { return fOp.numbers.size(); }
+	float operator[](size_t i) const { return i < fOp.numbers.size() ? fOp.numbers[i] : 0; }
+	BPoint Point(size_t i, BPoint offset) const
+	{
+		return BPoint((*this)[i] + offset.x, (*this)[i + 1] + offset.y);
+	}
+	BRect Rect(size_t i, BPoint offset) const
+	{
+		return BRect((*this)[i] + offset.x, (*this)[i + 1] + offset.y, (*this)[i + 2] + offset.x,
+		             (*this)[i + 3] + offset.y);
+	}
+	rgb_color Color(size_t i) const
+	{
+		rgb_color c = {0, 0, 0, 255};
+		if (fOp.bytes.size() >= i + 4)
+			c = {fOp.bytes[i], fOp.bytes[i + 1], fOp.bytes[i + 2], fOp.bytes[i + 3]};
+		return c;
+	}
+
+private:
+	const PictureOp& fOp;
+};
+
+// A recorded shape, made again; NULL when its words and points disagree.
+BShape* recorded_shape(const PictureOp& op, BPoint offset)
+{
+	BMessage archive(B_ARCHIVED_OBJECT);
+	archive.AddString("class", "BShape");
+	for (size_t i = 0; i + 4 <= op.bytes.size(); i += 4) {
+		uint32 word = uint32(op.bytes[i]) | (uint32(op.bytes[i + 1]) << 8) |
+		              (uint32(op.bytes[i + 2]) << 16) | (uint32(op.bytes[i + 3]) << 24);
+		archive.AddInt32("ops", (int32)word);
+	}
+	for (size_t i = 0; i + 2 <= op.numbers.size(); i += 2)
+		archive.AddPoint("pts", BPoint(op.numbers[i] + offset.x, op.numbers[i + 1] + offset.y));
+	return new BShape(&archive);
+}
+
+} // namespace
+
+// Plays a picture's instructions into this view with its origin at where,
+// in a state of its own: what the picture changes is undone after it.
+void BView::_ApplyPicture(const BPicture* picture, BPoint where)
+{
+	// A copy: a picture may be drawn into one that is being recorded.
+	std::vector<PictureOp> ops = picture->fData->ops;
+	PushState();
+	int32 depth = (int32)fData->savedStates.size();
+	for (const PictureOp& op : ops) {
+		Numbers n(op);
+		const pattern& p = op.fill;
+		switch (op.code) {
+		case BPrivate::kPicMovePenTo:
+			MovePenTo(n.Point(0, where));
+			break;
+		case BPrivate::kPicSetHighColor:
+			SetHighColor(n.Color(0));
+			break;
+		case BPrivate::kPicSetLowColor:
+			SetLowColor(n.Color(0));
+			break;
+		case BPrivate::kPicSetDrawingMode:
+			if (n[0] >= B_OP_COPY && n[0] <= B_OP_ALPHA)
+				SetDrawingMode((drawing_mode)(int32)n[0]);
+			break;
+		case BPrivate::kPicSetBlendingMode:
+			SetBlendingMode(n[0] == B_CONSTANT_ALPHA ? B_CONSTANT_ALPHA : B_PIXEL_ALPHA,
+			                n[1] == B_ALPHA_COMPOSITE ? B_ALPHA_COMPOSITE : B_ALPHA_OVERLAY);
+			break;
+		case BPrivate::kPicSetPenSize:
+			SetPenSize(n[0]);
+			break;
+		case BPrivate::kPicSetFont: {
+			BFont font(fData->state.font);
+			size_t split = op.text.find('\n');
+			if (split != std::string::npos) {
+				std::string family = op.text.substr(0, split), style = op.text.substr(split + 1);
+				font.SetFamilyAndStyle(family.c_str(), style.c_str());
+			}
+			font.SetSize(n[0]);
+			font.SetShear(n[1]);
+			font.SetRotation(n[2]);
+			font.SetFace((uint16)n[3]);
+			font.SetFlags((uint32)n[4]);
+			SetFont(&font);
+			break;
+		}
+		case BPrivate::kPicPushState:
+			PushState();
+			break;
+		case BPrivate::kPicPopState:
+			// Never below the level the picture started at.
+			if ((int32)fData->savedStates.size() > depth)
+				PopState();
+			break;
+		case BPrivate::kPicClip: {
+			if (n.Count() == 0) {
+				ConstrainClippingRegion(NULL);
+				break;
+			}
+			BRegion region;
+			for (size_t i = 1; i + 4 <= n.Count(); i += 4)
+				region.Include(n.Rect(i, where));
+			ConstrainClippingRegion(&region);
+			break;
+		}
+		case BPrivate::kPicStrokeLine:
+			StrokeLine(n.Point(0, where), n.Point(2, where), p);
+			break;
+		case BPrivate::kPicStrokeRect:
+			StrokeRect(n.Rect(0, where), p);
+			break;
+		case BPrivate::kPicFillRect:
+			FillRect(n.Rect(0, where), p);
+			break;
+		case BPrivate::kPicInvertRect:
+			InvertRect(n.Rect(0, where));
+			break;
+		case BPrivate::kPicStrokeRoundRect:
+			StrokeRoundRect(n.Rect(0, where), n[4], n[5], p);
+			break;
+		case BPrivate::kPicFillRoundRect:
+			FillRoundRect(n.Rect(0, where), n[4], n[5], p);
+			break;
+		case BPrivate::kPicStrokeEllipse:
+			StrokeEllipse(n.Rect(0, where), p);
+			break;
+		case BPrivate::kPicFillEllipse:
+			FillEllipse(n.Rect(0, where), p);
+			break;
+		case BPrivate::kPicStrokeArc:
+			StrokeArc(n.Rect(0, where), n[4], n[5], p);
+			break;
+		case BPrivate::kPicFillArc:
+			FillArc(n.Rect(0, where), n[4], n[5], p);
+			break;
+		case BPrivate::kPicStrokeTriangle:
+			StrokeTriangle(n.Point(0, where), n.Point(2, where), n.Point(4, where), p);
+			break;
+		case BPrivate::kPicFillTriangle:
+			FillTriangle(n.Point(0, where), n.Point(2, where), n.Point(4, where), p);
+			break;
+		case BPrivate::kPicStrokePolygon:
+		case BPrivate::kPicFillPolygon: {
+			bool stroke = op.code == BPrivate::kPicStrokePolygon;
+			size_t first = stroke ? 1 : 0;
+			std::vector<BPoint> points;
+			for (size_t i = first; i + 2 <= n.Count(); i += 2)
+				points.push_back(n.Point(i, where));
+			if (stroke)
+				StrokePolygon(points.data(), (int32)points.size(), n[0] != 0, p);
+			else
+				FillPolygon(points.data(), (int32)points.size(), p);
+			break;
+		}
+		case BPrivate::kPicStrokeBezier:
+		case BPrivate::kPicFillBezier: {
+			BPoint curve[4];
+			for (int i = 0; i < 4; i++)
+				curve[i] = n.Point(2 * i, where);
+			if (op.code == BPrivate::kPicStrokeBezier)
+				StrokeBezier(curve, p);
+			else
+				FillBezier(curve, p);
+			break;
+		}
+		case BPrivate::kPicStrokeShape:
+		case BPrivate::kPicFillShape: {
+			BShape* shape = recorded_shape(op, where);
+			if (op.code == BPrivate::kPicStrokeShape)
+				StrokeShape(shape, p);
+			else
+				FillShape(shape, p);
+			delete shape;
+			break;
+		}
+		case BPrivate::kPicDrawString:
+			DrawString(op.text.c_str(), (int32)op.text.size(), n.Point(0, where));
+			break;
+		case BPrivate::kPicLineArray: {
+			size_t count = std::min(n.Count() / 4, op.bytes.size() / 4);
+			BeginLineArray((int32)count);
+			for (size_t i = 0; i < count; i++)
+				AddLine(n.Point(4 * i, where), n.Point(4 * i + 2, where), n.Color(4 * i));
+			EndLineArray();
+			break;
+		}
+		case BPrivate::kPicDrawBitmap: {
+			float width = n[8], height = n[9];
+			if (!(width >= 1 && height >= 1 && width <= 32768 && height <= 32768))
+				break;
+			BBitmap bitmap(BRect(0, 0, width - 1, height - 1), (color_space)(int32)n[11]);
+			if (bitmap.InitCheck() != B_OK || bitmap.BytesPerRow() != (int32)n[10] ||
+			    (size_t)bitmap.BitsLength() != op.bytes.size())
+				break;
+			memcpy(bitmap.Bits(), op.bytes.data(), op.bytes.size());
+			DrawBitmapAsync(&bitmap, n.Rect(0, B_ORIGIN), n.Rect(4, where));
+			break;
+		}
+		case BPrivate::kPicFillRegion: {
+			BRegion region;
+			for (size_t i = 0; i + 4 <= n.Count(); i += 4)
+				region.Include(n.Rect(i, where));
+			FillRegion(&region, p);
+			break;
+		}
+		default:
+			break;
+		}
+	}
+	while ((int32)fData->savedStates.size() >= depth)
+		PopState();
+}
+
 void BView::DrawBitmapAsync(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
 {
-	if (bitmap == NULL || !srcRect.IsValid() || !dstRect.IsValid() || !_PrepareDraw())
+	if (bitmap == NULL || !srcRect.IsValid() || !dstRect.IsValid())
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicDrawBitmap)) {
+		BRect b = bitmap->Bounds();
+		op->numbers = {srcRect.left,
+		               srcRect.top,
+		               srcRect.right,
+		               srcRect.bottom,
+		               dstRect.left,
+		               dstRect.top,
+		               dstRect.right,
+		               dstRect.bottom,
+		               b.Width() + 1,
+		               b.Height() + 1,
+		               (float)bitmap->BytesPerRow(),
+		               (float)bitmap->ColorSpace()};
+		const uint8* bits = (const uint8*)bitmap->Bits();
+		if (bits != NULL)
+			op->bytes.assign(bits, bits + bitmap->BitsLength());
+		return;
+	}
+	if (!_PrepareDraw())
 		return;
 	dstRect.OffsetBy(_WindowOrigin());
 	fData->window->fWindowData->canvas.DrawBitmap(bitmap, srcRect, dstRect, fData->state.draw);
@@ -1201,6 +1996,15 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
 	const BFont& font = fData->state.font;
 	float width = font.StringWidth(string, length);
 	fData->state.pen.Set(location.x + width, location.y);
+	if (PictureOp* op = _Record(BPrivate::kPicDrawString)) {
+		op->numbers = {location.x, location.y};
+		op->text.assign(string, length);
+		return;
+	}
+	// Text placed that far off is on no screen; the font engine works in
+	// whole pixels from there.
+	if (!(fabsf(location.x) < 1e6f && fabsf(location.y) < 1e6f))
+		return;
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();

@@ -23,8 +23,14 @@ IntRect IntRect::operator|(const IntRect& o) const
 	               std::max(bottom, o.bottom));
 }
 
+// Coordinates far outside any framebuffer are pulled in, so that rounding
+// stays within int32 and a walk along a line or a curve stays short.
 static int32 round_coord(float v)
 {
+	if (!(v > -1e6f))
+		v = -1e6f;
+	if (v > 1e6f)
+		v = 1e6f;
 	return (int32)std::floor(v + 0.5f);
 }
 
@@ -290,7 +296,9 @@ void Canvas::FillEllipse(BRect rect, const pattern& p, const DrawState& state)
 	float rx = (rect.right - rect.left) / 2 + 0.5f, ry = (rect.bottom - rect.top) / 2 + 0.5f;
 	if (rx <= 0 || ry <= 0)
 		return;
-	for (int32 y = round_coord(rect.top); y <= round_coord(rect.bottom); y++) {
+	int32 top = std::max<int32>(round_coord(rect.top), 0);
+	int32 bottom = std::min<int32>(round_coord(rect.bottom), fHeight - 1);
+	for (int32 y = top; y <= bottom; y++) {
 		float dy = (y - cy) / ry;
 		if (dy * dy > 1)
 			continue;
@@ -304,7 +312,7 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32((rx + ry) * 4));
+	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
 	int32 px = round_coord(cx + rx), py = round_coord(cy);
 	for (int32 i = 1; i <= steps; i++) {
 		double t = 2 * M_PI * i / steps;
@@ -322,7 +330,9 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const 
 {
 	BPoint v[3] = {a, b, c};
 	std::sort(v, v + 3, [](const BPoint& l, const BPoint& r) { return l.y < r.y; });
-	for (int32 y = round_coord(v[0].y); y <= round_coord(v[2].y); y++) {
+	int32 top = std::max<int32>(round_coord(v[0].y), 0);
+	int32 bottom = std::min<int32>(round_coord(v[2].y), fHeight - 1);
+	for (int32 y = top; y <= bottom; y++) {
 		float fy = y;
 		float xs[3];
 		int n = 0;
@@ -351,6 +361,286 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const 
 			mx = std::max(mx, xs[i]);
 		}
 		_Span(y, round_coord(mn), round_coord(mx), p, state);
+	}
+}
+
+static inline int32 device_coord(float v)
+{
+	return round_coord(v);
+}
+
+namespace {
+
+// The pixels a primitive covers within a box of the framebuffer, each marked
+// once.
+class Mask {
+public:
+	explicit Mask(const IntRect& box) : fBox(box)
+	{
+		if (box.IsValid())
+			fBits.assign(size_t(box.Width()) * size_t(box.Height()), 0);
+	}
+	const IntRect& Box() const { return fBox; }
+	const std::vector<uint8>& Bits() const { return fBits; }
+	void Mark(int32 x, int32 y)
+	{
+		if (x >= fBox.left && y >= fBox.top && x <= fBox.right && y <= fBox.bottom)
+			fBits[size_t(y - fBox.top) * fBox.Width() + (x - fBox.left)] = 1;
+	}
+	void MarkSpan(int32 y, int32 x0, int32 x1)
+	{
+		if (y < fBox.top || y > fBox.bottom)
+			return;
+		x0 = std::max(x0, fBox.left);
+		x1 = std::min(x1, fBox.right);
+		for (int32 x = x0; x <= x1; x++)
+			fBits[size_t(y - fBox.top) * fBox.Width() + (x - fBox.left)] = 1;
+	}
+	void MarkLine(int32 x0, int32 y0, int32 x1, int32 y1)
+	{
+		int32 dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+		int32 dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+		int32 err = dx + dy;
+		for (;;) {
+			Mark(x0, y0);
+			if (x0 == x1 && y0 == y1)
+				break;
+			int32 e2 = 2 * err;
+			if (e2 >= dy) {
+				err += dy;
+				x0 += sx;
+			}
+			if (e2 <= dx) {
+				err += dx;
+				y0 += sy;
+			}
+		}
+	}
+	void MarkPolyline(const BPoint* points, size_t count, bool closed)
+	{
+		if (count == 0)
+			return;
+		int32 fx = device_coord(points[0].x), fy = device_coord(points[0].y);
+		int32 px = fx, py = fy;
+		Mark(fx, fy);
+		for (size_t i = 1; i < count; i++) {
+			int32 x = device_coord(points[i].x), y = device_coord(points[i].y);
+			MarkLine(px, py, x, y);
+			px = x;
+			py = y;
+		}
+		if (closed)
+			MarkLine(px, py, fx, fy);
+	}
+
+private:
+	IntRect fBox;
+	std::vector<uint8> fBits;
+};
+
+// The pixels of the framebuffer that points (grown by margin) may cover.
+IntRect point_box(const BPoint* points, size_t count, float margin, int32 width, int32 height)
+{
+	if (count == 0)
+		return IntRect();
+	float l = points[0].x, t = points[0].y, r = l, b = t;
+	for (size_t i = 1; i < count; i++) {
+		l = std::min(l, points[i].x);
+		r = std::max(r, points[i].x);
+		t = std::min(t, points[i].y);
+		b = std::max(b, points[i].y);
+	}
+	return IntRect(device_coord(l - margin), device_coord(t - margin), device_coord(r + margin),
+	               device_coord(b + margin)) &
+	       IntRect(0, 0, width - 1, height - 1);
+}
+
+} // namespace
+
+void Canvas::_PaintMarks(const IntRect& box, const std::vector<uint8>& marks, const pattern& p,
+                         const DrawState& state)
+{
+	if (!box.IsValid())
+		return;
+	int32 width = box.Width();
+	for (int32 y = box.top; y <= box.bottom; y++) {
+		const uint8* row = marks.data() + size_t(y - box.top) * width;
+		int32 x = 0;
+		while (x < width) {
+			if (!row[x]) {
+				x++;
+				continue;
+			}
+			int32 start = x;
+			while (x < width && row[x])
+				x++;
+			_Span(y, box.left + start, box.left + x - 1, p, state);
+		}
+	}
+}
+
+void Canvas::StrokePolyline(const BPoint* points, int32 count, bool closed, const pattern& p,
+                            const DrawState& state)
+{
+	if (points == NULL || count <= 0)
+		return;
+	Mask mask(point_box(points, count, 1, fWidth, fHeight));
+	mask.MarkPolyline(points, count, closed);
+	_PaintMarks(mask.Box(), mask.Bits(), p, state);
+}
+
+// Marks the pixel centres inside the contours, row by row, by the even-odd
+// rule.
+static void mark_interior(const std::vector<std::vector<BPoint>>& contours, int32 height,
+                          Mask* mask)
+{
+	float top = 1e30f, bottom = -1e30f;
+	for (const std::vector<BPoint>& c : contours) {
+		for (const BPoint& pt : c) {
+			top = std::min(top, pt.y);
+			bottom = std::max(bottom, pt.y);
+		}
+	}
+	if (top > bottom)
+		return;
+	int32 y0 = std::max<int32>(device_coord(top), 0);
+	int32 y1 = std::min<int32>(device_coord(bottom), height - 1);
+	std::vector<float> xs;
+	for (int32 y = y0; y <= y1; y++) {
+		xs.clear();
+		float fy = y;
+		for (const std::vector<BPoint>& c : contours) {
+			size_t n = c.size();
+			if (n < 3)
+				continue;
+			for (size_t i = 0; i < n; i++) {
+				BPoint a = c[i], b = c[(i + 1) % n];
+				if ((fy >= a.y && fy < b.y) || (fy >= b.y && fy < a.y))
+					xs.push_back(a.x + (b.x - a.x) * (fy - a.y) / (b.y - a.y));
+			}
+		}
+		std::sort(xs.begin(), xs.end());
+		for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+			float from = std::max(xs[i], -1e6f), to = std::min(xs[i + 1], 1e6f);
+			mask->MarkSpan(y, (int32)std::ceil(from), (int32)std::floor(to));
+		}
+	}
+}
+
+void Canvas::FillContours(const std::vector<std::vector<BPoint>>& contours, const pattern& p,
+                          const DrawState& state)
+{
+	IntRect box;
+	for (const std::vector<BPoint>& c : contours)
+		box = box | point_box(c.data(), c.size(), 1, fWidth, fHeight);
+	Mask mask(box);
+	mark_interior(contours, fHeight, &mask);
+	for (const std::vector<BPoint>& c : contours)
+		mask.MarkPolyline(c.data(), c.size(), true);
+	_PaintMarks(mask.Box(), mask.Bits(), p, state);
+}
+
+// The angle of a point of the ellipse, in degrees from 0 to 360, measured
+// on the circle the ellipse is stretched from.
+static float ellipse_angle(float dx, float dy, float rx, float ry)
+{
+	float a = std::atan2(-dy / std::max(ry, 0.5f), dx / std::max(rx, 0.5f)) * 180 / float(M_PI);
+	return a < 0 ? a + 360 : a;
+}
+
+static bool angle_within(float a, float start, float arc)
+{
+	if (arc >= 360 || arc <= -360)
+		return true;
+	if (arc < 0) {
+		start += arc;
+		arc = -arc;
+	}
+	start = std::fmod(start, 360.0f);
+	if (start < 0)
+		start += 360;
+	float d = a - start;
+	if (d < 0)
+		d += 360;
+	return d <= arc + 1e-3f;
+}
+
+// The outline of the ellipse in rect as points, one per step, in device
+// pixels; only those within the arc.
+static void arc_points(BRect rect, float start, float arc, std::vector<BPoint>* out)
+{
+	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
+	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
+	float from = start, sweep = arc;
+	if (sweep < 0) {
+		from += sweep;
+		sweep = -sweep;
+	}
+	if (sweep > 360)
+		sweep = 360;
+	int32 n = std::max<int32>(1, int32(steps * sweep / 360));
+	for (int32 i = 0; i <= n; i++) {
+		double t = (from + sweep * i / n) * M_PI / 180;
+		out->push_back(BPoint(cx + rx * std::cos(t), cy - ry * std::sin(t)));
+	}
+}
+
+void Canvas::StrokeArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state)
+{
+	if (!(arc != 0) || !std::isfinite(start) || !std::isfinite(arc))
+		return;
+	std::vector<BPoint> points;
+	arc_points(rect, start, arc, &points);
+	Mask mask(point_box(points.data(), points.size(), 1, fWidth, fHeight));
+	for (const BPoint& pt : points)
+		mask.Mark(device_coord(pt.x), device_coord(pt.y));
+	_PaintMarks(mask.Box(), mask.Bits(), p, state);
+}
+
+void Canvas::FillArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state)
+{
+	if (!(arc != 0) || !std::isfinite(start) || !std::isfinite(arc))
+		return;
+	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
+	float rx = (rect.right - rect.left) / 2 + 0.5f, ry = (rect.bottom - rect.top) / 2 + 0.5f;
+	BPoint corners[2] = {rect.LeftTop(), rect.RightBottom()};
+	Mask mask(point_box(corners, 2, 1, fWidth, fHeight));
+	int32 top = std::max<int32>(device_coord(rect.top), 0);
+	int32 bottom = std::min<int32>(device_coord(rect.bottom), fHeight - 1);
+	for (int32 y = top; y <= bottom; y++) {
+		float dy = (y - cy) / ry;
+		if (dy * dy > 1)
+			continue;
+		float half = rx * std::sqrt(1 - dy * dy);
+		int32 x0 = std::max<int32>(device_coord(cx - half + 0.25f), 0);
+		int32 x1 = std::min<int32>(device_coord(cx + half - 0.25f), fWidth - 1);
+		for (int32 x = x0; x <= x1; x++) {
+			if (angle_within(ellipse_angle(x - cx, y - cy, rx, ry), start, arc))
+				mask.Mark(x, y);
+		}
+	}
+	std::vector<BPoint> points;
+	arc_points(rect, start, arc, &points);
+	for (const BPoint& pt : points)
+		mask.Mark(device_coord(pt.x), device_coord(pt.y));
+	_PaintMarks(mask.Box(), mask.Bits(), p, state);
+}
+
+void append_bezier(const BPoint p[4], std::vector<BPoint>* out)
+{
+	float length = 0;
+	for (int i = 0; i < 3; i++) {
+		float dx = p[i + 1].x - p[i].x, dy = p[i + 1].y - p[i].y;
+		length += std::sqrt(dx * dx + dy * dy);
+	}
+	int32 steps =
+	    std::isfinite(length) ? std::max<int32>(1, std::min<int32>(int32(length / 2), 512)) : 1;
+	for (int32 i = 1; i <= steps; i++) {
+		float t = float(i) / steps, u = 1 - t;
+		float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+		out->push_back(BPoint(a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x,
+		                      a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y));
 	}
 }
 

@@ -75,6 +75,24 @@ public:
 	void FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const DrawState& state);
 	void InvertRect(const IntRect& rect);
 
+	// The primitives below take points in device coordinates and paint each
+	// pixel they cover once, so that the modes which read the destination see
+	// a joint or an outline pixel once.
+
+	// A polyline; closed joins the last point to the first.
+	void StrokePolyline(const BPoint* points, int32 count, bool closed, const pattern& p,
+	                    const DrawState& state);
+	// The pixels inside any number of closed contours by the even-odd rule,
+	// with their outlines, so that a filled shape covers the pixels its
+	// stroke does, as FillRect and StrokeRect do.
+	void FillContours(const std::vector<std::vector<BPoint>>& contours, const pattern& p,
+	                  const DrawState& state);
+	// Part of the ellipse inscribed in rect, from start degrees (counter-
+	// clockwise from the positive x axis, y up on the screen) through arc
+	// degrees; FillArc fills the pie slice.
+	void StrokeArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
+	void FillArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
+
 	// Draws src (in the bitmap's coordinates) scaled onto dst (device pixels).
 	void DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawState& state);
 
@@ -85,6 +103,9 @@ public:
 	              const DrawState& state);
 
 private:
+	// Paints the marked pixels of box (one byte per pixel, row by row).
+	void _PaintMarks(const IntRect& box, const std::vector<uint8>& marks, const pattern& p,
+	                 const DrawState& state);
 	void _Span(int32 y, int32 x0, int32 x1, const pattern& p, const DrawState& state);
 	void _Plot(int32 x, int32 y, const pattern& p, const DrawState& state);
 	void _Blend(uint32* dst, rgb_color color, bool isHigh, const DrawState& state);
@@ -95,6 +116,10 @@ private:
 	std::vector<uint32> fPixels;
 	std::vector<IntRect> fClip;
 };
+
+// Appends the points of the cubic Bezier curve from p[0] through p[3], p[0]
+// left out, flattened finely enough for whole pixels.
+void append_bezier(const BPoint p[4], std::vector<BPoint>* out);
 
 inline uint32 pack_color(rgb_color c)
 {

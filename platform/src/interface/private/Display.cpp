@@ -2,6 +2,7 @@
 
 #include <Font.h>
 
+#include "app/private/CursorState.h"
 #include "app/private/DisplayConnection.h"
 
 #include <errno.h>
@@ -9,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <atomic>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,6 +21,8 @@ namespace {
 
 std::once_flag sChosen;
 Display* sDisplay = NULL;
+// The display once chosen, for threads that must not make one.
+std::atomic<Display*> sChosenDisplay(nullptr);
 
 // Headless only when asked for: a program that cannot reach its display
 // says so and ends, as X programs do, instead of running unseen.
@@ -56,6 +60,7 @@ void choose(bool x11)
 		sDisplay = create_headless_display();
 	else if (display_named())
 		sDisplay = create_x11_display();
+	sChosenDisplay.store(sDisplay);
 }
 
 // Connecting to an X server takes a few round trips to it: they are made on
@@ -82,6 +87,15 @@ void connect_early()
 }
 
 [[maybe_unused]] const bool sConnectsEarly = (set_display_connect_hook(connect_early), true);
+
+// A program that never made a window has no display to tell.
+void cursor_changed()
+{
+	if (Display* display = sChosenDisplay.load())
+		display->CursorChanged();
+}
+
+[[maybe_unused]] const bool sFollowsCursor = (set_cursor_changed_hook(cursor_changed), true);
 
 } // namespace
 

@@ -47,6 +47,9 @@ public:
 	virtual std::unique_ptr<DisplayWindow> CreateWindow(BWindow* owner,
 	                                                    const WindowConfig& config) = 0;
 	virtual BRect ScreenFrame() const = 0;
+	// The application's cursor changed (app/private/CursorState.h): every
+	// window shows the new one.
+	virtual void CursorChanged() {}
 };
 
 Display* create_headless_display();

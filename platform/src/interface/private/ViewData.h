@@ -1,6 +1,7 @@
 #ifndef _VIEW_DATA_H
 #define _VIEW_DATA_H
 
+#include <Region.h>
 #include <View.h>
 
 #include "Canvas.h"
@@ -17,6 +18,10 @@ struct BView::Data {
 		BPoint pen;
 		float penSize = 1;
 		BFont font;
+		// The constraint ConstrainClippingRegion() set at this level, in
+		// the view's coordinates.
+		bool hasClip = false;
+		BRegion clip;
 	};
 
 	struct Line {
@@ -40,12 +45,22 @@ struct BView::Data {
 	std::vector<Line> lines;
 	bool inLineArray = false;
 
+	// Pictures being recorded, innermost last.
+	std::vector<BPicture*> recording;
+
 	int32 hideLevel = 0;
 	uint32 eventMask = 0;
 	uint32 eventOptions = 0;
 
 	BHandler* shelf = NULL;
 	BScrollBar* scrollBars[2] = {NULL, NULL};
+};
+
+// Figures in the view's coordinates, each a list of points; closed says
+// whether a stroke joins a figure's last point to its first.
+struct BView::Path {
+	std::vector<std::vector<BPoint>> figures;
+	std::vector<bool> closed;
 };
 
 #endif // _VIEW_DATA_H

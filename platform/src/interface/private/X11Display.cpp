@@ -9,6 +9,7 @@
 
 #include "Canvas.h"
 #include "WindowPrivate.h"
+#include "app/private/CursorState.h"
 #include "app/private/QuitRequests.h"
 #include "support/private/BeepHook.h"
 
@@ -74,6 +75,9 @@ public:
 	std::unique_ptr<DisplayWindow> CreateWindow(BWindow* owner,
 	                                            const WindowConfig& config) override;
 	BRect ScreenFrame() const override;
+	void CursorChanged() override;
+	// Gives a new window the application's cursor.
+	void ShowCursorIn(::Window id);
 
 	::Display* XDisplay() const { return fDisplay; }
 	// The whole factor each window is shown at (see scale_factor()).
@@ -111,6 +115,8 @@ private:
 	::Window fRoot;
 	std::mutex fLock;
 	std::map<::Window, X11Window*> fWindows;
+	// The cursor every window shows; None for the desktop's own.
+	Cursor fCursor = None;
 	int fWake = -1;
 	std::atomic<bool> fLost{false};
 };
@@ -431,6 +437,61 @@ BRect X11Display::ScreenFrame() const
 	             DisplayHeight(fDisplay, fScreen) / fScale - 1);
 }
 
+// Makes an X cursor from the application's: the platform's bits run from the
+// left in each byte, X bitmaps' from the right.
+static Cursor make_cursor(::Display* display, ::Window root, const CursorState& state)
+{
+	if (state.isDefault && !state.hidden && !state.obscured)
+		return None;
+	unsigned char image[32], mask[32];
+	for (int i = 0; i < 32; i++) {
+		unsigned char a = state.data[4 + i], m = state.data[36 + i], ra = 0, rm = 0;
+		for (int bit = 0; bit < 8; bit++) {
+			ra |= ((a >> bit) & 1) << (7 - bit);
+			rm |= ((m >> bit) & 1) << (7 - bit);
+		}
+		image[i] = ra;
+		mask[i] = (state.hidden || state.obscured) ? 0 : rm;
+	}
+	Pixmap source = XCreateBitmapFromData(display, root, (const char*)image, 16, 16);
+	Pixmap shape = XCreateBitmapFromData(display, root, (const char*)mask, 16, 16);
+	XColor black, white;
+	black.red = black.green = black.blue = 0;
+	white.red = white.green = white.blue = 0xffff;
+	black.flags = white.flags = DoRed | DoGreen | DoBlue;
+	Cursor cursor =
+	    XCreatePixmapCursor(display, source, shape, &black, &white, state.data[3], state.data[2]);
+	XFreePixmap(display, source);
+	XFreePixmap(display, shape);
+	return cursor;
+}
+
+void X11Display::CursorChanged()
+{
+	if (IsLost())
+		return;
+	CursorState state = current_cursor();
+	std::lock_guard<std::mutex> guard(fLock);
+	Cursor previous = fCursor;
+	fCursor = make_cursor(fDisplay, fRoot, state);
+	for (const auto& window : fWindows) {
+		if (fCursor == None)
+			XUndefineCursor(fDisplay, window.first);
+		else
+			XDefineCursor(fDisplay, window.first, fCursor);
+	}
+	if (previous != None)
+		XFreeCursor(fDisplay, previous);
+	XFlush(fDisplay);
+}
+
+void X11Display::ShowCursorIn(::Window id)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fCursor != None)
+		XDefineCursor(fDisplay, id, fCursor);
+}
+
 void X11Display::Register(::Window id, X11Window* window)
 {
 	std::lock_guard<std::mutex> guard(fLock);
@@ -506,6 +567,7 @@ void X11Display::_Handle(XEvent& event)
 			return;
 	}
 	if (event.type == MotionNotify) {
+		cursor_moved();
 		// Only the latest position matters.
 		XEvent next;
 		while (XCheckTypedWindowEvent(fDisplay, event.xmotion.window, MotionNotify, &next))
@@ -567,6 +629,7 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	_SetMotifHints();
 	_SetIcon();
 	display->Register(fWindow, this);
+	display->ShowCursorIn(fWindow);
 	XFlush(x);
 	// Setting the protocols waited for a reply.
 	display->WakeEventThread();

@@ -1,0 +1,443 @@
+#include <ColorControl.h>
+
+#include <GraphicsDefs.h>
+#include <Window.h>
+
+#include "private/ColorControlDepth.h"
+
+#include <math.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int32> sDepth(32);
+
+enum { kGrey, kRed, kGreen, kBlue, kRamps };
+
+int32 pack(rgb_color c)
+{
+	return (int32)((uint32(c.red) << 24) | (uint32(c.green) << 16) | (uint32(c.blue) << 8));
+}
+
+rgb_color unpack(int32 value)
+{
+	uint32 v = (uint32)value;
+	rgb_color c = {uint8(v >> 24), uint8(v >> 16), uint8(v >> 8), 255};
+	return c;
+}
+
+// The system colour nearest to c.
+uint8 index_for(rgb_color c)
+{
+	const color_map* map = system_colors();
+	return map->index_map[((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3)];
+}
+
+color_control_layout valid_layout(color_control_layout layout)
+{
+	switch (layout) {
+	case B_CELLS_4x64:
+	case B_CELLS_8x32:
+	case B_CELLS_16x16:
+	case B_CELLS_32x8:
+	case B_CELLS_64x4:
+		return layout;
+	}
+	return B_CELLS_32x8;
+}
+
+float valid_cell_size(float size)
+{
+	if (!(size >= 1))
+		return 1;
+	return fminf(floorf(size), 64);
+}
+
+} // namespace
+
+namespace BPrivate {
+
+void set_color_control_depth(int32 bits)
+{
+	sDepth.store(bits);
+}
+
+int32 color_control_depth()
+{
+	return sDepth.load();
+}
+
+} // namespace BPrivate
+
+BColorControl::BColorControl(BPoint start, color_control_layout layout, float cellSize,
+                             const char* name, BMessage* message, bool /*useOffscreen*/)
+    : BControl(BRect(start, start), name, NULL, message, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+               B_WILL_DRAW | B_NAVIGABLE),
+      fLayout(valid_layout(layout)), fCellSize(valid_cell_size(cellSize)),
+      fEightBit(BPrivate::color_control_depth() <= 8), fRamp(-1), fValueAtPress(0)
+{
+	ResizeToPreferred();
+}
+
+BColorControl::~BColorControl() {}
+
+void BColorControl::SetValue(int32 colorValue)
+{
+	// The alpha byte is not part of the value.
+	colorValue &= (int32)0xffffff00;
+	if (fEightBit) {
+		const color_map* map = system_colors();
+		rgb_color c = map->color_list[index_for(unpack(colorValue))];
+		c.alpha = 255;
+		colorValue = pack(c);
+	}
+	BControl::SetValue(colorValue);
+}
+
+void BColorControl::SetValue(rgb_color color)
+{
+	SetValue(pack(color));
+}
+
+rgb_color BColorControl::ValueAsColor()
+{
+	return unpack(Value());
+}
+
+void BColorControl::SetEnabled(bool state)
+{
+	BControl::SetEnabled(state);
+}
+
+void BColorControl::AttachedToWindow()
+{
+	BControl::AttachedToWindow();
+}
+
+void BColorControl::MessageReceived(BMessage* message)
+{
+	BControl::MessageReceived(message);
+}
+
+int32 BColorControl::_Columns() const
+{
+	return (int32)fLayout;
+}
+
+int32 BColorControl::_Rows() const
+{
+	return 256 / (int32)fLayout;
+}
+
+// The cells or the ramps, inside a one-pixel bevel.
+BRect BColorControl::_Inner() const
+{
+	BRect bounds = Bounds();
+	return BRect(bounds.left + 1, bounds.top + 1, bounds.left + _Columns() * fCellSize,
+	             bounds.top + _Rows() * fCellSize);
+}
+
+void BColorControl::Draw(BRect)
+{
+	BRect inner = _Inner();
+	BRect rim = inner.InsetByCopy(-1, -1);
+	rgb_color base = ViewColor();
+	rgb_color white = {255, 255, 255, 255};
+	BeginLineArray(4);
+	AddLine(rim.LeftBottom(), rim.LeftTop(), tint_color(base, B_DARKEN_2_TINT));
+	AddLine(rim.LeftTop(), rim.RightTop(), tint_color(base, B_DARKEN_2_TINT));
+	AddLine(rim.RightTop() + BPoint(0, 1), rim.RightBottom(), white);
+	AddLine(rim.RightBottom(), rim.LeftBottom() + BPoint(1, 0), white);
+	EndLineArray();
+	if (fEightBit)
+		_DrawCells(inner);
+	else
+		_DrawRamps(inner);
+}
+
+void BColorControl::_DrawCells(BRect inner)
+{
+	const color_map* map = system_colors();
+	bool enabled = IsEnabled();
+	rgb_color base = ViewColor();
+	int32 columns = _Columns();
+	for (int32 i = 0; i < 256; i++) {
+		float x = inner.left + (i % columns) * fCellSize;
+		float y = inner.top + (i / columns) * fCellSize;
+		rgb_color c = map->color_list[i];
+		c.alpha = 255;
+		// Disabled, every colour goes halfway to the panel.
+		if (!enabled)
+			c = {uint8((c.red + base.red) / 2), uint8((c.green + base.green) / 2),
+			     uint8((c.blue + base.blue) / 2), 255};
+		SetHighColor(c);
+		FillRect(BRect(x, y, x + fCellSize - 1, y + fCellSize - 1));
+	}
+	// The chosen colour's cell: black outside, white inside.
+	int32 selected = index_for(ValueAsColor());
+	float x = inner.left + (selected % columns) * fCellSize;
+	float y = inner.top + (selected / columns) * fCellSize;
+	BRect cell(x, y, x + fCellSize - 1, y + fCellSize - 1);
+	SetHighColor(0, 0, 0);
+	StrokeRect(cell);
+	if (fCellSize > 2) {
+		SetHighColor(255, 255, 255);
+		StrokeRect(cell.InsetByCopy(1, 1));
+	}
+	if (IsFocus() && enabled) {
+		SetHighColor(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+		StrokeRect(cell.InsetByCopy(-1, -1));
+	}
+}
+
+void BColorControl::_DrawRamps(BRect inner)
+{
+	bool enabled = IsEnabled();
+	rgb_color base = ViewColor();
+	rgb_color value = ValueAsColor();
+	float width = inner.Width() + 1;
+	float height = floorf((inner.Height() + 1) / kRamps);
+	uint8 levels[kRamps] = {0, value.red, value.green, value.blue};
+	for (int32 ramp = 0; ramp < kRamps; ramp++) {
+		float top = inner.top + ramp * height;
+		float bottom = ramp == kRamps - 1 ? inner.bottom : top + height - 1;
+		BeginLineArray((int32)width);
+		for (int32 i = 0; i < (int32)width; i++) {
+			uint8 level = width > 1 ? uint8(floorf(i * 255.0f / (width - 1) + 0.5f)) : 255;
+			rgb_color c = {level, level, level, 255};
+			if (ramp == kRed)
+				c = {level, 0, 0, 255};
+			else if (ramp == kGreen)
+				c = {0, level, 0, 255};
+			else if (ramp == kBlue)
+				c = {0, 0, level, 255};
+			if (!enabled)
+				c = {uint8((c.red + base.red) / 2), uint8((c.green + base.green) / 2),
+				     uint8((c.blue + base.blue) / 2), 255};
+			AddLine(BPoint(inner.left + i, top), BPoint(inner.left + i, bottom), c);
+		}
+		EndLineArray();
+		if (ramp == kGrey)
+			continue;
+		// Where the component stands: a white line with black beside it.
+		float x = inner.left + floorf(levels[ramp] * (width - 1) / 255.0f + 0.5f);
+		SetHighColor(255, 255, 255);
+		StrokeLine(BPoint(x, top), BPoint(x, bottom));
+		SetHighColor(0, 0, 0);
+		if (x > inner.left)
+			StrokeLine(BPoint(x - 1, top), BPoint(x - 1, bottom));
+		if (x < inner.right)
+			StrokeLine(BPoint(x + 1, top), BPoint(x + 1, bottom));
+	}
+	if (IsFocus() && enabled) {
+		SetHighColor(ui_color(B_KEYBOARD_NAVIGATION_COLOR));
+		StrokeRect(inner.InsetByCopy(-1, -1));
+	}
+}
+
+// Sets the value from a point of the cells or of the ramp the press began
+// in; false when the point is in neither.
+bool BColorControl::_TakeValueAt(BPoint where)
+{
+	BRect inner = _Inner();
+	if (fEightBit) {
+		if (!inner.Contains(where))
+			return false;
+		int32 column = (int32)((where.x - inner.left) / fCellSize);
+		int32 row = (int32)((where.y - inner.top) / fCellSize);
+		column = column < 0 ? 0 : column >= _Columns() ? _Columns() - 1 : column;
+		row = row < 0 ? 0 : row >= _Rows() ? _Rows() - 1 : row;
+		rgb_color c = system_colors()->color_list[row * _Columns() + column];
+		c.alpha = 255;
+		SetValue(c);
+		return true;
+	}
+	float width = inner.Width() + 1;
+	float height = floorf((inner.Height() + 1) / kRamps);
+	if (fRamp < 0) {
+		if (!inner.Contains(where) || height < 1)
+			return false;
+		fRamp = (int32)((where.y - inner.top) / height);
+		if (fRamp >= kRamps)
+			fRamp = kRamps - 1;
+	}
+	float position = width > 1 ? (where.x - inner.left) / (width - 1) : 1;
+	position = position < 0 ? 0 : position > 1 ? 1 : position;
+	uint8 level = uint8(floorf(position * 255 + 0.5f));
+	rgb_color c = ValueAsColor();
+	if (fRamp == kGrey)
+		c.red = c.green = c.blue = level;
+	else if (fRamp == kRed)
+		c.red = level;
+	else if (fRamp == kGreen)
+		c.green = level;
+	else
+		c.blue = level;
+	SetValue(c);
+	return true;
+}
+
+void BColorControl::MouseDown(BPoint where)
+{
+	if (!IsEnabled())
+		return;
+	fValueAtPress = Value();
+	fRamp = -1;
+	if (!_TakeValueAt(where))
+		return;
+	SetTracking(true);
+	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
+}
+
+void BColorControl::KeyDown(const char* bytes, int32 numBytes)
+{
+	// The arrows move through the grid of colours.
+	if (numBytes != 1 || !fEightBit || !IsEnabled()) {
+		BControl::KeyDown(bytes, numBytes);
+		return;
+	}
+	int32 index = index_for(ValueAsColor());
+	int32 columns = _Columns();
+	int32 next = index;
+	switch (bytes[0]) {
+	case B_LEFT_ARROW:
+		next = index % columns > 0 ? index - 1 : index;
+		break;
+	case B_RIGHT_ARROW:
+		next = index % columns < columns - 1 ? index + 1 : index;
+		break;
+	case B_UP_ARROW:
+		next = index >= columns ? index - columns : index;
+		break;
+	case B_DOWN_ARROW:
+		next = index + columns < 256 ? index + columns : index;
+		break;
+	default:
+		BControl::KeyDown(bytes, numBytes);
+		return;
+	}
+	if (next == index)
+		return;
+	rgb_color c = system_colors()->color_list[next];
+	c.alpha = 255;
+	SetValue(c);
+	Invoke();
+}
+
+void BColorControl::SetCellSize(float size)
+{
+	fCellSize = valid_cell_size(size);
+	ResizeToPreferred();
+	Invalidate();
+}
+
+float BColorControl::CellSize() const
+{
+	return fCellSize;
+}
+
+void BColorControl::SetLayout(color_control_layout layout)
+{
+	fLayout = valid_layout(layout);
+	ResizeToPreferred();
+	Invalidate();
+}
+
+color_control_layout BColorControl::Layout() const
+{
+	return fLayout;
+}
+
+void BColorControl::WindowActivated(bool active)
+{
+	BControl::WindowActivated(active);
+}
+
+void BColorControl::MouseUp(BPoint where)
+{
+	if (!IsTracking())
+		return;
+	_TakeValueAt(where);
+	SetTracking(false);
+	fRamp = -1;
+	if (Value() != fValueAtPress)
+		Invoke();
+}
+
+void BColorControl::MouseMoved(BPoint where, uint32 code, const BMessage* dragMessage)
+{
+	if (!IsTracking()) {
+		BControl::MouseMoved(where, code, dragMessage);
+		return;
+	}
+	if (fEightBit) {
+		// Dragged out of the grid, the last colour stays.
+		BRect inner = _Inner();
+		where.x = fmaxf(inner.left, fminf(where.x, inner.right));
+		where.y = fmaxf(inner.top, fminf(where.y, inner.bottom));
+	}
+	_TakeValueAt(where);
+}
+
+void BColorControl::DetachedFromWindow()
+{
+	SetTracking(false);
+	fRamp = -1;
+	BControl::DetachedFromWindow();
+}
+
+void BColorControl::GetPreferredSize(float* width, float* height)
+{
+	if (width != NULL)
+		*width = _Columns() * fCellSize + 1;
+	if (height != NULL)
+		*height = _Rows() * fCellSize + 1;
+}
+
+void BColorControl::ResizeToPreferred()
+{
+	BControl::ResizeToPreferred();
+}
+
+status_t BColorControl::Invoke(BMessage* message)
+{
+	return BControl::Invoke(message);
+}
+
+void BColorControl::FrameMoved(BPoint newPosition)
+{
+	BControl::FrameMoved(newPosition);
+}
+
+void BColorControl::FrameResized(float newWidth, float newHeight)
+{
+	BControl::FrameResized(newWidth, newHeight);
+	Invalidate();
+}
+
+BHandler* BColorControl::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                          int32 form, const char* property)
+{
+	return BControl::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BColorControl::GetSupportedSuites(BMessage* data)
+{
+	return BControl::GetSupportedSuites(data);
+}
+
+void BColorControl::MakeFocus(bool focused)
+{
+	BControl::MakeFocus(focused);
+}
+
+void BColorControl::AllAttached()
+{
+	BControl::AllAttached();
+}
+
+void BColorControl::AllDetached()
+{
+	BControl::AllDetached();
+}
