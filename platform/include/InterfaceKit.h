@@ -11,7 +11,11 @@
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Point.h>
+#include <PopUpMenu.h>
 #include <Rect.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>

@@ -3,7 +3,11 @@
 #include <Archivable.h>
 
 #include <Bitmap.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
+#include <PopUpMenu.h>
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -21,7 +25,9 @@ struct KnownClass {
 // The layer's own archivable classes: the layer is linked statically, so
 // its functions are not in the program's dynamic symbol table.
 const KnownClass kKnownClasses[] = {
-    {"BBitmap", BBitmap::Instantiate},
+    {"BBitmap", BBitmap::Instantiate},       {"BMenu", BMenu::Instantiate},
+    {"BMenuBar", BMenuBar::Instantiate},     {"BMenuItem", BMenuItem::Instantiate},
+    {"BPopUpMenu", BPopUpMenu::Instantiate}, {"BSeparatorItem", BSeparatorItem::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
