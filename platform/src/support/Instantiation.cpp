@@ -2,6 +2,7 @@
 // object from an archive with it.
 #include <Archivable.h>
 
+#include <Alert.h>
 #include <Bitmap.h>
 #include <Menu.h>
 #include <MenuBar.h>
@@ -25,9 +26,13 @@ struct KnownClass {
 // The layer's own archivable classes: the layer is linked statically, so
 // its functions are not in the program's dynamic symbol table.
 const KnownClass kKnownClasses[] = {
-    {"BBitmap", BBitmap::Instantiate},       {"BMenu", BMenu::Instantiate},
-    {"BMenuBar", BMenuBar::Instantiate},     {"BMenuItem", BMenuItem::Instantiate},
-    {"BPopUpMenu", BPopUpMenu::Instantiate}, {"BSeparatorItem", BSeparatorItem::Instantiate},
+    {"BAlert", BAlert::Instantiate},
+    {"BBitmap", BBitmap::Instantiate},
+    {"BMenu", BMenu::Instantiate},
+    {"BMenuBar", BMenuBar::Instantiate},
+    {"BMenuItem", BMenuItem::Instantiate},
+    {"BPopUpMenu", BPopUpMenu::Instantiate},
+    {"BSeparatorItem", BSeparatorItem::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
