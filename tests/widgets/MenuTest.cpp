@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 
 #include <atomic>
 #include <future>
@@ -51,8 +52,23 @@ BWindow* wait_for_menu_window(BWindow* previous = NULL)
 {
 	for (int i = 0; i < 2000; i++) {
 		BWindow* window = BPrivate::open_menu_window();
-		if (window != NULL && window != previous) {
+		if (window != NULL && window != previous && !window->IsHidden()) {
 			// Its thread runs once it has drawn.
+			BPrivate::update_window_now(window);
+			return window;
+		}
+		snooze(5000);
+	}
+	return NULL;
+}
+
+// The same for the window of the menu with that name (a window that went
+// may leave its address to the next one).
+BWindow* wait_for_menu_window_titled(const char* title)
+{
+	for (int i = 0; i < 2000; i++) {
+		BWindow* window = BPrivate::open_menu_window();
+		if (window != NULL && !window->IsHidden() && strcmp(window->Title(), title) == 0) {
 			BPrivate::update_window_now(window);
 			return window;
 		}
@@ -369,6 +385,9 @@ TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
 		click(window, center_of(second));
 		ASSERT_TRUE(target->Received().WaitFor(kQuit, autoDestruct ? 2 : 1));
 		ASSERT_TRUE(wait_until_no_menu());
+		// The menu goes after its session has ended.
+		for (int i = 0; i < 2000 && autoDestruct && sDeleted.load() == 0; i++)
+			snooze(5000);
 		EXPECT_EQ(autoDestruct ? 1 : 0, sDeleted.load());
 		if (!autoDestruct) {
 			EXPECT_EQ(nullptr, menu->Window());
@@ -505,6 +524,296 @@ TEST(MenuArchive, AMenuWithItemsAndASubmenuComesBackFromItsArchive)
 	EXPECT_EQ(B_BORDER_EACH_ITEM, barCopy->Border());
 	delete barCopy;
 	EXPECT_EQ(nullptr, BPopUpMenu::Instantiate(&barArchive));
+}
+
+// #pragma mark - a menu bar in a window
+
+class MenuBarTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = open_window(BRect(100, 100, 399, 299), "menus");
+		ASSERT_NE(nullptr, fWindow);
+		fBar = new BMenuBar(BRect(0, 0, 299, 10), "menubar");
+		BMenu* file = new BMenu("File");
+		file->AddItem(new BMenuItem("Open", new BMessage(kOpen), 'O'));
+		file->AddItem(new BMenuItem("Save", new BMessage(kSave), 'S', B_SHIFT_KEY));
+		file->AddSeparatorItem();
+		file->AddItem(new BMenuItem("Quit", new BMessage(kQuit), 'Q'));
+		fBar->AddItem(file);
+		BMenu* colour = new BMenu("Colour");
+		colour->SetRadioMode(true);
+		colour->AddItem(new BMenuItem("Red", new BMessage(kRed), 'R'));
+		colour->AddItem(new BMenuItem("Blue", new BMessage(kBlue)));
+		fBar->AddItem(colour);
+		ASSERT_TRUE(fWindow->Lock());
+		fWindow->AddChild(fBar);
+		fWindow->Unlock();
+	}
+	void TearDown() override
+	{
+		EXPECT_TRUE(wait_until_no_menu());
+		close_window(fWindow);
+	}
+
+	BPoint TitleCenter(int32 index)
+	{
+		fWindow->Lock();
+		BPoint where = center_of(fBar->ItemAt(index)->Frame());
+		fWindow->Unlock();
+		return where;
+	}
+
+	RecordingWindow* fWindow = NULL;
+	BMenuBar* fBar = NULL;
+};
+
+TEST_F(MenuBarTest, TheFirstBarIsTheKeyMenuBarAndFitsItsFont)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(fBar, fWindow->KeyMenuBar());
+	float width, height;
+	fBar->GetPreferredSize(&width, &height);
+	EXPECT_EQ(height, fBar->Bounds().Height());
+	EXPECT_EQ(299, fBar->Bounds().Width());
+	// Titles side by side from the left, as wide as their labels need.
+	BRect first = fBar->ItemAt(0)->Frame();
+	BRect second = fBar->ItemAt(1)->Frame();
+	EXPECT_EQ(1, first.left);
+	EXPECT_EQ(first.right + 1, second.left);
+	EXPECT_EQ(16 + ceilf(fBar->StringWidth("File")), first.Width() + 1);
+	BMenuBar* other = new BMenuBar(BRect(0, 40, 100, 50), "other");
+	fWindow->AddChild(other);
+	EXPECT_EQ(fBar, fWindow->KeyMenuBar());
+	fWindow->SetKeyMenuBar(other);
+	EXPECT_EQ(other, fWindow->KeyMenuBar());
+	other->RemoveSelf();
+	EXPECT_EQ(nullptr, fWindow->KeyMenuBar());
+	delete other;
+	fWindow->Unlock();
+}
+
+TEST_F(MenuBarTest, AClickOnATitleOpensItsMenuBelowItAndAClickOnAnItemSendsItToTheWindow)
+{
+	BPoint title = TitleCenter(0);
+	click(fWindow, title);
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	ASSERT_TRUE(fWindow->Lock());
+	BPoint below =
+	    fBar->ConvertToScreen(BPoint(fBar->ItemAt(0)->Frame().left, fBar->Bounds().bottom + 1));
+	BMenu* file = fBar->SubmenuAt(0);
+	fWindow->Unlock();
+	EXPECT_EQ(below, menuWindow->Frame().LeftTop());
+	click(menuWindow, center_of(file->ItemAt(0)->Frame()));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kOpen, 1));
+	EXPECT_EQ(0, fWindow->Received().Messages(kOpen)[0].FindInt32("index"));
+}
+
+TEST_F(MenuBarTest, DraggingFromTheTitleToAnItemChoosesItOnRelease)
+{
+	BPoint title = TitleCenter(1);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, title, B_PRIMARY_MOUSE_BUTTON, true));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	BMenu* colour = fBar->SubmenuAt(1);
+	// The press belongs to the window, which passes the drag on to the menu.
+	BPoint item = menuWindow->ConvertToScreen(center_of(colour->ItemAt(1)->Frame()));
+	fWindow->ConvertFromScreen(&item);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, item, B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, item, 0, false));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+	EXPECT_TRUE(colour->ItemAt(1)->IsMarked());
+}
+
+TEST_F(MenuBarTest, MovingToAnotherTitleSwitchesMenusAndAPressElsewhereClosesThem)
+{
+	click(fWindow, TitleCenter(0));
+	BWindow* fileWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, fileWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, TitleCenter(1), 0));
+	BWindow* colourWindow = wait_for_menu_window_titled("Colour");
+	ASSERT_NE(nullptr, colourWindow);
+	EXPECT_EQ("Colour", std::string(colourWindow->Title()));
+	// A press in the window below the bar closes the menu and goes no further.
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse(fWindow, BPoint(150, 150), B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(150, 150), 0, false));
+	EXPECT_TRUE(wait_until_no_menu());
+	EXPECT_TRUE(fWindow->Sync());
+	EXPECT_TRUE(fWindow->Sync());
+	EXPECT_EQ(0u, fWindow->Received().Count(kRed) + fWindow->Received().Count(kBlue));
+}
+
+TEST_F(MenuBarTest, ASecondClickOnTheOpenTitleClosesItsMenu)
+{
+	click(fWindow, TitleCenter(0));
+	ASSERT_NE(nullptr, wait_for_menu_window());
+	click(fWindow, TitleCenter(0));
+	EXPECT_TRUE(wait_until_no_menu());
+}
+
+struct ShortcutCase {
+	const char* name;
+	uint32 key;
+	uint32 modifiers;
+	uint32 expected; // 0: none of the bar's
+};
+
+class MenuBarShortcutTest : public MenuBarTest,
+                            public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(MenuBarShortcutTest, CommandKeysInvokeTheBarsItems)
+{
+	const ShortcutCase& c = GetParam();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, c.key, c.modifiers));
+	// The item's message is posted while the first sync waits in the queue.
+	ASSERT_TRUE(fWindow->Sync());
+	ASSERT_TRUE(fWindow->Sync());
+	for (uint32 what : {kOpen, kSave, kQuit, kRed})
+		EXPECT_EQ(what == c.expected ? 1u : 0u, fWindow->Received().Count(what))
+		    << "message " << std::string((const char*)&what, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuBarShortcutTest,
+    ::testing::Values(ShortcutCase{"CommandO", 'o', B_COMMAND_KEY, kOpen},
+                      ShortcutCase{"CommandShiftS", 'S', B_COMMAND_KEY | B_SHIFT_KEY, kSave},
+                      ShortcutCase{"CommandSWithoutShift", 's', B_COMMAND_KEY, 0},
+                      ShortcutCase{"PlainO", 'o', 0, 0},
+                      // The bar's Command-Q comes before the window's own.
+                      ShortcutCase{"CommandQ", 'q', B_COMMAND_KEY, kQuit},
+                      ShortcutCase{"CommandRInASubmenu", 'r', B_COMMAND_KEY, kRed}),
+    [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+TEST_F(MenuBarTest, ADisabledItemOrMenuTakesNoShortcut)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fBar->SubmenuAt(0)->ItemAt(0)->SetEnabled(false);
+	fBar->SubmenuAt(1)->SetEnabled(false);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, 'o', B_COMMAND_KEY));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, 'r', B_COMMAND_KEY));
+	ASSERT_TRUE(fWindow->Sync());
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_EQ(0u, fWindow->Received().Count(kOpen));
+	EXPECT_EQ(0u, fWindow->Received().Count(kRed));
+}
+
+TEST_F(MenuBarTest, CommandEscapeOpensTheFirstMenuForTheKeyboard)
+{
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_ESCAPE, B_COMMAND_KEY));
+	BWindow* fileWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, fileWindow);
+	EXPECT_EQ("File", std::string(fileWindow->Title()));
+	// Right goes on to the next title's menu; Down and Enter choose Blue.
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fileWindow, B_RIGHT_ARROW));
+	BWindow* colourWindow = wait_for_menu_window_titled("Colour");
+	ASSERT_NE(nullptr, colourWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_DOWN_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_ENTER));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+}
+
+// #pragma mark - scripting
+
+TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
+{
+	BMessenger bar(fBar, fWindow);
+	// count MenuItem of Menu 0 of the bar
+	BMessage reply;
+	{
+		BMessage request(B_COUNT_PROPERTIES);
+		request.AddSpecifier("MenuItem");
+		request.AddSpecifier("Menu", (int32)0);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(4, reply.FindInt32("result"));
+	}
+	{
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Label");
+		request.AddSpecifier("MenuItem", (int32)3);
+		request.AddSpecifier("Menu", "File");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_STREQ("Quit", reply.FindString("result"));
+	}
+	{
+		BMessage request(B_SET_PROPERTY);
+		request.AddSpecifier("Enabled");
+		request.AddSpecifier("MenuItem", "Open");
+		request.AddSpecifier("Menu", "File");
+		request.AddBool("data", false);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(B_OK, reply.FindInt32("error"));
+		ASSERT_TRUE(fWindow->Lock());
+		EXPECT_FALSE(fBar->SubmenuAt(0)->ItemAt(0)->IsEnabled());
+		fWindow->Unlock();
+	}
+	{
+		// A menu's Mark is its superitem's.
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Mark");
+		request.AddSpecifier("Menu", "Colour");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_FALSE(reply.FindBool("result"));
+	}
+	{
+		BMessage request(B_EXECUTE_PROPERTY);
+		request.AddSpecifier("MenuItem", "Blue");
+		request.AddSpecifier("Menu", "Colour");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+		ASSERT_TRUE(fWindow->Lock());
+		EXPECT_TRUE(fBar->SubmenuAt(1)->ItemAt(1)->IsMarked());
+		fWindow->Unlock();
+	}
+	{
+		BMessage request(B_CREATE_PROPERTY);
+		request.AddSpecifier("MenuItem", (int32)1);
+		request.AddSpecifier("Menu", "File");
+		request.AddString("data", "Revert");
+		request.AddInt32("what", 'rvrt');
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(B_OK, reply.FindInt32("error"));
+		ASSERT_TRUE(fWindow->Lock());
+		BMenuItem* revert = fBar->SubmenuAt(0)->ItemAt(1);
+		ASSERT_NE(nullptr, revert);
+		EXPECT_STREQ("Revert", revert->Label());
+		EXPECT_EQ(uint32('rvrt'), revert->Command());
+		fWindow->Unlock();
+	}
+	{
+		BMessage request(B_DELETE_PROPERTY);
+		request.AddSpecifier("MenuItem", "Revert");
+		request.AddSpecifier("Menu", "File");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(B_OK, reply.FindInt32("error"));
+	}
+	struct Failure {
+		const char* menu;
+		const char* item;
+		status_t error;
+	};
+	for (const Failure& f :
+	     {Failure{"Edit", NULL, B_BAD_INDEX}, Failure{"File", "Print", B_BAD_INDEX}}) {
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Label");
+		if (f.item != NULL)
+			request.AddSpecifier("MenuItem", f.item);
+		request.AddSpecifier("Menu", f.menu);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(uint32(B_MESSAGE_NOT_UNDERSTOOD), reply.what);
+		EXPECT_EQ(f.error, reply.FindInt32("error"));
+	}
+	{
+		BMessage request(B_GET_SUPPORTED_SUITES);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		bool found = false;
+		const char* suite;
+		for (int32 i = 0; reply.FindString("suites", i, &suite) == B_OK; i++)
+			found = found || strcmp(suite, "suite/vnd.Be-menu") == 0;
+		EXPECT_TRUE(found);
+	}
 }
 
 } // namespace
