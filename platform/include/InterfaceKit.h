@@ -4,6 +4,7 @@
 // Every header of the kit that this layer carries.
 #include <Alert.h>
 #include <Bitmap.h>
+#include <Box.h>
 #include <Button.h>
 #include <Control.h>
 #include <Deskbar.h>
@@ -18,9 +19,11 @@
 #include <Point.h>
 #include <PopUpMenu.h>
 #include <Rect.h>
+#include <Screen.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
 #include <Shelf.h>
+#include <StringView.h>
 #include <View.h>
 #include <Window.h>
 

@@ -4,11 +4,13 @@
 
 #include <Alert.h>
 #include <Bitmap.h>
+#include <Box.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <PopUpMenu.h>
+#include <StringView.h>
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -28,11 +30,13 @@ struct KnownClass {
 const KnownClass kKnownClasses[] = {
     {"BAlert", BAlert::Instantiate},
     {"BBitmap", BBitmap::Instantiate},
+    {"BBox", BBox::Instantiate},
     {"BMenu", BMenu::Instantiate},
     {"BMenuBar", BMenuBar::Instantiate},
     {"BMenuItem", BMenuItem::Instantiate},
     {"BPopUpMenu", BPopUpMenu::Instantiate},
     {"BSeparatorItem", BSeparatorItem::Instantiate},
+    {"BStringView", BStringView::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
