@@ -18,7 +18,7 @@ class ObserverList;
 #define B_OBSERVE_ORIGINAL_WHAT "be:observe_orig_what"
 #define B_OBSERVER_OBSERVE_ALL 0xffffffff
 
-class BHandler {
+class BHandler : public BArchivable {
 public:
 	BHandler(const char* name = NULL);
 	BHandler(BMessage* archive);

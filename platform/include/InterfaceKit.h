@@ -2,7 +2,9 @@
 #define _INTERFACE_KIT_H
 
 // Every header of the kit that this layer carries.
+#include <Alert.h>
 #include <Bitmap.h>
+#include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
 #include <ColorControl.h>
@@ -14,19 +16,25 @@
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Picture.h>
 #include <PictureButton.h>
 #include <Point.h>
 #include <Polygon.h>
+#include <PopUpMenu.h>
 #include <RadioButton.h>
 #include <Rect.h>
 #include <Region.h>
+#include <Screen.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
 #include <Shape.h>
 #include <Shelf.h>
 #include <Slider.h>
 #include <StatusBar.h>
+#include <StringView.h>
 #include <TabView.h>
 #include <View.h>
 #include <Window.h>

@@ -112,6 +112,11 @@ public:
 	void RemoveShortcut(uint32 key, uint32 modifiers);
 	bool HasShortcut(uint32 key, uint32 modifiers);
 
+	// The menu bar whose items' shortcuts work in the window: the first one
+	// added, unless the program names another.
+	BMenuBar* KeyMenuBar() const;
+	void SetKeyMenuBar(BMenuBar* bar);
+
 	void SetDefaultButton(BButton* button);
 	BButton* DefaultButton() const;
 

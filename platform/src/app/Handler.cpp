@@ -57,8 +57,8 @@ BHandler::BHandler(const char* name)
 }
 
 BHandler::BHandler(BMessage* archive)
-    : fToken(BPrivate::new_handler_token(this)), fName(NULL), fLooper(NULL), fNextHandler(NULL),
-      fFilters(NULL), fObservers(NULL)
+    : BArchivable(archive), fToken(BPrivate::new_handler_token(this)), fName(NULL), fLooper(NULL),
+      fNextHandler(NULL), fFilters(NULL), fObservers(NULL)
 {
 	const char* name = NULL;
 	if (archive != NULL)
@@ -76,11 +76,12 @@ BHandler::~BHandler()
 	free(fName);
 }
 
-status_t BHandler::Archive(BMessage* data, bool /*deep*/) const
+status_t BHandler::Archive(BMessage* data, bool deep) const
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	status_t status = data->AddString("class", "BHandler");
+	// The object's class and its bases, most derived first.
+	status_t status = BArchivable::Archive(data, deep);
 	if (status == B_OK && fName != NULL && fName[0] != '\0')
 		status = data->AddString("_name", fName);
 	return status;

@@ -3,6 +3,7 @@
 #include <Application.h>
 #include <Button.h>
 #include <Control.h>
+#include <MenuBar.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
@@ -14,6 +15,7 @@
 #include "app/private/SuiteInfo.h"
 #include "app/private/TokenSpace.h"
 #include "private/Display.h"
+#include "private/MenuTracking.h"
 #include "private/ViewData.h"
 #include "private/WindowData.h"
 #include "private/WindowPrivate.h"
@@ -481,6 +483,8 @@ void BWindow::_ViewRemoved(BView* view)
 		d->clipView = NULL;
 	if ((BView*)d->defaultButton == view)
 		d->defaultButton = NULL;
+	if (static_cast<BView*>(d->keyMenuBar) == view)
+		d->keyMenuBar = NULL;
 	d->generation++;
 }
 
@@ -492,6 +496,16 @@ void BWindow::SetDefaultButton(BButton* button)
 BButton* BWindow::DefaultButton() const
 {
 	return fWindowData->defaultButton;
+}
+
+BMenuBar* BWindow::KeyMenuBar() const
+{
+	return fWindowData->keyMenuBar;
+}
+
+void BWindow::SetKeyMenuBar(BMenuBar* bar)
+{
+	fWindowData->keyMenuBar = bar;
 }
 
 // #pragma mark - the update cycle
@@ -1167,6 +1181,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	case B_MOUSE_DOWN:
 	case B_MOUSE_UP:
 	case B_MOUSE_MOVED:
+		// While a menu is open, a press elsewhere only closes it.
+		if (message->what == B_MOUSE_DOWN && BPrivate::menu_session_takes_mouse_down(this, message))
+			break;
 		if (handler == this || handler == NULL || handler == d->focus)
 			_DispatchMouse(message);
 		else
@@ -1190,7 +1207,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 	}
 	case B_KEY_DOWN:
 	case B_KEY_UP:
-		if (message->what == B_KEY_DOWN && _HandleShortcut(message))
+		// The key menu bar's items come before the window's own shortcuts.
+		if (message->what == B_KEY_DOWN &&
+		    (BPrivate::menu_bar_handles_shortcut(this, message) || _HandleShortcut(message)))
 			break;
 		if (handler == this || handler == NULL || handler == d->focus)
 			_DispatchKey(message);

@@ -2,8 +2,15 @@
 // object from an archive with it.
 #include <Archivable.h>
 
+#include <Alert.h>
 #include <Bitmap.h>
+#include <Box.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
+#include <PopUpMenu.h>
+#include <StringView.h>
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -21,7 +28,15 @@ struct KnownClass {
 // The layer's own archivable classes: the layer is linked statically, so
 // its functions are not in the program's dynamic symbol table.
 const KnownClass kKnownClasses[] = {
+    {"BAlert", BAlert::Instantiate},
     {"BBitmap", BBitmap::Instantiate},
+    {"BBox", BBox::Instantiate},
+    {"BMenu", BMenu::Instantiate},
+    {"BMenuBar", BMenuBar::Instantiate},
+    {"BMenuItem", BMenuItem::Instantiate},
+    {"BPopUpMenu", BPopUpMenu::Instantiate},
+    {"BSeparatorItem", BSeparatorItem::Instantiate},
+    {"BStringView", BStringView::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name

@@ -73,6 +73,7 @@ struct BWindow::Data {
 	std::vector<Shortcut> shortcuts;
 
 	BButton* defaultButton = NULL;
+	BMenuBar* keyMenuBar = NULL;
 	bigtime_t pulseRate = 500000;
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 };

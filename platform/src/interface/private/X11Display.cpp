@@ -8,6 +8,7 @@
 #include <Resources.h>
 
 #include "Canvas.h"
+#include "MenuTracking.h"
 #include "WindowPrivate.h"
 #include "app/private/CursorState.h"
 #include "app/private/QuitRequests.h"
@@ -29,6 +30,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -89,6 +91,11 @@ public:
 	void Register(::Window id, X11Window* window);
 	void Unregister(::Window id);
 
+	// Menu windows take the pointer and the keyboard while they are shown,
+	// the one shown last first; when it goes, the one before takes them back.
+	void PushGrab(::Window id);
+	void PopGrab(::Window id);
+
 	// After a call that may have read events into Xlib's queue from another
 	// thread (any call that waits for a reply): the event thread, asleep on
 	// the socket, would not see them.
@@ -117,6 +124,8 @@ private:
 	std::map<::Window, X11Window*> fWindows;
 	// The cursor every window shows; None for the desktop's own.
 	Cursor fCursor = None;
+	std::mutex fGrabLock;
+	std::vector<::Window> fGrabs;
 	int fWake = -1;
 	std::atomic<bool> fLost{false};
 };
@@ -157,6 +166,9 @@ private:
 	int fScale;
 	::Window fWindow;
 	GC fGC;
+	// A menu: above everything, not managed, holding the grabs while shown.
+	bool fMenu;
+	bool fGrabbing = false;
 	window_look fLook;
 
 	std::mutex fFrontLock;
@@ -504,6 +516,52 @@ void X11Display::Unregister(::Window id)
 	fWindows.erase(id);
 }
 
+namespace {
+
+void grab_input(::Display* display, ::Window window)
+{
+	XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+	             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+	XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+} // namespace
+
+void X11Display::PushGrab(::Window id)
+{
+	if (IsLost())
+		return;
+	std::lock_guard<std::mutex> guard(fGrabLock);
+	fGrabs.push_back(id);
+	grab_input(fDisplay, id);
+	XFlush(fDisplay);
+	// Grabbing waited for the server's replies.
+	WakeEventThread();
+}
+
+void X11Display::PopGrab(::Window id)
+{
+	if (IsLost())
+		return;
+	std::lock_guard<std::mutex> guard(fGrabLock);
+	auto it = std::find(fGrabs.begin(), fGrabs.end(), id);
+	if (it == fGrabs.end())
+		return;
+	bool wasTop = it + 1 == fGrabs.end();
+	fGrabs.erase(it);
+	if (!wasTop)
+		return;
+	if (fGrabs.empty()) {
+		XUngrabPointer(fDisplay, CurrentTime);
+		XUngrabKeyboard(fDisplay, CurrentTime);
+		XFlush(fDisplay);
+		return;
+	}
+	grab_input(fDisplay, fGrabs.back());
+	XFlush(fDisplay);
+	WakeEventThread();
+}
+
 // Whether the server closed the connection, told without a call into Xlib,
 // which would take it for a fatal error.
 bool X11Display::_ServerHungUp(const struct pollfd& server)
@@ -580,8 +638,9 @@ void X11Display::_Handle(XEvent& event)
 }
 
 X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& config)
-    : fDisplay(display), fOwner(owner), fScale(display->Scale()), fLook(config.look),
-      fFlags(config.flags), fFrame(config.frame)
+    : fDisplay(display), fOwner(owner), fScale(display->Scale()),
+      fMenu(config.feel == kMenuWindowFeel), fLook(config.look), fFlags(config.flags),
+      fFrame(config.frame)
 {
 	::Display* x = display->XDisplay();
 	fWidth = ((int)config.frame.Width() + 1) * fScale;
@@ -594,10 +653,12 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	                        KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask |
 	                        EnterWindowMask | LeaveWindowMask;
 	attributes.bit_gravity = NorthWestGravity;
-	fWindow = XCreateWindow(x, display->Root(), (int)config.frame.left * fScale,
-	                        (int)config.frame.top * fScale, fWidth, fHeight, 0, CopyFromParent,
-	                        InputOutput, CopyFromParent, CWBackPixel | CWEventMask | CWBitGravity,
-	                        &attributes);
+	attributes.override_redirect = fMenu ? True : False;
+	attributes.save_under = fMenu ? True : False;
+	fWindow = XCreateWindow(
+	    x, display->Root(), (int)config.frame.left * fScale, (int)config.frame.top * fScale, fWidth,
+	    fHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
+	    CWBackPixel | CWEventMask | CWBitGravity | CWOverrideRedirect | CWSaveUnder, &attributes);
 	fGC = XCreateGC(x, fWindow, 0, NULL);
 
 	SetTitle(config.title);
@@ -637,6 +698,8 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 
 X11Window::~X11Window()
 {
+	if (fGrabbing)
+		fDisplay->PopGrab(fWindow);
 	fDisplay->Unregister(fWindow);
 	if (fDisplay->IsLost())
 		return;
@@ -836,10 +899,18 @@ void X11Window::Show()
 		return;
 	XMapRaised(fDisplay->XDisplay(), fWindow);
 	XFlush(fDisplay->XDisplay());
+	if (fMenu && !fGrabbing) {
+		fGrabbing = true;
+		fDisplay->PushGrab(fWindow);
+	}
 }
 
 void X11Window::Hide()
 {
+	if (fGrabbing) {
+		fGrabbing = false;
+		fDisplay->PopGrab(fWindow);
+	}
 	if (fDisplay->IsLost())
 		return;
 	XWithdrawWindow(fDisplay->XDisplay(), fWindow, DefaultScreen(fDisplay->XDisplay()));

@@ -1,0 +1,819 @@
+// Menus on the headless display: BPopUpMenu's Go() in its synchronous and
+// asynchronous forms, driven by injected mouse and keys; submenus, marks,
+// radio mode, triggers and disabled items; the menu bar in a window with
+// its shortcuts; the menu scripting suite; archives; and the look.
+
+#include <Application.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <OS.h>
+#include <PopUpMenu.h>
+#include <PropertyInfo.h>
+#include <Window.h>
+
+#include "interface/private/MenuTracking.h"
+#include "interface/private/WindowPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <atomic>
+#include <future>
+#include <string>
+
+#include "WidgetTestSupport.h"
+
+using namespace widget_test;
+
+namespace {
+
+const uint32 kOpen = 'open';
+const uint32 kSave = 'save';
+const uint32 kQuit = 'quit';
+const uint32 kRed = 'red ';
+const uint32 kBlue = 'blue';
+
+class Environment : public ::testing::Environment {
+public:
+	void SetUp() override { set_up_process(true); }
+	void TearDown() override { tear_down_process(); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// The window of the deepest open menu once it is not `previous`, or NULL
+// when none opens.
+BWindow* wait_for_menu_window(BWindow* previous = NULL)
+{
+	for (int i = 0; i < 2000; i++) {
+		BWindow* window = BPrivate::open_menu_window();
+		if (window != NULL && window != previous && !window->IsHidden()) {
+			// Its thread runs once it has drawn.
+			BPrivate::update_window_now(window);
+			return window;
+		}
+		snooze(5000);
+	}
+	return NULL;
+}
+
+// The same for the window of the menu with that name (a window that went
+// may leave its address to the next one).
+BWindow* wait_for_menu_window_titled(const char* title)
+{
+	for (int i = 0; i < 2000; i++) {
+		BWindow* window = BPrivate::open_menu_window();
+		if (window != NULL && !window->IsHidden() && strcmp(window->Title(), title) == 0) {
+			BPrivate::update_window_now(window);
+			return window;
+		}
+		snooze(5000);
+	}
+	return NULL;
+}
+
+bool wait_until_no_menu()
+{
+	for (int i = 0; i < 2000; i++) {
+		if (!BPrivate::menu_session::active() && BPrivate::open_menu_window() == NULL)
+			return true;
+		snooze(5000);
+	}
+	return false;
+}
+
+BPoint center_of(BRect r)
+{
+	return BPoint(floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
+}
+
+void click(BWindow* window, BPoint where)
+{
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, where, 0));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, 0, false));
+}
+
+// A pop-up menu of three commands, a separator, a disabled item and a
+// submenu of two colours.
+BPopUpMenu* make_menu(BHandler* target = NULL)
+{
+	BPopUpMenu* menu = new BPopUpMenu("commands", false, false);
+	menu->AddItem(new BMenuItem("Open", new BMessage(kOpen), 'O'));
+	menu->AddItem(new BMenuItem("Save", new BMessage(kSave), 'S'));
+	menu->AddSeparatorItem();
+	BMenuItem* disabled = new BMenuItem("Print", new BMessage('prnt'));
+	disabled->SetEnabled(false);
+	menu->AddItem(disabled);
+	BMenu* colours = new BMenu("Colour");
+	colours->SetRadioMode(true);
+	colours->AddItem(new BMenuItem("Red", new BMessage(kRed)));
+	colours->AddItem(new BMenuItem("Blue", new BMessage(kBlue)));
+	menu->AddItem(colours);
+	menu->AddItem(new BMenuItem("Quit", new BMessage(kQuit)));
+	if (target != NULL) {
+		menu->SetTargetForItems(target);
+		colours->SetTargetForItems(target);
+	}
+	return menu;
+}
+
+class PopUpMenuTest : public ::testing::Test {
+protected:
+	void SetUp() override { fMenu = make_menu(); }
+	void TearDown() override
+	{
+		EXPECT_TRUE(wait_until_no_menu());
+		delete fMenu;
+	}
+
+	// Starts a synchronous Go() on a thread of its own and waits for the menu.
+	std::future<BMenuItem*> GoSync(BPoint where, bool delivers = false, bool openAnyway = false)
+	{
+		BPopUpMenu* menu = fMenu;
+		auto result =
+		    std::async(std::launch::async, [=] { return menu->Go(where, delivers, openAnyway); });
+		fMenuWindow = wait_for_menu_window();
+		return result;
+	}
+
+	BPoint ItemCenter(int32 index) { return center_of(fMenu->ItemAt(index)->Frame()); }
+
+	BPopUpMenu* fMenu = NULL;
+	BWindow* fMenuWindow = NULL;
+};
+
+TEST_F(PopUpMenuTest, GoOpensAWindowAtThePointAboveEverythingSizedToTheMenu)
+{
+	auto result = GoSync(BPoint(200, 150));
+	ASSERT_NE(nullptr, fMenuWindow);
+	EXPECT_EQ(BPoint(200, 150), fMenuWindow->Frame().LeftTop());
+	float width, height;
+	fMenu->GetPreferredSize(&width, &height);
+	EXPECT_EQ(width, fMenuWindow->Bounds().Width());
+	EXPECT_EQ(height, fMenuWindow->Bounds().Height());
+	EXPECT_EQ(BPrivate::kMenuWindowFeel, fMenuWindow->Feel());
+	EXPECT_EQ(B_NO_BORDER_WINDOW_LOOK, fMenuWindow->Look());
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	EXPECT_EQ(nullptr, result.get());
+}
+
+TEST_F(PopUpMenuTest, MenuNearTheScreenEdgeIsMovedBackOntoTheScreen)
+{
+	auto result = GoSync(BPoint(1020, 760));
+	ASSERT_NE(nullptr, fMenuWindow);
+	EXPECT_EQ(1023, fMenuWindow->Frame().right);
+	EXPECT_EQ(767, fMenuWindow->Frame().bottom);
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	EXPECT_EQ(nullptr, result.get());
+}
+
+struct ReleaseCase {
+	const char* name;
+	int32 item;     // where the button is released (-1: outside the menu)
+	int32 chosen;   // what Go() returns (-1: nothing)
+	bool staysOpen; // the release leaves the menu open
+};
+
+class PopUpReleaseTest : public PopUpMenuTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(PopUpReleaseTest, ReleasingTheButtonChoosesOnlyAnEnabledCommand)
+{
+	const ReleaseCase& c = GetParam();
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	BPoint where = c.item >= 0 ? ItemCenter(c.item) : BPoint(-40, -40);
+	// Pressed where Go() was called, dragged and released.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, where, B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fMenuWindow, where, 0, false));
+	if (c.staysOpen) {
+		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+		EXPECT_EQ(nullptr, result.get());
+		return;
+	}
+	BMenuItem* chosen = result.get();
+	EXPECT_EQ(c.chosen >= 0 ? fMenu->ItemAt(c.chosen) : nullptr, chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, PopUpReleaseTest,
+                         ::testing::Values(ReleaseCase{"FirstCommand", 0, 0, false},
+                                           ReleaseCase{"LastCommand", 5, 5, false},
+                                           ReleaseCase{"SeparatorKeepsItOpen", 2, -1, true},
+                                           ReleaseCase{"DisabledItemKeepsItOpen", 3, -1, true},
+                                           ReleaseCase{"SubmenuItemKeepsItOpen", 4, -1, true},
+                                           ReleaseCase{"OutsideClosesWithNothing", -1, -1, false}),
+                         [](const ::testing::TestParamInfo<ReleaseCase>& info) {
+	                         return info.param.name;
+                         });
+
+TEST_F(PopUpMenuTest, AClickThatOpenedTheMenuLeavesItOpenAndAPressOutsideClosesIt)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	// Released where it was pressed: the menu stays for a second click.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fMenuWindow, BPoint(0, 0), 0, false));
+	EXPECT_EQ(fMenuWindow, BPrivate::open_menu_window());
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse(fMenuWindow, BPoint(-5, 300), B_PRIMARY_MOUSE_BUTTON, true));
+	EXPECT_EQ(nullptr, result.get());
+}
+
+TEST_F(PopUpMenuTest, ClickToOpenRectKeepsTheMenuOpenAfterADrag)
+{
+	BPopUpMenu* menu = fMenu;
+	auto result = std::async(std::launch::async, [=] {
+		return menu->Go(BPoint(100, 100), false, false, BRect(50, 50, 99, 99));
+	});
+	fMenuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, fMenuWindow);
+	// Released in the rectangle (screen 70,70 is window -30,-30): still open.
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse_moved(fMenuWindow, BPoint(-30, -30), B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fMenuWindow, BPoint(-30, -30), 0, false));
+	click(fMenuWindow, ItemCenter(1));
+	EXPECT_EQ(fMenu->ItemAt(1), result.get());
+}
+
+TEST_F(PopUpMenuTest, OpenAnywayKeepsTheMenuAfterAReleaseOutside)
+{
+	auto result = GoSync(BPoint(100, 100), false, true);
+	ASSERT_NE(nullptr, fMenuWindow);
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse_moved(fMenuWindow, BPoint(300, 300), B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fMenuWindow, BPoint(300, 300), 0, false));
+	click(fMenuWindow, ItemCenter(0));
+	EXPECT_EQ(fMenu->ItemAt(0), result.get());
+}
+
+TEST_F(PopUpMenuTest, KeysMoveOverEnabledItemsChooseWithEnterAndCloseWithEscape)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	// Down: Open, Save, (separator and disabled skipped) Colour, Quit; Up: Colour.
+	for (int i = 0; i < 4; i++)
+		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_UP_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_UP_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ENTER));
+	EXPECT_EQ(fMenu->ItemAt(1), result.get());
+}
+
+TEST_F(PopUpMenuTest, ATriggerCharacterChoosesItsItem)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	// "Quit" takes Q; "Save" takes S.
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, 'q'));
+	EXPECT_EQ(fMenu->ItemAt(5), result.get());
+}
+
+TEST_F(PopUpMenuTest, ASubmenuOpensBesideItsItemAndItsItemIsChosenThere)
+{
+	RecordingLooper* target = new RecordingLooper;
+	target->Run();
+	delete fMenu;
+	fMenu = make_menu(target);
+	auto result = GoSync(BPoint(100, 100), true);
+	ASSERT_NE(nullptr, fMenuWindow);
+	BRect colourItem = fMenu->ItemAt(4)->Frame();
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, center_of(colourItem), 0));
+	BWindow* submenuWindow = wait_for_menu_window(fMenuWindow);
+	ASSERT_NE(nullptr, submenuWindow);
+	EXPECT_EQ(fMenuWindow->Frame().right + 1, submenuWindow->Frame().left);
+	EXPECT_EQ(fMenuWindow->Frame().top + colourItem.top - 1, submenuWindow->Frame().top);
+
+	BMenu* colours = fMenu->SubmenuAt(4);
+	click(submenuWindow, center_of(colours->ItemAt(1)->Frame()));
+	BMenuItem* chosen = result.get();
+	EXPECT_EQ(colours->ItemAt(1), chosen);
+	// A radio menu marks what was chosen; the message went to the target.
+	EXPECT_TRUE(colours->ItemAt(1)->IsMarked());
+	EXPECT_FALSE(colours->ItemAt(0)->IsMarked());
+	ASSERT_TRUE(target->Received().WaitFor(kBlue, 1));
+	BMessage sent = target->Received().Messages(kBlue)[0];
+	EXPECT_EQ(1, sent.FindInt32("index"));
+	void* source = NULL;
+	EXPECT_EQ(B_OK, sent.FindPointer("source", &source));
+	EXPECT_EQ(colours->ItemAt(1), source);
+	EXPECT_TRUE(sent.HasInt64("when"));
+	target->Lock();
+	target->Quit();
+}
+
+TEST_F(PopUpMenuTest, KeysOpenAndCloseASubmenu)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	for (int i = 0; i < 3; i++)
+		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_RIGHT_ARROW));
+	BWindow* submenuWindow = wait_for_menu_window(fMenuWindow);
+	ASSERT_NE(nullptr, submenuWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_key(submenuWindow, B_LEFT_ARROW));
+	for (int i = 0; i < 2000 && BPrivate::open_menu_window() != fMenuWindow; i++)
+		snooze(5000);
+	EXPECT_EQ(fMenuWindow, BPrivate::open_menu_window());
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_RIGHT_ARROW));
+	submenuWindow = wait_for_menu_window(fMenuWindow);
+	ASSERT_NE(nullptr, submenuWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_key(submenuWindow, B_ENTER));
+	EXPECT_EQ(fMenu->SubmenuAt(4)->ItemAt(0), result.get());
+}
+
+TEST_F(PopUpMenuTest, SynchronousGoDeliversTheMessageOnlyWhenAsked)
+{
+	RecordingLooper* target = new RecordingLooper;
+	target->Run();
+	delete fMenu;
+	fMenu = make_menu(target);
+	for (bool delivers : {false, true}) {
+		auto result = GoSync(BPoint(100, 100), delivers);
+		ASSERT_NE(nullptr, fMenuWindow);
+		click(fMenuWindow, ItemCenter(0));
+		EXPECT_EQ(fMenu->ItemAt(0), result.get());
+		ASSERT_TRUE(wait_until_no_menu());
+		ASSERT_TRUE(target->Sync());
+		EXPECT_EQ(delivers ? 1u : 0u, target->Received().Count(kOpen));
+	}
+	target->Lock();
+	target->Quit();
+}
+
+TEST_F(PopUpMenuTest, ASecondMenuCannotOpenWhileOneIsUp)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	BPopUpMenu other("other");
+	other.AddItem(new BMenuItem("One", new BMessage('one ')));
+	EXPECT_EQ(nullptr, other.Go(BPoint(0, 0), false, false, true));
+	EXPECT_EQ(nullptr, other.Window());
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	EXPECT_EQ(nullptr, result.get());
+}
+
+// Counts its deletions, for the asynchronous menu that deletes itself.
+std::atomic<int> sDeleted{0};
+
+class CountedMenu : public BPopUpMenu {
+public:
+	CountedMenu() : BPopUpMenu("counted") {}
+	~CountedMenu() override { sDeleted++; }
+};
+
+TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
+{
+	RecordingLooper* target = new RecordingLooper;
+	target->Run();
+	for (bool autoDestruct : {false, true}) {
+		sDeleted = 0;
+		CountedMenu* menu = new CountedMenu;
+		menu->AddItem(new BMenuItem("About", new BMessage(kOpen)));
+		menu->AddItem(new BMenuItem("Remove", new BMessage(kQuit)));
+		menu->SetTargetForItems(target);
+		menu->SetAsyncAutoDestruct(autoDestruct);
+		EXPECT_EQ(autoDestruct, menu->AsyncAutoDestruct());
+		// Asynchronous: delivers even when not asked to, and returns NULL.
+		EXPECT_EQ(nullptr, menu->Go(BPoint(40, 40), false, false, true));
+		BWindow* window = wait_for_menu_window();
+		ASSERT_NE(nullptr, window);
+		BRect second = menu->ItemAt(1)->Frame();
+		click(window, center_of(second));
+		ASSERT_TRUE(target->Received().WaitFor(kQuit, autoDestruct ? 2 : 1));
+		ASSERT_TRUE(wait_until_no_menu());
+		// The menu goes after its session has ended.
+		for (int i = 0; i < 2000 && autoDestruct && sDeleted.load() == 0; i++)
+			snooze(5000);
+		EXPECT_EQ(autoDestruct ? 1 : 0, sDeleted.load());
+		if (!autoDestruct) {
+			EXPECT_EQ(nullptr, menu->Window());
+			delete menu;
+		}
+	}
+	target->Lock();
+	target->Quit();
+}
+
+// #pragma mark - the model
+
+TEST(MenuModel, ItemsAreAddedFoundAndRemovedAsThePlatformsAre)
+{
+	BMenu menu("File");
+	BMenuItem* open = new BMenuItem("Open", new BMessage(kOpen));
+	EXPECT_TRUE(menu.AddItem(open));
+	EXPECT_FALSE(menu.AddItem(open)); // already in a menu
+	BMenuItem* far = new BMenuItem("far", NULL);
+	EXPECT_FALSE(menu.AddItem(far, 5));
+	delete far;
+	EXPECT_FALSE(menu.AddItem((BMenuItem*)NULL));
+	BMenu* recent = new BMenu("Recent");
+	recent->AddItem(new BMenuItem("notes", new BMessage(kSave)));
+	EXPECT_TRUE(menu.AddItem(recent, 0));
+	EXPECT_EQ(recent, menu.SubmenuAt(0));
+	EXPECT_EQ(&menu, recent->Supermenu());
+	EXPECT_EQ(menu.ItemAt(0), recent->Superitem());
+	EXPECT_STREQ("Recent", menu.ItemAt(0)->Label());
+	EXPECT_EQ(1, menu.IndexOf(open));
+	EXPECT_EQ(0, menu.IndexOf(recent));
+	EXPECT_EQ(open, menu.FindItem("Open"));
+	EXPECT_EQ(recent->ItemAt(0), menu.FindItem(kSave));
+	EXPECT_EQ(recent->ItemAt(0), menu.FindItem("notes"));
+	EXPECT_EQ(nullptr, menu.FindItem("none"));
+	EXPECT_EQ(nullptr, menu.ItemAt(-1));
+	EXPECT_EQ(nullptr, menu.RemoveItem(7));
+	EXPECT_TRUE(menu.RemoveItem(recent));
+	EXPECT_EQ(nullptr, recent->Supermenu());
+	delete recent;
+	EXPECT_TRUE(menu.RemoveItem(open));
+	EXPECT_EQ(nullptr, open->Menu());
+	delete open;
+	EXPECT_EQ(0, menu.CountItems());
+	EXPECT_FALSE(menu.RemoveItems(0, 1));
+	// Items at a given place belong to a matrix only.
+	BMenuItem* placed = new BMenuItem("placed", NULL);
+	EXPECT_FALSE(menu.AddItem(placed, BRect(0, 0, 10, 10)));
+	BMenu matrix("matrix", 100, 50);
+	EXPECT_TRUE(matrix.AddItem(placed, BRect(0, 0, 10, 10)));
+	EXPECT_EQ(BRect(0, 0, 10, 10), placed->Frame());
+}
+
+TEST(MenuModel, RadioModeKeepsOneMarkAndLabelFromMarkedRenamesTheSuperitem)
+{
+	BMenuBar bar(BRect(0, 0, 100, 20), "bar");
+	BPopUpMenu* sizes = new BPopUpMenu("Size");
+	BMenuItem* small = new BMenuItem("Small", NULL);
+	BMenuItem* large = new BMenuItem("Large", NULL);
+	sizes->AddItem(small);
+	sizes->AddItem(large);
+	bar.AddItem(sizes);
+	EXPECT_TRUE(sizes->IsRadioMode());
+	EXPECT_TRUE(sizes->IsLabelFromMarked());
+	small->SetMarked(true);
+	EXPECT_STREQ("Small", bar.ItemAt(0)->Label());
+	large->SetMarked(true);
+	EXPECT_FALSE(small->IsMarked());
+	EXPECT_EQ(large, sizes->FindMarked());
+	EXPECT_STREQ("Large", bar.ItemAt(0)->Label());
+	sizes->SetRadioMode(false);
+	small->SetMarked(true);
+	EXPECT_TRUE(large->IsMarked());
+}
+
+TEST(MenuModel, DisabledMenusDisableTheirItemsAndShortcutsAlwaysHaveCommand)
+{
+	BMenu menu("Edit");
+	BMenuItem* cut = new BMenuItem("Cut", new BMessage('cut '), 'X', B_SHIFT_KEY);
+	menu.AddItem(cut);
+	uint32 modifiers = 0;
+	EXPECT_EQ('X', cut->Shortcut(&modifiers));
+	EXPECT_EQ(uint32(B_SHIFT_KEY | B_COMMAND_KEY), modifiers);
+	EXPECT_TRUE(cut->IsEnabled());
+	menu.SetEnabled(false);
+	EXPECT_FALSE(cut->IsEnabled());
+	menu.SetEnabled(true);
+	BSeparatorItem* separator = new BSeparatorItem;
+	separator->SetEnabled(true);
+	EXPECT_FALSE(separator->IsEnabled());
+	delete separator;
+}
+
+TEST(MenuArchive, AMenuWithItemsAndASubmenuComesBackFromItsArchive)
+{
+	BMenu menu("File");
+	menu.SetRadioMode(true);
+	BMenuItem* open = new BMenuItem("Open", new BMessage(kOpen), 'O');
+	open->SetMarked(true);
+	menu.AddItem(open);
+	menu.AddSeparatorItem();
+	BMenuItem* print = new BMenuItem("Print", new BMessage('prnt'));
+	print->SetEnabled(false);
+	menu.AddItem(print);
+	BMenu* recent = new BMenu("Recent");
+	recent->AddItem(new BMenuItem("notes", new BMessage(kSave)));
+	menu.AddItem(recent);
+
+	BMessage archive;
+	ASSERT_EQ(B_OK, menu.Archive(&archive));
+	EXPECT_STREQ("BMenu", archive.FindString("class"));
+	BArchivable* object = instantiate_object(&archive);
+	BMenu* copy = dynamic_cast<BMenu*>(object);
+	ASSERT_NE(nullptr, copy);
+	ASSERT_EQ(4, copy->CountItems());
+	EXPECT_TRUE(copy->IsRadioMode());
+	EXPECT_STREQ("Open", copy->ItemAt(0)->Label());
+	EXPECT_EQ(kOpen, copy->ItemAt(0)->Command());
+	EXPECT_EQ('O', copy->ItemAt(0)->Shortcut());
+	EXPECT_TRUE(copy->ItemAt(0)->IsMarked());
+	EXPECT_NE(nullptr, dynamic_cast<BSeparatorItem*>(copy->ItemAt(1)));
+	EXPECT_FALSE(copy->ItemAt(2)->IsEnabled());
+	ASSERT_NE(nullptr, copy->SubmenuAt(3));
+	EXPECT_STREQ("Recent", copy->ItemAt(3)->Label());
+	EXPECT_EQ(kSave, copy->SubmenuAt(3)->ItemAt(0)->Command());
+	delete copy;
+
+	BMenuBar bar(BRect(0, 0, 100, 20), "bar");
+	bar.SetBorder(B_BORDER_EACH_ITEM);
+	BMessage barArchive;
+	ASSERT_EQ(B_OK, bar.Archive(&barArchive));
+	BMenuBar* barCopy = dynamic_cast<BMenuBar*>(BMenuBar::Instantiate(&barArchive));
+	ASSERT_NE(nullptr, barCopy);
+	EXPECT_EQ(B_BORDER_EACH_ITEM, barCopy->Border());
+	delete barCopy;
+	EXPECT_EQ(nullptr, BPopUpMenu::Instantiate(&barArchive));
+}
+
+// #pragma mark - a menu bar in a window
+
+class MenuBarTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = open_window(BRect(100, 100, 399, 299), "menus");
+		ASSERT_NE(nullptr, fWindow);
+		fBar = new BMenuBar(BRect(0, 0, 299, 10), "menubar");
+		BMenu* file = new BMenu("File");
+		file->AddItem(new BMenuItem("Open", new BMessage(kOpen), 'O'));
+		file->AddItem(new BMenuItem("Save", new BMessage(kSave), 'S', B_SHIFT_KEY));
+		file->AddSeparatorItem();
+		file->AddItem(new BMenuItem("Quit", new BMessage(kQuit), 'Q'));
+		fBar->AddItem(file);
+		BMenu* colour = new BMenu("Colour");
+		colour->SetRadioMode(true);
+		colour->AddItem(new BMenuItem("Red", new BMessage(kRed), 'R'));
+		colour->AddItem(new BMenuItem("Blue", new BMessage(kBlue)));
+		fBar->AddItem(colour);
+		ASSERT_TRUE(fWindow->Lock());
+		fWindow->AddChild(fBar);
+		fWindow->Unlock();
+	}
+	void TearDown() override
+	{
+		EXPECT_TRUE(wait_until_no_menu());
+		close_window(fWindow);
+	}
+
+	BPoint TitleCenter(int32 index)
+	{
+		fWindow->Lock();
+		BPoint where = center_of(fBar->ItemAt(index)->Frame());
+		fWindow->Unlock();
+		return where;
+	}
+
+	RecordingWindow* fWindow = NULL;
+	BMenuBar* fBar = NULL;
+};
+
+TEST_F(MenuBarTest, TheFirstBarIsTheKeyMenuBarAndFitsItsFont)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(fBar, fWindow->KeyMenuBar());
+	float width, height;
+	fBar->GetPreferredSize(&width, &height);
+	EXPECT_EQ(height, fBar->Bounds().Height());
+	EXPECT_EQ(299, fBar->Bounds().Width());
+	// Titles side by side from the left, as wide as their labels need.
+	BRect first = fBar->ItemAt(0)->Frame();
+	BRect second = fBar->ItemAt(1)->Frame();
+	EXPECT_EQ(1, first.left);
+	EXPECT_EQ(first.right + 1, second.left);
+	EXPECT_EQ(16 + ceilf(fBar->StringWidth("File")), first.Width() + 1);
+	BMenuBar* other = new BMenuBar(BRect(0, 40, 100, 50), "other");
+	fWindow->AddChild(other);
+	EXPECT_EQ(fBar, fWindow->KeyMenuBar());
+	fWindow->SetKeyMenuBar(other);
+	EXPECT_EQ(other, fWindow->KeyMenuBar());
+	other->RemoveSelf();
+	EXPECT_EQ(nullptr, fWindow->KeyMenuBar());
+	delete other;
+	fWindow->Unlock();
+}
+
+TEST_F(MenuBarTest, AClickOnATitleOpensItsMenuBelowItAndAClickOnAnItemSendsItToTheWindow)
+{
+	BPoint title = TitleCenter(0);
+	click(fWindow, title);
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	ASSERT_TRUE(fWindow->Lock());
+	BPoint below =
+	    fBar->ConvertToScreen(BPoint(fBar->ItemAt(0)->Frame().left, fBar->Bounds().bottom + 1));
+	BMenu* file = fBar->SubmenuAt(0);
+	fWindow->Unlock();
+	EXPECT_EQ(below, menuWindow->Frame().LeftTop());
+	click(menuWindow, center_of(file->ItemAt(0)->Frame()));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kOpen, 1));
+	EXPECT_EQ(0, fWindow->Received().Messages(kOpen)[0].FindInt32("index"));
+}
+
+TEST_F(MenuBarTest, DraggingFromTheTitleToAnItemChoosesItOnRelease)
+{
+	BPoint title = TitleCenter(1);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, title, B_PRIMARY_MOUSE_BUTTON, true));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	BMenu* colour = fBar->SubmenuAt(1);
+	// The press belongs to the window, which passes the drag on to the menu.
+	BPoint item = menuWindow->ConvertToScreen(center_of(colour->ItemAt(1)->Frame()));
+	fWindow->ConvertFromScreen(&item);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, item, B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, item, 0, false));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+	EXPECT_TRUE(colour->ItemAt(1)->IsMarked());
+}
+
+TEST_F(MenuBarTest, MovingToAnotherTitleSwitchesMenusAndAPressElsewhereClosesThem)
+{
+	click(fWindow, TitleCenter(0));
+	BWindow* fileWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, fileWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, TitleCenter(1), 0));
+	BWindow* colourWindow = wait_for_menu_window_titled("Colour");
+	ASSERT_NE(nullptr, colourWindow);
+	EXPECT_EQ("Colour", std::string(colourWindow->Title()));
+	// A press in the window below the bar closes the menu and goes no further.
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse(fWindow, BPoint(150, 150), B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(150, 150), 0, false));
+	EXPECT_TRUE(wait_until_no_menu());
+	EXPECT_TRUE(fWindow->Sync());
+	EXPECT_TRUE(fWindow->Sync());
+	EXPECT_EQ(0u, fWindow->Received().Count(kRed) + fWindow->Received().Count(kBlue));
+}
+
+TEST_F(MenuBarTest, ASecondClickOnTheOpenTitleClosesItsMenu)
+{
+	click(fWindow, TitleCenter(0));
+	ASSERT_NE(nullptr, wait_for_menu_window());
+	click(fWindow, TitleCenter(0));
+	EXPECT_TRUE(wait_until_no_menu());
+}
+
+struct ShortcutCase {
+	const char* name;
+	uint32 key;
+	uint32 modifiers;
+	uint32 expected; // 0: none of the bar's
+};
+
+class MenuBarShortcutTest : public MenuBarTest,
+                            public ::testing::WithParamInterface<ShortcutCase> {};
+
+TEST_P(MenuBarShortcutTest, CommandKeysInvokeTheBarsItems)
+{
+	const ShortcutCase& c = GetParam();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, c.key, c.modifiers));
+	// The item's message is posted while the first sync waits in the queue.
+	ASSERT_TRUE(fWindow->Sync());
+	ASSERT_TRUE(fWindow->Sync());
+	for (uint32 what : {kOpen, kSave, kQuit, kRed})
+		EXPECT_EQ(what == c.expected ? 1u : 0u, fWindow->Received().Count(what))
+		    << "message " << std::string((const char*)&what, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuBarShortcutTest,
+    ::testing::Values(ShortcutCase{"CommandO", 'o', B_COMMAND_KEY, kOpen},
+                      ShortcutCase{"CommandShiftS", 'S', B_COMMAND_KEY | B_SHIFT_KEY, kSave},
+                      ShortcutCase{"CommandSWithoutShift", 's', B_COMMAND_KEY, 0},
+                      ShortcutCase{"PlainO", 'o', 0, 0},
+                      // The bar's Command-Q comes before the window's own.
+                      ShortcutCase{"CommandQ", 'q', B_COMMAND_KEY, kQuit},
+                      ShortcutCase{"CommandRInASubmenu", 'r', B_COMMAND_KEY, kRed}),
+    [](const ::testing::TestParamInfo<ShortcutCase>& info) { return info.param.name; });
+
+TEST_F(MenuBarTest, ADisabledItemOrMenuTakesNoShortcut)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fBar->SubmenuAt(0)->ItemAt(0)->SetEnabled(false);
+	fBar->SubmenuAt(1)->SetEnabled(false);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, 'o', B_COMMAND_KEY));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, 'r', B_COMMAND_KEY));
+	ASSERT_TRUE(fWindow->Sync());
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_EQ(0u, fWindow->Received().Count(kOpen));
+	EXPECT_EQ(0u, fWindow->Received().Count(kRed));
+}
+
+TEST_F(MenuBarTest, CommandEscapeOpensTheFirstMenuForTheKeyboard)
+{
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_ESCAPE, B_COMMAND_KEY));
+	BWindow* fileWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, fileWindow);
+	EXPECT_EQ("File", std::string(fileWindow->Title()));
+	// Right goes on to the next title's menu; Down and Enter choose Blue.
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fileWindow, B_RIGHT_ARROW));
+	BWindow* colourWindow = wait_for_menu_window_titled("Colour");
+	ASSERT_NE(nullptr, colourWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_DOWN_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_ENTER));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+}
+
+// #pragma mark - scripting
+
+TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
+{
+	BMessenger bar(fBar, fWindow);
+	// count MenuItem of Menu 0 of the bar
+	BMessage reply;
+	{
+		BMessage request(B_COUNT_PROPERTIES);
+		request.AddSpecifier("MenuItem");
+		request.AddSpecifier("Menu", (int32)0);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(4, reply.FindInt32("result"));
+	}
+	{
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Label");
+		request.AddSpecifier("MenuItem", (int32)3);
+		request.AddSpecifier("Menu", "File");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_STREQ("Quit", reply.FindString("result"));
+	}
+	{
+		BMessage request(B_SET_PROPERTY);
+		request.AddSpecifier("Enabled");
+		request.AddSpecifier("MenuItem", "Open");
+		request.AddSpecifier("Menu", "File");
+		request.AddBool("data", false);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(B_OK, reply.FindInt32("error"));
+		ASSERT_TRUE(fWindow->Lock());
+		EXPECT_FALSE(fBar->SubmenuAt(0)->ItemAt(0)->IsEnabled());
+		fWindow->Unlock();
+	}
+	{
+		// A menu's Mark is its superitem's.
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Mark");
+		request.AddSpecifier("Menu", "Colour");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_FALSE(reply.FindBool("result"));
+	}
+	{
+		BMessage request(B_EXECUTE_PROPERTY);
+		request.AddSpecifier("MenuItem", "Blue");
+		request.AddSpecifier("Menu", "Colour");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+		ASSERT_TRUE(fWindow->Lock());
+		EXPECT_TRUE(fBar->SubmenuAt(1)->ItemAt(1)->IsMarked());
+		fWindow->Unlock();
+	}
+	{
+		BMessage request(B_CREATE_PROPERTY);
+		request.AddSpecifier("MenuItem", (int32)1);
+		request.AddSpecifier("Menu", "File");
+		request.AddString("data", "Revert");
+		request.AddInt32("what", 'rvrt');
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(B_OK, reply.FindInt32("error"));
+		ASSERT_TRUE(fWindow->Lock());
+		BMenuItem* revert = fBar->SubmenuAt(0)->ItemAt(1);
+		ASSERT_NE(nullptr, revert);
+		EXPECT_STREQ("Revert", revert->Label());
+		EXPECT_EQ(uint32('rvrt'), revert->Command());
+		fWindow->Unlock();
+	}
+	{
+		BMessage request(B_DELETE_PROPERTY);
+		request.AddSpecifier("MenuItem", "Revert");
+		request.AddSpecifier("Menu", "File");
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(B_OK, reply.FindInt32("error"));
+	}
+	struct Failure {
+		const char* menu;
+		const char* item;
+		status_t error;
+	};
+	for (const Failure& f :
+	     {Failure{"Edit", NULL, B_BAD_INDEX}, Failure{"File", "Print", B_BAD_INDEX}}) {
+		BMessage request(B_GET_PROPERTY);
+		request.AddSpecifier("Label");
+		if (f.item != NULL)
+			request.AddSpecifier("MenuItem", f.item);
+		request.AddSpecifier("Menu", f.menu);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		EXPECT_EQ(uint32(B_MESSAGE_NOT_UNDERSTOOD), reply.what);
+		EXPECT_EQ(f.error, reply.FindInt32("error"));
+	}
+	{
+		BMessage request(B_GET_SUPPORTED_SUITES);
+		ASSERT_EQ(B_OK, bar.SendMessage(&request, &reply));
+		bool found = false;
+		const char* suite;
+		for (int32 i = 0; reply.FindString("suites", i, &suite) == B_OK; i++)
+			found = found || strcmp(suite, "suite/vnd.Be-menu") == 0;
+		EXPECT_TRUE(found);
+	}
+}
+
+} // namespace
