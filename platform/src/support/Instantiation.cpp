@@ -3,7 +3,15 @@
 #include <Archivable.h>
 
 #include <Bitmap.h>
+#include <Button.h>
+#include <Control.h>
+#include <Handler.h>
+#include <ListItem.h>
+#include <ListView.h>
 #include <Message.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
+#include <View.h>
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -18,10 +26,17 @@ struct KnownClass {
 	instantiation_func function;
 };
 
-// The layer's own archivable classes: the layer is linked statically, so
-// its functions are not in the program's dynamic symbol table.
+// The layer's own archivable classes, found without a symbol look-up.
 const KnownClass kKnownClasses[] = {
     {"BBitmap", BBitmap::Instantiate},
+    {"BHandler", BHandler::Instantiate},
+    {"BView", BView::Instantiate},
+    {"BControl", BControl::Instantiate},
+    {"BButton", BButton::Instantiate},
+    {"BScrollBar", BScrollBar::Instantiate},
+    {"BScrollView", BScrollView::Instantiate},
+    {"BListView", BListView::Instantiate},
+    {"BStringItem", BStringItem::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
