@@ -3,6 +3,7 @@
 
 // Every header of the kit that this layer carries.
 #include <Archivable.h>
+#include <BeBuild.h>
 #include <DataIO.h>
 #include <Debug.h>
 #include <Errors.h>
