@@ -36,6 +36,10 @@ struct Image {
 	uintptr_t base;   // the load address the dynamic linker gives it
 	void* handle;     // dlopen()'s, for add-ons; NULL for the others
 	int32 references; // loads of an add-on not yet unloaded
+	// The descriptor an add-on was loaded through, open while it is loaded:
+	// the dynamic linker knows the image by that descriptor's name, which
+	// must not name another file while it is loaded.
+	int fd;
 	dev_t device;
 	ino_t node;
 };
@@ -99,6 +103,7 @@ Image& record_for(const ObjectInfo& object, bool isProgram)
 			return image;
 	}
 	Image image = {};
+	image.fd = -1;
 	image.id = sNextId++;
 	image.type = isProgram ? B_APP_IMAGE : B_LIBRARY_IMAGE;
 	image.name = object.name;
@@ -249,8 +254,13 @@ image_id load_add_on_from(int fd, const char* path)
 		if (status != B_OK)
 			return status;
 	}
+	if (!copy.IsValid()) {
+		copy.Reset(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+		if (!copy.IsValid())
+			return B_NO_MORE_FDS;
+	}
 	char source[64];
-	snprintf(source, sizeof(source), "/proc/self/fd/%d", copy.IsValid() ? copy.Get() : fd);
+	snprintf(source, sizeof(source), "/proc/self/fd/%d", copy.Get());
 	// Its symbols stay its own: two add-ons may define the same names.
 	void* handle = dlopen(source, RTLD_NOW | RTLD_LOCAL);
 	if (handle == NULL) {
@@ -271,6 +281,7 @@ image_id load_add_on_from(int fd, const char* path)
 	image.references = 1;
 	image.device = st.st_dev;
 	image.node = st.st_ino;
+	image.fd = copy.Release();
 	sImages.push_back(image);
 	return image.id;
 }
@@ -307,6 +318,7 @@ image_id load_add_on(const char* path)
 status_t unload_add_on(image_id id)
 {
 	void* handle = NULL;
+	int fd = -1;
 	{
 		std::lock_guard<std::mutex> lock(sLock);
 		for (size_t i = 0; i < sImages.size(); i++) {
@@ -318,13 +330,16 @@ status_t unload_add_on(image_id id)
 			if (--image.references > 0)
 				return B_OK;
 			handle = image.handle;
+			fd = image.fd;
 			sImages.erase(sImages.begin() + i);
 			break;
 		}
 	}
 	if (handle == NULL)
 		return B_BAD_IMAGE_ID;
-	return dlclose(handle) == 0 ? B_OK : B_ERROR;
+	status_t status = dlclose(handle) == 0 ? B_OK : B_ERROR;
+	close(fd);
+	return status;
 }
 
 status_t get_image_symbol(image_id id, const char* name, int32 symbolType, void** location)

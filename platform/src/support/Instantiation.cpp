@@ -23,6 +23,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -78,9 +80,22 @@ std::string instantiate_symbol(const char* className)
 
 thread_local std::string tFailure;
 
+// The applications loaded as add-ons for their classes, by signature.
+std::mutex sProvidersLock;
+std::map<std::string, image_id> sProviders;
+
+image_id provider_image(const char* signature)
+{
+	std::lock_guard<std::mutex> lock(sProvidersLock);
+	auto found = sProviders.find(signature);
+	return found != sProviders.end() ? found->second : (image_id)B_BAD_IMAGE_ID;
+}
+
 // The function already in the team: the layer's own, the program's exported
-// ones, and those of add-ons loaded before.
-instantiation_func loaded_function(const char* className, const std::string& symbol)
+// ones, and those of add-ons loaded before: the one application of
+// signature, or any when the archive names none.
+instantiation_func loaded_function(const char* className, const std::string& symbol,
+                                   const char* signature)
 {
 	for (const KnownClass& known : kKnownClasses) {
 		if (strcmp(known.name, className) == 0)
@@ -90,10 +105,17 @@ instantiation_func loaded_function(const char* className, const std::string& sym
 		return NULL;
 	if (void* found = dlsym(RTLD_DEFAULT, symbol.c_str()))
 		return reinterpret_cast<instantiation_func>(found);
+	void* found = NULL;
+	if (signature != NULL && signature[0] != '\0') {
+		image_id image = provider_image(signature);
+		if (image >= 0 &&
+		    get_image_symbol(image, symbol.c_str(), B_SYMBOL_TYPE_TEXT, &found) == B_OK)
+			return reinterpret_cast<instantiation_func>(found);
+		return NULL;
+	}
 	int32 cookie = 0;
 	image_info info;
 	while (get_next_image_info(0, &cookie, &info) == B_OK) {
-		void* found = NULL;
 		if (info.type == B_ADD_ON_IMAGE &&
 		    get_image_symbol(info.id, symbol.c_str(), B_SYMBOL_TYPE_TEXT, &found) == B_OK)
 			return reinterpret_cast<instantiation_func>(found);
@@ -122,9 +144,10 @@ instantiation_func find_instantiation_func(const char* className, const char* si
 	}
 	// Only names of the form of a class are looked up.
 	std::string symbol = instantiate_symbol(className);
-	if (instantiation_func function = loaded_function(className, symbol))
+	if (instantiation_func function = loaded_function(className, symbol, signature))
 		return function;
-	if (symbol.empty() || signature == NULL || signature[0] == '\0') {
+	if (symbol.empty() || signature == NULL || signature[0] == '\0' ||
+	    provider_image(signature) >= 0) {
 		tFailure = std::string("no code for the class ") + className + " is loaded";
 		errno = B_NAME_NOT_FOUND;
 		return NULL;
@@ -146,6 +169,10 @@ instantiation_func find_instantiation_func(const char* className, const char* si
 		tFailure = "cannot load " + path + " as an add-on";
 		errno = image;
 		return NULL;
+	}
+	{
+		std::lock_guard<std::mutex> lock(sProvidersLock);
+		sProviders.emplace(signature, image);
 	}
 	void* found = NULL;
 	if (get_image_symbol(image, symbol.c_str(), B_SYMBOL_TYPE_TEXT, &found) != B_OK) {
