@@ -529,9 +529,10 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 	std::string why;
 	bool zombie = false;
 	if (data->instantiates && data->view != NULL) {
-		status = MakeView(*archive, location, &view, &why);
-		if (status == B_NOT_ALLOWED)
-			return status;
+		bool refused = false;
+		status = MakeView(*archive, location, &view, &why, &refused);
+		if (refused)
+			return B_NOT_ALLOWED;
 		if (status != B_OK) {
 			if (!data->allowZombies)
 				return status;
@@ -577,9 +578,10 @@ bool BShelf::Private::IsZombie(int32 index) const
 }
 
 status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BView** view,
-                                   std::string* why)
+                                   std::string* why, bool* refused)
 {
 	*view = NULL;
+	*refused = false;
 	BMessage copy(archive);
 	// The archive's own class, as the platform's shelf makes it: a view of
 	// a base class would not be the replicant.
@@ -603,6 +605,7 @@ status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BVi
 	if (!fShelf->CanAcceptReplicantView(made->Frame(), made, &copy)) {
 		delete made;
 		*why = "the shelf refused its view";
+		*refused = true;
 		return B_NOT_ALLOWED;
 	}
 	BPoint offset = fShelf->AdjustReplicantBy(made->Frame(), &copy);
@@ -616,35 +619,41 @@ status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BVi
 void BShelf::Private::SyncViews()
 {
 	Data* data = fShelf->fData;
-	// Views of replicants that left the shelf (a file read again) go.
+	// Views of replicants that left the shelf (a file read again) go, and
+	// all views when the shelf keeps archives only.
 	for (size_t i = data->live.size(); i-- > 0;) {
 		Data::Live& entry = data->live[i];
-		if (data->store.IndexOfId(entry.id) >= 0 && (data->instantiates || entry.view == NULL))
-			continue;
-		if (entry.view != NULL) {
+		bool stays = data->store.IndexOfId(entry.id) >= 0;
+		if (entry.view != NULL && (!stays || !data->instantiates)) {
 			entry.view->RemoveSelf();
 			delete entry.view;
+			entry.view = NULL;
 		}
-		data->live.erase(data->live.begin() + i);
+		if (!stays)
+			data->live.erase(data->live.begin() + i);
 	}
 	if (!data->instantiates || data->view == NULL)
 		return;
 	for (int32 i = 0; i < data->store.CountReplicants(); i++) {
 		const ShelfStore::Replicant* replicant = data->store.ReplicantAt(i);
-		if (data->LiveFor(replicant->id) != NULL)
+		Data::Live* entry = data->LiveFor(replicant->id);
+		if (entry != NULL && (entry->view != NULL || entry->zombie))
 			continue;
-		Data::Live entry;
-		entry.id = replicant->id;
+		if (entry == NULL) {
+			data->live.emplace_back();
+			entry = &data->live.back();
+			entry->id = replicant->id;
+		}
 		std::string why;
-		if (MakeView(replicant->archive, replicant->position, &entry.view, &why) != B_OK) {
-			entry.zombie = true;
+		bool refused = false;
+		if (MakeView(replicant->archive, replicant->position, &entry->view, &why, &refused) !=
+		    B_OK) {
+			entry->zombie = true;
 			fprintf(stderr, "%s: replicant %u is a zombie: %s\n", program_invocation_short_name,
 			        (unsigned)replicant->id, why.c_str());
+			continue;
 		}
-		BView* view = entry.view;
-		data->live.push_back(std::move(entry));
-		if (view != NULL)
-			data->view->AddChild(view);
+		data->view->AddChild(entry->view);
 	}
 }
 

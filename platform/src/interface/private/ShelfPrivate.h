@@ -55,9 +55,10 @@ public:
 	// and go with the ones that left, and the view redraws.
 	void Changed();
 	// Inside the shelf: makes the view of the replicant archived in archive,
-	// placed at location. B_OK with *view; B_NOT_ALLOWED when the shelf
-	// refuses the view; another error (with *why) when it cannot be made.
-	status_t MakeView(const BMessage& archive, BPoint location, BView** view, std::string* why);
+	// placed at location. B_OK with *view; otherwise the error, with *why,
+	// and *refused set when the shelf's own hook refused the view.
+	status_t MakeView(const BMessage& archive, BPoint location, BView** view, std::string* why,
+	                  bool* refused);
 	// Inside the shelf: views for the replicants that have none and are not
 	// known zombies, and none for those that left.
 	void SyncViews();
