@@ -278,4 +278,29 @@ TEST(HostLiveReplicant, ProviderThatIsNotTheUsersOwnProgramIsNotLoaded)
 	}
 }
 
+// A program written for the platform, built against its headers alone, puts
+// its own view on the Desktop by scripting; the host runs that view from the
+// program's code.
+TEST(HostLiveReplicant, ProgramWrittenForThePlatformPutsALiveReplicantOnTheDesktop)
+{
+	LiveCase live;
+	Host host(kTracker);
+	ASSERT_TRUE(live.StartHost(&host));
+	kesto::ProgramRun run =
+	    kesto::run_program(kesto::binary_path("compat_ReplicantSample"), {"--desktop"},
+	                       {"BEAPI_SETTINGS_DIR=" + live.Settings(), "BEAPI_BACKEND=headless"});
+	ASSERT_EQ(0, run.status) << run.err;
+	int32 id = -1;
+	ASSERT_EQ(1, sscanf(run.out.c_str(), "replicant %d", &id)) << run.out;
+	ASSERT_GT(id, 0) << run.out << host.Output();
+
+	BMessenger shelf = shelf_messenger(kTracker);
+	BMessage frame = get_view_frame(shelf, id);
+	ASSERT_EQ((uint32)B_REPLY, frame.what) << host.Output();
+	EXPECT_EQ(BRect(50, 50, 169, 79), frame.FindRect("result"));
+	EXPECT_STREQ("Badge", get_property_of_id(shelf, "Name", id).FindString("result"));
+	EXPECT_EQ(std::string::npos, host.Output().find("zombie")) << host.Output();
+	ASSERT_TRUE(host.Stop());
+}
+
 } // namespace
