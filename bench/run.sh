@@ -38,7 +38,7 @@ export IDLE=${IDLE:-60}
 
 bash scripts/setup.sh
 echo "=== building Release in $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_STATIC_RUNTIME=ON >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF >/dev/null
 targets=(kestovar kesto-tracker kesto-deskbar bescript sample-clock first-frame bench_refresh)
 has_target() { cmake --build "$BUILD" --target help | grep -x "\.\.\. $1" >/dev/null; }
 IPC_BENCH=""

@@ -34,7 +34,7 @@ fi
 
 echo "package: configuring a Release build in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_BENCH=OFF \
-	-DKESTO_SANITIZE=OFF -DKESTO_STATIC_RUNTIME=OFF "${maintainer[@]}" \
+	-DKESTO_SANITIZE=OFF "${maintainer[@]}" \
 	-DCMAKE_C_FLAGS="$CPPFLAGS $CFLAGS" -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" \
 	-DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
 echo "package: building with $JOBS jobs (log: $BUILD/build.log)"

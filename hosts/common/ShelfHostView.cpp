@@ -69,8 +69,11 @@ void ShelfHostView::Draw(BRect updateRect)
 
 	int32 count = fShelf->CountReplicants();
 	if (fStyle == kDesktopStyle) {
-		for (int32 i = 0; i < count; i++)
-			DrawDesktopReplicant(i);
+		// A live replicant draws itself; a zombie gets its placeholder.
+		for (int32 i = 0; i < count && fShelf->DisplaysZombies(); i++) {
+			if (BShelf::Private(fShelf).IsZombie(i))
+				DrawDesktopReplicant(i);
+		}
 		return;
 	}
 	BRect bounds = Bounds();

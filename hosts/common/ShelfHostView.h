@@ -7,10 +7,10 @@
 
 class BShelf;
 
-// The view that carries a host's shelf. It never runs a replicant's code: it
-// draws each replicant from its archive, as a labelled box with its
-// provider's mini icon (the Desktop) or as an icon and a name in a row (the
-// Deskbar's tray).
+// The view that carries a host's shelf. On the Desktop the shelf adds each
+// replicant's live view to it, and it draws each zombie (a replicant whose
+// view could not be made) as a labelled box with its provider's mini icon; in
+// the Deskbar's tray it draws each replicant as an icon and a name in a row.
 class ShelfHostView : public BView {
 public:
 	enum Style { kDesktopStyle, kTrayStyle };

@@ -4,6 +4,8 @@
 #include <Entry.h>
 #include <Shelf.h>
 
+#include "interface/private/ShelfPrivate.h"
+
 #include <stdio.h>
 
 ShelfHostWindow::ShelfHostWindow(BRect frame, const char* title, const char* viewName,
@@ -14,15 +16,19 @@ ShelfHostWindow::ShelfHostWindow(BRect frame, const char* title, const char* vie
 	fView = new ShelfHostView(Bounds(), viewName, style);
 	AddChild(fView);
 
+	// The Desktop runs its replicants' views and shows its zombies in their
+	// place; the tray, until it lays out views of its own, shows each
+	// replicant as a row from its archive. That is settled before the file
+	// is read, so that no provider is loaded for nothing.
+	fShelf = new BShelf(fView);
+	BShelf::Private(fShelf).SetInstantiates(style == ShelfHostView::kDesktopStyle);
+	fShelf->SetDisplaysZombies(true);
 	entry_ref ref;
 	if (shelfFile != NULL && shelfFile[0] != '\0' && get_ref_for_path(shelfFile, &ref) == B_OK)
-		fShelf = new BShelf(&ref, fView);
-	else {
-		if (shelfFile != NULL && shelfFile[0] != '\0')
-			fprintf(stderr, "%s: cannot use the shelf file %s: the shelf is not kept\n",
-			        program_invocation_short_name, shelfFile);
-		fShelf = new BShelf(fView);
-	}
+		BShelf::Private(fShelf).SetSavePath(shelfFile);
+	else if (shelfFile != NULL && shelfFile[0] != '\0')
+		fprintf(stderr, "%s: cannot use the shelf file %s: the shelf is not kept\n",
+		        program_invocation_short_name, shelfFile);
 	fView->SetShelf(fShelf);
 }
 

@@ -1,15 +1,20 @@
 // A sample replicant provider. Started once it registers its signature's app
-// hint (the application object does so), so that shelves can find its icon;
-// it hands out the archive of its replicant view, printed or written to a
-// file as a flattened message that the scripting tool can send to a shelf.
+// hint (the application object does so), so that shelves can find its icon
+// and its code; it hands out the archive of its replicant view, printed or
+// written to a file as a flattened message that the scripting tool can send
+// to a shelf. A shelf that holds the replicant loads this program as an
+// add-on and makes the view from the class it exports.
 //
-// Built once per sample with SAMPLE_PROGRAM, SAMPLE_SIGNATURE, SAMPLE_CLASS,
-// SAMPLE_NAME, SAMPLE_WIDTH and SAMPLE_HEIGHT defined.
+// Built once per sample with SAMPLE_PROGRAM, SAMPLE_SIGNATURE, SAMPLE_VIEW
+// (the view's class, declared in SAMPLE_VIEW_HEADER), SAMPLE_NAME,
+// SAMPLE_WIDTH and SAMPLE_HEIGHT defined.
 
 #include <AppDefs.h>
 #include <Application.h>
 #include <Message.h>
 #include <View.h>
+
+#include SAMPLE_VIEW_HEADER
 
 #include "CommandLine.h"
 
@@ -24,29 +29,6 @@
 #include <vector>
 
 namespace {
-
-// The replicant view. Its archive names its class first, then the
-// platform's, and the application that can instantiate it.
-class SampleView : public BView {
-public:
-	SampleView(BRect frame, const char* name, const char* addOn)
-	    : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW), fAddOn(addOn != NULL ? addOn : "")
-	{
-	}
-
-	virtual status_t Archive(BMessage* data, bool deep = true) const
-	{
-		data->AddString("class", SAMPLE_CLASS);
-		data->AddString("class", "BView");
-		status_t status = BView::Archive(data, deep);
-		if (status == B_OK && !fAddOn.empty())
-			status = data->AddString("add_on", fAddOn.c_str());
-		return status;
-	}
-
-private:
-	std::string fAddOn;
-};
 
 void usage(FILE* out)
 {
@@ -128,7 +110,7 @@ int main(int argc, char** argv)
 		return 1;
 	}
 
-	SampleView view(BRect(x, y, x + SAMPLE_WIDTH, y + SAMPLE_HEIGHT), name, addOn);
+	SAMPLE_VIEW view(BRect(x, y, x + SAMPLE_WIDTH, y + SAMPLE_HEIGHT), name, addOn);
 	BMessage archive(B_ARCHIVED_OBJECT);
 	if (view.Archive(&archive) != B_OK) {
 		fprintf(stderr, SAMPLE_PROGRAM ": cannot archive the replicant\n");

@@ -13,6 +13,9 @@ class BControl : public BView, public BInvoker {
 public:
 	BControl(BRect frame, const char* name, const char* label, BMessage* message,
 	         uint32 resizingMode, uint32 flags);
+	BControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BControl();
 
 	virtual void WindowActivated(bool active);

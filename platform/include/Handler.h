@@ -24,6 +24,8 @@ public:
 	BHandler(BMessage* archive);
 	virtual ~BHandler();
 
+	// Archiving: "_name" after what BArchivable adds.
+	static BArchivable* Instantiate(BMessage* data);
 	virtual status_t Archive(BMessage* data, bool deep = true) const;
 
 	virtual void MessageReceived(BMessage* message);
@@ -49,6 +51,8 @@ public:
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
 	                                   int32 form, const char* property);
 	virtual status_t GetSupportedSuites(BMessage* data);
+
+	virtual status_t Perform(perform_code d, void* arg);
 
 	// Observing. The messenger forms ask the notifier at target to notify
 	// this handler; the handler forms register observer with this notifier.

@@ -3,5 +3,6 @@
 
 // Every header of the kit that this layer carries.
 #include <OS.h>
+#include <image.h>
 
 #endif // _KERNEL_KIT_H

@@ -60,6 +60,7 @@ class BStringItem : public BListItem {
 public:
 	BStringItem(const char* text, uint32 outlineLevel = 0, bool expanded = true);
 	BStringItem(BMessage* data);
+	static BArchivable* Instantiate(BMessage* data);
 	virtual ~BStringItem();
 
 	virtual status_t Archive(BMessage* data, bool deep = true) const;

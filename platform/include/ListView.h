@@ -18,6 +18,9 @@ public:
 	BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
 	          uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	          uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	BListView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BListView();
 
 	virtual void Draw(BRect updateRect);
@@ -116,6 +119,8 @@ private:
 	BScrollView* fScrollView;
 	float fWidth;
 	bool fInSelectionNotify;
+	// Items the list made from its archive: it deletes those still in it.
+	BList* fArchivedItems;
 };
 
 #endif // _LIST_VIEW_H

@@ -16,6 +16,9 @@ class BScrollBar : public BView {
 public:
 	BScrollBar(BRect frame, const char* name, BView* target, float min, float max,
 	           orientation direction);
+	BScrollBar(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BScrollBar();
 
 	virtual void AttachedToWindow();

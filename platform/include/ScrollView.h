@@ -11,6 +11,9 @@ public:
 	BScrollView(const char* name, BView* target, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	            uint32 flags = 0, bool horizontal = false, bool vertical = false,
 	            border_style border = B_FANCY_BORDER);
+	BScrollView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BScrollView();
 
 	virtual void Draw(BRect updateRect);

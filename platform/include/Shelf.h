@@ -4,6 +4,7 @@
 #include <Handler.h>
 #include <List.h>
 #include <Point.h>
+#include <Rect.h>
 #include <SupportDefs.h>
 
 class BDataIO;
@@ -12,9 +13,11 @@ class BView;
 struct entry_ref;
 
 // A shelf attached to a view holds replicants: archived views that other
-// applications dropped or sent there. Our layer keeps each replicant as its
-// archive and never loads the provider's code into the shelf's process; the
-// view that carries the shelf draws what it wants for each one.
+// applications dropped or sent there. The shelf makes each one's view from
+// its archive, loading the provider's code (the application its "add_on"
+// names) as an add-on, and adds it to the container view. A replicant whose
+// view cannot be made is a zombie: the shelf keeps its archive, saves it, and
+// makes the view at the next start if its provider is there then.
 //
 // Every replicant gets an id that is unique for the shelf's life: 1 for the
 // first, one more for each replicant added, never given out twice. A shelf
@@ -65,18 +68,20 @@ public:
 	// Saves to ref from now on, in place of any stream.
 	status_t SetSaveLocation(const entry_ref* ref);
 
-	// Adds the replicant archived in data at location. The shelf takes the
-	// message whatever the outcome. B_BAD_VALUE when data is no replicant
-	// archive (it must name its "class"), B_NOT_ALLOWED when the shelf
-	// refuses it, or the error of saving; the shelf is unchanged then.
+	// Adds the replicant archived in data with its view's left-top at
+	// location. The message belongs to the shelf from then on, whatever the
+	// outcome: ReplicantAt() hands it out and IndexOf() finds it. B_BAD_VALUE
+	// when data is no replicant archive (it must name its "class"),
+	// B_NOT_ALLOWED when the shelf refuses the message or the view, the
+	// instantiation error when the view cannot be made and the shelf allows
+	// no zombies, or the error of saving; the shelf is unchanged then.
 	status_t AddReplicant(BMessage* data, BPoint location);
-	// Views are never instantiated here, so no view is ever a replicant.
 	status_t DeleteReplicant(BView* replicant);
 	status_t DeleteReplicant(BMessage* data);
 	status_t DeleteReplicant(int32 index);
 	int32 CountReplicants() const;
 	// The archive of the replicant at index (the shelf keeps it), or NULL.
-	// *view is always NULL; *uid gets the replicant's id; *perr B_OK, or
+	// *view gets its view (NULL for a zombie); *uid its id; *perr B_OK, or
 	// B_BAD_INDEX when there is no such replicant.
 	BMessage* ReplicantAt(int32 index, BView** view = NULL, uint32* uid = NULL,
 	                      status_t* perr = NULL) const;
@@ -88,6 +93,12 @@ public:
 
 protected:
 	virtual bool CanAcceptReplicantMessage(BMessage* archive) const;
+	// Whether the view made from archive may go on the shelf at frame.
+	virtual bool CanAcceptReplicantView(BRect frame, BView* view, BMessage* archive) const;
+	// How far to move a view that would go at frame; (0, 0) by default.
+	virtual BPoint AdjustReplicantBy(BRect frame, BMessage* archive) const;
+	// After the replicant at index left the shelf; replicant is its view
+	// (NULL for a zombie), out of the container and deleted after this.
 	virtual void ReplicantDeleted(int32 index, const BMessage* archive, const BView* replicant);
 
 private:

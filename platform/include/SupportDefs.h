@@ -1,6 +1,7 @@
 #ifndef _SUPPORT_DEFS_H
 #define _SUPPORT_DEFS_H
 
+#include <BeBuild.h>
 #include <Errors.h>
 
 #include <inttypes.h>

@@ -4,6 +4,7 @@
 // Every header of the kit that this layer carries.
 #include <Archivable.h>
 #include <Autolock.h>
+#include <BeBuild.h>
 #include <Beep.h>
 #include <BlockCache.h>
 #include <BufferIO.h>

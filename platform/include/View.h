@@ -45,6 +45,7 @@ public:
 	BView(BMessage* archive);
 	virtual ~BView();
 
+	static BArchivable* Instantiate(BMessage* archive);
 	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 
 	// Hooks

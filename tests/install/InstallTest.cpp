@@ -8,6 +8,8 @@
 #include "ProgramRun.h"
 #include "TestEnv.h"
 
+#include <image.h>
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -120,6 +122,57 @@ TEST_F(InstallTest, ProgramsGoToBinAndTheSamplesBesideTheirScript)
 	kesto::ProgramRun list = kesto::run_program(Path("bin/kesto-rlist"), {Path("bin/kestovar")});
 	EXPECT_EQ(0, list.status) << list.err;
 	EXPECT_NE(std::string::npos, list.out.find("\"BEOS:APP_SIG\"")) << list.out;
+}
+
+// The layer as a kit: a program written for the platform builds from the
+// installed headers, library and be.pc with no flags of its own, runs, and
+// another program loads it as an add-on and finds what it exports.
+TEST_F(InstallTest, PkgConfigBuildsAProgramThatRunsAndLoadsAsAnAddOn)
+{
+	const std::string pkgConfig = kesto::find_program("pkg-config");
+	const std::string compiler = kesto::find_program("c++");
+	if (pkgConfig.empty() || compiler.empty())
+		GTEST_SKIP() << "pkg-config or c++ is not installed (Debian packages pkgconf, g++)";
+	std::string libDir;
+	for (const char* candidate : {"lib", "lib64", "lib/x86_64-linux-gnu"}) {
+		if (access(Path(std::string(candidate) + "/pkgconfig/be.pc").c_str(), R_OK) == 0)
+			libDir = Path(candidate);
+	}
+	ASSERT_FALSE(libDir.empty()) << "no be.pc under " << sPrefix;
+	const std::string source = Path("app.cpp");
+	{
+		FILE* file = fopen(source.c_str(), "w");
+		ASSERT_NE(nullptr, file);
+		fputs("#include <Application.h>\n"
+		      "#include <stdio.h>\n"
+		      "extern \"C\" _EXPORT int32 kit_probe() { return 'kit!'; }\n"
+		      "int main() {\n"
+		      "\tBApplication app(\"application/x-vnd.kesto-kit-probe\");\n"
+		      "\tprintf(\"%s\\n\", app.InitCheck() == B_OK ? \"ran\" : \"failed\");\n"
+		      "\treturn 0;\n"
+		      "}\n",
+		      file);
+		fclose(file);
+	}
+	const std::string program = Path("kit-probe");
+	kesto::ProgramRun build = kesto::run_program(
+	    "/bin/sh",
+	    {"-c", "c++ -Wall -Wextra -Werror -o \"$0\" \"$1\" $(pkg-config --cflags --libs be)",
+	     program, source},
+	    {"PKG_CONFIG_PATH=" + libDir + "/pkgconfig"}, kDeadline);
+	ASSERT_EQ(0, build.status) << build.out << build.err;
+
+	kesto::TestEnv env;
+	kesto::ProgramRun run = kesto::run_program(program, {}, {"BEAPI_BACKEND=headless"});
+	EXPECT_EQ(0, run.status) << run.err;
+	EXPECT_EQ("ran\n", run.out);
+
+	image_id image = load_add_on(program.c_str());
+	ASSERT_GE(image, 0);
+	void* function = NULL;
+	ASSERT_EQ(B_OK, get_image_symbol(image, "kit_probe", B_SYMBOL_TYPE_TEXT, &function));
+	EXPECT_EQ((int32)'kit!', reinterpret_cast<int32 (*)()>(function)());
+	EXPECT_EQ(B_OK, unload_add_on(image));
 }
 
 TEST_F(InstallTest, DesktopEntryValidatesAndNamesTheInstalledProgramAndIcon)

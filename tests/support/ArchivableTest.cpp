@@ -68,9 +68,9 @@ TEST(Archivable, InstantiateObjectByClassName)
 	    {"namespaced class", archive_of({"kesto_test::NestedProbe"}), true, B_OK},
 	    {"unknown derived class, known base", archive_of({"LocalOnly", "ArchiveProbe"}), true,
 	     B_OK},
-	    // The add-on is not loaded: an unknown class stays unknown.
+	    // The application the archive names is nowhere to be found.
 	    {"unknown class with an add-on", archive_of({"NoSuchClass"}, "application/x-vnd.none"),
-	     false, B_NAME_NOT_FOUND},
+	     false, B_LAUNCH_FAILED_APP_NOT_FOUND},
 	    {"the layer's own class", bitmapArchive, true, B_OK},
 	};
 	for (Case& c : cases) {

@@ -51,7 +51,7 @@ const char* kNotUnderstood = "Didn't understand the specifier(s)";
 } // namespace
 
 BHandler::BHandler(const char* name)
-    : fToken(BPrivate::new_handler_token(this)), fName(strdup(name != NULL ? name : "")),
+    : fToken(BPrivate::new_handler_token(this)), fName(name != NULL ? strdup(name) : NULL),
       fLooper(NULL), fNextHandler(NULL), fFilters(NULL), fObservers(NULL)
 {
 }
@@ -63,7 +63,7 @@ BHandler::BHandler(BMessage* archive)
 	const char* name = NULL;
 	if (archive != NULL)
 		archive->FindString("_name", &name);
-	fName = strdup(name != NULL ? name : "");
+	fName = name != NULL ? strdup(name) : NULL;
 }
 
 BHandler::~BHandler()
@@ -76,15 +76,26 @@ BHandler::~BHandler()
 	free(fName);
 }
 
+BArchivable* BHandler::Instantiate(BMessage* data)
+{
+	if (!validate_instantiation(data, "BHandler"))
+		return NULL;
+	return new BHandler(data);
+}
+
 status_t BHandler::Archive(BMessage* data, bool deep) const
 {
 	if (data == NULL)
 		return B_BAD_VALUE;
-	// The object's class and its bases, most derived first.
 	status_t status = BArchivable::Archive(data, deep);
-	if (status == B_OK && fName != NULL && fName[0] != '\0')
+	if (status == B_OK && fName != NULL)
 		status = data->AddString("_name", fName);
 	return status;
+}
+
+status_t BHandler::Perform(perform_code d, void* arg)
+{
+	return BArchivable::Perform(d, arg);
 }
 
 void BHandler::MessageReceived(BMessage* message)
@@ -107,7 +118,7 @@ void BHandler::MessageReceived(BMessage* message)
 			reply.AddMessenger("result", BMessenger(this));
 			reply.AddInt32("error", B_OK);
 		} else if (strcmp(property, "InternalName") == 0) {
-			reply.AddString("result", Name());
+			reply.AddString("result", Name() != NULL ? Name() : "");
 			reply.AddInt32("error", B_OK);
 		} else
 			break;
@@ -158,7 +169,7 @@ BLooper* BHandler::Looper() const
 void BHandler::SetName(const char* name)
 {
 	free(fName);
-	fName = strdup(name != NULL ? name : "");
+	fName = name != NULL ? strdup(name) : NULL;
 }
 
 const char* BHandler::Name() const

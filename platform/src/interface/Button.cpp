@@ -60,6 +60,28 @@ BButton::BButton(BRect frame, const char* name, const char* label, BMessage* mes
 {
 }
 
+BButton::BButton(BMessage* archive) : BControl(archive), fDrawAsDefault(false)
+{
+	bool isDefault;
+	if (archive != NULL && archive->FindBool("_default", &isDefault) == B_OK)
+		fDrawAsDefault = isDefault;
+}
+
+BArchivable* BButton::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BButton"))
+		return NULL;
+	return new BButton(archive);
+}
+
+status_t BButton::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BControl::Archive(archive, deep);
+	if (status == B_OK && fDrawAsDefault)
+		status = archive->AddBool("_default", true);
+	return status;
+}
+
 BButton::~BButton() {}
 
 void BButton::Draw(BRect)

@@ -82,6 +82,49 @@ BControl::BControl(BRect frame, const char* name, const char* label, BMessage* m
 {
 }
 
+BControl::BControl(BMessage* archive)
+    : BView(archive), BInvoker(), fLabel(NULL), fValue(B_CONTROL_OFF), fEnabled(true),
+      fFocusChanging(false), fTracking(false), fWantsNav((Flags() & B_NAVIGABLE) != 0)
+{
+	if (archive == NULL)
+		return;
+	const char* label = NULL;
+	if (archive->FindString("_label", &label) == B_OK && label != NULL)
+		fLabel = strdup(label);
+	int32 value;
+	if (archive->FindInt32("_val", &value) == B_OK)
+		fValue = value;
+	bool disabled;
+	if (archive->FindBool("_disable", &disabled) == B_OK && disabled)
+		fEnabled = false;
+	BMessage* message = new BMessage;
+	if (archive->FindMessage("_msg", message) == B_OK)
+		SetMessage(message);
+	else
+		delete message;
+}
+
+BArchivable* BControl::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BControl"))
+		return NULL;
+	return new BControl(archive);
+}
+
+status_t BControl::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status == B_OK && fLabel != NULL)
+		status = archive->AddString("_label", fLabel);
+	if (status == B_OK && fValue != B_CONTROL_OFF)
+		status = archive->AddInt32("_val", fValue);
+	if (status == B_OK && !fEnabled)
+		status = archive->AddBool("_disable", true);
+	if (status == B_OK && Message() != NULL)
+		status = archive->AddMessage("_msg", Message());
+	return status;
+}
+
 BControl::~BControl()
 {
 	free(fLabel);

@@ -140,6 +140,13 @@ BStringItem::BStringItem(BMessage* data) : BListItem(data), fText(NULL), fBaseli
 		SetText(text);
 }
 
+BArchivable* BStringItem::Instantiate(BMessage* data)
+{
+	if (!validate_instantiation(data, "BStringItem"))
+		return NULL;
+	return new BStringItem(data);
+}
+
 BStringItem::~BStringItem()
 {
 	free(fText);

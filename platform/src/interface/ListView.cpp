@@ -104,10 +104,64 @@ BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 
                      uint32 flags)
     : BView(frame, name, resizingMode, flags), fItems(NULL), fCount(0), fCapacity(0),
       fListType(type), fAnchorIndex(-1), fSelectMessage(NULL), fScrollView(NULL), fWidth(-1),
-      fInSelectionNotify(false)
+      fInSelectionNotify(false), fArchivedItems(NULL)
 {
 	SetViewColor(255, 255, 255);
 	SetLowColor(255, 255, 255);
+}
+
+BListView::BListView(BMessage* archive)
+    : BView(archive), fItems(NULL), fCount(0), fCapacity(0), fListType(B_SINGLE_SELECTION_LIST),
+      fAnchorIndex(-1), fSelectMessage(NULL), fScrollView(NULL), fWidth(-1),
+      fInSelectionNotify(false), fArchivedItems(NULL)
+{
+	if (archive == NULL)
+		return;
+	int32 type;
+	if (archive->FindInt32("_lv_type", &type) == B_OK && type == B_MULTIPLE_SELECTION_LIST)
+		fListType = B_MULTIPLE_SELECTION_LIST;
+	BMessage message;
+	if (archive->FindMessage("_msg", &message) == B_OK)
+		SetSelectionMessage(new BMessage(message));
+	if (archive->FindMessage("_2nd_msg", &message) == B_OK)
+		SetInvocationMessage(new BMessage(message));
+	// Items archived with deep; one whose class is unknown here is left out.
+	BMessage itemArchive;
+	for (int32 i = 0; archive->FindMessage("_l_items", i, &itemArchive) == B_OK; i++) {
+		BArchivable* object = instantiate_object(&itemArchive);
+		BListItem* item = dynamic_cast<BListItem*>(object);
+		if (item == NULL || !AddItem(item)) {
+			delete object;
+			continue;
+		}
+		if (fArchivedItems == NULL)
+			fArchivedItems = new BList;
+		fArchivedItems->AddItem(item);
+	}
+}
+
+BArchivable* BListView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BListView"))
+		return NULL;
+	return new BListView(archive);
+}
+
+status_t BListView::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddInt32("_lv_type", (int32)fListType);
+	if (status == B_OK && fSelectMessage != NULL)
+		status = archive->AddMessage("_msg", fSelectMessage);
+	if (status == B_OK && InvocationMessage() != NULL)
+		status = archive->AddMessage("_2nd_msg", InvocationMessage());
+	for (int32 i = 0; deep && status == B_OK && i < fCount; i++) {
+		BMessage itemArchive;
+		if (ItemAt(i)->Archive(&itemArchive, true) == B_OK)
+			status = archive->AddMessage("_l_items", &itemArchive);
+	}
+	return status;
 }
 
 BListView::~BListView()
@@ -118,6 +172,14 @@ BListView::~BListView()
 	if (BScrollBar* bar = ScrollBar(B_HORIZONTAL))
 		bar->SetTarget(static_cast<BView*>(NULL));
 	// The items belong to whoever added them; only the list itself goes.
+	if (fArchivedItems != NULL) {
+		for (int32 i = 0; i < fArchivedItems->CountItems(); i++) {
+			BListItem* item = static_cast<BListItem*>(fArchivedItems->ItemAt(i));
+			if (HasItem(item))
+				delete item;
+		}
+		delete fArchivedItems;
+	}
 	free(fItems);
 	delete fSelectMessage;
 }

@@ -49,6 +49,59 @@ BScrollBar::BScrollBar(BRect frame, const char* name, BView* target, float min, 
 	SetTarget(target);
 }
 
+BScrollBar::BScrollBar(BMessage* archive)
+    : BView(archive), fMin(0), fMax(0), fValue(0), fProportion(0), fSmallStep(1), fLargeStep(10),
+      fTarget(NULL), fTargetName(NULL), fOrientation(B_VERTICAL), fTracking(kTrackNone),
+      fGrabOffset(0), fSettingValue(false)
+{
+	BPrivate::set_scroll_bar_follow_hook(&BScrollBar::_FollowTarget);
+	if (archive == NULL)
+		return;
+	float number;
+	if (archive->FindFloat("_range", 0, &number) == B_OK)
+		fMin = number;
+	if (archive->FindFloat("_range", 1, &number) == B_OK)
+		fMax = number < fMin ? fMin : number;
+	if (archive->FindFloat("_steps", 0, &number) == B_OK)
+		fSmallStep = number;
+	if (archive->FindFloat("_steps", 1, &number) == B_OK)
+		fLargeStep = number;
+	if (archive->FindFloat("_val", &number) == B_OK)
+		fValue = number < fMin ? fMin : (number > fMax ? fMax : number);
+	if (archive->FindFloat("_prop", &number) == B_OK && number >= 0 && number <= 1)
+		fProportion = number;
+	int32 orient;
+	if (archive->FindInt32("_orient", &orient) == B_OK)
+		fOrientation = orient == B_HORIZONTAL ? B_HORIZONTAL : B_VERTICAL;
+}
+
+BArchivable* BScrollBar::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BScrollBar"))
+		return NULL;
+	return new BScrollBar(archive);
+}
+
+status_t BScrollBar::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddFloat("_range", fMin);
+	if (status == B_OK)
+		status = archive->AddFloat("_range", fMax);
+	if (status == B_OK)
+		status = archive->AddFloat("_steps", fSmallStep);
+	if (status == B_OK)
+		status = archive->AddFloat("_steps", fLargeStep);
+	if (status == B_OK)
+		status = archive->AddFloat("_val", fValue);
+	if (status == B_OK && fProportion != 0)
+		status = archive->AddFloat("_prop", fProportion);
+	if (status == B_OK)
+		status = archive->AddInt32("_orient", (int32)fOrientation);
+	return status;
+}
+
 BScrollBar::~BScrollBar()
 {
 	SetTarget(static_cast<BView*>(NULL));

@@ -43,6 +43,47 @@ BScrollView::BScrollView(const char* name, BView* target, uint32 resizingMode, u
 		fTarget->TargetedByScrollView(this);
 }
 
+BScrollView::BScrollView(BMessage* archive)
+    : BView(archive), fTarget(NULL), fHorizontalBar(NULL), fVerticalBar(NULL),
+      fBorder(B_FANCY_BORDER), fHighlighted(false)
+{
+	int32 border;
+	if (archive != NULL && archive->FindInt32("_style", &border) == B_OK &&
+	    (border == B_PLAIN_BORDER || border == B_FANCY_BORDER || border == B_NO_BORDER))
+		fBorder = (border_style)border;
+	// The children came back with the view (a deep archive): the bars by
+	// their names, the target as the one other child.
+	for (int32 i = 0; i < CountChildren(); i++) {
+		BView* child = ChildAt(i);
+		BScrollBar* bar = dynamic_cast<BScrollBar*>(child);
+		if (bar != NULL && bar->Orientation() == B_VERTICAL && fVerticalBar == NULL)
+			fVerticalBar = bar;
+		else if (bar != NULL && bar->Orientation() == B_HORIZONTAL && fHorizontalBar == NULL)
+			fHorizontalBar = bar;
+		else if (fTarget == NULL)
+			fTarget = child;
+	}
+	if (fVerticalBar != NULL)
+		fVerticalBar->SetTarget(fTarget);
+	if (fHorizontalBar != NULL)
+		fHorizontalBar->SetTarget(fTarget);
+}
+
+BArchivable* BScrollView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BScrollView"))
+		return NULL;
+	return new BScrollView(archive);
+}
+
+status_t BScrollView::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddInt32("_style", (int32)fBorder);
+	return status;
+}
+
 BScrollView::~BScrollView()
 {
 	// Unlink the bars while both they and the target are alive; the base

@@ -15,7 +15,9 @@
 #include "private/ShelfScripting.h"
 #include "private/ShelfStore.h"
 #include "private/ViewPrivate.h"
+#include "support/private/InstantiationFailure.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -77,6 +79,28 @@ struct BShelf::Data {
 	bool displayZombies = false;
 	bool typeEnforced = false;
 	std::string type;
+
+	// What the shelf made of each replicant, by id: its view, or nothing (a
+	// zombie, tried once while the shelf lives), and the message it was
+	// given when it was added through AddReplicant().
+	struct Live {
+		uint32 id = 0;
+		BView* view = NULL;
+		std::unique_ptr<BMessage> given;
+		bool zombie = false;
+	};
+	std::vector<Live> live;
+	bool instantiates = true;
+
+	Live* LiveFor(uint32 id)
+	{
+		for (Live& entry : live) {
+			if (entry.id == id)
+				return &entry;
+		}
+		return NULL;
+	}
+	const Live* LiveFor(uint32 id) const { return const_cast<Data*>(this)->LiveFor(id); }
 };
 
 BShelf::BShelf(BView* view, bool allowDrags, const char* shelfType)
@@ -105,6 +129,15 @@ BShelf::~BShelf()
 {
 	if (fData->dirty)
 		Save();
+	// The replicants' views are the shelf's: they go with it (the container
+	// view must still be there, as on the platform).
+	for (Data::Live& entry : fData->live) {
+		if (entry.view != NULL) {
+			entry.view->RemoveSelf();
+			delete entry.view;
+		}
+	}
+	fData->live.clear();
 	if (fData->view != NULL && BView::Private(fData->view).Shelf() == this)
 		BView::Private(fData->view).SetShelf(NULL);
 	if (Looper() != NULL)
@@ -166,9 +199,27 @@ bool BShelf::IsDirty() const
 BHandler* BShelf::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier, int32 form,
                                    const char* property)
 {
-	// Replicants are not handlers here: the shelf answers for them itself.
-	if (property != NULL && strcmp(property, "Replicant") == 0)
+	// "View" below a replicant is the replicant's live view, which takes the
+	// specifiers below it; the shelf answers everything else about replicants.
+	if (property != NULL && strcmp(property, "Replicant") == 0) {
+		BMessage below;
+		const char* belowProperty = NULL;
+		if (index > 0 && message->FindMessage("specifiers", index - 1, &below) == B_OK &&
+		    below.what == B_DIRECT_SPECIFIER &&
+		    below.FindString("property", &belowProperty) == B_OK &&
+		    strcmp(belowProperty, "View") == 0) {
+			int32 at = BPrivate::find_replicant_index(fData->store, *specifier, form);
+			BView* view = NULL;
+			if (at >= 0)
+				ReplicantAt(at, &view);
+			if (view != NULL) {
+				message->PopSpecifier();
+				message->PopSpecifier();
+				return view;
+			}
+		}
 		return this;
+	}
 	return BHandler::ResolveSpecifier(message, index, specifier, form, property);
 }
 
@@ -251,8 +302,10 @@ status_t BShelf::AddReplicant(BMessage* data, BPoint location)
 
 status_t BShelf::DeleteReplicant(BView* replicant)
 {
-	(void)replicant;
-	return B_BAD_VALUE;
+	int32 index = IndexOf(replicant);
+	if (index < 0)
+		return B_BAD_VALUE;
+	return DeleteReplicant(index);
 }
 
 status_t BShelf::DeleteReplicant(BMessage* data)
@@ -268,14 +321,29 @@ status_t BShelf::DeleteReplicant(int32 index)
 	const ShelfStore::Replicant* replicant = fData->store.ReplicantAt(index);
 	if (replicant == NULL)
 		return B_BAD_INDEX;
-	// The hook sees the archive after the replicant left the shelf.
+	// The hook sees the archive and the view after the replicant left the
+	// shelf; the view goes after it.
+	uint32 id = replicant->id;
 	BMessage archive(replicant->archive);
 	ShelfStore changed(fData->store);
 	changed.RemoveAt(index);
 	status_t status = Private(this).Commit(&changed);
 	if (status != B_OK)
 		return status;
-	ReplicantDeleted(index, &archive, NULL);
+	BView* view = NULL;
+	std::unique_ptr<BMessage> given;
+	for (size_t i = 0; i < fData->live.size(); i++) {
+		if (fData->live[i].id == id) {
+			view = fData->live[i].view;
+			given = std::move(fData->live[i].given);
+			fData->live.erase(fData->live.begin() + i);
+			break;
+		}
+	}
+	if (view != NULL)
+		view->RemoveSelf();
+	ReplicantDeleted(index, &archive, view);
+	delete view;
 	Private(this).Changed();
 	return B_OK;
 }
@@ -296,18 +364,35 @@ BMessage* BShelf::ReplicantAt(int32 index, BView** view, uint32* uid, status_t* 
 		return NULL;
 	if (uid != NULL)
 		*uid = replicant->id;
-	// The platform hands out its own archive; callers read it.
+	const Data::Live* live = fData->LiveFor(replicant->id);
+	if (live != NULL && view != NULL)
+		*view = live->view;
+	// The platform hands out its own archive: the message it was given, when
+	// it was given one.
+	if (live != NULL && live->given != NULL)
+		return live->given.get();
 	return const_cast<BMessage*>(&replicant->archive);
 }
 
 int32 BShelf::IndexOf(const BView* replicantView) const
 {
-	(void)replicantView;
+	if (replicantView == NULL)
+		return -1;
+	for (const Data::Live& entry : fData->live) {
+		if (entry.view == replicantView)
+			return fData->store.IndexOfId(entry.id);
+	}
 	return -1;
 }
 
 int32 BShelf::IndexOf(const BMessage* archive) const
 {
+	if (archive == NULL)
+		return -1;
+	for (const Data::Live& entry : fData->live) {
+		if (entry.given.get() == archive)
+			return fData->store.IndexOfId(entry.id);
+	}
 	return fData->store.IndexOfArchive(archive);
 }
 
@@ -320,6 +405,21 @@ bool BShelf::CanAcceptReplicantMessage(BMessage* archive) const
 {
 	(void)archive;
 	return true;
+}
+
+bool BShelf::CanAcceptReplicantView(BRect frame, BView* view, BMessage* archive) const
+{
+	(void)frame;
+	(void)view;
+	(void)archive;
+	return true;
+}
+
+BPoint BShelf::AdjustReplicantBy(BRect frame, BMessage* archive) const
+{
+	(void)frame;
+	(void)archive;
+	return BPoint(0, 0);
 }
 
 void BShelf::ReplicantDeleted(int32 index, const BMessage* archive, const BView* replicant)
@@ -420,14 +520,141 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 	ShelfStore changed(data->store);
 	uint32 newId = 0;
 	status_t status = changed.Add(*archive, location, &newId);
-	if (status == B_OK)
-		status = Commit(&changed);
 	if (status != B_OK)
 		return status;
+
+	// The view is made before the replicant joins, so that a refused view
+	// leaves the shelf as it was.
+	BView* view = NULL;
+	std::string why;
+	bool zombie = false;
+	if (data->instantiates && data->view != NULL) {
+		bool refused = false;
+		status = MakeView(*archive, location, &view, &why, &refused);
+		if (refused)
+			return B_NOT_ALLOWED;
+		if (status != B_OK) {
+			if (!data->allowZombies)
+				return status;
+			zombie = true;
+		}
+	}
+	status = Commit(&changed);
+	if (status != B_OK) {
+		delete view;
+		return status;
+	}
+	Data::Live entry;
+	entry.id = newId;
+	entry.view = view;
+	entry.given = std::move(owned);
+	entry.zombie = zombie;
+	data->live.push_back(std::move(entry));
+	if (zombie)
+		fprintf(stderr, "%s: replicant %u is a zombie: %s\n", program_invocation_short_name,
+		        (unsigned)newId, why.c_str());
+	if (view != NULL)
+		data->view->AddChild(view);
 	if (id != NULL)
 		*id = newId;
 	Changed();
 	return B_OK;
+}
+
+void BShelf::Private::SetInstantiates(bool state)
+{
+	fShelf->fData->instantiates = state;
+	SyncViews();
+}
+
+bool BShelf::Private::IsZombie(int32 index) const
+{
+	Data* data = fShelf->fData;
+	const ShelfStore::Replicant* replicant = data->store.ReplicantAt(index);
+	if (replicant == NULL)
+		return false;
+	const Data::Live* live = data->LiveFor(replicant->id);
+	return live == NULL || live->view == NULL;
+}
+
+status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BView** view,
+                                   std::string* why, bool* refused)
+{
+	*view = NULL;
+	*refused = false;
+	BMessage copy(archive);
+	// The archive's own class, as the platform's shelf makes it: a view of
+	// a base class would not be the replicant.
+	instantiation_func function = find_instantiation_func(&copy);
+	if (function == NULL) {
+		status_t error = errno;
+		*why = BPrivate::last_instantiation_failure();
+		return error != B_OK ? error : B_NAME_NOT_FOUND;
+	}
+	errno = B_OK;
+	BArchivable* object = function(&copy);
+	BView* made = dynamic_cast<BView*>(object);
+	if (made == NULL) {
+		delete object;
+		const char* className = archive.FindString("class");
+		*why = std::string("the class ") + (className != NULL ? className : "") +
+		       (object != NULL ? " is not a view" : " refused its archive");
+		return B_BAD_VALUE;
+	}
+	made->MoveTo(location);
+	if (!fShelf->CanAcceptReplicantView(made->Frame(), made, &copy)) {
+		delete made;
+		*why = "the shelf refused its view";
+		*refused = true;
+		return B_NOT_ALLOWED;
+	}
+	BPoint offset = fShelf->AdjustReplicantBy(made->Frame(), &copy);
+	made->MoveBy(offset.x, offset.y);
+	// Here the platform puts the view's dragger on it (its own, archived
+	// with it, or one the shelf makes when it allows dragging).
+	*view = made;
+	return B_OK;
+}
+
+void BShelf::Private::SyncViews()
+{
+	Data* data = fShelf->fData;
+	// Views of replicants that left the shelf (a file read again) go, and
+	// all views when the shelf keeps archives only.
+	for (size_t i = data->live.size(); i-- > 0;) {
+		Data::Live& entry = data->live[i];
+		bool stays = data->store.IndexOfId(entry.id) >= 0;
+		if (entry.view != NULL && (!stays || !data->instantiates)) {
+			entry.view->RemoveSelf();
+			delete entry.view;
+			entry.view = NULL;
+		}
+		if (!stays)
+			data->live.erase(data->live.begin() + i);
+	}
+	if (!data->instantiates || data->view == NULL)
+		return;
+	for (int32 i = 0; i < data->store.CountReplicants(); i++) {
+		const ShelfStore::Replicant* replicant = data->store.ReplicantAt(i);
+		Data::Live* entry = data->LiveFor(replicant->id);
+		if (entry != NULL && (entry->view != NULL || entry->zombie))
+			continue;
+		if (entry == NULL) {
+			data->live.emplace_back();
+			entry = &data->live.back();
+			entry->id = replicant->id;
+		}
+		std::string why;
+		bool refused = false;
+		if (MakeView(replicant->archive, replicant->position, &entry->view, &why, &refused) !=
+		    B_OK) {
+			entry->zombie = true;
+			fprintf(stderr, "%s: replicant %u is a zombie: %s\n", program_invocation_short_name,
+			        (unsigned)replicant->id, why.c_str());
+			continue;
+		}
+		data->view->AddChild(entry->view);
+	}
 }
 
 BPoint BShelf::Private::PositionAt(int32 index) const
@@ -495,6 +722,7 @@ status_t BShelf::Private::Commit(ShelfStore* changed)
 void BShelf::Private::Changed()
 {
 	Data* data = fShelf->fData;
+	SyncViews();
 	data->generation++;
 	if (data->view != NULL && data->view->Window() != NULL)
 		data->view->Invalidate();

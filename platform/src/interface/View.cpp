@@ -85,6 +85,53 @@ BView::BView(BMessage* archive) : BHandler(archive), fData(new Data)
 	bool hidden;
 	if (archive->FindBool("_hidden", &hidden) == B_OK && hidden)
 		fData->hideLevel = 1;
+
+	BFont& font = fData->state.font;
+	const char* family = NULL;
+	const char* style = NULL;
+	if (archive->FindString("_fname", 0, &family) == B_OK &&
+	    archive->FindString("_fname", 1, &style) == B_OK)
+		font.SetFamilyAndStyle(family, style);
+	float number;
+	if (archive->FindFloat("_fflt", 0, &number) == B_OK)
+		font.SetSize(number);
+	if (archive->FindFloat("_fflt", 1, &number) == B_OK)
+		font.SetShear(number);
+	if (archive->FindFloat("_fflt", 2, &number) == B_OK)
+		font.SetRotation(number);
+	BPoint point;
+	if (archive->FindPoint("_origin", &point) == B_OK)
+		fData->origin = point;
+	if (archive->FindPoint("_pen_loc", &point) == B_OK)
+		fData->state.pen = point;
+	if (archive->FindFloat("_psize", &number) == B_OK && number >= 0)
+		fData->state.penSize = number;
+	if (archive->FindInt32("_dmod", &value) == B_OK && value >= B_OP_COPY && value <= B_OP_ALPHA)
+		fData->state.draw.mode = (drawing_mode)value;
+	if (archive->FindInt32("_evmask", 0, &value) == B_OK) {
+		fData->eventMask = (uint32)value;
+		if (archive->FindInt32("_evmask", 1, &value) == B_OK)
+			fData->eventOptions = (uint32)value;
+	}
+
+	// The children, archived with deep: each that can be made here is added;
+	// one whose class is unknown is left out, as the platform does.
+	BMessage childArchive;
+	for (int32 i = 0; archive->FindMessage("_views", i, &childArchive) == B_OK; i++) {
+		BArchivable* object = instantiate_object(&childArchive);
+		BView* child = dynamic_cast<BView*>(object);
+		if (child != NULL)
+			AddChild(child);
+		else
+			delete object;
+	}
+}
+
+BArchivable* BView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BView"))
+		return NULL;
+	return new BView(archive);
 }
 
 BView::~BView()
@@ -126,6 +173,28 @@ status_t BView::Archive(BMessage* archive, bool deep) const
 	archive->AddData("_color", B_RGB_COLOR_TYPE, &fData->viewColor, sizeof(rgb_color));
 	if (fData->hideLevel > 0)
 		archive->AddBool("_hidden", true);
+
+	const BFont& font = fData->state.font;
+	font_family family;
+	font_style style;
+	font.GetFamilyAndStyle(&family, &style);
+	archive->AddString("_fname", family);
+	archive->AddString("_fname", style);
+	archive->AddFloat("_fflt", font.Size());
+	archive->AddFloat("_fflt", font.Shear());
+	archive->AddFloat("_fflt", font.Rotation());
+	if (fData->origin != BPoint(0, 0))
+		archive->AddPoint("_origin", fData->origin);
+	if (fData->state.pen != BPoint(0, 0))
+		archive->AddPoint("_pen_loc", fData->state.pen);
+	if (fData->state.penSize != 1)
+		archive->AddFloat("_psize", fData->state.penSize);
+	if (fData->state.draw.mode != B_OP_COPY)
+		archive->AddInt32("_dmod", (int32)fData->state.draw.mode);
+	if (fData->eventMask != 0) {
+		archive->AddInt32("_evmask", (int32)fData->eventMask);
+		archive->AddInt32("_evmask", (int32)fData->eventOptions);
+	}
 	if (deep) {
 		for (BView* child : fData->children) {
 			BMessage childArchive;

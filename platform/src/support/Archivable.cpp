@@ -21,18 +21,6 @@ std::string demangled_name(const std::type_info& type)
 	return result;
 }
 
-// The first base class of type, or NULL for a class without one.
-const std::type_info* first_base(const std::type_info& type)
-{
-	if (const auto* single = dynamic_cast<const abi::__si_class_type_info*>(&type))
-		return single->__base_type;
-	if (const auto* multiple = dynamic_cast<const abi::__vmi_class_type_info*>(&type)) {
-		if (multiple->__base_count > 0)
-			return multiple->__base_info[0].__base_type;
-	}
-	return NULL;
-}
-
 } // namespace
 
 BArchivable::BArchivable() {}
@@ -45,18 +33,9 @@ status_t BArchivable::Archive(BMessage* into, bool) const
 {
 	if (into == NULL)
 		return B_BAD_VALUE;
-
-	// "class" names the object's class and then its bases, most derived
-	// first, down to (not including) BArchivable, as the platform's archives
-	// do; instantiation takes the first name it can make an object of.
-	for (const std::type_info* type = &typeid(*this); type != NULL; type = first_base(*type)) {
-		if (*type == typeid(BArchivable))
-			break;
-		status_t status = into->AddString("class", demangled_name(*type).c_str());
-		if (status != B_OK)
-			return status;
-	}
-	return B_OK;
+	// The object's own class, the most derived, as the platform's archives
+	// name it: a derived class's Archive adds only its own fields after this.
+	return into->AddString("class", demangled_name(typeid(*this)).c_str());
 }
 
 BArchivable* BArchivable::Instantiate(BMessage*)

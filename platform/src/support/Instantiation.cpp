@@ -5,17 +5,33 @@
 #include <Alert.h>
 #include <Bitmap.h>
 #include <Box.h>
+#include <Button.h>
+#include <Control.h>
+#include <Handler.h>
+#include <ListItem.h>
+#include <ListView.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <PopUpMenu.h>
+#include <ScrollBar.h>
+#include <ScrollView.h>
 #include <StringView.h>
+#include <View.h>
+
+#include <image.h>
+
+#include "private/AddOnImages.h"
+#include "private/InstantiationFailure.h"
+#include "storage/private/AddOnProvider.h"
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <string.h>
 
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -25,11 +41,18 @@ struct KnownClass {
 	instantiation_func function;
 };
 
-// The layer's own archivable classes: the layer is linked statically, so
-// its functions are not in the program's dynamic symbol table.
+// The layer's own archivable classes, found without a symbol look-up.
 const KnownClass kKnownClasses[] = {
     {"BAlert", BAlert::Instantiate},
     {"BBitmap", BBitmap::Instantiate},
+    {"BHandler", BHandler::Instantiate},
+    {"BView", BView::Instantiate},
+    {"BControl", BControl::Instantiate},
+    {"BButton", BButton::Instantiate},
+    {"BScrollBar", BScrollBar::Instantiate},
+    {"BScrollView", BScrollView::Instantiate},
+    {"BListView", BListView::Instantiate},
+    {"BStringItem", BStringItem::Instantiate},
     {"BBox", BBox::Instantiate},
     {"BMenu", BMenu::Instantiate},
     {"BMenuBar", BMenuBar::Instantiate},
@@ -70,28 +93,111 @@ std::string instantiate_symbol(const char* className)
 	return symbol + "11InstantiateEP8BMessage";
 }
 
-} // namespace
+thread_local std::string tFailure;
 
-instantiation_func find_instantiation_func(const char* className, const char* /*signature*/)
+// The applications loaded as add-ons for their classes, by signature.
+std::mutex sProvidersLock;
+std::map<std::string, image_id> sProviders;
+
+image_id provider_image(const char* signature)
 {
-	if (className == NULL) {
-		errno = B_BAD_VALUE;
-		return NULL;
-	}
+	std::lock_guard<std::mutex> lock(sProvidersLock);
+	auto found = sProviders.find(signature);
+	return found != sProviders.end() ? found->second : (image_id)B_BAD_IMAGE_ID;
+}
+
+// The function already in the team: the layer's own, the program's exported
+// ones, and those of add-ons loaded before: the one application of
+// signature, or any when the archive names none.
+instantiation_func loaded_function(const char* className, const std::string& symbol,
+                                   const char* signature)
+{
 	for (const KnownClass& known : kKnownClasses) {
 		if (strcmp(known.name, className) == 0)
 			return known.function;
 	}
-	// A program's own classes are found when it exports them (-rdynamic, or
-	// a shared library it has loaded). Only names of the form of a class
-	// are looked up, and nothing is loaded.
-	std::string symbol = instantiate_symbol(className);
-	if (!symbol.empty()) {
-		if (void* found = dlsym(RTLD_DEFAULT, symbol.c_str()))
+	if (symbol.empty())
+		return NULL;
+	if (void* found = dlsym(RTLD_DEFAULT, symbol.c_str()))
+		return reinterpret_cast<instantiation_func>(found);
+	void* found = NULL;
+	if (signature != NULL && signature[0] != '\0') {
+		image_id image = provider_image(signature);
+		if (image >= 0 &&
+		    get_image_symbol(image, symbol.c_str(), B_SYMBOL_TYPE_TEXT, &found) == B_OK)
+			return reinterpret_cast<instantiation_func>(found);
+		return NULL;
+	}
+	int32 cookie = 0;
+	image_info info;
+	while (get_next_image_info(0, &cookie, &info) == B_OK) {
+		if (info.type == B_ADD_ON_IMAGE &&
+		    get_image_symbol(info.id, symbol.c_str(), B_SYMBOL_TYPE_TEXT, &found) == B_OK)
 			return reinterpret_cast<instantiation_func>(found);
 	}
-	errno = B_NAME_NOT_FOUND;
 	return NULL;
+}
+
+} // namespace
+
+namespace BPrivate {
+
+const char* last_instantiation_failure()
+{
+	return tFailure.c_str();
+}
+
+} // namespace BPrivate
+
+instantiation_func find_instantiation_func(const char* className, const char* signature)
+{
+	tFailure.clear();
+	if (className == NULL) {
+		tFailure = "the archive names no class";
+		errno = B_BAD_VALUE;
+		return NULL;
+	}
+	// Only names of the form of a class are looked up.
+	std::string symbol = instantiate_symbol(className);
+	if (instantiation_func function = loaded_function(className, symbol, signature))
+		return function;
+	if (symbol.empty() || signature == NULL || signature[0] == '\0' ||
+	    provider_image(signature) >= 0) {
+		tFailure = std::string("no code for the class ") + className + " is loaded";
+		errno = B_NAME_NOT_FOUND;
+		return NULL;
+	}
+
+	// The application that provides the class is loaded as an add-on, as
+	// the platform does, when it is the user's own installed program.
+	BPrivate::FileDescriptor fd;
+	std::string path;
+	std::string why;
+	status_t status = BPrivate::open_add_on_provider(signature, &fd, &path, &why);
+	if (status != B_OK) {
+		tFailure = why;
+		errno = status;
+		return NULL;
+	}
+	image_id image = BPrivate::load_add_on_from(fd.Get(), path.c_str());
+	if (image < 0) {
+		tFailure = "cannot load " + path + " as an add-on";
+		errno = image;
+		return NULL;
+	}
+	{
+		std::lock_guard<std::mutex> lock(sProvidersLock);
+		sProviders.emplace(signature, image);
+	}
+	void* found = NULL;
+	if (get_image_symbol(image, symbol.c_str(), B_SYMBOL_TYPE_TEXT, &found) != B_OK) {
+		// The image stays loaded, as on the platform: unloading code that
+		// may have started threads or registered itself is not safe.
+		tFailure = path + " does not export the class " + className;
+		errno = B_NAME_NOT_FOUND;
+		return NULL;
+	}
+	return reinterpret_cast<instantiation_func>(found);
 }
 
 instantiation_func find_instantiation_func(const char* className)
@@ -115,24 +221,36 @@ BArchivable* instantiate_object(BMessage* from, image_id* id)
 		*id = B_BAD_VALUE;
 	const char* className = NULL;
 	if (from == NULL || from->FindString("class", &className) != B_OK) {
+		tFailure = "the archive names no class";
 		errno = B_BAD_VALUE;
 		return NULL;
 	}
 	const char* signature = from->FindString("add_on");
-	// The most derived class that can be made here, as the platform does.
+	// The most derived class that can be made here, as the platform does;
+	// the error and the reason are the first class's.
+	status_t firstError = B_OK;
+	std::string firstFailure;
 	for (int32 i = 0; from->FindString("class", i, &className) == B_OK; i++) {
 		instantiation_func function = find_instantiation_func(className, signature);
-		if (function == NULL)
+		if (function == NULL) {
+			if (i == 0) {
+				firstError = errno;
+				firstFailure = tFailure;
+			}
 			continue;
+		}
 		if (id != NULL)
-			*id = 0;
+			*id = BPrivate::image_containing(reinterpret_cast<const void*>(function));
 		errno = B_OK;
 		BArchivable* object = function(from);
 		if (object == NULL && errno == B_OK)
 			errno = B_BAD_VALUE;
+		if (object == NULL)
+			tFailure = std::string("the class ") + className + " refused its archive";
 		return object;
 	}
-	errno = B_NAME_NOT_FOUND;
+	tFailure = firstFailure;
+	errno = firstError != B_OK ? firstError : B_NAME_NOT_FOUND;
 	return NULL;
 }
 

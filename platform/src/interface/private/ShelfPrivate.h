@@ -3,6 +3,8 @@
 
 #include <Shelf.h>
 
+#include <string>
+
 class BDataIO;
 class BView;
 
@@ -38,13 +40,28 @@ public:
 	// Rises by one with every change of the replicants.
 	uint32 Generation() const;
 
+	// Whether the shelf makes its replicants' views (the default), or keeps
+	// them as archives only, for a container that shows them otherwise.
+	void SetInstantiates(bool state);
+	// Whether the replicant at index is a zombie: its view could not be made.
+	bool IsZombie(int32 index) const;
+
 	// Inside the shelf: attaches it to view.
 	void Init(BView* view, bool allowDrags, const char* shelfType);
 	// Inside the shelf: makes changed its replicants, saved first when there
 	// is a save location, so that what it holds is always what it saved.
 	status_t Commit(BPrivate::ShelfStore* changed);
-	// Inside the shelf: the replicants changed; the view redraws.
+	// Inside the shelf: the replicants changed; views are made for new ones
+	// and go with the ones that left, and the view redraws.
 	void Changed();
+	// Inside the shelf: makes the view of the replicant archived in archive,
+	// placed at location. B_OK with *view; otherwise the error, with *why,
+	// and *refused set when the shelf's own hook refused the view.
+	status_t MakeView(const BMessage& archive, BPoint location, BView** view, std::string* why,
+	                  bool* refused);
+	// Inside the shelf: views for the replicants that have none and are not
+	// known zombies, and none for those that left.
+	void SyncViews();
 
 private:
 	BShelf* fShelf;

@@ -346,9 +346,10 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 	int32 belowForm = (int32)below.what;
 	std::string name(property);
 
+	// A replicant with a view is given the request before it gets here.
 	if (name == "View") {
 		std::string text = "replicant " + std::to_string(replicant->id) +
-		                   " has no view here: this shelf keeps replicants as archives";
+		                   " has no view: it is a zombie, its class could not be loaded";
 		make_not_understood(reply, B_NAME_NOT_FOUND, text.c_str());
 		return;
 	}
@@ -401,6 +402,15 @@ void decide_below(const ShelfStore& store, BMessage* request, int32 current,
 }
 
 } // namespace
+
+int32 find_replicant_index(const ShelfStore& store, const BMessage& specifier, int32 form)
+{
+	BMessage ignored;
+	int32 index = -1;
+	if (!find_replicant(store, specifier, form, &index, &ignored))
+		return -1;
+	return index;
+}
 
 void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfRequest* decision,
                           BMessage* reply)

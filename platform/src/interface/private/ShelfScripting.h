@@ -43,6 +43,10 @@ struct ShelfRequest {
 void decide_shelf_request(const ShelfStore& store, BMessage* request, ShelfRequest* decision,
                           BMessage* reply);
 
+// The index of the replicant specifier (of the given form) names in store;
+// -1 when it names none.
+int32 find_replicant_index(const ShelfStore& store, const BMessage& specifier, int32 form);
+
 // The reply to a kAdd or kDelete once the shelf tried it: status is what
 // adding or deleting gave; id is the new replicant's.
 void answer_shelf_change(const ShelfRequest& decision, status_t status, uint32 id, BMessage* reply);

@@ -1,0 +1,93 @@
+#include "SampleClockView.h"
+
+#include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
+#include <Window.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+const uint32 kTick = 'tick';
+
+SampleClockView::SampleClockView(BRect frame, const char* name, const char* addOn)
+    : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW), fTicker(NULL)
+{
+	strncpy(fAddOn, addOn != NULL ? addOn : "", sizeof(fAddOn) - 1);
+	fAddOn[sizeof(fAddOn) - 1] = '\0';
+	SetViewColor(255, 255, 232);
+}
+
+SampleClockView::SampleClockView(BMessage* archive) : BView(archive), fTicker(NULL)
+{
+	fAddOn[0] = '\0';
+}
+
+SampleClockView::~SampleClockView()
+{
+	delete fTicker;
+}
+
+BArchivable* SampleClockView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "SampleClockView"))
+		return NULL;
+	return new SampleClockView(archive);
+}
+
+status_t SampleClockView::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status == B_OK && fAddOn[0] != '\0')
+		status = archive->AddString("add_on", fAddOn);
+	return status;
+}
+
+void SampleClockView::AttachedToWindow()
+{
+	// A message a second keeps the hands going wherever the view lives: in
+	// its own window or on a shelf.
+	BMessage tick(kTick);
+	fTicker = new BMessageRunner(BMessenger(this), &tick, 1000000);
+}
+
+void SampleClockView::DetachedFromWindow()
+{
+	delete fTicker;
+	fTicker = NULL;
+}
+
+void SampleClockView::Draw(BRect)
+{
+	BRect bounds = Bounds();
+	time_t now = time(NULL);
+	struct tm local;
+	localtime_r(&now, &local);
+
+	SetHighColor(96, 96, 96);
+	StrokeRect(bounds);
+	char text[16];
+	snprintf(text, sizeof(text), "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+	SetHighColor(0, 0, 0);
+	SetLowColor(ViewColor());
+	SetFontSize(18);
+	DrawString(text, BPoint(bounds.left + 10, bounds.top + 26));
+
+	// The minute's bar: one step a second.
+	BRect bar(bounds.left + 8, bounds.bottom - 12, bounds.right - 8, bounds.bottom - 6);
+	SetHighColor(200, 200, 200);
+	FillRect(bar);
+	bar.right = bar.left + (bar.Width() * local.tm_sec) / 59;
+	SetHighColor(40, 90, 200);
+	FillRect(bar);
+}
+
+void SampleClockView::MessageReceived(BMessage* message)
+{
+	if (message->what == kTick) {
+		Invalidate();
+		return;
+	}
+	BView::MessageReceived(message);
+}
