@@ -79,6 +79,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RE
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/hosts/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
 	RENAME README.hosts.md)
+# Each override says why the tag does not apply.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
+	DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME kestovar)
 
 # The Debian package. The libraries it links come from dpkg-shlibdeps; the
 # fonts it draws with are named here. Executables are stripped: their

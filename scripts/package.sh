@@ -23,6 +23,9 @@ for tool in dpkg-buildflags dpkg-shlibdeps cpack; do
 done
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+# The layer's library and be.pc go under the multiarch folder, as Debian
+# keeps architecture-dependent files.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
 CFLAGS=$(dpkg-buildflags --get CFLAGS)
 CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS)
@@ -36,7 +39,9 @@ echo "package: configuring a Release build in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF -DKESTO_BENCH=OFF \
 	-DKESTO_SANITIZE=OFF "${maintainer[@]}" \
 	-DCMAKE_C_FLAGS="$CPPFLAGS $CFLAGS" -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" \
-	-DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
+	-DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
+	-DKESTO_PKGCONFIG_DIR="lib/$multiarch/pkgconfig" -DKESTO_LIBRARY_DIR="lib/$multiarch/kestovar" \
+	>/dev/null
 echo "package: building with $JOBS jobs (log: $BUILD/build.log)"
 if ! cmake --build "$BUILD" -j "$JOBS" >"$BUILD/build.log" 2>&1; then
 	tail -n 60 "$BUILD/build.log" >&2

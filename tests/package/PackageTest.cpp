@@ -106,10 +106,23 @@ protected:
 		ASSERT_TRUE(sUnpacked) << "dpkg-deb could not unpack " << sDeb;
 	}
 
-	// The package's ELF executables, as paths in the unpacked tree.
+	// The layer's library in the unpacked tree: in the package's private
+	// folder under the multiarch one.
+	static std::string Library()
+	{
+		for (const std::string& arch : names_in(sFiles + "/usr/lib"))
+			if (exists(sFiles + "/usr/lib/" + arch + "/kestovar/libbe.so"))
+				return sFiles + "/usr/lib/" + arch + "/kestovar/libbe.so";
+		return std::string();
+	}
+
+	// The package's ELF executables and the library, as paths in the
+	// unpacked tree.
 	static std::vector<std::string> Executables()
 	{
 		std::vector<std::string> found;
+		if (!Library().empty())
+			found.push_back(Library());
 		for (const char* dir : {"/usr/bin/", "/usr/lib/kestovar/"})
 			for (const std::string& name : names_in(sFiles + dir))
 				if (is_elf(sFiles + dir + name))
@@ -150,8 +163,9 @@ TEST_F(PackageTest, ExecutablesAreStrippedHardenedAndKeepTheirResources)
 	const std::string readelf = kesto::find_program("readelf");
 	if (readelf.empty())
 		GTEST_SKIP() << "readelf is not installed (Debian package binutils)";
+	// Eleven programs and the layer's library.
 	const std::vector<std::string> executables = Executables();
-	ASSERT_EQ(11u, executables.size());
+	ASSERT_EQ(12u, executables.size());
 	for (const std::string& path : executables) {
 		const std::string sections = kesto::run_program(readelf, {"-W", "-S", path}).out;
 		EXPECT_EQ(std::string::npos, sections.find(".symtab")) << path << " is not stripped";
@@ -163,9 +177,10 @@ TEST_F(PackageTest, ExecutablesAreStrippedHardenedAndKeepTheirResources)
 		          kesto::run_program(readelf, {"-W", "-l", path}).out.find("GNU_RELRO"))
 		    << path;
 	}
-	// Fortified calls and the stack protector, in the program.
+	// Fortified calls and the stack protector, in the layer, where the
+	// programs' code mostly is.
 	const std::string symbols =
-	    kesto::run_program(readelf, {"-W", "--dyn-syms", sFiles + "/usr/bin/kestovar"}).out;
+	    kesto::run_program(readelf, {"-W", "--dyn-syms", Library()}).out;
 	EXPECT_NE(std::string::npos, symbols.find("__stack_chk_fail"));
 	EXPECT_NE(std::string::npos, symbols.find("_chk@"));
 
