@@ -417,7 +417,8 @@ status_t send_message(const MessageAddress& target, const BMessage& message,
 		BMessage::Private priv(copy);
 		set_reply_section(priv, replyTo);
 		prepare_local_delivery(copy, target);
-		status_t status = port->WriteWithin(copy, timeout);
+		status_t status =
+		    timeout == kUnboundedDelivery ? port->Write(copy) : port->WriteWithin(copy, timeout);
 		if (status != B_OK)
 			delete copy;
 		return status;
