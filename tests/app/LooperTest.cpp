@@ -384,6 +384,9 @@ TEST(LooperPort, FullPortRefusesOrWaitsAsTheDeliveryTimeoutSays)
 		BMessage reply;
 		EXPECT_EQ(B_WOULD_BLOCK, target.SendMessage(&message, &reply, 0, 1000)) << c.asked;
 		EXPECT_EQ(B_TIMED_OUT, target.SendMessage(&message, &reply, 1000, 1000)) << c.asked;
+		// A timeout below zero is none; the looper's own posts are never held.
+		EXPECT_EQ(B_WOULD_BLOCK, target.SendMessage(&message, (BHandler*)NULL, -5)) << c.asked;
+		EXPECT_EQ(B_OK, idle.looper->PostMessage(&message)) << c.asked;
 	}
 }
 

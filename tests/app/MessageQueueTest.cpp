@@ -63,6 +63,13 @@ TEST(MessageQueue, OperationsFollowThePlatformsRules)
 	    {"NULL is not added", [](BMessageQueue& q, BMessage* [4]) { q.AddMessage(NULL); },
 	     "aaaa bbbb aaaa cccc ",
 	     [](BMessageQueue& q, BMessage* [4]) { return q.CountMessages() == 4; }},
+	    {"a message already queued is not added again",
+	     [](BMessageQueue& q, BMessage* m[4]) {
+		     q.AddMessage(m[1]);
+		     q.AddMessage(m[3]);
+	     },
+	     "aaaa bbbb aaaa cccc ",
+	     [](BMessageQueue& q, BMessage* [4]) { return q.CountMessages() == 4; }},
 	    {"find by index", [](BMessageQueue&, BMessage* [4]) {}, "aaaa bbbb aaaa cccc ",
 	     [](BMessageQueue& q, BMessage* m[4]) {
 		     return q.FindMessage((int32)0) == m[0] && q.FindMessage((int32)3) == m[3] &&

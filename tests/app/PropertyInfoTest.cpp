@@ -183,6 +183,14 @@ TEST(PropertyInfo, FlattensAsThePlatformDoes)
 
 	BPropertyInfo info(sControlLike);
 	EXPECT_EQ(control_like(false, false).Data(), flatten(info));
+	// Properties without types still have their (empty) types pass.
+	property_info untyped[] = {
+	    {"Go", {B_EXECUTE_PROPERTY, 0}, {B_DIRECT_SPECIFIER, 0}, "", 0, {}, {}, {}}, {}};
+	Bytes b(false);
+	b.Byte(0).Word(1).Word(1).Text("Go").Text("").Word(0);
+	b.Word(B_EXECUTE_PROPERTY).Word(0).Word(B_DIRECT_SPECIFIER).Word(0).Word(0).Word(0);
+	BPropertyInfo plain(untyped);
+	EXPECT_EQ(b.Data(), flatten(plain));
 	BPropertyInfo withValues(sControlLike, sValues);
 	EXPECT_EQ(control_like(false, true).Data(), flatten(withValues));
 	EXPECT_EQ(B_NO_MEMORY, withValues.Flatten(flatten(info).data(), info.FlattenedSize()));

@@ -167,7 +167,7 @@ status_t BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* re
 		reply = BPrivate::address_of(be_app_messenger);
 		replyAddress = &reply;
 	}
-	return BPrivate::send_message(target, *message, replyAddress, B_INFINITE_TIMEOUT);
+	return BPrivate::send_message(target, *message, replyAddress, BPrivate::kUnboundedDelivery);
 }
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler)

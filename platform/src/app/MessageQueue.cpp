@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 
 struct BMessageQueue::Data {
 	mutable std::recursive_mutex lock;
 	std::deque<BMessage*> messages;
+	// The same messages, to tell at once whether one is queued.
+	std::unordered_set<BMessage*> queued;
 };
 
 BMessageQueue::BMessageQueue() : fData(new Data) {}
@@ -19,6 +22,7 @@ BMessageQueue::~BMessageQueue()
 	{
 		std::lock_guard<std::recursive_mutex> guard(fData->lock);
 		messages.swap(fData->messages);
+		fData->queued.clear();
 	}
 	// Outside the lock: destroying a message may answer its sender.
 	for (BMessage* message : messages)
@@ -31,6 +35,10 @@ void BMessageQueue::AddMessage(BMessage* message)
 	if (message == NULL)
 		return;
 	std::lock_guard<std::recursive_mutex> guard(fData->lock);
+	// A message queued once is not queued again: it would be handed out,
+	// and deleted, twice.
+	if (std::find(fData->messages.begin(), fData->messages.end(), message) != fData->messages.end())
+		return;
 	fData->messages.push_back(message);
 }
 
@@ -40,8 +48,10 @@ void BMessageQueue::RemoveMessage(BMessage* message)
 		return;
 	std::lock_guard<std::recursive_mutex> guard(fData->lock);
 	auto found = std::find(fData->messages.begin(), fData->messages.end(), message);
-	if (found != fData->messages.end())
+	if (found != fData->messages.end()) {
 		fData->messages.erase(found);
+		fData->queued.erase(message);
+	}
 }
 
 int32 BMessageQueue::CountMessages() const
@@ -94,5 +104,6 @@ BMessage* BMessageQueue::NextMessage()
 		return NULL;
 	BMessage* message = fData->messages.front();
 	fData->messages.pop_front();
+	fData->queued.erase(message);
 	return message;
 }

@@ -146,8 +146,9 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* replyTo, bigtime_t
 		return B_BAD_VALUE;
 	MessageAddress reply;
 	bool hasReply = BPrivate::reply_address_for(replyTo, &reply);
+	// A timeout below zero is none at all.
 	return BPrivate::send_message(BPrivate::address_of(*this), *message, hasReply ? &reply : NULL,
-	                              timeout);
+	                              timeout < 0 ? 0 : timeout);
 }
 
 status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_t timeout) const
@@ -158,7 +159,7 @@ status_t BMessenger::SendMessage(BMessage* message, BMessenger replyTo, bigtime_
 		return B_BAD_VALUE;
 	MessageAddress reply = BPrivate::address_of(replyTo);
 	return BPrivate::send_message(BPrivate::address_of(*this), *message,
-	                              reply.IsValid() ? &reply : NULL, timeout);
+	                              reply.IsValid() ? &reply : NULL, timeout < 0 ? 0 : timeout);
 }
 
 status_t BMessenger::SendMessage(uint32 command, BMessage* reply) const

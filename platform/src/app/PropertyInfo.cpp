@@ -15,10 +15,10 @@
 
 // Flattened form, every word in the writer's byte order:
 //   uint8 1 when the writer was big-endian, 0 when little-endian
-//   int32 property count, int32 flags (kHasTypes, kHasValues)
+//   int32 property count, int32 flags (kHasProperties, kHasValues)
 //   per property: name, usage (NUL-terminated), uint32 extra_data, then the
 //     commands and the specifiers, each list ending in a 0 word
-//   with kHasTypes, per property again: the types ending in a 0 word, then
+//   with kHasProperties, per property again: the types ending in a 0 word, then
 //     each compound type as (name, uint32 type) pairs ending in a 0 word,
 //     the compounds ending in one more 0 word
 //   with kHasValues: int32 count, per value: int16 kind, uint32 value, name,
@@ -26,7 +26,7 @@
 namespace {
 
 const uint8 kHostIsBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? 1 : 0;
-const uint32 kHasTypes = 0x1;
+const uint32 kHasProperties = 0x1;
 const uint32 kHasValues = 0x2;
 const int32 kMaxCount = 10;
 
@@ -52,15 +52,6 @@ int32 count_compounds(const property_info& info)
 	while (count < 3 && info.ctypes[count].pairs[0].name != NULL)
 		count++;
 	return count;
-}
-
-bool has_types(const property_info* properties, int32 count)
-{
-	for (int32 i = 0; i < count; i++) {
-		if (properties[i].types[0] != 0 || count_compounds(properties[i]) > 0)
-			return true;
-	}
-	return false;
 }
 
 class Writer {
@@ -164,10 +155,11 @@ private:
 size_t write_info(Writer& out, const property_info* properties, int32 propCount,
                   const value_info* values, int32 valueCount)
 {
-	bool types = has_types(properties, propCount);
+	// With any property comes its types pass, empty lists and all.
+	const bool types = propCount > 0;
 	out.Byte(kHostIsBigEndian);
 	out.Int((uint32)propCount);
-	out.Int((types ? kHasTypes : 0) | (valueCount > 0 ? kHasValues : 0));
+	out.Int((types ? kHasProperties : 0) | (valueCount > 0 ? kHasValues : 0));
 	for (int32 i = 0; i < propCount; i++) {
 		const property_info& p = properties[i];
 		out.String(p.name);
@@ -360,7 +352,7 @@ status_t BPropertyInfo::Unflatten(type_code code, const void* buffer, ssize_t si
 		    !in.List(p.specifiers, kMaxCount))
 			goto bad;
 	}
-	for (int32 i = 0; (flags & kHasTypes) != 0 && i < fPropCount; i++) {
+	for (int32 i = 0; (flags & kHasProperties) != 0 && i < fPropCount; i++) {
 		property_info& p = fPropInfo[i];
 		if (!in.List(p.types, kMaxCount))
 			goto bad;

@@ -395,7 +395,8 @@ status_t send_with(const MessageAddress& target, const BMessage& message,
 		set_reply_section(&sections, replyTo);
 		set_sections(copy, sections);
 		prepare_local_delivery(copy, target);
-		status_t status = port->WriteWithin(copy, timeout);
+		status_t status =
+		    timeout == kUnboundedDelivery ? port->Write(copy) : port->WriteWithin(copy, timeout);
 		if (status != B_OK)
 			delete copy;
 		return status;

@@ -34,6 +34,11 @@ MessageAddress address_of(const BMessenger& messenger);
 bool reply_address_for(BHandler* replyTo, MessageAddress* address);
 BMessenger messenger_for(const MessageAddress& address);
 
+// A delivery timeout that lets a message into a full port of this team: the
+// kits' own posts (window events, updates), which must neither wait for nor
+// be refused by a busy looper.
+const bigtime_t kUnboundedDelivery = -1;
+
 // Sends a copy of message to target; replyTo (may be NULL) goes into its
 // reply section. Returns once the message is in the target's queue.
 status_t send_message(const MessageAddress& target, const BMessage& message,
