@@ -172,6 +172,13 @@ TEST_F(HostilePeerTest, PeerThatDoesNotReadItsRepliesIsClosedAndOthersAreServed)
 // threads free a moment later, and for the threads themselves.
 const size_t kTeamBound = (160 + 96) * 1024 * 1024;
 const size_t kGivenBack = 48 * 1024 * 1024;
+// A sanitizer keeps freed memory in quarantine and adds its own to every
+// block: resident memory says nothing of ours there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool kMemoryIsOurs = false;
+#else
+const bool kMemoryIsOurs = true;
+#endif
 
 TEST_F(HostilePeerTest, FiftyPeersHoldingBigFramesStayWithinOneBoundForTheTeam)
 {
@@ -193,14 +200,17 @@ TEST_F(HostilePeerTest, FiftyPeersHoldingBigFramesStayWithinOneBoundForTheTeam)
 	printf("peer: %zu KiB resident before, %zu KiB at the peak with %d peers sending 60 MiB "
 	       "frames, %d of them still held\n",
 	       before / 1024, peak / 1024, kPeers, held);
-	EXPECT_LT(peak - before, kTeamBound);
+	if (kMemoryIsOurs) {
+		EXPECT_LT(peak - before, kTeamBound);
+	}
 	// The largest were closed to make room; some are held still.
 	EXPECT_GE(held, 1);
 	EXPECT_LT(held, kPeers);
 	ExpectPeerServes();
 
 	clients.clear();
-	EXPECT_TRUE(kesto::WaitFor([&] { return resident_bytes(fPeer.Pid()) < before + kGivenBack; },
+	EXPECT_TRUE(!kMemoryIsOurs ||
+	            kesto::WaitFor([&] { return resident_bytes(fPeer.Pid()) < before + kGivenBack; },
 	                           kDeadline))
 	    << resident_bytes(fPeer.Pid()) / 1024 << " KiB resident once they are gone";
 	ExpectPeerServes();
@@ -230,10 +240,13 @@ TEST_F(HostilePeerTest, TwoThousandConnectionsThatDoNotReadStayWithinOneBoundFor
 	printf("peer: %zu KiB resident before, %zu KiB at the peak with %d connections that do "
 	       "not read\n",
 	       before / 1024, peak / 1024, kConnections);
-	EXPECT_LT(peak - before, kTeamBound);
+	if (kMemoryIsOurs) {
+		EXPECT_LT(peak - before, kTeamBound);
+	}
 
 	crowd.reset();
-	EXPECT_TRUE(kesto::WaitFor([&] { return resident_bytes(fPeer.Pid()) < before + kGivenBack; },
+	EXPECT_TRUE(!kMemoryIsOurs ||
+	            kesto::WaitFor([&] { return resident_bytes(fPeer.Pid()) < before + kGivenBack; },
 	                           kDeadline))
 	    << resident_bytes(fPeer.Pid()) / 1024 << " KiB resident once it is gone";
 	ExpectPeerServes();
