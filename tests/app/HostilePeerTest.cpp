@@ -11,6 +11,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <memory>
@@ -22,8 +23,8 @@ namespace {
 const bigtime_t kDeadline = 60000000;
 const char* kSignature = "application/x-vnd.kesto-test-hostile";
 
-// The peer's resident memory in bytes.
-size_t resident_bytes(pid_t pid)
+// The peer's resident memory in bytes, now or at its peak ("VmHWM").
+size_t resident_bytes(pid_t pid, const char* field = "VmRSS")
 {
 	FILE* file = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
 	if (file == NULL)
@@ -31,7 +32,8 @@ size_t resident_bytes(pid_t pid)
 	char line[256];
 	unsigned long kilobytes = 0;
 	while (fgets(line, sizeof(line), file) != NULL) {
-		if (sscanf(line, "VmRSS: %lu kB", &kilobytes) == 1)
+		if (strncmp(line, field, strlen(field)) == 0 && line[strlen(field)] == ':' &&
+		    sscanf(line + strlen(field) + 1, " %lu kB", &kilobytes) == 1)
 			break;
 	}
 	fclose(file);
@@ -163,6 +165,91 @@ TEST_F(HostilePeerTest, PeerThatDoesNotReadItsRepliesIsClosedAndOthersAreServed)
 	ExpectPeerServes();
 	// Said once, however many replies it left unread.
 	EXPECT_EQ(1u, count_of(fPeer.Output(), "does not read")) << fPeer.Output();
+}
+
+// What a team may hold for all its peers together (kMaxTeamBuffered), and
+// room for the buffers of connections closed to make room, which their
+// threads free a moment later, and for the threads themselves.
+const size_t kTeamBound = (160 + 96) * 1024 * 1024;
+const size_t kGivenBack = 48 * 1024 * 1024;
+// A sanitizer keeps freed memory in quarantine and adds its own to every
+// block: resident memory says nothing of ours there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+const bool kMemoryIsOurs = false;
+#else
+const bool kMemoryIsOurs = true;
+#endif
+
+TEST_F(HostilePeerTest, FiftyPeersHoldingBigFramesStayWithinOneBoundForTheTeam)
+{
+	StartPeer();
+	ExpectPeerServes();
+	const size_t before = resident_bytes(fPeer.Pid());
+	// Each its own team, each within its own share: 60 MiB of a 64 MiB frame.
+	const int kPeers = 50;
+	std::vector<std::unique_ptr<kesto::ChildProcess>> clients;
+	for (int i = 0; i < kPeers; i++)
+		clients.push_back(StartClient("send", 60));
+	int held = 0;
+	for (auto& client : clients) {
+		std::string word = wait_for_word(*client, {"sent", "closed"});
+		ASSERT_NE("", word) << client->Output();
+		held += word == "sent";
+	}
+	const size_t peak = resident_bytes(fPeer.Pid(), "VmHWM");
+	printf("peer: %zu KiB resident before, %zu KiB at the peak with %d peers sending 60 MiB "
+	       "frames, %d of them still held\n",
+	       before / 1024, peak / 1024, kPeers, held);
+	if (kMemoryIsOurs) {
+		EXPECT_LT(peak - before, kTeamBound);
+	}
+	// The largest were closed to make room; some are held still.
+	EXPECT_GE(held, 1);
+	EXPECT_LT(held, kPeers);
+	ExpectPeerServes();
+
+	clients.clear();
+	EXPECT_TRUE(!kMemoryIsOurs ||
+	            kesto::WaitFor([&] { return resident_bytes(fPeer.Pid()) < before + kGivenBack; },
+	                           kDeadline))
+	    << resident_bytes(fPeer.Pid()) / 1024 << " KiB resident once they are gone";
+	ExpectPeerServes();
+}
+
+TEST_F(HostilePeerTest, TwoThousandConnectionsThatDoNotReadStayWithinOneBoundForTheTeam)
+{
+	// The peer needs a descriptor for each connection.
+	struct rlimit limit;
+	ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &limit));
+	const int kConnections = 2000;
+	if (limit.rlim_max < (rlim_t)kConnections + 200)
+		GTEST_SKIP() << "no room for " << kConnections << " descriptors (hard limit "
+		             << limit.rlim_max << ")";
+	struct rlimit raised = limit;
+	raised.rlim_cur = limit.rlim_max;
+	ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &raised));
+	StartPeer();
+	setrlimit(RLIMIT_NOFILE, &limit);
+	ExpectPeerServes();
+	const size_t before = resident_bytes(fPeer.Pid());
+
+	std::unique_ptr<kesto::ChildProcess> crowd = StartClient("crowd", kConnections);
+	ASSERT_EQ("crowded", wait_for_word(*crowd, {"crowded"})) << crowd->Output();
+	ExpectPeerServes();
+	const size_t peak = resident_bytes(fPeer.Pid(), "VmHWM");
+	printf("peer: %zu KiB resident before, %zu KiB at the peak with %d connections that do "
+	       "not read\n",
+	       before / 1024, peak / 1024, kConnections);
+	if (kMemoryIsOurs) {
+		EXPECT_LT(peak - before, kTeamBound);
+	}
+
+	crowd.reset();
+	EXPECT_TRUE(!kMemoryIsOurs ||
+	            kesto::WaitFor([&] { return resident_bytes(fPeer.Pid()) < before + kGivenBack; },
+	                           kDeadline))
+	    << resident_bytes(fPeer.Pid()) / 1024 << " KiB resident once it is gone";
+	ExpectPeerServes();
 }
 
 TEST_F(HostilePeerTest, FirstFramesThatAreSlowToComeHoldUpNobody)

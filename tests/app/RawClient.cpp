@@ -17,6 +17,9 @@
 //   flood     writes count 'ping' requests whose replies it never reads,
 //             then prints "flooded" ("closed" when the listener closed the
 //             connection first) and waits to be killed.
+//   crowd     opens count connections and writes on each 50 'ping' requests
+//             carrying 16 KiB of text, whose replies it never reads; prints
+//             "crowded" and waits to be killed.
 //   slow      prints "connected", says nothing for count ms, writes one
 //             'ping' request in two halves count ms apart and prints
 //             "answered" when an answer comes back, "closed" otherwise.
@@ -32,6 +35,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -43,9 +47,11 @@ namespace {
 
 const uint32 kAnnounced = 64 * 1024 * 1024;
 
-std::vector<char> ping_frame(int32 port)
+std::vector<char> ping_frame(int32 port, size_t textBytes = 0)
 {
 	BMessage request('ping');
+	if (textBytes > 0)
+		request.AddString("text", std::string(textBytes, 'x').c_str());
 	BMessage::Private priv(request);
 	priv.SetTarget(-2, true);
 	// The reply goes to a port of ours: we wait for it, so no delivery
@@ -193,6 +199,28 @@ int flood(int fd, int32 port, long count)
 	wait_to_be_killed();
 }
 
+int crowd(int first, const char* path, int32 port, long connections)
+{
+	// As many descriptors as the system lets us have.
+	struct rlimit limit;
+	if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+		limit.rlim_cur = limit.rlim_max;
+		setrlimit(RLIMIT_NOFILE, &limit);
+	}
+	std::vector<char> frame = ping_frame(port, 16 * 1024);
+	std::vector<int> fds = {first};
+	for (long i = 1; i < connections; i++)
+		fds.push_back(connect_to(path));
+	for (int fd : fds) {
+		for (int i = 0; i < 50; i++) {
+			if (!send_all(fd, frame.data(), frame.size()))
+				break;
+		}
+	}
+	say("crowded");
+	wait_to_be_killed();
+}
+
 int slow(int fd, int32 port, long milliseconds)
 {
 	std::vector<char> frame = ping_frame(port);
@@ -229,6 +257,8 @@ int main(int argc, char** argv)
 		return hog(fd, argv[1], port, count);
 	if (mode == "flood")
 		return flood(fd, port, count);
+	if (mode == "crowd")
+		return crowd(fd, argv[1], port, count);
 	if (mode == "slow")
 		return slow(fd, port, count);
 	return ping(fd, port);

@@ -131,7 +131,10 @@ protected:
 		                                 "inject=fsync:" + what + ":when=" + std::to_string(n),
 		                                 kesto::binary_path("shelfedit")};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
-		return child->Start("strace", argv, Env());
+		std::vector<std::string> env = Env();
+		// A leak check cannot run in a traced process.
+		env.push_back("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1");
+		return child->Start("strace", argv, env);
 	}
 
 	// Waits for a held shelfedit to have made its backup: it has read the

@@ -106,4 +106,17 @@ TEST(HostileInputs, EveryToolRefusesWhatIsNoFileItCanReadAndExitsOne)
 			EXPECT_EQ(std::string::npos, said.find("terminate called")) << said;
 		}
 	}
+
+	// A definition read from standard input has the same bound.
+	const std::string errors = dir.File("errors");
+	std::string output;
+	const int status = kesto::run_command(
+	    {"/bin/sh", "-c",
+	     std::string(kSanitized ? "" : std::string("ulimit -v ") + kMemoryLimitKiB + " && ") +
+	         "exec \"$0\" \"$@\" < /dev/zero",
+	     tool("rc"), "-o", dir.File("stdin.rsrc"), "-"},
+	    &output, std::chrono::seconds(60), {}, errors);
+	EXPECT_EQ(1, status) << read_file(errors);
+	EXPECT_NE(std::string::npos, read_file(errors).find("rc: standard input: more than"))
+	    << read_file(errors);
 }

@@ -146,8 +146,14 @@ bool read_input(const std::string& path, std::string* contents)
 		contents->clear();
 		char buffer[65536];
 		size_t got;
-		while ((got = fread(buffer, 1, sizeof(buffer), stdin)) > 0)
+		const size_t limit = rdef::Options().maxBytes;
+		while ((got = fread(buffer, 1, sizeof(buffer), stdin)) > 0) {
+			if (got > limit - contents->size()) {
+				fprintf(stderr, "rc: standard input: more than the %zu bytes it may be\n", limit);
+				return false;
+			}
 			contents->append(buffer, got);
+		}
 		if (ferror(stdin)) {
 			fprintf(stderr, "rc: standard input: cannot read\n");
 			return false;

@@ -1,5 +1,7 @@
 #include "FrameReader.h"
 
+#include "TeamBudget.h"
+
 #include <Errors.h>
 
 #include <stdlib.h>
@@ -35,7 +37,10 @@ void ReceiveBudget::Give(size_t bytes)
 
 // #pragma mark - FrameReader
 
-FrameReader::FrameReader(std::shared_ptr<ReceiveBudget> budget) : fBudget(std::move(budget)) {}
+FrameReader::FrameReader(std::shared_ptr<ReceiveBudget> budget, TeamShare* share)
+    : fBudget(std::move(budget)), fShare(share)
+{
+}
 
 FrameReader::~FrameReader()
 {
@@ -48,6 +53,11 @@ bool FrameReader::_Resize(size_t capacity)
 		return true;
 	if (capacity > fCapacity && fBudget != NULL && !fBudget->Take(capacity - fCapacity))
 		return false;
+	if (capacity > fCapacity && fShare != NULL && !fShare->Take(capacity - fCapacity)) {
+		if (fBudget != NULL)
+			fBudget->Give(capacity - fCapacity);
+		return false;
+	}
 	char* buffer = NULL;
 	if (capacity > 0) {
 		// realloc moves big buffers by remapping, and leaves the untouched
@@ -56,12 +66,16 @@ bool FrameReader::_Resize(size_t capacity)
 		if (buffer == NULL) {
 			if (fBudget != NULL && capacity > fCapacity)
 				fBudget->Give(capacity - fCapacity);
+			if (fShare != NULL && capacity > fCapacity)
+				fShare->Give(capacity - fCapacity);
 			return false;
 		}
 	} else
 		free(fBuffer);
 	if (fBudget != NULL && capacity < fCapacity)
 		fBudget->Give(fCapacity - capacity);
+	if (fShare != NULL && capacity < fCapacity)
+		fShare->Give(fCapacity - capacity);
 	fBuffer = buffer;
 	fCapacity = capacity;
 	return true;

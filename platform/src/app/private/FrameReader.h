@@ -44,10 +44,13 @@ private:
 	std::atomic<size_t> fHeld{0};
 };
 
+class TeamShare;
+
 class FrameReader {
 public:
-	// budget may be NULL (no limit but the frame size).
-	explicit FrameReader(std::shared_ptr<ReceiveBudget> budget);
+	// budget may be NULL (no limit but the frame size); share, when given,
+	// is charged too (the team's budget for all its connections).
+	explicit FrameReader(std::shared_ptr<ReceiveBudget> budget, TeamShare* share = NULL);
 	~FrameReader();
 	FrameReader(const FrameReader&) = delete;
 	FrameReader& operator=(const FrameReader&) = delete;
@@ -73,6 +76,7 @@ private:
 	bool _Resize(size_t capacity);
 
 	std::shared_ptr<ReceiveBudget> fBudget;
+	TeamShare* fShare;
 	char* fBuffer = NULL;
 	size_t fCapacity = 0;
 	size_t fStart = 0;

@@ -195,12 +195,20 @@ status_t build_frame(port_id port, const BMessage& message, const DeliverySectio
 // #pragma mark - Connection
 
 Connection::Connection(int fd, team_id peer, bool incoming, std::shared_ptr<ReceiveBudget> budget)
-    : fFd(fd), fPeer(peer), fIncoming(incoming), fReader(std::move(budget))
+    : fFd(fd), fPeer(peer), fIncoming(incoming),
+      // Closed by another connection's need for room: its threads see the
+      // socket shut and let it go.
+      fShare([this] {
+	      fBroken.store(true, std::memory_order_release);
+	      shutdown(fFd, SHUT_RDWR);
+      }),
+      fReader(std::move(budget), &fShare)
 {
 }
 
 Connection::~Connection()
 {
+	fShare.Detach();
 	close(fFd);
 }
 
@@ -242,6 +250,7 @@ void Connection::_Break()
 {
 	fBroken.store(true, std::memory_order_release);
 	shutdown(fFd, SHUT_RDWR);
+	fShare.Give(fPending.capacity());
 	std::vector<char>().swap(fPending);
 	fPendingStart = 0;
 }
@@ -339,6 +348,25 @@ status_t Connection::QueueFrame(port_id port, const BMessage& message,
 					fPending.erase(fPending.begin(), fPending.begin() + fPendingStart);
 					fPendingStart = 0;
 				}
+				const size_t capacity = fPending.capacity();
+				if (fPending.size() + size > capacity) {
+					// Charged to the team before it is held.
+					const size_t grown = std::max(fPending.size() + size, capacity * 2);
+					if (!fShare.Take(grown - capacity)) {
+						fprintf(stderr,
+						        "beapi: closed the connection of team %ld: the team holds "
+						        "too much for its peers\n",
+						        (long)fPeer);
+						_Break();
+						return B_NO_MEMORY;
+					}
+					try {
+						fPending.reserve(grown);
+					} catch (const std::bad_alloc&) {
+						fShare.Give(grown - capacity);
+						throw;
+					}
+				}
 				fPending.insert(fPending.end(), data, data + size);
 			} catch (const std::bad_alloc&) {
 				_Break();
@@ -366,6 +394,7 @@ bool Connection::FlushPending()
 	fPendingStart = fPending.size() - left;
 	if (left > 0)
 		return false;
+	fShare.Give(fPending.capacity());
 	std::vector<char>().swap(fPending);
 	fPendingStart = 0;
 	return true;

@@ -4,6 +4,7 @@
 #include <OS.h>
 
 #include "FrameReader.h"
+#include "TeamBudget.h"
 
 #include <atomic>
 #include <memory>
@@ -103,6 +104,8 @@ private:
 	std::vector<char> fPending;
 	size_t fPendingStart = 0;
 
+	// Its part of the team's budget: the reader's buffer and fPending's.
+	TeamShare fShare;
 	FrameReader fReader;
 };
 
