@@ -1,4 +1,5 @@
 #include <Application.h>
+#include <Roster.h>
 
 #include <MessageRunner.h>
 #include <PropertyInfo.h>
@@ -14,6 +15,7 @@
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
 #include "private/QuitRequests.h"
+#include "private/RecentItems.h"
 #include "private/SuiteInfo.h"
 #include "private/TeamLink.h"
 #include "storage/private/AppHint.h"
@@ -293,6 +295,7 @@ status_t BApplication::_InitData(const char* signature)
 	if (status != B_OK)
 		return d->initStatus = status;
 	d->registered = true;
+	BPrivate::add_recent_app(d->signature.c_str());
 	static bool sAtExit = false;
 	if (!sAtExit) {
 		atexit(leave_roster_at_exit);
@@ -650,3 +653,10 @@ const unsigned char B_I_BEAM_CURSOR[] = {
     0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00,
     0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x0f, 0xe0, 0x00, 0x00,
 };
+
+status_t BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	return be_roster->GetRunningAppInfo(current_team(), info);
+}
