@@ -67,6 +67,13 @@ public:
 	status_t Launch(const entry_ref* ref, int argc, const char* const* args,
 	                team_id* appTeam = NULL) const;
 
+	// The target hears, as B_SOME_APP_LAUNCHED and B_SOME_APP_QUIT (with
+	// "be:signature", "be:team", "be:thread", "be:flags" and "be:ref"), of
+	// every application that starts or ends, a crashed one included.
+	status_t StartWatching(BMessenger target,
+	                       uint32 eventMask = B_REQUEST_LAUNCHED | B_REQUEST_QUIT) const;
+	status_t StopWatching(BMessenger target) const;
+
 	// Sends a copy of the message to every running application.
 	status_t Broadcast(BMessage* message) const;
 	status_t Broadcast(BMessage* message, BMessenger replyTo) const;
@@ -78,6 +85,7 @@ public:
 	void GetRecentDocuments(BMessage* refList, int32 maxCount, const char* fileTypes[],
 	                        int32 fileTypesCount, const char* fileOpener = NULL) const;
 	void GetRecentFolders(BMessage* refList, int32 maxCount, const char* fileOpener = NULL) const;
+	// The applications Launch() started.
 	void GetRecentApps(BMessage* refList, int32 maxCount) const;
 	void AddToRecentDocuments(const entry_ref* document, const char* appSignature = NULL) const;
 	void AddToRecentFolders(const entry_ref* folder, const char* appSignature = NULL) const;

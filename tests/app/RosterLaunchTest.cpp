@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdio.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "AppTestEnvironment.h"
 #include "ChildProcess.h"
@@ -228,15 +230,76 @@ TEST_F(RosterLaunch, RecentItemsComeNewestFirstAndFiltered)
 	ASSERT_EQ(B_OK, folders.FindRef("refs", &got));
 	EXPECT_EQ(dir, got);
 
-	// The applications that ran, this one among them.
+	// The applications it launched, the last first.
+	team_id team = -1;
+	ASSERT_EQ(B_OK, be_roster->Launch(&fPeer, (BMessage*)NULL, &team));
 	BMessage apps;
 	be_roster->GetRecentApps(&apps, 10);
-	app_info self;
-	ASSERT_EQ(B_OK, be_app->GetAppInfo(&self));
-	bool listed = false;
-	for (int32 i = 0; apps.FindRef("refs", i, &got) == B_OK; i++)
-		listed = listed || got == self.ref;
-	EXPECT_TRUE(listed);
+	ASSERT_EQ(B_OK, apps.FindRef("refs", &got));
+	EXPECT_EQ(fPeer, got);
+	while (be_roster->TeamFor(kPeerSignature) != team)
+		snooze(1000);
+}
+
+// Keeps the roster's notices and releases a semaphore for each.
+class NoticeKeeper : public BLooper {
+public:
+	NoticeKeeper() : BLooper("notices"), fCount(create_sem(0, "notices")) {}
+	~NoticeKeeper() override { delete_sem(fCount); }
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == B_SOME_APP_LAUNCHED || message->what == B_SOME_APP_QUIT) {
+			fNotices.push_back(*message);
+			release_sem(fCount);
+		}
+	}
+	// The next notice about the team, or an empty message.
+	BMessage Next(team_id team)
+	{
+		while (acquire_sem_etc(fCount, 1, B_RELATIVE_TIMEOUT, 30000000) == B_OK) {
+			Lock();
+			BMessage notice = fNotices[fSeen++];
+			Unlock();
+			if (notice.FindInt32("be:team") == team)
+				return notice;
+		}
+		return BMessage();
+	}
+
+private:
+	sem_id fCount;
+	std::vector<BMessage> fNotices;
+	size_t fSeen = 0;
+};
+
+TEST_F(RosterLaunch, WatchersHearOfLaunchesAndOfACrash)
+{
+	NoticeKeeper* keeper = new NoticeKeeper;
+	keeper->Run();
+	BMessenger target(keeper);
+	ASSERT_EQ(B_OK, be_roster->StartWatching(target));
+	EXPECT_EQ(B_BAD_VALUE, be_roster->StartWatching(BMessenger()));
+
+	team_id team = -1;
+	ASSERT_EQ(B_OK, be_roster->Launch(&fPeer, (BMessage*)NULL, &team));
+	BMessage launched = keeper->Next(team);
+	EXPECT_EQ(B_SOME_APP_LAUNCHED, launched.what);
+	EXPECT_STREQ(kPeerSignature, launched.FindString("be:signature"));
+	entry_ref ref;
+	ASSERT_EQ(B_OK, launched.FindRef("be:ref", &ref));
+	EXPECT_EQ(fPeer, ref);
+
+	// Killed: it never says it quits, and is heard of all the same.
+	kill((pid_t)team, SIGKILL);
+	BMessage quit = keeper->Next(team);
+	EXPECT_EQ(B_SOME_APP_QUIT, quit.what);
+	EXPECT_STREQ(kPeerSignature, quit.FindString("be:signature"));
+	waitpid((pid_t)team, NULL, 0);
+
+	EXPECT_EQ(B_OK, be_roster->StopWatching(target));
+	EXPECT_EQ(B_BAD_VALUE, be_roster->StopWatching(target));
+	keeper->Lock();
+	keeper->Quit();
 }
 
 TEST(ApplicationInfo, TheApplicationKnowsItsOwnEntry)

@@ -295,7 +295,6 @@ status_t BApplication::_InitData(const char* signature)
 	if (status != B_OK)
 		return d->initStatus = status;
 	d->registered = true;
-	BPrivate::add_recent_app(d->signature.c_str());
 	static bool sAtExit = false;
 	if (!sAtExit) {
 		atexit(leave_roster_at_exit);

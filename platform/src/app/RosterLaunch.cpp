@@ -11,6 +11,7 @@
 #include <Path.h>
 
 #include "private/AppRoster.h"
+#include "private/RecentItems.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -145,6 +146,7 @@ status_t launch_path(const std::string& path, const std::vector<std::string>& ar
 		*appTeam = -1;
 	if (!is_executable(path.c_str()))
 		return B_LAUNCH_FAILED_EXECUTABLE;
+	BPrivate::add_recent_app(path.c_str());
 	BPrivate::RosterEntry running;
 	if (running_from(path, &running) && (running.flags & B_LAUNCH_MASK) != B_MULTIPLE_LAUNCH) {
 		if (appTeam != NULL)

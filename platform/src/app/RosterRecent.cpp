@@ -1,4 +1,5 @@
-// The roster's recent documents, folders and applications: one message in
+// The roster's recent documents, folders and applications (those it
+// launched): one message in
 // the settings folder ("recent"), newest first, read and rewritten under a
 // lock file so that teams adding at once lose nothing.
 #include <Roster.h>
@@ -179,11 +180,11 @@ std::string path_of(const entry_ref* ref)
 
 } // namespace
 
-void BPrivate::add_recent_app(const char* signature)
+void BPrivate::add_recent_app(const char* path)
 {
-	if (signature == NULL || signature[0] == '\0')
+	if (path == NULL || path[0] == '\0')
 		return;
-	update([&](Recent* recent) { put_first(&recent->apps, signature, signature); });
+	update([&](Recent* recent) { put_first(&recent->apps, path, NULL); });
 }
 
 void BRoster::AddToRecentDocuments(const entry_ref* document, const char* appSignature) const
@@ -256,14 +257,7 @@ void BRoster::GetRecentApps(BMessage* refList, int32 maxCount) const
 {
 	if (refList == NULL || maxCount <= 0)
 		return;
-	int32 added = 0;
-	for (const RecentItem& item : snapshot().apps) {
-		if (added >= maxCount)
-			break;
-		entry_ref app;
-		if (FindApp(item.key.c_str(), &app) == B_OK) {
-			refList->AddRef("refs", &app);
-			added++;
-		}
-	}
+	add_refs(
+	    refList, snapshot().apps, maxCount, [](const RecentItem&, const void*) { return true; },
+	    NULL);
 }

@@ -3,8 +3,9 @@
 
 namespace BPrivate {
 
-// Puts the application first in the roster's recent applications.
-void add_recent_app(const char* signature);
+// Puts the executable first in the roster's recent applications (those it
+// launched).
+void add_recent_app(const char* path);
 
 } // namespace BPrivate
 
