@@ -2,6 +2,7 @@
 
 #include <Application.h>
 
+#include "private/ClipboardBridge.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/RuntimeDirs.h"
 #include "support/private/SafeOpen.h"
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,16 @@
 BClipboard* be_clipboard = new BClipboard("system");
 
 namespace {
+
+std::atomic<const BPrivate::ClipboardBridge*> sBridge{NULL};
+
+const char kSystemName[] = "system";
+const char kTextType[] = "text/plain";
+
+bool is_system(const char* name)
+{
+	return strcmp(name, kSystemName) == 0;
+}
 
 const char kCountField[] = "count";
 const char kSourceField[] = "source";
@@ -248,6 +260,14 @@ bool BClipboard::Lock()
 		return false;
 	}
 	fPrivate->Load();
+	// Text another program put on the display's clipboard is what the
+	// system clipboard holds now.
+	const BPrivate::ClipboardBridge* bridge = sBridge.load();
+	std::string text;
+	if (bridge != NULL && is_system(fName) && bridge->fetch(&text)) {
+		fPrivate->data.MakeEmpty();
+		fPrivate->data.AddData(kTextType, B_MIME_TYPE, text.data(), (ssize_t)text.size());
+	}
 	return true;
 }
 
@@ -294,6 +314,15 @@ status_t BClipboard::Commit()
 		return status;
 	fPrivate->localCount = (uint32)count;
 	fPrivate->source = source;
+	const BPrivate::ClipboardBridge* bridge = sBridge.load();
+	if (bridge != NULL && is_system(fName)) {
+		const void* text = NULL;
+		ssize_t length = 0;
+		if (fPrivate->data.FindData(kTextType, B_MIME_TYPE, &text, &length) == B_OK)
+			bridge->committed((const char*)text, (size_t)length);
+		else
+			bridge->committed(NULL, 0);
+	}
 
 	// Every watcher hears of it; one that is gone is forgotten.
 	BMessage watchers;
@@ -332,4 +361,9 @@ BMessenger BClipboard::DataSource() const
 BMessage* BClipboard::Data() const
 {
 	return IsLocked() ? &fPrivate->data : NULL;
+}
+
+void BPrivate::set_clipboard_bridge(const ClipboardBridge* bridge)
+{
+	sBridge.store(bridge);
 }

@@ -9,6 +9,7 @@
 
 #include "Canvas.h"
 #include "WindowPrivate.h"
+#include "X11Clipboard.h"
 #include "app/private/QuitRequests.h"
 #include "support/private/BeepHook.h"
 
@@ -918,6 +919,7 @@ Display* create_x11_display()
 	X11Display* x11 = new X11Display(display);
 	sBellDisplay.store(x11);
 	set_beep_hook(ring_bell);
+	install_x11_clipboard();
 	return x11;
 }
 
