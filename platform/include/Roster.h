@@ -74,6 +74,13 @@ public:
 	                       uint32 eventMask = B_REQUEST_LAUNCHED | B_REQUEST_QUIT) const;
 	status_t StopWatching(BMessenger target) const;
 
+	// The application whose window is active, and making one's window
+	// active: the X window manager's, so B_ERROR for an application that is
+	// not connected to an X server. B_BAD_TEAM_ID for a team that is not a
+	// running application, or has no window.
+	status_t GetActiveAppInfo(app_info* info) const;
+	status_t ActivateApp(team_id team) const;
+
 	// Sends a copy of the message to every running application.
 	status_t Broadcast(BMessage* message) const;
 	status_t Broadcast(BMessage* message, BMessenger replyTo) const;

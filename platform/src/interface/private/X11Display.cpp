@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "WindowPrivate.h"
 #include "X11Clipboard.h"
+#include "X11Desktop.h"
 #include "app/private/QuitRequests.h"
 #include "support/private/BeepHook.h"
 
@@ -920,6 +921,7 @@ Display* create_x11_display()
 	sBellDisplay.store(x11);
 	set_beep_hook(ring_bell);
 	install_x11_clipboard();
+	install_x11_desktop();
 	return x11;
 }
 
