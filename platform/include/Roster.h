@@ -69,7 +69,9 @@ public:
 
 	// The target hears, as B_SOME_APP_LAUNCHED and B_SOME_APP_QUIT (with
 	// "be:signature", "be:team", "be:thread", "be:flags" and "be:ref"), of
-	// every application that starts or ends, a crashed one included.
+	// every application that starts or ends, a crashed one included, and as
+	// B_SOME_APP_ACTIVATED of each that the X window manager makes active
+	// (asked for once this application is connected to an X server).
 	status_t StartWatching(BMessenger target,
 	                       uint32 eventMask = B_REQUEST_LAUNCHED | B_REQUEST_QUIT) const;
 	status_t StopWatching(BMessenger target) const;

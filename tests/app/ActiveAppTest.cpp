@@ -85,13 +85,26 @@ TEST_F(ActiveApp, ActivateAppMakesItsWindowTheActiveOne)
 	                        Environment()));
 	ASSERT_TRUE(second.Start("window_peer", {"show", "application/x-vnd.kesto-window-two", "Two"},
 	                         Environment()));
+	kesto::ChildProcess watcher;
+	ASSERT_TRUE(watcher.Start("window_peer", {"watch"}, Environment()));
 	ASSERT_NE(0u, sServer->FindWindow("One"));
 	ASSERT_NE(0u, sServer->FindWindow("Two"));
+	while (watcher.Output().find("watching 0x00000000") == std::string::npos) {
+		ASSERT_TRUE(watcher.IsRunning()) << watcher.Output();
+		usleep(1000);
+	}
 
 	EXPECT_TRUE(Activate(first.Team()));
 	std::string active = Query({"active"});
 	EXPECT_EQ(std::to_string(first.Team()) + " application/x-vnd.kesto-window-one\n", active);
 	EXPECT_TRUE(Activate(second.Team()));
+	// The watcher heard of it.
+	std::string heard = "activated " + std::to_string(second.Team()) + "\n";
+	while (watcher.Output().find(heard) == std::string::npos) {
+		ASSERT_TRUE(watcher.IsRunning()) << watcher.Output();
+		usleep(1000);
+	}
+	watcher.Stop();
 
 	// Not a running application.
 	EXPECT_EQ("0x80001103\n", Query({"activate", "999999"}));

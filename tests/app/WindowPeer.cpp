@@ -4,7 +4,10 @@
 //                                      and signature, or the error
 //   window_peer activate TEAM          asks for the team's window to be
 //                                      active; prints the status
+//   window_peer watch                  prints "activated TEAM" for each
+//                                      application made active, and runs
 #include <Application.h>
+#include <Message.h>
 #include <Roster.h>
 #include <Window.h>
 
@@ -13,8 +16,36 @@
 #include <string.h>
 #include <unistd.h>
 
+class Watcher : public BApplication {
+public:
+	Watcher() : BApplication("application/x-vnd.kesto-window-watcher") {}
+	void ReadyToRun() override
+	{
+		printf("watching 0x%08x\n",
+		       (unsigned)be_roster->StartWatching(be_app_messenger, B_REQUEST_ACTIVATED));
+		fflush(stdout);
+	}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == B_SOME_APP_ACTIVATED) {
+			printf("activated %d\n", (int)message->FindInt32("be:team"));
+			fflush(stdout);
+		} else {
+			BApplication::MessageReceived(message);
+		}
+	}
+};
+
 int main(int argc, char** argv)
 {
+	if (argc == 2 && strcmp(argv[1], "watch") == 0) {
+		Watcher watcher;
+		// The first window waits for the connection to the X server.
+		BWindow* window = new BWindow(BRect(0, 0, 10, 10), "watcher", B_TITLED_WINDOW, 0);
+		(void)window;
+		watcher.Run();
+		return 0;
+	}
 	if (argc == 4 && strcmp(argv[1], "show") == 0) {
 		BApplication app(argv[2]);
 		BWindow* window = new BWindow(BRect(50, 50, 250, 150), argv[3], B_TITLED_WINDOW, 0);

@@ -7,6 +7,7 @@
 #include <Message.h>
 
 #include "private/AppRoster.h"
+#include "private/DesktopBridge.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <errno.h>
@@ -35,6 +36,8 @@ int open_pidfd(team_id team)
 	return (int)syscall(SYS_pidfd_open, (pid_t)team, 0);
 }
 
+void on_activated(team_id team);
+
 class RosterMonitor {
 public:
 	status_t Add(BMessenger target, uint32 mask)
@@ -52,7 +55,24 @@ public:
 				return status;
 		}
 		fWatchers.push_back(Watcher{target, mask});
+		// Which window is active only the desktop knows.
+		const BPrivate::DesktopBridge* bridge = BPrivate::desktop_bridge();
+		if ((mask & B_REQUEST_ACTIVATED) != 0 && bridge != NULL)
+			bridge->watch(on_activated);
 		return B_OK;
+	}
+
+	void Activated(team_id team)
+	{
+		BPrivate::RosterEntry entry;
+		if (BPrivate::find_team(team, &entry) != B_OK)
+			return;
+		std::vector<Watcher> watchers;
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			watchers = fWatchers;
+		}
+		_Send(B_SOME_APP_ACTIVATED, B_REQUEST_ACTIVATED, entry, watchers);
 	}
 
 	status_t Remove(BMessenger target)
@@ -172,19 +192,24 @@ private:
 		}
 		for (const auto& notice : notices) {
 			uint32 flag = notice.first == B_SOME_APP_LAUNCHED ? B_REQUEST_LAUNCHED : B_REQUEST_QUIT;
-			BMessage message(notice.first);
-			const BPrivate::RosterEntry& entry = notice.second;
-			message.AddString("be:signature", entry.signature.c_str());
-			message.AddInt32("be:team", entry.team);
-			message.AddInt32("be:thread", entry.team);
-			message.AddInt32("be:flags", (int32)entry.flags);
-			entry_ref ref;
-			if (get_ref_for_path(entry.path.c_str(), &ref) == B_OK)
-				message.AddRef("be:ref", &ref);
-			for (const Watcher& watcher : watchers) {
-				if ((watcher.mask & flag) != 0)
-					watcher.target.SendMessage(&message, (BHandler*)NULL, 0);
-			}
+			_Send(notice.first, flag, notice.second, watchers);
+		}
+	}
+
+	void _Send(uint32 what, uint32 flag, const BPrivate::RosterEntry& entry,
+	           const std::vector<Watcher>& watchers)
+	{
+		BMessage message(what);
+		message.AddString("be:signature", entry.signature.c_str());
+		message.AddInt32("be:team", entry.team);
+		message.AddInt32("be:thread", entry.team);
+		message.AddInt32("be:flags", (int32)entry.flags);
+		entry_ref ref;
+		if (get_ref_for_path(entry.path.c_str(), &ref) == B_OK)
+			message.AddRef("be:ref", &ref);
+		for (const Watcher& watcher : watchers) {
+			if ((watcher.mask & flag) != 0)
+				watcher.target.SendMessage(&message, (BHandler*)NULL, 0);
 		}
 	}
 
@@ -201,6 +226,11 @@ RosterMonitor& monitor()
 	// Never destroyed: its thread may still run as the team exits.
 	static RosterMonitor* sMonitor = new RosterMonitor;
 	return *sMonitor;
+}
+
+void on_activated(team_id team)
+{
+	monitor().Activated(team);
 }
 
 } // namespace

@@ -15,6 +15,9 @@ struct DesktopBridge {
 	// B_OK once the window manager was asked; B_BAD_TEAM_ID when the team
 	// has no window.
 	status_t (*activate)(team_id team);
+	// From the first call on, activated(team) is called, on a thread of the
+	// bridge's, each time another team's window becomes the active one.
+	void (*watch)(void (*activated)(team_id team));
 };
 
 void set_desktop_bridge(const DesktopBridge* bridge);

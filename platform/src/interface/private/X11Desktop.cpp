@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace BPrivate {
@@ -56,6 +57,30 @@ public:
 			return B_OK;
 		}
 		return B_BAD_TEAM_ID;
+	}
+
+	// Reads the root window's changes on a connection of its own and
+	// reports each new active team.
+	void Watch(void (*activated)(team_id team))
+	{
+		std::thread([this, activated] {
+			::Display* display = XOpenDisplay(NULL);
+			if (display == NULL)
+				return;
+			XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+			Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+			team_id last = ActiveTeam();
+			while (true) {
+				XEvent event;
+				XNextEvent(display, &event);
+				if (event.type != PropertyNotify || event.xproperty.atom != active)
+					continue;
+				team_id team = ActiveTeam();
+				if (team >= 0 && team != last)
+					activated(team);
+				last = team;
+			}
+		}).detach();
 	}
 
 private:
@@ -111,7 +136,15 @@ status_t activate(team_id team)
 	return desktop != NULL ? desktop->Activate(team) : (status_t)B_ERROR;
 }
 
-const DesktopBridge sBridge = {active_team, activate};
+void watch(void (*activated)(team_id team))
+{
+	static std::once_flag sOnce;
+	X11Desktop* desktop = open_desktop();
+	if (desktop != NULL)
+		std::call_once(sOnce, [&] { desktop->Watch(activated); });
+}
+
+const DesktopBridge sBridge = {active_team, activate, watch};
 
 } // namespace
 
