@@ -96,7 +96,7 @@ void free_slot(SharedTable* table, AreaSlot* slot)
 	unlinkat(kernel_folder(), name, 0);
 }
 
-// Maps the file at the address the specification asks for.
+// Maps the file where addressSpec asks it to be.
 status_t map_file(int fd, void** address, uint32 addressSpec, size_t size, uint32 lock,
                   uint32 protection)
 {
