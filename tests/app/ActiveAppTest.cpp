@@ -1,5 +1,6 @@
 // BRoster::ActivateApp and GetActiveAppInfo on a virtual display with a
-// window manager, between two applications that show a window.
+// window manager, between two applications that show a window; and the
+// bell of that display.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,11 @@ TEST_F(ActiveApp, ActivateAppMakesItsWindowTheActiveOne)
 	EXPECT_EQ("0x80001103\n", Query({"activate", "999999"}));
 	first.Stop();
 	second.Stop();
+}
+
+TEST_F(ActiveApp, BeepRingsTheBellOfTheApplicationsXServer)
+{
+	EXPECT_EQ("0x00000000\n", Query({"beep"}));
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 //                                      and signature, or the error
 //   window_peer activate TEAM          asks for the team's window to be
 //                                      active; prints the status
+//   window_peer beep                   prints what beep() returned
 //   window_peer watch                  prints "activated TEAM" for each
 //                                      application made active, and runs
 #include <Application.h>
+#include <Beep.h>
 #include <Message.h>
 #include <Roster.h>
 #include <Window.h>
@@ -64,6 +66,8 @@ int main(int argc, char** argv)
 			printf("%d %s\n", (int)info.team, info.signature);
 		else
 			printf("error 0x%08x\n", (unsigned)status);
+	} else if (argc == 2 && strcmp(argv[1], "beep") == 0) {
+		printf("0x%08x\n", (unsigned)beep());
 	} else if (argc == 3 && strcmp(argv[1], "activate") == 0) {
 		printf("0x%08x\n", (unsigned)be_roster->ActivateApp(atoi(argv[2])));
 	} else {
