@@ -4,6 +4,7 @@
 // Every header of the kit that this layer carries.
 #include <AppDefs.h>
 #include <Application.h>
+#include <Clipboard.h>
 #include <Handler.h>
 #include <Invoker.h>
 #include <Looper.h>

@@ -21,6 +21,8 @@ class BWindow;
 #define B_ARGV_ONLY (0x8)
 #define _B_APP_INFO_RESERVED1_ (0x10000000)
 
+struct app_info;
+
 class BApplication : public BLooper {
 public:
 	BApplication(const char* signature);
@@ -50,6 +52,8 @@ public:
 	const char* Signature() const;
 	uint32 LaunchFlags() const;
 	bool IsLaunching() const;
+	// What the roster knows of this application.
+	status_t GetAppInfo(app_info* info) const;
 
 	BWindow* WindowAt(int32 index) const;
 	int32 CountWindows() const;

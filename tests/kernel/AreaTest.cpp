@@ -143,8 +143,9 @@ TEST(Area, RefusesBadArguments)
 	          create_area("null", NULL, B_ANY_ADDRESS, B_PAGE_SIZE, B_NO_LOCK, kReadWrite));
 	EXPECT_EQ(B_BAD_VALUE,
 	          create_area("lock", &address, B_ANY_ADDRESS, B_PAGE_SIZE, 99, kReadWrite));
-	EXPECT_EQ(B_BAD_VALUE, create_area("spec", &address, 42, B_PAGE_SIZE, B_NO_LOCK, kReadWrite));
-	EXPECT_EQ(B_BAD_VALUE, create_area("clone spec", &address, B_CLONE_ADDRESS, B_PAGE_SIZE,
+	EXPECT_EQ(B_BAD_VALUE,
+	          create_area("bad place", &address, 42, B_PAGE_SIZE, B_NO_LOCK, kReadWrite));
+	EXPECT_EQ(B_BAD_VALUE, create_area("clone place", &address, B_CLONE_ADDRESS, B_PAGE_SIZE,
 	                                   B_NO_LOCK, kReadWrite));
 	area_info info;
 	for (area_id bad : {(area_id)0, (area_id)-1, (area_id)123456}) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KernelTestEnv.h"
+#include "kernel/private/SharedTable.h"
 
 namespace {
 
@@ -163,6 +164,35 @@ TEST(Port, RefusesBadArgumentsAndIds)
 		EXPECT_EQ(B_BAD_PORT_ID, delete_port(bad)) << bad;
 		EXPECT_EQ(B_BAD_PORT_ID, get_port_info(bad, &info)) << bad;
 	}
+}
+
+// Another of the user's teams can write anything into the shared table.
+TEST(Port, ASlotSpoiledByAnotherTeamIsNoPort)
+{
+	port_id port = create_port(2, "spoiled");
+	ASSERT_EQ(B_OK, write_port(port, 1, "x", 1));
+	status_t status;
+	BPrivate::SharedTable* table = BPrivate::shared_table(&status);
+	ASSERT_NE(nullptr, table);
+	BPrivate::PortSlot& slot = table->ports[port % BPrivate::kMaxPorts];
+	struct Spoil {
+		int32 capacity, head, queued;
+	} spoils[] = {{0, 0, 0}, {-3, 0, 0}, {2, 7, 1}, {2, 0, 9}, {2, -1, 1}, {1 << 30, 0, 0}};
+	for (const Spoil& spoil : spoils) {
+		BPrivate::PortSlot saved = slot;
+		slot.capacity = spoil.capacity;
+		slot.head = spoil.head;
+		slot.queued = spoil.queued;
+		int32 code;
+		char byte;
+		EXPECT_EQ(B_BAD_PORT_ID, write_port(port, 1, "y", 1));
+		EXPECT_EQ(B_BAD_PORT_ID, read_port(port, &code, &byte, 1));
+		EXPECT_EQ(B_BAD_PORT_ID, port_count(port));
+		slot = saved;
+	}
+	int32 code;
+	EXPECT_EQ("x", read_text(port, &code));
+	delete_port(port);
 }
 
 TEST(PortAcrossTeams, MessagesTravelBothWays)

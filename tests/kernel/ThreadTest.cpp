@@ -203,6 +203,7 @@ int32 wait_in_snooze_until(void*)
 	return 0;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // Outside the kit: snooze() is a blocking call of the system's, where the
 // kill takes effect as a cancellation.
 int32 wait_in_snooze(void*)
@@ -210,6 +211,7 @@ int32 wait_in_snooze(void*)
 	snooze(60000000);
 	return 0;
 }
+#endif
 
 int32 wait_for_other_thread(void* data)
 {

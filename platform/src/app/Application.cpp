@@ -1,4 +1,5 @@
 #include <Application.h>
+#include <Roster.h>
 
 #include <Cursor.h>
 #include <MessageRunner.h>
@@ -16,6 +17,7 @@
 #include "private/MessagePrivate.h"
 #include "private/Port.h"
 #include "private/QuitRequests.h"
+#include "private/RecentItems.h"
 #include "private/SuiteInfo.h"
 #include "private/TeamLink.h"
 #include "storage/private/AppHint.h"
@@ -752,3 +754,10 @@ const unsigned char B_I_BEAM_CURSOR[] = {
     0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00,
     0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x0f, 0xe0, 0x00, 0x00,
 };
+
+status_t BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	return be_roster->GetRunningAppInfo(current_team(), info);
+}

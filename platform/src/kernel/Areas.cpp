@@ -14,9 +14,44 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
+
 using namespace BPrivate;
 
 namespace {
+
+// This team's mappings, kept here: what is unmapped, moved or protected is
+// never taken from the shared table, which any of the user's teams can write.
+struct Mapping {
+	void* address;
+	size_t size;
+};
+
+std::mutex sMappingsLock;
+std::map<area_id, Mapping>* sMappings = new std::map<area_id, Mapping>;
+
+void remember(area_id area, void* address, size_t size)
+{
+	std::lock_guard<std::mutex> guard(sMappingsLock);
+	(*sMappings)[area] = Mapping{address, size};
+}
+
+bool own_mapping(area_id area, Mapping* mapping)
+{
+	std::lock_guard<std::mutex> guard(sMappingsLock);
+	auto found = sMappings->find(area);
+	if (found == sMappings->end())
+		return false;
+	*mapping = found->second;
+	return true;
+}
+
+void forget(area_id area)
+{
+	std::lock_guard<std::mutex> guard(sMappingsLock);
+	sMappings->erase(area);
+}
 
 void file_name(area_id memory, char* name, size_t size)
 {
@@ -61,7 +96,7 @@ void free_slot(SharedTable* table, AreaSlot* slot)
 	unlinkat(kernel_folder(), name, 0);
 }
 
-// Maps the file at the address the specification asks for.
+// Maps the file where addressSpec asks it to be.
 status_t map_file(int fd, void** address, uint32 addressSpec, size_t size, uint32 lock,
                   uint32 protection)
 {
@@ -178,6 +213,7 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 	slot->protection = protection;
 	slot->address = (uint64)(uintptr_t)address;
 	slot->memory = id;
+	remember(id, address, size);
 	*startAddress = address;
 	return id;
 }
@@ -196,6 +232,8 @@ area_id clone_area(const char* name, void** destAddress, uint32 addressSpec, uin
 	if (sourceSlot == NULL)
 		return B_BAD_VALUE;
 	AreaSlot copy = *sourceSlot;
+	if (copy.size == 0 || copy.size % B_PAGE_SIZE != 0 || copy.size > (uint64)SIZE_MAX)
+		return B_BAD_VALUE;
 	char fileName[32];
 	file_name(copy.memory, fileName, sizeof(fileName));
 	int fd = openat(kernel_folder(), fileName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
@@ -218,6 +256,7 @@ area_id clone_area(const char* name, void** destAddress, uint32 addressSpec, uin
 	slot->protection = protection;
 	slot->address = (uint64)(uintptr_t)address;
 	slot->memory = copy.memory;
+	remember(slot->id, address, (size_t)copy.size);
 	*destAddress = address;
 	return slot->id;
 }
@@ -244,11 +283,13 @@ area_id area_for(void* address)
 	SharedTable* table = shared_table(&status);
 	if (table == NULL)
 		return B_ERROR;
-	uint64 at = (uint64)(uintptr_t)address;
-	TableLock tableLock(table);
-	for (const AreaSlot& slot : table->areas) {
-		if (slot.id != 0 && is_own(slot) && at >= slot.address && at < slot.address + slot.size)
-			return slot.id;
+	(void)table;
+	uintptr_t at = (uintptr_t)address;
+	std::lock_guard<std::mutex> guard(sMappingsLock);
+	for (const auto& entry : *sMappings) {
+		uintptr_t start = (uintptr_t)entry.second.address;
+		if (at >= start && at - start < entry.second.size)
+			return entry.first;
 	}
 	return B_ERROR;
 }
@@ -262,9 +303,11 @@ status_t delete_area(area_id area)
 	TableLock tableLock(table);
 	AreaSlot* slot = slot_for(table, area);
 	// Another team's memory is not ours to unmap.
-	if (slot == NULL || !is_own(*slot))
+	Mapping mapping;
+	if (slot == NULL || !is_own(*slot) || !own_mapping(area, &mapping))
 		return B_BAD_VALUE;
-	munmap((void*)(uintptr_t)slot->address, (size_t)slot->size);
+	munmap(mapping.address, mapping.size);
+	forget(area);
 	free_slot(table, slot);
 	return B_OK;
 }
@@ -279,9 +322,10 @@ status_t resize_area(area_id area, size_t newSize)
 		return B_BAD_VALUE;
 	TableLock tableLock(table);
 	AreaSlot* slot = slot_for(table, area);
-	if (slot == NULL || !is_own(*slot))
+	Mapping mapping;
+	if (slot == NULL || !is_own(*slot) || !own_mapping(area, &mapping))
 		return B_BAD_VALUE;
-	if (newSize == slot->size)
+	if (newSize == mapping.size)
 		return B_OK;
 	bool shared = false;
 	for (const AreaSlot& other : table->areas) {
@@ -289,31 +333,31 @@ status_t resize_area(area_id area, size_t newSize)
 			shared = true;
 	}
 	// Cutting memory that another area maps would fault its users.
-	if (shared && newSize < slot->size)
+	if (shared && newSize < mapping.size)
 		return B_NOT_ALLOWED;
 	char fileName[32];
 	file_name(slot->memory, fileName, sizeof(fileName));
 	int fd = openat(kernel_folder(), fileName, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
 	if (fd < 0)
 		return B_NO_MEMORY;
-	void* address = (void*)(uintptr_t)slot->address;
 	// The area stays where it is: it grows only into free address space.
-	if (newSize > slot->size &&
+	if (newSize > mapping.size &&
 	    (ftruncate(fd, (off_t)newSize) != 0 || posix_fallocate(fd, 0, (off_t)newSize) != 0)) {
 		close(fd);
 		return B_NO_MEMORY;
 	}
-	void* moved = mremap(address, (size_t)slot->size, newSize, 0);
+	void* moved = mremap(mapping.address, mapping.size, newSize, 0);
 	if (moved == MAP_FAILED) {
-		if (newSize > slot->size)
-			ftruncate(fd, (off_t)slot->size);
+		if (newSize > mapping.size)
+			ftruncate(fd, (off_t)mapping.size);
 		close(fd);
 		return B_NO_MEMORY;
 	}
-	if (newSize < slot->size)
+	if (newSize < mapping.size)
 		ftruncate(fd, (off_t)newSize);
 	close(fd);
 	slot->size = newSize;
+	remember(area, mapping.address, newSize);
 	return B_OK;
 }
 
@@ -325,10 +369,10 @@ status_t set_area_protection(area_id area, uint32 newProtection)
 		return B_BAD_VALUE;
 	TableLock tableLock(table);
 	AreaSlot* slot = slot_for(table, area);
-	if (slot == NULL || !is_own(*slot))
+	Mapping mapping;
+	if (slot == NULL || !is_own(*slot) || !own_mapping(area, &mapping))
 		return B_BAD_VALUE;
-	if (mprotect((void*)(uintptr_t)slot->address, (size_t)slot->size,
-	             protection_flags(newProtection)) != 0)
+	if (mprotect(mapping.address, mapping.size, protection_flags(newProtection)) != 0)
 		return B_NOT_ALLOWED;
 	slot->protection = newProtection;
 	return B_OK;
@@ -348,8 +392,11 @@ void fill_area_info(const AreaSlot& slot, area_info* info)
 	info->address = (void*)(uintptr_t)slot.address;
 	info->ram_size = (uint32)slot.size;
 	// The pages of our own areas that are in memory now.
-	if (is_own(slot) && slot.lock != B_FULL_LOCK && slot.lock != B_CONTIGUOUS) {
-		size_t pages = (size_t)slot.size / B_PAGE_SIZE;
+	Mapping mapping;
+	if (is_own(slot) && own_mapping(slot.id, &mapping) && slot.lock != B_FULL_LOCK &&
+	    slot.lock != B_CONTIGUOUS) {
+		info->address = mapping.address;
+		size_t pages = mapping.size / B_PAGE_SIZE;
 		unsigned char vector[256];
 		uint32 resident = 0;
 		for (size_t done = 0; done < pages; done += sizeof(vector)) {

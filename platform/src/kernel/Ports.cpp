@@ -60,7 +60,14 @@ PortSlot* slot_for(SharedTable* table, port_id port)
 	if (port <= 0)
 		return NULL;
 	PortSlot* slot = &table->ports[port % kMaxPorts];
-	return slot->id == port ? slot : NULL;
+	if (slot->id != port)
+		return NULL;
+	// Any of the user's teams can write the table: a slot that does not
+	// make sense is no port.
+	if (slot->capacity < 1 || slot->capacity > kMaxPortCapacity || slot->head < 0 ||
+	    slot->head >= slot->capacity || slot->queued < 0 || slot->queued > slot->capacity)
+		return NULL;
+	return slot;
 }
 
 void free_slot(PortSlot* slot)

@@ -102,7 +102,7 @@ status_t acquire_sem_etc(sem_id sem, int32 count, uint32 flags, bigtime_t timeou
 	SemSlot* slot = slot_for(table, sem);
 	if (slot == NULL)
 		return B_BAD_SEM_ID;
-	if (slot->pending == 0 && slot->available >= count) {
+	if (slot->pending <= 0 && slot->available >= count) {
 		slot->available -= count;
 		slot->latestHolder = this_thread_id();
 		return B_OK;
@@ -111,6 +111,8 @@ status_t acquire_sem_etc(sem_id sem, int32 count, uint32 flags, bigtime_t timeou
 	if ((flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) != 0 && deadline <= system_time())
 		return B_WOULD_BLOCK;
 
+	if (slot->pending > INT32_MAX - count)
+		return B_NO_MORE_SEMS;
 	slot->pending += count;
 	set_waiting_state(B_THREAD_WAITING, sem);
 	// Gives back what the thread asked for however the wait ends, a thread

@@ -10,6 +10,8 @@
 #include "Canvas.h"
 #include "MenuTracking.h"
 #include "WindowPrivate.h"
+#include "X11Clipboard.h"
+#include "X11Desktop.h"
 #include "app/private/CursorState.h"
 #include "app/private/QuitRequests.h"
 #include "support/private/BeepHook.h"
@@ -1180,6 +1182,8 @@ Display* create_x11_display()
 	X11Display* x11 = new X11Display(display);
 	sBellDisplay.store(x11);
 	set_beep_hook(ring_bell);
+	install_x11_clipboard();
+	install_x11_desktop();
 	return x11;
 }
 

@@ -210,9 +210,12 @@ void TableLock::Unlock()
 
 SharedOwner this_team()
 {
+	// Found again in the child of a fork, which is another team.
+	static std::mutex sLock;
 	static pid_t sPid = 0;
 	static uint64 sStart = 0;
 	pid_t pid = getpid();
+	std::lock_guard<std::mutex> guard(sLock);
 	if (pid != sPid) {
 		sStart = start_time_of(pid);
 		sPid = pid;
