@@ -303,4 +303,54 @@ TEST(HostLiveReplicant, ProgramWrittenForThePlatformPutsALiveReplicantOnTheDeskt
 	ASSERT_TRUE(host.Stop());
 }
 
+// A replicant whose view takes the host down, when made or when first drawn,
+// is a zombie at the next start, said on stderr; shelfedit lists its mark and
+// clears it.
+TEST(HostLiveReplicant, ReplicantThatTakesTheHostDownIsAZombieAtTheNextStart)
+{
+	for (const char* when : {"instantiate", "draw"}) {
+		SCOPED_TRACE(when);
+		LiveCase live;
+		const std::string archivePath = live.Settings() + "/crasher.msg";
+		kesto::ProgramRun made =
+		    kesto::run_program(kesto::binary_path("crashing_provider"), {when, archivePath},
+		                       {"BEAPI_SETTINGS_DIR=" + live.Settings(), "BEAPI_BACKEND=headless"});
+		ASSERT_EQ(0, made.status) << made.err;
+		BMessage archive;
+		ASSERT_EQ(B_OK, archive.Unflatten(kesto::read_text_file(archivePath).data()));
+
+		Host host(kTracker);
+		ASSERT_TRUE(live.StartHost(&host));
+		BMessenger shelf = shelf_messenger(kTracker);
+		// The host goes down before it answers, or as it draws.
+		create_replicant(shelf, archive);
+		int status = 0;
+		ASSERT_TRUE(host.Process().Wait(kStartDeadline, &status)) << host.Output();
+		EXPECT_NE(0, status);
+
+		ASSERT_TRUE(live.StartHost(&host)) << host.Output();
+		shelf = shelf_messenger(kTracker);
+		ASSERT_EQ(1, count_replicants(shelf));
+		std::vector<int32> ids = replicant_ids(shelf);
+		ASSERT_EQ(1u, ids.size());
+		EXPECT_STREQ("Crasher", get_property_of_id(shelf, "Name", ids[0]).FindString("result"));
+		EXPECT_EQ((uint32)B_MESSAGE_NOT_UNDERSTOOD, get_view_frame(shelf, ids[0]).what);
+		EXPECT_NE(std::string::npos, host.Output().find("took the host down")) << host.Output();
+		ASSERT_TRUE(host.Stop());
+
+		const std::string file = shelf_file(kTracker, live.Settings());
+		const std::vector<std::string> env = {"BEAPI_SETTINGS_DIR=" + live.Settings()};
+		kesto::ProgramRun marks =
+		    kesto::run_program(kesto::binary_path("shelfedit"), {"marks", file}, env);
+		EXPECT_EQ(0, marks.status) << marks.err;
+		EXPECT_NE(std::string::npos, marks.out.find(std::to_string(ids[0]) + " 'Crasher'"))
+		    << marks.out;
+		kesto::ProgramRun cleared =
+		    kesto::run_program(kesto::binary_path("shelfedit"), {"clear-mark", file}, env);
+		EXPECT_EQ(0, cleared.status) << cleared.err;
+		marks = kesto::run_program(kesto::binary_path("shelfedit"), {"marks", file}, env);
+		EXPECT_NE(std::string::npos, marks.out.find("0 marked replicants")) << marks.out;
+	}
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "ShelfEditor.h"
 #include "app/private/MessagePrivate.h"
+#include "interface/private/ShelfJournal.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/RuntimeDirs.h"
 
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,8 @@ void usage(FILE* out)
 	             "       shelfedit salvage [--force] FILE\n"
 	             "       shelfedit --quarantine-unknown [--force] FILE\n"
 	             "       shelfedit restore [--force] FILE\n"
+	             "       shelfedit marks [FILE|desktop|deskbar]\n"
+	             "       shelfedit clear-mark [--force] FILE [ID...]\n"
 	             "       shelfedit --help | --version\n"
 	             "Lists and changes the shelf files of the shelf hosts while the host is down.\n"
 	             "FILE is a shelf file, or desktop or deskbar for the hosts' own files under\n"
@@ -53,6 +57,9 @@ void usage(FILE* out)
 	             "kestovar's window or bescript then; --force is for a hung host only), backs\n"
 	             "the file up to FILE.bak-<time>, replaces it atomically and reads it back.\n"
 	             "Ids never change and the id counter never goes down.\n"
+	             "marks lists the replicants that took their host down when their view was\n"
+	             "made (the host keeps them as zombies); clear-mark lets the host try them again\n"
+	             "(all of them without IDs).\n"
 	             "Exit status: 0 done, 1 failed, 2 usage.\n");
 }
 
@@ -541,6 +548,87 @@ int restore(const Arguments& args)
 	return 0;
 }
 
+int marks(const Arguments& args)
+{
+	if (args.positional.size() > 1) {
+		usage(stderr);
+		return 2;
+	}
+	std::vector<std::string> files = args.positional;
+	if (files.empty())
+		files = {"desktop", "deskbar"};
+	int status = 0;
+	for (const std::string& file : files) {
+		std::string path = shelf_path(file);
+		BPrivate::ShelfJournal journal;
+		if (path.empty() || BPrivate::read_shelf_journal(path, &journal) != B_OK) {
+			fprintf(stderr, "shelfedit: %s: the journal does not read\n",
+			        BPrivate::shelf_journal_path(path).c_str());
+			status = 1;
+			continue;
+		}
+		ShelfEditor editor(path);
+		editor.Read(true);
+		printf("# %s: %d marked replicant%s\n", path.c_str(), (int)journal.marked.size(),
+		       journal.marked.size() == 1 ? "" : "s");
+		for (uint32 id : journal.marked) {
+			int32 index = editor.Store().IndexOfId(id);
+			const char* name =
+			    index >= 0 ? name_of(editor.Store().ReplicantAt(index)->archive) : NULL;
+			printf("%u %s\n", (unsigned)id,
+			       index < 0 ? "(no longer on the shelf)"
+			                 : (name != NULL ? ("'" + std::string(name) + "'").c_str() : "-"));
+		}
+	}
+	return status;
+}
+
+int clear_mark(const Arguments& args)
+{
+	if (args.positional.empty()) {
+		usage(stderr);
+		return 2;
+	}
+	std::string path = shelf_path(args.positional[0]);
+	ShelfEditor editor(path);
+	if (path.empty() || !editor.MayChange(args.force))
+		return 1;
+	BPrivate::ShelfJournal journal;
+	if (BPrivate::read_shelf_journal(path, &journal) != B_OK)
+		fprintf(stderr, "shelfedit: %s: the journal does not read; it is cleared\n",
+		        BPrivate::shelf_journal_path(path).c_str());
+	std::vector<uint32> ids;
+	for (size_t i = 1; i < args.positional.size(); i++) {
+		uint32 id = 0;
+		if (!parse_id(args.positional[i], &id)) {
+			fprintf(stderr, "shelfedit: %s: not an id\n", args.positional[i].c_str());
+			return 2;
+		}
+		if (!journal.IsMarked(id)) {
+			fprintf(stderr, "shelfedit: %s: replicant %u is not marked\n", path.c_str(),
+			        (unsigned)id);
+			return 1;
+		}
+		ids.push_back(id);
+	}
+	size_t before = journal.marked.size();
+	if (ids.empty())
+		journal.marked.clear();
+	for (uint32 id : ids)
+		journal.marked.erase(std::find(journal.marked.begin(), journal.marked.end(), id));
+	// A host that is down makes nothing: what it was making is no mark.
+	journal.pending.clear();
+	status_t status = BPrivate::write_shelf_journal(path, journal);
+	if (status != B_OK) {
+		fprintf(stderr, "shelfedit: %s: cannot write the journal (error 0x%08x)\n", path.c_str(),
+		        (unsigned)status);
+		return 1;
+	}
+	printf("%s: %d mark%s cleared\n", path.c_str(), (int)(before - journal.marked.size()),
+	       before - journal.marked.size() == 1 ? "" : "s");
+	return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -616,6 +704,10 @@ int main(int argc, char** argv)
 		return quarantine(args);
 	if (args.command == "restore")
 		return restore(args);
+	if (args.command == "marks")
+		return marks(args);
+	if (args.command == "clear-mark")
+		return clear_mark(args);
 	fprintf(stderr, "shelfedit: unknown command %s\n", args.command.c_str());
 	usage(stderr);
 	return 2;

@@ -4,6 +4,8 @@
 #include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
 #include <Path.h>
 #include <PropertyInfo.h>
 #include <View.h>
@@ -11,6 +13,7 @@
 
 #include "app/private/SuiteInfo.h"
 #include "private/ShelfFile.h"
+#include "private/ShelfJournal.h"
 #include "private/ShelfPrivate.h"
 #include "private/ShelfScripting.h"
 #include "private/ShelfStore.h"
@@ -21,14 +24,19 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+using BPrivate::ShelfJournal;
 using BPrivate::ShelfRequest;
 using BPrivate::ShelfStore;
 
 namespace {
+
+// To the shelf, once the views it made may have drawn: their marks go.
+const uint32 kViewsDrawn = '_SVD';
 
 property_info sShelfProperties[] = {
     {"Replicant",
@@ -92,6 +100,12 @@ struct BShelf::Data {
 	std::vector<Live> live;
 	bool instantiates = true;
 
+	// Beside a shelf file: the replicants being made, marked so that one
+	// that takes the host down is a zombie at the next start.
+	ShelfJournal journal;
+	bool drawnPosted = false;
+	std::unique_ptr<BMessageRunner> drawnRunner;
+
 	Live* LiveFor(uint32 id)
 	{
 		for (Live& entry : live) {
@@ -138,6 +152,12 @@ BShelf::~BShelf()
 		}
 	}
 	fData->live.clear();
+	fData->drawnRunner.reset();
+	// A shelf that ends in order was taken down by none of its views.
+	if (!fData->journal.pending.empty()) {
+		fData->journal.pending.clear();
+		BPrivate::write_shelf_journal(fData->savePath, fData->journal);
+	}
 	if (fData->view != NULL && BView::Private(fData->view).Shelf() == this)
 		BView::Private(fData->view).SetShelf(NULL);
 	if (Looper() != NULL)
@@ -147,6 +167,10 @@ BShelf::~BShelf()
 
 void BShelf::MessageReceived(BMessage* message)
 {
+	if (message->what == kViewsDrawn) {
+		Private(this).ViewsDrawn();
+		return;
+	}
 	ShelfRequest decision;
 	BMessage reply(B_REPLY);
 	BPrivate::decide_shelf_request(fData->store, message, &decision, &reply);
@@ -451,6 +475,7 @@ status_t BShelf::Private::SetSavePath(const char* path)
 	data->saveBlocked = status;
 	data->store.Swap(loaded);
 	data->dirty = false;
+	ReadJournal();
 	Changed();
 	return status;
 }
@@ -523,26 +548,29 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 	if (status != B_OK)
 		return status;
 
-	// The view is made before the replicant joins, so that a refused view
-	// leaves the shelf as it was.
+	// The replicant is saved before its view is made, so that one whose
+	// code takes the host down is still there, a zombie, at the next start;
+	// a view the shelf refuses puts the shelf back as it was.
+	ShelfStore before(data->store);
+	status = Commit(&changed);
+	if (status != B_OK)
+		return status;
 	BView* view = NULL;
 	std::string why;
 	bool zombie = false;
 	if (data->instantiates && data->view != NULL) {
+		Mark({newId});
 		bool refused = false;
 		status = MakeView(*archive, location, &view, &why, &refused);
-		if (refused)
-			return B_NOT_ALLOWED;
-		if (status != B_OK) {
-			if (!data->allowZombies)
-				return status;
-			zombie = true;
+		if (refused || (status != B_OK && !data->allowZombies)) {
+			Commit(&before);
+			return refused ? (status_t)B_NOT_ALLOWED : status;
 		}
-	}
-	status = Commit(&changed);
-	if (status != B_OK) {
-		delete view;
-		return status;
+		zombie = status != B_OK;
+		if (zombie && !data->savePath.empty()) {
+			data->journal.pending.clear();
+			BPrivate::write_shelf_journal(data->savePath, data->journal);
+		}
 	}
 	Data::Live entry;
 	entry.id = newId;
@@ -559,6 +587,67 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 		*id = newId;
 	Changed();
 	return B_OK;
+}
+
+void BShelf::Private::ReadJournal()
+{
+	Data* data = fShelf->fData;
+	if (data->savePath.empty())
+		return;
+	status_t status = BPrivate::read_shelf_journal(data->savePath, &data->journal);
+	if (status != B_OK)
+		fprintf(stderr, "%s: the journal beside %s does not read: it is started again\n",
+		        program_invocation_short_name, data->savePath.c_str());
+	if (data->journal.pending.empty())
+		return;
+	// What was being made when the host last ended took it down.
+	for (uint32 id : data->journal.pending) {
+		if (data->journal.IsMarked(id))
+			continue;
+		data->journal.marked.push_back(id);
+		fprintf(stderr,
+		        "%s: replicant %u took the host down when its view was made or first drawn; it "
+		        "stays a zombie until its mark is cleared (shelfedit clear-mark %s %u)\n",
+		        program_invocation_short_name, (unsigned)id, data->savePath.c_str(), (unsigned)id);
+	}
+	data->journal.pending.clear();
+	BPrivate::write_shelf_journal(data->savePath, data->journal);
+}
+
+void BShelf::Private::Mark(const std::vector<uint32>& ids)
+{
+	Data* data = fShelf->fData;
+	if (data->savePath.empty() || ids.empty())
+		return;
+	data->journal.pending = ids;
+	status_t status = BPrivate::write_shelf_journal(data->savePath, data->journal);
+	if (status != B_OK)
+		fprintf(stderr, "%s: cannot write the journal beside %s (error 0x%08x)\n",
+		        program_invocation_short_name, data->savePath.c_str(), (unsigned)status);
+	// The marks go once the window has drawn what was made.
+	BWindow* window = data->view != NULL ? data->view->Window() : NULL;
+	if (window != NULL && !data->drawnPosted) {
+		data->drawnPosted = true;
+		window->PostMessage(kViewsDrawn, fShelf);
+	}
+}
+
+void BShelf::Private::ViewsDrawn()
+{
+	Data* data = fShelf->fData;
+	data->drawnPosted = false;
+	BWindow* window = data->view != NULL ? data->view->Window() : NULL;
+	if (window != NULL && window->NeedsUpdate() && !window->IsHidden()) {
+		// Not drawn yet: asked again a little later.
+		BMessage drawn(kViewsDrawn);
+		data->drawnRunner.reset(new BMessageRunner(BMessenger(fShelf), &drawn, 20000, 1));
+		data->drawnPosted = true;
+		return;
+	}
+	if (data->journal.pending.empty())
+		return;
+	data->journal.pending.clear();
+	BPrivate::write_shelf_journal(data->savePath, data->journal);
 }
 
 void BShelf::Private::SetInstantiates(bool state)
@@ -634,6 +723,15 @@ void BShelf::Private::SyncViews()
 	}
 	if (!data->instantiates || data->view == NULL)
 		return;
+	std::vector<uint32> toMake;
+	for (int32 i = 0; i < data->store.CountReplicants(); i++) {
+		const ShelfStore::Replicant* replicant = data->store.ReplicantAt(i);
+		const Data::Live* entry = data->LiveFor(replicant->id);
+		if ((entry == NULL || (entry->view == NULL && !entry->zombie)) &&
+		    !data->journal.IsMarked(replicant->id))
+			toMake.push_back(replicant->id);
+	}
+	Mark(toMake);
 	for (int32 i = 0; i < data->store.CountReplicants(); i++) {
 		const ShelfStore::Replicant* replicant = data->store.ReplicantAt(i);
 		Data::Live* entry = data->LiveFor(replicant->id);
@@ -646,15 +744,29 @@ void BShelf::Private::SyncViews()
 		}
 		std::string why;
 		bool refused = false;
+		if (data->journal.IsMarked(replicant->id)) {
+			entry->zombie = true;
+			fprintf(stderr,
+			        "%s: replicant %u is a zombie: it took the host down the last time its "
+			        "view was made\n",
+			        program_invocation_short_name, (unsigned)replicant->id);
+			continue;
+		}
 		if (MakeView(replicant->archive, replicant->position, &entry->view, &why, &refused) !=
 		    B_OK) {
 			entry->zombie = true;
+			// Made and failed without harm: it needs no mark.
+			auto& pending = data->journal.pending;
+			pending.erase(std::remove(pending.begin(), pending.end(), replicant->id),
+			              pending.end());
 			fprintf(stderr, "%s: replicant %u is a zombie: %s\n", program_invocation_short_name,
 			        (unsigned)replicant->id, why.c_str());
 			continue;
 		}
 		data->view->AddChild(entry->view);
 	}
+	if (!data->savePath.empty() && data->journal.pending.size() != toMake.size())
+		BPrivate::write_shelf_journal(data->savePath, data->journal);
 }
 
 BPoint BShelf::Private::PositionAt(int32 index) const

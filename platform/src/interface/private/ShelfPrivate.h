@@ -4,6 +4,7 @@
 #include <Shelf.h>
 
 #include <string>
+#include <vector>
 
 class BDataIO;
 class BView;
@@ -62,6 +63,13 @@ public:
 	// Inside the shelf: views for the replicants that have none and are not
 	// known zombies, and none for those that left.
 	void SyncViews();
+	// Inside the shelf: reads the journal beside the shelf file; what it
+	// finds still being made took the host down and is marked from then on.
+	void ReadJournal();
+	// Inside the shelf: the replicants of ids are about to be made: they are
+	// marked in the journal until the window has drawn them.
+	void Mark(const std::vector<uint32>& ids);
+	void ViewsDrawn();
 
 private:
 	BShelf* fShelf;
