@@ -353,4 +353,84 @@ TEST(HostLiveReplicant, ReplicantThatTakesTheHostDownIsAZombieAtTheNextStart)
 	}
 }
 
+BMessage trash_request(uint32 what, int32 id = -1)
+{
+	BMessage request(what);
+	if (id < 0)
+		request.AddSpecifier("Trash");
+	else {
+		BMessage specifier(B_ID_SPECIFIER);
+		specifier.AddInt32("id", id);
+		specifier.AddString("property", "Trash");
+		request.AddSpecifier(&specifier);
+	}
+	return request;
+}
+
+// Every replicant removed goes to its shelf's trash; it comes back under its
+// own id, live, through shelfedit while the host is down and by scripting
+// while it runs.
+TEST(HostLiveReplicant, RemovedReplicantGoesToTheTrashAndComesBackUnderItsId)
+{
+	LiveCase live;
+	ASSERT_TRUE(live.InstallProvider());
+	BMessage archive;
+	ASSERT_TRUE(live.Archive(&archive));
+	Host host(kTracker);
+	ASSERT_TRUE(live.StartHost(&host));
+	BMessenger shelf = shelf_messenger(kTracker);
+	int32 first = create_replicant(shelf, archive);
+	int32 id = create_replicant(shelf, archive);
+	ASSERT_GT(id, first);
+	ASSERT_EQ(B_OK, delete_replicant(shelf, id));
+	EXPECT_EQ(1, count_replicants(shelf));
+
+	BMessage request = trash_request(B_GET_PROPERTY);
+	BMessage reply;
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ(id, reply.FindInt32("result"));
+	request = trash_request(B_GET_PROPERTY, id);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	BMessage kept;
+	ASSERT_EQ(B_OK, reply.FindMessage("result", &kept));
+	EXPECT_STREQ("Clock", kept.FindString("_name"));
+	ASSERT_TRUE(host.Stop());
+
+	const std::string file = shelf_file(kTracker, live.Settings());
+	const std::vector<std::string> env = {"BEAPI_SETTINGS_DIR=" + live.Settings()};
+	const std::string shelfedit = kesto::binary_path("shelfedit");
+	kesto::ProgramRun listed = kesto::run_program(shelfedit, {"trash", file}, env);
+	EXPECT_EQ(0, listed.status) << listed.err;
+	EXPECT_NE(std::string::npos, listed.out.find(std::to_string(id) + "      'Clock'"))
+	    << listed.out;
+	kesto::ProgramRun back =
+	    kesto::run_program(shelfedit, {"undelete", file, std::to_string(id)}, env);
+	ASSERT_EQ(0, back.status) << back.err;
+	kesto::ProgramRun twice =
+	    kesto::run_program(shelfedit, {"undelete", file, std::to_string(id)}, env);
+	EXPECT_EQ(1, twice.status);
+
+	ASSERT_TRUE(live.StartHost(&host));
+	shelf = shelf_messenger(kTracker);
+	EXPECT_EQ((std::vector<int32>{first, id}), replicant_ids(shelf));
+	EXPECT_EQ((uint32)B_REPLY, get_view_frame(shelf, id).what) << host.Output();
+	request = trash_request(B_COUNT_PROPERTIES);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ(0, reply.FindInt32("result"));
+
+	// On the running host, by scripting.
+	ASSERT_EQ(B_OK, delete_replicant(shelf, first));
+	request = trash_request(B_EXECUTE_PROPERTY, first);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ((uint32)B_REPLY, reply.what);
+	EXPECT_EQ(first, reply.FindInt32("id"));
+	EXPECT_EQ((std::vector<int32>{first, id}), replicant_ids(shelf));
+	EXPECT_EQ((uint32)B_REPLY, get_view_frame(shelf, first).what);
+	request = trash_request(B_EXECUTE_PROPERTY, first);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ((uint32)B_MESSAGE_NOT_UNDERSTOOD, reply.what);
+	EXPECT_EQ(B_BAD_INDEX, reply.FindInt32("error"));
+	ASSERT_TRUE(host.Stop());
+}
+
 } // namespace

@@ -17,12 +17,14 @@
 #include "private/ShelfPrivate.h"
 #include "private/ShelfScripting.h"
 #include "private/ShelfStore.h"
+#include "private/ShelfTrash.h"
 #include "private/ViewPrivate.h"
 #include "support/private/InstantiationFailure.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -64,7 +66,30 @@ property_info sShelfProperties[] = {
      {},
      {},
      {}},
+    {"Trash",
+     {B_COUNT_PROPERTIES, B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The replicants removed from the shelf, newest last: their count, or their ids.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Trash",
+     {B_GET_PROPERTY, B_EXECUTE_PROPERTY, 0},
+     {B_ID_SPECIFIER, 0},
+     "A removed replicant's archive; execute puts it back on the shelf under its id.",
+     0,
+     {B_MESSAGE_TYPE},
+     {},
+     {}},
     {}};
+
+void trash_not_understood(BMessage* reply, status_t error, const std::string& text)
+{
+	reply->what = B_MESSAGE_NOT_UNDERSTOOD;
+	reply->AddInt32("error", error);
+	reply->AddString("message", text.c_str());
+}
 
 } // namespace
 
@@ -171,6 +196,17 @@ void BShelf::MessageReceived(BMessage* message)
 		Private(this).ViewsDrawn();
 		return;
 	}
+	int32 index = -1;
+	BMessage specifier;
+	int32 form = 0;
+	const char* property = NULL;
+	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) == B_OK &&
+	    property != NULL && strcmp(property, "Trash") == 0) {
+		BMessage reply(B_REPLY);
+		Private(this).AnswerTrash(message, specifier, form, &reply);
+		message->SendReply(&reply);
+		return;
+	}
 	ShelfRequest decision;
 	BMessage reply(B_REPLY);
 	BPrivate::decide_shelf_request(fData->store, message, &decision, &reply);
@@ -225,6 +261,8 @@ BHandler* BShelf::ResolveSpecifier(BMessage* message, int32 index, BMessage* spe
 {
 	// "View" below a replicant is the replicant's live view, which takes the
 	// specifiers below it; the shelf answers everything else about replicants.
+	if (property != NULL && strcmp(property, "Trash") == 0)
+		return this;
 	if (property != NULL && strcmp(property, "Replicant") == 0) {
 		BMessage below;
 		const char* belowProperty = NULL;
@@ -349,6 +387,23 @@ status_t BShelf::DeleteReplicant(int32 index)
 	// shelf; the view goes after it.
 	uint32 id = replicant->id;
 	BMessage archive(replicant->archive);
+	// Nothing removed is lost: it goes to the trash first.
+	if (!fData->savePath.empty()) {
+		BPrivate::TrashEntry trashed;
+		trashed.id = id;
+		const char* name = NULL;
+		if (archive.FindString("_name", &name) == B_OK && name != NULL)
+			trashed.name = name;
+		trashed.time = (int64)::time(NULL);
+		trashed.archive = archive;
+		trashed.position = replicant->position;
+		status_t status = BPrivate::add_to_shelf_trash(fData->savePath, trashed);
+		if (status != B_OK) {
+			fprintf(stderr, "%s: cannot put replicant %u in the trash (error 0x%08x); it stays\n",
+			        program_invocation_short_name, (unsigned)id, (unsigned)status);
+			return status;
+		}
+	}
 	ShelfStore changed(fData->store);
 	changed.RemoveAt(index);
 	status_t status = Private(this).Commit(&changed);
@@ -587,6 +642,93 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 		*id = newId;
 	Changed();
 	return B_OK;
+}
+
+status_t BShelf::Private::Undelete(uint32 id)
+{
+	Data* data = fShelf->fData;
+	if (data->savePath.empty())
+		return B_NO_INIT;
+	std::vector<BPrivate::TrashEntry> trash;
+	status_t status = BPrivate::read_shelf_trash(data->savePath, &trash);
+	if (status != B_OK)
+		return status;
+	// The newest of that id, should it have been removed more than once.
+	for (size_t i = trash.size(); i-- > 0;) {
+		if (trash[i].id != id)
+			continue;
+		ShelfStore changed(data->store);
+		status = changed.Insert(id, trash[i].archive, trash[i].position);
+		if (status == B_OK)
+			status = Commit(&changed);
+		if (status != B_OK)
+			return status;
+		trash.erase(trash.begin() + i);
+		status = BPrivate::write_shelf_trash(data->savePath, trash);
+		if (status != B_OK)
+			fprintf(stderr,
+			        "%s: replicant %u is back, but the trash cannot be written (error 0x%08x)\n",
+			        program_invocation_short_name, (unsigned)id, (unsigned)status);
+		Changed();
+		return B_OK;
+	}
+	return B_BAD_INDEX;
+}
+
+void BShelf::Private::AnswerTrash(BMessage* message, const BMessage& specifier, int32 form,
+                                  BMessage* reply)
+{
+	Data* data = fShelf->fData;
+	std::vector<BPrivate::TrashEntry> trash;
+	status_t status = data->savePath.empty() ? (status_t)B_NO_INIT
+	                                         : BPrivate::read_shelf_trash(data->savePath, &trash);
+	if (status != B_OK) {
+		trash_not_understood(reply, status, "this shelf has no trash that reads");
+		return;
+	}
+	if (form == B_DIRECT_SPECIFIER && message->what == B_COUNT_PROPERTIES) {
+		reply->AddInt32("result", (int32)trash.size());
+		reply->AddInt32("error", B_OK);
+		return;
+	}
+	if (form == B_DIRECT_SPECIFIER && message->what == B_GET_PROPERTY) {
+		for (const BPrivate::TrashEntry& entry : trash)
+			reply->AddInt32("result", (int32)entry.id);
+		reply->AddInt32("error", B_OK);
+		return;
+	}
+	int32 id = -1;
+	if (form != B_ID_SPECIFIER || specifier.FindInt32("id", &id) != B_OK ||
+	    (message->what != B_GET_PROPERTY && message->what != B_EXECUTE_PROPERTY)) {
+		trash_not_understood(reply, B_BAD_SCRIPT_SYNTAX,
+		                     "\"Trash\" takes count or get, or get or execute with an id");
+		return;
+	}
+	if (message->what == B_GET_PROPERTY) {
+		for (size_t i = trash.size(); i-- > 0;) {
+			if (trash[i].id == (uint32)id) {
+				reply->AddMessage("result", &trash[i].archive);
+				reply->AddInt32("error", B_OK);
+				return;
+			}
+		}
+		trash_not_understood(reply, B_BAD_INDEX,
+		                     "no replicant of id " + std::to_string(id) + " in the trash");
+		return;
+	}
+	status = id > 0 ? Undelete((uint32)id) : (status_t)B_BAD_INDEX;
+	if (status == B_BAD_INDEX && fShelf->IndexOf((uint32)id) >= 0) {
+		trash_not_understood(reply, B_BAD_INDEX,
+		                     "replicant " + std::to_string(id) + " is on the shelf already");
+		return;
+	}
+	if (status != B_OK) {
+		trash_not_understood(
+		    reply, status, "replicant " + std::to_string(id) + " cannot come back from the trash");
+		return;
+	}
+	reply->AddInt32("id", id);
+	reply->AddInt32("error", B_OK);
 }
 
 void BShelf::Private::ReadJournal()

@@ -71,6 +71,12 @@ public:
 	void Mark(const std::vector<uint32>& ids);
 	void ViewsDrawn();
 
+	// Puts the newest replicant of id in the trash back on the shelf under
+	// that id. B_BAD_INDEX when the trash holds none or the id is taken.
+	status_t Undelete(uint32 id);
+	// Inside the shelf: the answer to a scripting request for "Trash".
+	void AnswerTrash(BMessage* message, const BMessage& specifier, int32 form, BMessage* reply);
+
 private:
 	BShelf* fShelf;
 };
