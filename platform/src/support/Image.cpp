@@ -148,48 +148,9 @@ Image* find_image(image_id id)
 	return NULL;
 }
 
-// Where the dynamic section's DT_FLAGS_1 entry holds DF_1_PIE in the ELF
-// file open as fd, or 0 when it holds no such flag. B_NOT_AN_EXECUTABLE for
-// a file that is no ELF object of this machine's kind that can be loaded.
-status_t find_pie_flag(int fd, off_t* flagOffset, ElfW(Xword) * flags)
-{
-	*flagOffset = 0;
-	ElfW(Ehdr) header;
-	if (pread(fd, &header, sizeof(header), 0) != (ssize_t)sizeof(header) ||
-	    memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-	    header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
-	    header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr)) ||
-	    header.e_phnum == 0 || header.e_phnum > 256)
-		return B_NOT_AN_EXECUTABLE;
-	std::vector<ElfW(Phdr)> programHeaders(header.e_phnum);
-	size_t size = programHeaders.size() * sizeof(ElfW(Phdr));
-	if (pread(fd, programHeaders.data(), size, header.e_phoff) != (ssize_t)size)
-		return B_NOT_AN_EXECUTABLE;
-	for (const ElfW(Phdr) & program : programHeaders) {
-		if (program.p_type != PT_DYNAMIC)
-			continue;
-		size_t count = program.p_filesz / sizeof(ElfW(Dyn));
-		if (count == 0 || count > 4096)
-			return B_NOT_AN_EXECUTABLE;
-		std::vector<ElfW(Dyn)> entries(count);
-		if (pread(fd, entries.data(), count * sizeof(ElfW(Dyn)), program.p_offset) !=
-		    (ssize_t)(count * sizeof(ElfW(Dyn))))
-			return B_NOT_AN_EXECUTABLE;
-		for (size_t i = 0; i < count && entries[i].d_tag != DT_NULL; i++) {
-			if (entries[i].d_tag == DT_FLAGS_1 && (entries[i].d_un.d_val & DF_1_PIE) != 0) {
-				*flagOffset = program.p_offset + i * sizeof(ElfW(Dyn));
-				*flags = entries[i].d_un.d_val;
-				return B_OK;
-			}
-		}
-		return B_OK;
-	}
-	return B_OK;
-}
-
 // A descriptor of a private copy of the file open as fd whose DF_1_PIE flag
 // is cleared.
-status_t loadable_copy(int fd, off_t flagOffset, ElfW(Xword) flags, FileDescriptor* copy)
+status_t loadable_copy(int fd, off_t flagOffset, uint64 flags, FileDescriptor* copy)
 {
 	struct stat st;
 	if (fstat(fd, &st) != 0)
@@ -227,6 +188,42 @@ status_t status_for_dlerror(const char* message)
 
 namespace BPrivate {
 
+status_t find_pie_flag(int fd, off_t* flagOffset, uint64* flags)
+{
+	*flagOffset = 0;
+	ElfW(Ehdr) header;
+	if (pread(fd, &header, sizeof(header), 0) != (ssize_t)sizeof(header) ||
+	    memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+	    header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+	    header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr)) ||
+	    header.e_phnum == 0 || header.e_phnum > 256)
+		return B_NOT_AN_EXECUTABLE;
+	std::vector<ElfW(Phdr)> programHeaders(header.e_phnum);
+	size_t size = programHeaders.size() * sizeof(ElfW(Phdr));
+	if (pread(fd, programHeaders.data(), size, header.e_phoff) != (ssize_t)size)
+		return B_NOT_AN_EXECUTABLE;
+	for (const ElfW(Phdr) & program : programHeaders) {
+		if (program.p_type != PT_DYNAMIC)
+			continue;
+		size_t count = program.p_filesz / sizeof(ElfW(Dyn));
+		if (count == 0 || count > 4096)
+			return B_NOT_AN_EXECUTABLE;
+		std::vector<ElfW(Dyn)> entries(count);
+		if (pread(fd, entries.data(), count * sizeof(ElfW(Dyn)), program.p_offset) !=
+		    (ssize_t)(count * sizeof(ElfW(Dyn))))
+			return B_NOT_AN_EXECUTABLE;
+		for (size_t i = 0; i < count && entries[i].d_tag != DT_NULL; i++) {
+			if (entries[i].d_tag == DT_FLAGS_1 && (entries[i].d_un.d_val & DF_1_PIE) != 0) {
+				*flagOffset = program.p_offset + i * sizeof(ElfW(Dyn));
+				*flags = entries[i].d_un.d_val;
+				return B_OK;
+			}
+		}
+		return B_OK;
+	}
+	return B_OK;
+}
+
 image_id load_add_on_from(int fd, const char* path)
 {
 	struct stat st;
@@ -244,7 +241,7 @@ image_id load_add_on_from(int fd, const char* path)
 	}
 
 	off_t flagOffset = 0;
-	ElfW(Xword) flags = 0;
+	uint64 flags = 0;
 	status_t status = find_pie_flag(fd, &flagOffset, &flags);
 	if (status != B_OK)
 		return status;
