@@ -44,7 +44,8 @@ struct Image {
 	ino_t node;
 };
 
-std::mutex sLock;
+// Recursive: an add-on's constructors, run as it loads, may ask about images.
+std::recursive_mutex sLock;
 std::vector<Image> sImages;
 image_id sNextId = 1;
 int32 sSequence = 0;
@@ -232,7 +233,7 @@ image_id load_add_on_from(int fd, const char* path)
 	if (!S_ISREG(st.st_mode))
 		return B_NOT_AN_EXECUTABLE;
 
-	std::lock_guard<std::mutex> lock(sLock);
+	std::lock_guard<std::recursive_mutex> lock(sLock);
 	for (Image& image : sImages) {
 		if (image.handle != NULL && image.device == st.st_dev && image.node == st.st_ino) {
 			image.references++;
@@ -291,7 +292,7 @@ image_id image_containing(const void* address)
 	// A shared object's or a position-independent program's load address is
 	// where its first page is mapped.
 	uintptr_t base = reinterpret_cast<uintptr_t>(info.dli_fbase);
-	std::lock_guard<std::mutex> lock(sLock);
+	std::lock_guard<std::recursive_mutex> lock(sLock);
 	survey();
 	for (const Image& image : sImages) {
 		if (image.base == base)
@@ -317,7 +318,7 @@ status_t unload_add_on(image_id id)
 	void* handle = NULL;
 	int fd = -1;
 	{
-		std::lock_guard<std::mutex> lock(sLock);
+		std::lock_guard<std::recursive_mutex> lock(sLock);
 		for (size_t i = 0; i < sImages.size(); i++) {
 			Image& image = sImages[i];
 			if (image.id != id)
@@ -346,7 +347,7 @@ status_t get_image_symbol(image_id id, const char* name, int32 symbolType, void*
 	void* handle = NULL;
 	bool ownHandle = false;
 	{
-		std::lock_guard<std::mutex> lock(sLock);
+		std::lock_guard<std::recursive_mutex> lock(sLock);
 		survey();
 		Image* image = find_image(id);
 		if (image == NULL)
@@ -386,7 +387,7 @@ status_t _get_image_info(image_id id, image_info* info, size_t size)
 {
 	if (info == NULL || size != sizeof(image_info))
 		return B_BAD_VALUE;
-	std::lock_guard<std::mutex> lock(sLock);
+	std::lock_guard<std::recursive_mutex> lock(sLock);
 	survey();
 	Image* image = find_image(id);
 	if (image == NULL)
@@ -419,7 +420,7 @@ status_t _get_next_image_info(team_id team, int32* cookie, image_info* info, siz
 		return B_BAD_TEAM_ID;
 	image_id id;
 	{
-		std::lock_guard<std::mutex> lock(sLock);
+		std::lock_guard<std::recursive_mutex> lock(sLock);
 		survey();
 		if ((size_t)*cookie >= sImages.size())
 			return B_ENTRY_NOT_FOUND;
