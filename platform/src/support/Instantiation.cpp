@@ -3,15 +3,7 @@
 #include <Archivable.h>
 
 #include <Bitmap.h>
-#include <Button.h>
-#include <Control.h>
-#include <Handler.h>
-#include <ListItem.h>
-#include <ListView.h>
 #include <Message.h>
-#include <ScrollBar.h>
-#include <ScrollView.h>
-#include <View.h>
 
 #include <image.h>
 
@@ -34,17 +26,10 @@ struct KnownClass {
 	instantiation_func function;
 };
 
-// The layer's own archivable classes, found without a symbol look-up.
+// Archivable classes found without a symbol look-up; the layer's others
+// are found among the symbols libbe.so exports.
 const KnownClass kKnownClasses[] = {
     {"BBitmap", BBitmap::Instantiate},
-    {"BHandler", BHandler::Instantiate},
-    {"BView", BView::Instantiate},
-    {"BControl", BControl::Instantiate},
-    {"BButton", BButton::Instantiate},
-    {"BScrollBar", BScrollBar::Instantiate},
-    {"BScrollView", BScrollView::Instantiate},
-    {"BListView", BListView::Instantiate},
-    {"BStringItem", BStringItem::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
