@@ -1,6 +1,8 @@
 // A shelf's replicants as views: made from their archives in the container
 // view, found by view and by the message given, deleted with their views, and
 // the hooks that let a shelf refuse or move a view.
+#include <DataIO.h>
+#include <Entry.h>
 #include <Message.h>
 #include <Shelf.h>
 #include <View.h>
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 // A replicant class of the program, found through its exported symbols.
 class ShelfProbeView : public BView {
@@ -145,6 +150,36 @@ TEST(ShelfViews, ShelfThatKeepsArchivesOnlyMakesNoViews)
 	EXPECT_EQ(0, container.CountChildren());
 	BShelf::Private(&shelf).SetInstantiates(true);
 	EXPECT_EQ(2, container.CountChildren());
+}
+
+TEST(ShelfViews, SaveLocationIsTheStreamOrTheFileGiven)
+{
+	BView container(BRect(0, 0, 99, 99), "container", B_FOLLOW_ALL, 0);
+	BShelf shelf(&container);
+	BDataIO* stream = (BDataIO*)1;
+	EXPECT_EQ(nullptr, shelf.SaveLocation(&stream));
+	EXPECT_EQ(nullptr, stream);
+
+	BMallocIO io;
+	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&io));
+	ASSERT_EQ(B_OK, shelf.AddReplicant(probe_archive(), BPoint(0, 0)));
+	EXPECT_GT(io.BufferLength(), 0u);
+	EXPECT_EQ(nullptr, shelf.SaveLocation(&stream));
+	EXPECT_EQ(&io, stream);
+
+	char dir[] = "/tmp/kesto-shelf-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	const std::string path = std::string(dir) + "/Shelf";
+	entry_ref ref;
+	ASSERT_EQ(B_OK, get_ref_for_path(path.c_str(), &ref));
+	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&ref));
+	ASSERT_EQ(B_OK, shelf.Save());
+	entry_ref* saved = shelf.SaveLocation(&stream);
+	ASSERT_NE(nullptr, saved);
+	EXPECT_EQ(nullptr, stream);
+	EXPECT_STREQ("Shelf", saved->name);
+	unlink(path.c_str());
+	rmdir(dir);
 }
 
 } // namespace

@@ -101,6 +101,8 @@ struct BShelf::Data {
 	// written again from its start (the shelf then saves there).
 	BDataIO* stream = NULL;
 	BPositionIO* saveStream = NULL;
+	// What SaveLocation() hands out.
+	entry_ref saveRef;
 	// Set when the save location holds a file that could not be read:
 	// saving over it would lose it, so changes fail with this status.
 	status_t saveBlocked = B_OK;
@@ -355,6 +357,27 @@ status_t BShelf::SetSaveLocation(const entry_ref* ref)
 	if (fData->dirty)
 		return Save();
 	return B_OK;
+}
+
+status_t BShelf::SetSaveLocation(BDataIO* stream)
+{
+	fData->savePath.clear();
+	fData->stream = stream;
+	fData->saveStream = dynamic_cast<BPositionIO*>(stream);
+	fData->saveBlocked = B_OK;
+	if (fData->dirty)
+		return Save();
+	return B_OK;
+}
+
+entry_ref* BShelf::SaveLocation(BDataIO** stream) const
+{
+	if (stream != NULL)
+		*stream = fData->savePath.empty() ? fData->stream : NULL;
+	if (fData->savePath.empty() ||
+	    get_ref_for_path(fData->savePath.c_str(), &fData->saveRef) != B_OK)
+		return NULL;
+	return &fData->saveRef;
 }
 
 status_t BShelf::AddReplicant(BMessage* data, BPoint location)
