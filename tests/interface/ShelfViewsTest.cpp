@@ -152,15 +152,39 @@ TEST(ShelfViews, ShelfThatKeepsArchivesOnlyMakesNoViews)
 	EXPECT_EQ(2, container.CountChildren());
 }
 
+TEST(ShelfViews, SavedPlaceIsWhereTheViewIsNow)
+{
+	// The stream outlives the shelves that save to it.
+	BMallocIO io;
+	BView container(BRect(0, 0, 399, 299), "container", B_FOLLOW_ALL, 0);
+	HookedShelf shelf(&container);
+	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&io));
+	shelf.adjustment = BPoint(5, 7);
+	ASSERT_EQ(B_OK, shelf.AddReplicant(probe_archive(), BPoint(30, 40)));
+	BView* view = NULL;
+	shelf.ReplicantAt(0, &view);
+	ASSERT_NE(nullptr, view);
+	view->MoveTo(100, 120);
+	ASSERT_EQ(B_OK, shelf.Save());
+	EXPECT_EQ(BPoint(100, 120), BShelf::Private(&shelf).PositionAt(0));
+
+	// What the stream holds brings the view back there.
+	BView other(BRect(0, 0, 399, 299), "other", B_FOLLOW_ALL, 0);
+	io.Seek(0, SEEK_SET);
+	BShelf again(&io, &other);
+	ASSERT_EQ(1, other.CountChildren());
+	EXPECT_EQ(BPoint(100, 120), other.ChildAt(0)->Frame().LeftTop());
+}
+
 TEST(ShelfViews, SaveLocationIsTheStreamOrTheFileGiven)
 {
+	BMallocIO io;
 	BView container(BRect(0, 0, 99, 99), "container", B_FOLLOW_ALL, 0);
 	BShelf shelf(&container);
 	BDataIO* stream = (BDataIO*)1;
 	EXPECT_EQ(nullptr, shelf.SaveLocation(&stream));
 	EXPECT_EQ(nullptr, stream);
 
-	BMallocIO io;
 	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&io));
 	ASSERT_EQ(B_OK, shelf.AddReplicant(probe_archive(), BPoint(0, 0)));
 	EXPECT_GT(io.BufferLength(), 0u);

@@ -168,7 +168,8 @@ BShelf::BShelf(BDataIO* stream, BView* view, bool allowDrags, const char* shelfT
 
 BShelf::~BShelf()
 {
-	if (fData->dirty)
+	ShelfStore current(fData->store);
+	if (fData->dirty || Private(this).TakePositions(&current))
 		Save();
 	// The replicants' views are the shelf's: they go with it (the container
 	// view must still be there, as on the platform).
@@ -242,9 +243,13 @@ status_t BShelf::Save()
 		return B_OK;
 	if (fData->saveBlocked != B_OK)
 		return fData->saveBlocked;
-	status_t status = Private(this).Write(fData->store);
-	if (status == B_OK)
+	ShelfStore current(fData->store);
+	Private(this).TakePositions(&current);
+	status_t status = Private(this).Write(current);
+	if (status == B_OK) {
+		fData->store.Swap(current);
 		fData->dirty = false;
+	}
 	return status;
 }
 
@@ -969,9 +974,28 @@ void BShelf::Private::Init(BView* view, bool allowDrags, const char* shelfType)
 		window->AddHandler(fShelf);
 }
 
+bool BShelf::Private::TakePositions(ShelfStore* store) const
+{
+	// Where each live view is now is where it is saved: the replicant's
+	// code, or the user through its dragger, may have moved it.
+	bool moved = false;
+	for (const Data::Live& entry : fShelf->fData->live) {
+		int32 index = entry.view != NULL ? store->IndexOfId(entry.id) : -1;
+		if (index < 0)
+			continue;
+		BPoint now = entry.view->Frame().LeftTop();
+		if (store->ReplicantAt(index)->position != now) {
+			store->MoveTo(index, now);
+			moved = true;
+		}
+	}
+	return moved;
+}
+
 status_t BShelf::Private::Commit(ShelfStore* changed)
 {
 	Data* data = fShelf->fData;
+	TakePositions(changed);
 	if (HasSaveLocation()) {
 		if (data->saveBlocked != B_OK)
 			return data->saveBlocked;

@@ -60,6 +60,9 @@ public:
 	// and *refused set when the shelf's own hook refused the view.
 	status_t MakeView(const BMessage& archive, BPoint location, BView** view, std::string* why,
 	                  bool* refused);
+	// Inside the shelf: puts in store where each live view is now; true
+	// when one has moved.
+	bool TakePositions(BPrivate::ShelfStore* store) const;
 	// Inside the shelf: views for the replicants that have none and are not
 	// known zombies, and none for those that left.
 	void SyncViews();
