@@ -7,6 +7,8 @@
 #   - peak resident memory, kestovar / xlogo;
 #   - idle CPU of kestovar and of each host with 10 replicants per shelf
 #     (against its goal: 0.1 % of a core for kestovar, 0.05 % for a host);
+#   - idle CPU of the Desktop host running 10 live clocks / 10 xclock
+#     processes updating once a second (bench/replicants/idle_clocks.sh);
 #   - one scripting round trip / a raw AF_UNIX ping-pong of the same bytes
 #     between two C processes, and a D-Bus call of the same payload through a
 #     private bus daemon / the same round trip (ipc_bench), twice: with every
@@ -53,6 +55,9 @@ FIGURES=$WORK/figures
 
 echo "=== start-up, memory and idle CPU (bench/startup/measure.sh)"
 FIGURES=$FIGURES bash bench/startup/measure.sh "$BUILD"
+
+echo "=== live clocks at idle (bench/replicants/idle_clocks.sh)"
+FIGURES=$FIGURES bash bench/replicants/idle_clocks.sh "$BUILD"
 
 if [ -n "$IPC_BENCH" ]; then
 	echo "=== round trips, every process on one CPU ($IPC_BENCH --one-cpu)"
@@ -129,6 +134,13 @@ for name, goal in (("kestovar", 0.1), ("tracker", 0.05), ("deskbar", 0.05)):
             "%.3f %% of a core / %.2f %%" % (figures[key], goal))
     else:
         missing.append("idle CPU of " + name)
+
+if figures.get("xclock_percent", 0) > 0 and "live_clocks_percent" in figures:
+    row("idle CPU 10 live clocks / 10 xclock",
+        figures["live_clocks_percent"] / figures["xclock_percent"], "<= 1.0",
+        "%.3f %% / %.3f %% of a core" % (figures["live_clocks_percent"], figures["xclock_percent"]))
+else:
+    missing.append("idle CPU of live clocks (idle_clocks.sh gave no figures)")
 
 for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
     messenger = ipc.get("BM_MessengerRoundTrip")
