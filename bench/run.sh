@@ -23,6 +23,8 @@
 #     between, and the first request to each host, reported apart, is counted
 #     in the tick) and back to back; on one CPU and as the scheduler places
 #     the processes.
+#   - idle CPU of the Desktop host running 10 live clocks / 10 xclock
+#     processes updating once a second (bench/replicants/idle_clocks.sh);
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -62,6 +64,9 @@ FIGURES=$WORK/figures
 
 echo "=== start-up, memory and idle CPU (bench/startup/measure.sh)"
 FIGURES=$FIGURES bash bench/startup/measure.sh "$BUILD"
+
+echo "=== live clocks at idle (bench/replicants/idle_clocks.sh)"
+FIGURES=$FIGURES bash bench/replicants/idle_clocks.sh "$BUILD"
 
 if [ -n "$IPC_BENCH" ]; then
 	echo "=== round trips, every process on one CPU ($IPC_BENCH --one-cpu)"
@@ -146,6 +151,13 @@ for name, goal in (("kestovar", 0.05), ("tracker", 0.03), ("deskbar", 0.03)):
             "%.3f %% of a core / %.2f %%" % (figures[key], goal))
     else:
         missing.append("idle CPU of " + name)
+
+if figures.get("xclock_percent", 0) > 0 and "live_clocks_percent" in figures:
+    row("idle CPU 10 live clocks / 10 xclock",
+        figures["live_clocks_percent"] / figures["xclock_percent"], "<= 1.0",
+        "%.3f %% / %.3f %% of a core" % (figures["live_clocks_percent"], figures["xclock_percent"]))
+else:
+    missing.append("idle CPU of live clocks (idle_clocks.sh gave no figures)")
 
 for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
     messenger = ipc.get("BM_MessengerRoundTrip")

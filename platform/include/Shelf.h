@@ -67,6 +67,12 @@ public:
 
 	// Saves to ref from now on, in place of any stream.
 	status_t SetSaveLocation(const entry_ref* ref);
+	// Saves to stream from now on (written again from its start when it is
+	// a BPositionIO), in place of any file; the stream is the caller's.
+	status_t SetSaveLocation(BDataIO* stream);
+	// The file the shelf saves to, or NULL; *stream gets the stream it saves
+	// to, or NULL.
+	entry_ref* SaveLocation(BDataIO** stream) const;
 
 	// Adds the replicant archived in data with its view's left-top at
 	// location. The message belongs to the shelf from then on, whatever the

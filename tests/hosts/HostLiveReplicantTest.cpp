@@ -303,4 +303,134 @@ TEST(HostLiveReplicant, ProgramWrittenForThePlatformPutsALiveReplicantOnTheDeskt
 	ASSERT_TRUE(host.Stop());
 }
 
+// A replicant whose view takes the host down, when made or when first drawn,
+// is a zombie at the next start, said on stderr; shelfedit lists its mark and
+// clears it.
+TEST(HostLiveReplicant, ReplicantThatTakesTheHostDownIsAZombieAtTheNextStart)
+{
+	for (const char* when : {"instantiate", "draw"}) {
+		SCOPED_TRACE(when);
+		LiveCase live;
+		const std::string archivePath = live.Settings() + "/crasher.msg";
+		kesto::ProgramRun made =
+		    kesto::run_program(kesto::binary_path("crashing_provider"), {when, archivePath},
+		                       {"BEAPI_SETTINGS_DIR=" + live.Settings(), "BEAPI_BACKEND=headless"});
+		ASSERT_EQ(0, made.status) << made.err;
+		BMessage archive;
+		ASSERT_EQ(B_OK, archive.Unflatten(kesto::read_text_file(archivePath).data()));
+
+		Host host(kTracker);
+		ASSERT_TRUE(live.StartHost(&host));
+		BMessenger shelf = shelf_messenger(kTracker);
+		// The host goes down before it answers, or as it draws.
+		create_replicant(shelf, archive);
+		int status = 0;
+		ASSERT_TRUE(host.Process().Wait(kStartDeadline, &status)) << host.Output();
+		EXPECT_NE(0, status);
+
+		ASSERT_TRUE(live.StartHost(&host)) << host.Output();
+		shelf = shelf_messenger(kTracker);
+		ASSERT_EQ(1, count_replicants(shelf));
+		std::vector<int32> ids = replicant_ids(shelf);
+		ASSERT_EQ(1u, ids.size());
+		EXPECT_STREQ("Crasher", get_property_of_id(shelf, "Name", ids[0]).FindString("result"));
+		EXPECT_EQ((uint32)B_MESSAGE_NOT_UNDERSTOOD, get_view_frame(shelf, ids[0]).what);
+		EXPECT_NE(std::string::npos, host.Output().find("took the host down")) << host.Output();
+		ASSERT_TRUE(host.Stop());
+
+		const std::string file = shelf_file(kTracker, live.Settings());
+		const std::vector<std::string> env = {"BEAPI_SETTINGS_DIR=" + live.Settings()};
+		kesto::ProgramRun marks =
+		    kesto::run_program(kesto::binary_path("shelfedit"), {"marks", file}, env);
+		EXPECT_EQ(0, marks.status) << marks.err;
+		EXPECT_NE(std::string::npos, marks.out.find(std::to_string(ids[0]) + " 'Crasher'"))
+		    << marks.out;
+		kesto::ProgramRun cleared =
+		    kesto::run_program(kesto::binary_path("shelfedit"), {"clear-mark", file}, env);
+		EXPECT_EQ(0, cleared.status) << cleared.err;
+		marks = kesto::run_program(kesto::binary_path("shelfedit"), {"marks", file}, env);
+		EXPECT_NE(std::string::npos, marks.out.find("0 marked replicants")) << marks.out;
+	}
+}
+
+BMessage trash_request(uint32 what, int32 id = -1)
+{
+	BMessage request(what);
+	if (id < 0)
+		request.AddSpecifier("Trash");
+	else {
+		BMessage specifier(B_ID_SPECIFIER);
+		specifier.AddInt32("id", id);
+		specifier.AddString("property", "Trash");
+		request.AddSpecifier(&specifier);
+	}
+	return request;
+}
+
+// Every replicant removed goes to its shelf's trash; it comes back under its
+// own id, live, through shelfedit while the host is down and by scripting
+// while it runs.
+TEST(HostLiveReplicant, RemovedReplicantGoesToTheTrashAndComesBackUnderItsId)
+{
+	LiveCase live;
+	ASSERT_TRUE(live.InstallProvider());
+	BMessage archive;
+	ASSERT_TRUE(live.Archive(&archive));
+	Host host(kTracker);
+	ASSERT_TRUE(live.StartHost(&host));
+	BMessenger shelf = shelf_messenger(kTracker);
+	int32 first = create_replicant(shelf, archive);
+	int32 id = create_replicant(shelf, archive);
+	ASSERT_GT(id, first);
+	ASSERT_EQ(B_OK, delete_replicant(shelf, id));
+	EXPECT_EQ(1, count_replicants(shelf));
+
+	BMessage request = trash_request(B_GET_PROPERTY);
+	BMessage reply;
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ(id, reply.FindInt32("result"));
+	request = trash_request(B_GET_PROPERTY, id);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	BMessage kept;
+	ASSERT_EQ(B_OK, reply.FindMessage("result", &kept));
+	EXPECT_STREQ("Clock", kept.FindString("_name"));
+	ASSERT_TRUE(host.Stop());
+
+	const std::string file = shelf_file(kTracker, live.Settings());
+	const std::vector<std::string> env = {"BEAPI_SETTINGS_DIR=" + live.Settings()};
+	const std::string shelfedit = kesto::binary_path("shelfedit");
+	kesto::ProgramRun listed = kesto::run_program(shelfedit, {"trash", file}, env);
+	EXPECT_EQ(0, listed.status) << listed.err;
+	EXPECT_NE(std::string::npos, listed.out.find(std::to_string(id) + "      'Clock'"))
+	    << listed.out;
+	kesto::ProgramRun back =
+	    kesto::run_program(shelfedit, {"undelete", file, std::to_string(id)}, env);
+	ASSERT_EQ(0, back.status) << back.err;
+	kesto::ProgramRun twice =
+	    kesto::run_program(shelfedit, {"undelete", file, std::to_string(id)}, env);
+	EXPECT_EQ(1, twice.status);
+
+	ASSERT_TRUE(live.StartHost(&host));
+	shelf = shelf_messenger(kTracker);
+	EXPECT_EQ((std::vector<int32>{first, id}), replicant_ids(shelf));
+	EXPECT_EQ((uint32)B_REPLY, get_view_frame(shelf, id).what) << host.Output();
+	request = trash_request(B_COUNT_PROPERTIES);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ(0, reply.FindInt32("result"));
+
+	// On the running host, by scripting.
+	ASSERT_EQ(B_OK, delete_replicant(shelf, first));
+	request = trash_request(B_EXECUTE_PROPERTY, first);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ((uint32)B_REPLY, reply.what);
+	EXPECT_EQ(first, reply.FindInt32("id"));
+	EXPECT_EQ((std::vector<int32>{first, id}), replicant_ids(shelf));
+	EXPECT_EQ((uint32)B_REPLY, get_view_frame(shelf, first).what);
+	request = trash_request(B_EXECUTE_PROPERTY, first);
+	ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+	EXPECT_EQ((uint32)B_MESSAGE_NOT_UNDERSTOOD, reply.what);
+	EXPECT_EQ(B_BAD_INDEX, reply.FindInt32("error"));
+	ASSERT_TRUE(host.Stop());
+}
+
 } // namespace

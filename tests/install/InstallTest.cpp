@@ -155,11 +155,18 @@ TEST_F(InstallTest, PkgConfigBuildsAProgramThatRunsAndLoadsAsAnAddOn)
 		fclose(file);
 	}
 	const std::string program = Path("kit-probe");
-	kesto::ProgramRun build = kesto::run_program(
-	    "/bin/sh",
-	    {"-c", "c++ -Wall -Wextra -Werror -o \"$0\" \"$1\" $(pkg-config --cflags --libs be)",
-	     program, source},
-	    {"PKG_CONFIG_PATH=" + libDir + "/pkgconfig"}, kDeadline);
+#ifdef KESTO_SANITIZED_LAYER
+	const std::string sanitizer = " -fsanitize=address,undefined";
+#else
+	const std::string sanitizer;
+#endif
+	kesto::ProgramRun build =
+	    kesto::run_program("/bin/sh",
+	                       {"-c",
+	                        "c++ -Wall -Wextra -Werror" + sanitizer +
+	                            " -o \"$0\" \"$1\" $(pkg-config --cflags --libs be)",
+	                        program, source},
+	                       {"PKG_CONFIG_PATH=" + libDir + "/pkgconfig"}, kDeadline);
 	ASSERT_EQ(0, build.status) << build.out << build.err;
 
 	kesto::TestEnv env;

@@ -1,6 +1,8 @@
 // A shelf's replicants as views: made from their archives in the container
 // view, found by view and by the message given, deleted with their views, and
 // the hooks that let a shelf refuse or move a view.
+#include <DataIO.h>
+#include <Entry.h>
 #include <Message.h>
 #include <Shelf.h>
 #include <View.h>
@@ -9,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 
 // A replicant class of the program, found through its exported symbols.
 class ShelfProbeView : public BView {
@@ -145,6 +150,60 @@ TEST(ShelfViews, ShelfThatKeepsArchivesOnlyMakesNoViews)
 	EXPECT_EQ(0, container.CountChildren());
 	BShelf::Private(&shelf).SetInstantiates(true);
 	EXPECT_EQ(2, container.CountChildren());
+}
+
+TEST(ShelfViews, SavedPlaceIsWhereTheViewIsNow)
+{
+	// The stream outlives the shelves that save to it.
+	BMallocIO io;
+	BView container(BRect(0, 0, 399, 299), "container", B_FOLLOW_ALL, 0);
+	HookedShelf shelf(&container);
+	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&io));
+	shelf.adjustment = BPoint(5, 7);
+	ASSERT_EQ(B_OK, shelf.AddReplicant(probe_archive(), BPoint(30, 40)));
+	BView* view = NULL;
+	shelf.ReplicantAt(0, &view);
+	ASSERT_NE(nullptr, view);
+	view->MoveTo(100, 120);
+	ASSERT_EQ(B_OK, shelf.Save());
+	EXPECT_EQ(BPoint(100, 120), BShelf::Private(&shelf).PositionAt(0));
+
+	// What the stream holds brings the view back there.
+	BView other(BRect(0, 0, 399, 299), "other", B_FOLLOW_ALL, 0);
+	io.Seek(0, SEEK_SET);
+	BShelf again(&io, &other);
+	ASSERT_EQ(1, other.CountChildren());
+	EXPECT_EQ(BPoint(100, 120), other.ChildAt(0)->Frame().LeftTop());
+}
+
+TEST(ShelfViews, SaveLocationIsTheStreamOrTheFileGiven)
+{
+	BMallocIO io;
+	BView container(BRect(0, 0, 99, 99), "container", B_FOLLOW_ALL, 0);
+	BShelf shelf(&container);
+	BDataIO* stream = (BDataIO*)1;
+	EXPECT_EQ(nullptr, shelf.SaveLocation(&stream));
+	EXPECT_EQ(nullptr, stream);
+
+	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&io));
+	ASSERT_EQ(B_OK, shelf.AddReplicant(probe_archive(), BPoint(0, 0)));
+	EXPECT_GT(io.BufferLength(), 0u);
+	EXPECT_EQ(nullptr, shelf.SaveLocation(&stream));
+	EXPECT_EQ(&io, stream);
+
+	char dir[] = "/tmp/kesto-shelf-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(dir));
+	const std::string path = std::string(dir) + "/Shelf";
+	entry_ref ref;
+	ASSERT_EQ(B_OK, get_ref_for_path(path.c_str(), &ref));
+	ASSERT_EQ(B_OK, shelf.SetSaveLocation(&ref));
+	ASSERT_EQ(B_OK, shelf.Save());
+	entry_ref* saved = shelf.SaveLocation(&stream);
+	ASSERT_NE(nullptr, saved);
+	EXPECT_EQ(nullptr, stream);
+	EXPECT_STREQ("Shelf", saved->name);
+	unlink(path.c_str());
+	rmdir(dir);
 }
 
 } // namespace

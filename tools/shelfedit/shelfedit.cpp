@@ -10,6 +10,8 @@
 
 #include "ShelfEditor.h"
 #include "app/private/MessagePrivate.h"
+#include "interface/private/ShelfJournal.h"
+#include "interface/private/ShelfTrash.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/RuntimeDirs.h"
 
@@ -19,8 +21,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,10 @@ void usage(FILE* out)
 	             "       shelfedit salvage [--force] FILE\n"
 	             "       shelfedit --quarantine-unknown [--force] FILE\n"
 	             "       shelfedit restore [--force] FILE\n"
+	             "       shelfedit marks [FILE|desktop|deskbar]\n"
+	             "       shelfedit clear-mark [--force] FILE [ID...]\n"
+	             "       shelfedit trash [FILE|desktop|deskbar]\n"
+	             "       shelfedit undelete [--force] FILE ID\n"
 	             "       shelfedit --help | --version\n"
 	             "Lists and changes the shelf files of the shelf hosts while the host is down.\n"
 	             "FILE is a shelf file, or desktop or deskbar for the hosts' own files under\n"
@@ -53,6 +61,10 @@ void usage(FILE* out)
 	             "kestovar's window or bescript then; --force is for a hung host only), backs\n"
 	             "the file up to FILE.bak-<time>, replaces it atomically and reads it back.\n"
 	             "Ids never change and the id counter never goes down.\n"
+	             "marks lists the replicants that took their host down when their view was\n"
+	             "made (the host keeps them as zombies); clear-mark lets the host try them again\n"
+	             "(all of them without IDs). trash lists the newest replicants removed from a\n"
+	             "shelf; undelete puts one back under its own id.\n"
 	             "Exit status: 0 done, 1 failed, 2 usage.\n");
 }
 
@@ -580,6 +592,176 @@ int restore(const Arguments& args)
 	return 0;
 }
 
+int marks(const Arguments& args)
+{
+	if (args.positional.size() > 1) {
+		usage(stderr);
+		return 2;
+	}
+	std::vector<std::string> files = args.positional;
+	if (files.empty())
+		files = {"desktop", "deskbar"};
+	int status = 0;
+	for (const std::string& file : files) {
+		std::string path = shelf_path(file);
+		BPrivate::ShelfJournal journal;
+		if (path.empty() || BPrivate::read_shelf_journal(path, &journal) != B_OK) {
+			fprintf(stderr, "shelfedit: %s: the journal does not read\n",
+			        BPrivate::shelf_journal_path(path).c_str());
+			status = 1;
+			continue;
+		}
+		ShelfEditor editor(path);
+		editor.Read(true);
+		printf("# %s: %d marked replicant%s\n", path.c_str(), (int)journal.marked.size(),
+		       journal.marked.size() == 1 ? "" : "s");
+		for (uint32 id : journal.marked) {
+			int32 index = editor.Store().IndexOfId(id);
+			const char* name =
+			    index >= 0 ? name_of(editor.Store().ReplicantAt(index)->archive) : NULL;
+			printf("%u %s\n", (unsigned)id,
+			       index < 0 ? "(no longer on the shelf)"
+			                 : (name != NULL ? ("'" + std::string(name) + "'").c_str() : "-"));
+		}
+	}
+	return status;
+}
+
+int clear_mark(const Arguments& args)
+{
+	if (args.positional.empty()) {
+		usage(stderr);
+		return 2;
+	}
+	std::string path = shelf_path(args.positional[0]);
+	ShelfEditor editor(path);
+	if (path.empty() || !editor.MayChange(args.force))
+		return 1;
+	BPrivate::ShelfJournal journal;
+	if (BPrivate::read_shelf_journal(path, &journal) != B_OK)
+		fprintf(stderr, "shelfedit: %s: the journal does not read; it is cleared\n",
+		        BPrivate::shelf_journal_path(path).c_str());
+	std::vector<uint32> ids;
+	for (size_t i = 1; i < args.positional.size(); i++) {
+		uint32 id = 0;
+		if (!parse_id(args.positional[i], &id)) {
+			fprintf(stderr, "shelfedit: %s: not an id\n", args.positional[i].c_str());
+			return 2;
+		}
+		if (!journal.IsMarked(id)) {
+			fprintf(stderr, "shelfedit: %s: replicant %u is not marked\n", path.c_str(),
+			        (unsigned)id);
+			return 1;
+		}
+		ids.push_back(id);
+	}
+	size_t before = journal.marked.size();
+	if (ids.empty())
+		journal.marked.clear();
+	for (uint32 id : ids)
+		journal.marked.erase(std::find(journal.marked.begin(), journal.marked.end(), id));
+	// A host that is down makes nothing: what it was making is no mark.
+	journal.pending.clear();
+	status_t status = BPrivate::write_shelf_journal(path, journal);
+	if (status != B_OK) {
+		fprintf(stderr, "shelfedit: %s: cannot write the journal (error 0x%08x)\n", path.c_str(),
+		        (unsigned)status);
+		return 1;
+	}
+	printf("%s: %d mark%s cleared\n", path.c_str(), (int)(before - journal.marked.size()),
+	       before - journal.marked.size() == 1 ? "" : "s");
+	return 0;
+}
+
+int trash(const Arguments& args)
+{
+	if (args.positional.size() > 1) {
+		usage(stderr);
+		return 2;
+	}
+	std::vector<std::string> files = args.positional;
+	if (files.empty())
+		files = {"desktop", "deskbar"};
+	int status = 0;
+	for (const std::string& file : files) {
+		std::string path = shelf_path(file);
+		std::vector<BPrivate::TrashEntry> entries;
+		if (path.empty() || BPrivate::read_shelf_trash(path, &entries) != B_OK) {
+			fprintf(stderr, "shelfedit: %s: the trash does not read\n",
+			        BPrivate::shelf_trash_path(path).c_str());
+			status = 1;
+			continue;
+		}
+		printf("# %s: %d replicant%s in the trash\n", path.c_str(), (int)entries.size(),
+		       entries.size() == 1 ? "" : "s");
+		if (entries.empty())
+			continue;
+		printf("%-6s %-20s %-20s %s\n", "ID", "NAME", "REMOVED", "CLASS");
+		for (const BPrivate::TrashEntry& entry : entries) {
+			char when[32] = "-";
+			time_t seconds = (time_t)entry.time;
+			struct tm local;
+			if (localtime_r(&seconds, &local) != NULL)
+				strftime(when, sizeof(when), "%Y-%m-%d %H:%M:%S", &local);
+			const char* className = NULL;
+			entry.archive.FindString("class", &className);
+			printf("%-6u %-20s %-20s %s\n", (unsigned)entry.id,
+			       entry.name.empty() ? "-" : ("'" + entry.name + "'").c_str(), when,
+			       className != NULL ? className : "-");
+		}
+	}
+	return status;
+}
+
+int undelete(const Arguments& args)
+{
+	uint32 id = 0;
+	if (args.positional.size() != 2) {
+		usage(stderr);
+		return 2;
+	}
+	if (!parse_id(args.positional[1], &id)) {
+		fprintf(stderr, "shelfedit: %s: not an id\n", args.positional[1].c_str());
+		return 2;
+	}
+	std::string path = shelf_path(args.positional[0]);
+	ShelfEditor editor(path);
+	if (path.empty() || !editor.MayChange(args.force) || !editor.Read(true))
+		return 1;
+	std::vector<BPrivate::TrashEntry> entries;
+	if (BPrivate::read_shelf_trash(path, &entries) != B_OK) {
+		fprintf(stderr, "shelfedit: %s: the trash does not read\n",
+		        BPrivate::shelf_trash_path(path).c_str());
+		return 1;
+	}
+	for (size_t i = entries.size(); i-- > 0;) {
+		if (entries[i].id != id)
+			continue;
+		ShelfStore changed(editor.Store());
+		if (changed.Insert(id, entries[i].archive, entries[i].position) != B_OK) {
+			fprintf(stderr, "shelfedit: %s: replicant %u is on the shelf already\n", path.c_str(),
+			        (unsigned)id);
+			return 1;
+		}
+		editor.SetChanged(changed);
+		// The shelf first: a crash between the two leaves the replicant in
+		// both, never in neither.
+		if (!editor.Commit())
+			return 1;
+		entries.erase(entries.begin() + i);
+		if (BPrivate::write_shelf_trash(path, entries) != B_OK)
+			fprintf(stderr,
+			        "shelfedit: %s: the replicant is back, but the trash cannot be "
+			        "written; it still lists it\n",
+			        path.c_str());
+		printf("%s: replicant %u is back\n", path.c_str(), (unsigned)id);
+		return 0;
+	}
+	fprintf(stderr, "shelfedit: %s: no replicant of id %u in the trash\n", path.c_str(),
+	        (unsigned)id);
+	return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -655,6 +837,14 @@ int main(int argc, char** argv)
 		return quarantine(args);
 	if (args.command == "restore")
 		return restore(args);
+	if (args.command == "marks")
+		return marks(args);
+	if (args.command == "clear-mark")
+		return clear_mark(args);
+	if (args.command == "trash")
+		return trash(args);
+	if (args.command == "undelete")
+		return undelete(args);
 	fprintf(stderr, "shelfedit: unknown command %s\n", args.command.c_str());
 	usage(stderr);
 	return 2;

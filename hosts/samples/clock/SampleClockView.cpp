@@ -7,9 +7,11 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/time.h>
 #include <time.h>
 
 const uint32 kTick = 'tick';
+const uint32 kFirstTick = 'tck1';
 
 SampleClockView::SampleClockView(BRect frame, const char* name, const char* addOn)
     : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW), fTicker(NULL)
@@ -46,10 +48,7 @@ status_t SampleClockView::Archive(BMessage* archive, bool deep) const
 
 void SampleClockView::AttachedToWindow()
 {
-	// A message a second keeps the hands going wherever the view lives: in
-	// its own window or on a shelf.
-	BMessage tick(kTick);
-	fTicker = new BMessageRunner(BMessenger(this), &tick, 1000000);
+	_StartTicking();
 }
 
 void SampleClockView::DetachedFromWindow()
@@ -85,9 +84,31 @@ void SampleClockView::Draw(BRect)
 
 void SampleClockView::MessageReceived(BMessage* message)
 {
-	if (message->what == kTick) {
+	switch (message->what) {
+	case kFirstTick: {
+		// From the turn of this second on, a message a second.
+		delete fTicker;
+		BMessage tick(kTick);
+		fTicker = new BMessageRunner(BMessenger(this), &tick, 1000000);
 		Invalidate();
-		return;
+		break;
 	}
-	BView::MessageReceived(message);
+	case kTick:
+		Invalidate();
+		break;
+	default:
+		BView::MessageReceived(message);
+	}
+}
+
+void SampleClockView::_StartTicking()
+{
+	// The first tick waits for the turn of the second, as the clock's face
+	// does; clocks on one shelf then tick together and are drawn together.
+	struct timeval now;
+	gettimeofday(&now, NULL);
+	bigtime_t toNextSecond = 1000000 - now.tv_usec;
+	BMessage first(kFirstTick);
+	delete fTicker;
+	fTicker = new BMessageRunner(BMessenger(this), &first, toNextSecond, 1);
 }

@@ -23,6 +23,8 @@ public:
 	virtual void MessageReceived(BMessage* message);
 
 private:
+	void _StartTicking();
+
 	char fAddOn[B_MIME_TYPE_LENGTH];
 	BMessageRunner* fTicker;
 };

@@ -4,6 +4,8 @@
 #include <DataIO.h>
 #include <Entry.h>
 #include <Message.h>
+#include <MessageRunner.h>
+#include <Messenger.h>
 #include <Path.h>
 #include <PropertyInfo.h>
 #include <View.h>
@@ -11,24 +13,32 @@
 
 #include "app/private/SuiteInfo.h"
 #include "private/ShelfFile.h"
+#include "private/ShelfJournal.h"
 #include "private/ShelfPrivate.h"
 #include "private/ShelfScripting.h"
 #include "private/ShelfStore.h"
+#include "private/ShelfTrash.h"
 #include "private/ViewPrivate.h"
 #include "support/private/InstantiationFailure.h"
 
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+using BPrivate::ShelfJournal;
 using BPrivate::ShelfRequest;
 using BPrivate::ShelfStore;
 
 namespace {
+
+// To the shelf, once the views it made may have drawn: their marks go.
+const uint32 kViewsDrawn = '_SVD';
 
 property_info sShelfProperties[] = {
     {"Replicant",
@@ -56,7 +66,30 @@ property_info sShelfProperties[] = {
      {},
      {},
      {}},
+    {"Trash",
+     {B_COUNT_PROPERTIES, B_GET_PROPERTY, 0},
+     {B_DIRECT_SPECIFIER, 0},
+     "The replicants removed from the shelf, newest last: their count, or their ids.",
+     0,
+     {B_INT32_TYPE},
+     {},
+     {}},
+    {"Trash",
+     {B_GET_PROPERTY, B_EXECUTE_PROPERTY, 0},
+     {B_ID_SPECIFIER, 0},
+     "A removed replicant's archive; execute puts it back on the shelf under its id.",
+     0,
+     {B_MESSAGE_TYPE},
+     {},
+     {}},
     {}};
+
+void trash_not_understood(BMessage* reply, status_t error, const std::string& text)
+{
+	reply->what = B_MESSAGE_NOT_UNDERSTOOD;
+	reply->AddInt32("error", error);
+	reply->AddString("message", text.c_str());
+}
 
 } // namespace
 
@@ -68,6 +101,8 @@ struct BShelf::Data {
 	// written again from its start (the shelf then saves there).
 	BDataIO* stream = NULL;
 	BPositionIO* saveStream = NULL;
+	// What SaveLocation() hands out.
+	entry_ref saveRef;
 	// Set when the save location holds a file that could not be read:
 	// saving over it would lose it, so changes fail with this status.
 	status_t saveBlocked = B_OK;
@@ -91,6 +126,12 @@ struct BShelf::Data {
 	};
 	std::vector<Live> live;
 	bool instantiates = true;
+
+	// Beside a shelf file: the replicants being made, marked so that one
+	// that takes the host down is a zombie at the next start.
+	ShelfJournal journal;
+	bool drawnPosted = false;
+	std::unique_ptr<BMessageRunner> drawnRunner;
 
 	Live* LiveFor(uint32 id)
 	{
@@ -127,7 +168,8 @@ BShelf::BShelf(BDataIO* stream, BView* view, bool allowDrags, const char* shelfT
 
 BShelf::~BShelf()
 {
-	if (fData->dirty)
+	ShelfStore current(fData->store);
+	if (fData->dirty || Private(this).TakePositions(&current))
 		Save();
 	// The replicants' views are the shelf's: they go with it (the container
 	// view must still be there, as on the platform).
@@ -138,6 +180,12 @@ BShelf::~BShelf()
 		}
 	}
 	fData->live.clear();
+	fData->drawnRunner.reset();
+	// A shelf that ends in order was taken down by none of its views.
+	if (!fData->journal.pending.empty()) {
+		fData->journal.pending.clear();
+		BPrivate::write_shelf_journal(fData->savePath, fData->journal);
+	}
 	if (fData->view != NULL && BView::Private(fData->view).Shelf() == this)
 		BView::Private(fData->view).SetShelf(NULL);
 	if (Looper() != NULL)
@@ -147,6 +195,21 @@ BShelf::~BShelf()
 
 void BShelf::MessageReceived(BMessage* message)
 {
+	if (message->what == kViewsDrawn) {
+		Private(this).ViewsDrawn();
+		return;
+	}
+	int32 index = -1;
+	BMessage specifier;
+	int32 form = 0;
+	const char* property = NULL;
+	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) == B_OK &&
+	    property != NULL && strcmp(property, "Trash") == 0) {
+		BMessage reply(B_REPLY);
+		Private(this).AnswerTrash(message, specifier, form, &reply);
+		message->SendReply(&reply);
+		return;
+	}
 	ShelfRequest decision;
 	BMessage reply(B_REPLY);
 	BPrivate::decide_shelf_request(fData->store, message, &decision, &reply);
@@ -180,9 +243,13 @@ status_t BShelf::Save()
 		return B_OK;
 	if (fData->saveBlocked != B_OK)
 		return fData->saveBlocked;
-	status_t status = Private(this).Write(fData->store);
-	if (status == B_OK)
+	ShelfStore current(fData->store);
+	Private(this).TakePositions(&current);
+	status_t status = Private(this).Write(current);
+	if (status == B_OK) {
+		fData->store.Swap(current);
 		fData->dirty = false;
+	}
 	return status;
 }
 
@@ -201,6 +268,8 @@ BHandler* BShelf::ResolveSpecifier(BMessage* message, int32 index, BMessage* spe
 {
 	// "View" below a replicant is the replicant's live view, which takes the
 	// specifiers below it; the shelf answers everything else about replicants.
+	if (property != NULL && strcmp(property, "Trash") == 0)
+		return this;
 	if (property != NULL && strcmp(property, "Replicant") == 0) {
 		BMessage below;
 		const char* belowProperty = NULL;
@@ -295,6 +364,27 @@ status_t BShelf::SetSaveLocation(const entry_ref* ref)
 	return B_OK;
 }
 
+status_t BShelf::SetSaveLocation(BDataIO* stream)
+{
+	fData->savePath.clear();
+	fData->stream = stream;
+	fData->saveStream = dynamic_cast<BPositionIO*>(stream);
+	fData->saveBlocked = B_OK;
+	if (fData->dirty)
+		return Save();
+	return B_OK;
+}
+
+entry_ref* BShelf::SaveLocation(BDataIO** stream) const
+{
+	if (stream != NULL)
+		*stream = fData->savePath.empty() ? fData->stream : NULL;
+	if (fData->savePath.empty() ||
+	    get_ref_for_path(fData->savePath.c_str(), &fData->saveRef) != B_OK)
+		return NULL;
+	return &fData->saveRef;
+}
+
 status_t BShelf::AddReplicant(BMessage* data, BPoint location)
 {
 	return Private(this).AddReplicant(data, location, NULL);
@@ -325,6 +415,23 @@ status_t BShelf::DeleteReplicant(int32 index)
 	// shelf; the view goes after it.
 	uint32 id = replicant->id;
 	BMessage archive(replicant->archive);
+	// Nothing removed is lost: it goes to the trash first.
+	if (!fData->savePath.empty()) {
+		BPrivate::TrashEntry trashed;
+		trashed.id = id;
+		const char* name = NULL;
+		if (archive.FindString("_name", &name) == B_OK && name != NULL)
+			trashed.name = name;
+		trashed.time = (int64)::time(NULL);
+		trashed.archive = archive;
+		trashed.position = replicant->position;
+		status_t status = BPrivate::add_to_shelf_trash(fData->savePath, trashed);
+		if (status != B_OK) {
+			fprintf(stderr, "%s: cannot put replicant %u in the trash (error 0x%08x); it stays\n",
+			        program_invocation_short_name, (unsigned)id, (unsigned)status);
+			return status;
+		}
+	}
 	ShelfStore changed(fData->store);
 	changed.RemoveAt(index);
 	status_t status = Private(this).Commit(&changed);
@@ -451,6 +558,7 @@ status_t BShelf::Private::SetSavePath(const char* path)
 	data->saveBlocked = status;
 	data->store.Swap(loaded);
 	data->dirty = false;
+	ReadJournal();
 	Changed();
 	return status;
 }
@@ -523,26 +631,29 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 	if (status != B_OK)
 		return status;
 
-	// The view is made before the replicant joins, so that a refused view
-	// leaves the shelf as it was.
+	// The replicant is saved before its view is made, so that one whose
+	// code takes the host down is still there, a zombie, at the next start;
+	// a view the shelf refuses puts the shelf back as it was.
+	ShelfStore before(data->store);
+	status = Commit(&changed);
+	if (status != B_OK)
+		return status;
 	BView* view = NULL;
 	std::string why;
 	bool zombie = false;
 	if (data->instantiates && data->view != NULL) {
+		Mark({newId});
 		bool refused = false;
 		status = MakeView(*archive, location, &view, &why, &refused);
-		if (refused)
-			return B_NOT_ALLOWED;
-		if (status != B_OK) {
-			if (!data->allowZombies)
-				return status;
-			zombie = true;
+		if (refused || (status != B_OK && !data->allowZombies)) {
+			Commit(&before);
+			return refused ? (status_t)B_NOT_ALLOWED : status;
 		}
-	}
-	status = Commit(&changed);
-	if (status != B_OK) {
-		delete view;
-		return status;
+		zombie = status != B_OK;
+		if (zombie && !data->savePath.empty()) {
+			data->journal.pending.clear();
+			BPrivate::write_shelf_journal(data->savePath, data->journal);
+		}
 	}
 	Data::Live entry;
 	entry.id = newId;
@@ -559,6 +670,154 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 		*id = newId;
 	Changed();
 	return B_OK;
+}
+
+status_t BShelf::Private::Undelete(uint32 id)
+{
+	Data* data = fShelf->fData;
+	if (data->savePath.empty())
+		return B_NO_INIT;
+	std::vector<BPrivate::TrashEntry> trash;
+	status_t status = BPrivate::read_shelf_trash(data->savePath, &trash);
+	if (status != B_OK)
+		return status;
+	// The newest of that id, should it have been removed more than once.
+	for (size_t i = trash.size(); i-- > 0;) {
+		if (trash[i].id != id)
+			continue;
+		ShelfStore changed(data->store);
+		status = changed.Insert(id, trash[i].archive, trash[i].position);
+		if (status == B_OK)
+			status = Commit(&changed);
+		if (status != B_OK)
+			return status;
+		trash.erase(trash.begin() + i);
+		status = BPrivate::write_shelf_trash(data->savePath, trash);
+		if (status != B_OK)
+			fprintf(stderr,
+			        "%s: replicant %u is back, but the trash cannot be written (error 0x%08x)\n",
+			        program_invocation_short_name, (unsigned)id, (unsigned)status);
+		Changed();
+		return B_OK;
+	}
+	return B_BAD_INDEX;
+}
+
+void BShelf::Private::AnswerTrash(BMessage* message, const BMessage& specifier, int32 form,
+                                  BMessage* reply)
+{
+	Data* data = fShelf->fData;
+	std::vector<BPrivate::TrashEntry> trash;
+	status_t status = data->savePath.empty() ? (status_t)B_NO_INIT
+	                                         : BPrivate::read_shelf_trash(data->savePath, &trash);
+	if (status != B_OK) {
+		trash_not_understood(reply, status, "this shelf has no trash that reads");
+		return;
+	}
+	if (form == B_DIRECT_SPECIFIER && message->what == B_COUNT_PROPERTIES) {
+		reply->AddInt32("result", (int32)trash.size());
+		reply->AddInt32("error", B_OK);
+		return;
+	}
+	if (form == B_DIRECT_SPECIFIER && message->what == B_GET_PROPERTY) {
+		for (const BPrivate::TrashEntry& entry : trash)
+			reply->AddInt32("result", (int32)entry.id);
+		reply->AddInt32("error", B_OK);
+		return;
+	}
+	int32 id = -1;
+	if (form != B_ID_SPECIFIER || specifier.FindInt32("id", &id) != B_OK ||
+	    (message->what != B_GET_PROPERTY && message->what != B_EXECUTE_PROPERTY)) {
+		trash_not_understood(reply, B_BAD_SCRIPT_SYNTAX,
+		                     "\"Trash\" takes count or get, or get or execute with an id");
+		return;
+	}
+	if (message->what == B_GET_PROPERTY) {
+		for (size_t i = trash.size(); i-- > 0;) {
+			if (trash[i].id == (uint32)id) {
+				reply->AddMessage("result", &trash[i].archive);
+				reply->AddInt32("error", B_OK);
+				return;
+			}
+		}
+		trash_not_understood(reply, B_BAD_INDEX,
+		                     "no replicant of id " + std::to_string(id) + " in the trash");
+		return;
+	}
+	status = id > 0 ? Undelete((uint32)id) : (status_t)B_BAD_INDEX;
+	if (status == B_BAD_INDEX && fShelf->IndexOf((uint32)id) >= 0) {
+		trash_not_understood(reply, B_BAD_INDEX,
+		                     "replicant " + std::to_string(id) + " is on the shelf already");
+		return;
+	}
+	if (status != B_OK) {
+		trash_not_understood(
+		    reply, status, "replicant " + std::to_string(id) + " cannot come back from the trash");
+		return;
+	}
+	reply->AddInt32("id", id);
+	reply->AddInt32("error", B_OK);
+}
+
+void BShelf::Private::ReadJournal()
+{
+	Data* data = fShelf->fData;
+	if (data->savePath.empty())
+		return;
+	status_t status = BPrivate::read_shelf_journal(data->savePath, &data->journal);
+	if (status != B_OK)
+		fprintf(stderr, "%s: the journal beside %s does not read: it is started again\n",
+		        program_invocation_short_name, data->savePath.c_str());
+	if (data->journal.pending.empty())
+		return;
+	// What was being made when the host last ended took it down.
+	for (uint32 id : data->journal.pending) {
+		if (data->journal.IsMarked(id))
+			continue;
+		data->journal.marked.push_back(id);
+		fprintf(stderr,
+		        "%s: replicant %u took the host down when its view was made or first drawn; it "
+		        "stays a zombie until its mark is cleared (shelfedit clear-mark %s %u)\n",
+		        program_invocation_short_name, (unsigned)id, data->savePath.c_str(), (unsigned)id);
+	}
+	data->journal.pending.clear();
+	BPrivate::write_shelf_journal(data->savePath, data->journal);
+}
+
+void BShelf::Private::Mark(const std::vector<uint32>& ids)
+{
+	Data* data = fShelf->fData;
+	if (data->savePath.empty() || ids.empty())
+		return;
+	data->journal.pending = ids;
+	status_t status = BPrivate::write_shelf_journal(data->savePath, data->journal);
+	if (status != B_OK)
+		fprintf(stderr, "%s: cannot write the journal beside %s (error 0x%08x)\n",
+		        program_invocation_short_name, data->savePath.c_str(), (unsigned)status);
+	// The marks go once the window has drawn what was made.
+	BWindow* window = data->view != NULL ? data->view->Window() : NULL;
+	if (window != NULL && !data->drawnPosted) {
+		data->drawnPosted = true;
+		window->PostMessage(kViewsDrawn, fShelf);
+	}
+}
+
+void BShelf::Private::ViewsDrawn()
+{
+	Data* data = fShelf->fData;
+	data->drawnPosted = false;
+	BWindow* window = data->view != NULL ? data->view->Window() : NULL;
+	if (window != NULL && window->NeedsUpdate() && !window->IsHidden()) {
+		// Not drawn yet: asked again a little later.
+		BMessage drawn(kViewsDrawn);
+		data->drawnRunner.reset(new BMessageRunner(BMessenger(fShelf), &drawn, 20000, 1));
+		data->drawnPosted = true;
+		return;
+	}
+	if (data->journal.pending.empty())
+		return;
+	data->journal.pending.clear();
+	BPrivate::write_shelf_journal(data->savePath, data->journal);
 }
 
 void BShelf::Private::SetInstantiates(bool state)
@@ -634,6 +893,15 @@ void BShelf::Private::SyncViews()
 	}
 	if (!data->instantiates || data->view == NULL)
 		return;
+	std::vector<uint32> toMake;
+	for (int32 i = 0; i < data->store.CountReplicants(); i++) {
+		const ShelfStore::Replicant* replicant = data->store.ReplicantAt(i);
+		const Data::Live* entry = data->LiveFor(replicant->id);
+		if ((entry == NULL || (entry->view == NULL && !entry->zombie)) &&
+		    !data->journal.IsMarked(replicant->id))
+			toMake.push_back(replicant->id);
+	}
+	Mark(toMake);
 	for (int32 i = 0; i < data->store.CountReplicants(); i++) {
 		const ShelfStore::Replicant* replicant = data->store.ReplicantAt(i);
 		Data::Live* entry = data->LiveFor(replicant->id);
@@ -646,15 +914,29 @@ void BShelf::Private::SyncViews()
 		}
 		std::string why;
 		bool refused = false;
+		if (data->journal.IsMarked(replicant->id)) {
+			entry->zombie = true;
+			fprintf(stderr,
+			        "%s: replicant %u is a zombie: it took the host down the last time its "
+			        "view was made\n",
+			        program_invocation_short_name, (unsigned)replicant->id);
+			continue;
+		}
 		if (MakeView(replicant->archive, replicant->position, &entry->view, &why, &refused) !=
 		    B_OK) {
 			entry->zombie = true;
+			// Made and failed without harm: it needs no mark.
+			auto& pending = data->journal.pending;
+			pending.erase(std::remove(pending.begin(), pending.end(), replicant->id),
+			              pending.end());
 			fprintf(stderr, "%s: replicant %u is a zombie: %s\n", program_invocation_short_name,
 			        (unsigned)replicant->id, why.c_str());
 			continue;
 		}
 		data->view->AddChild(entry->view);
 	}
+	if (!data->savePath.empty() && data->journal.pending.size() != toMake.size())
+		BPrivate::write_shelf_journal(data->savePath, data->journal);
 }
 
 BPoint BShelf::Private::PositionAt(int32 index) const
@@ -692,9 +974,28 @@ void BShelf::Private::Init(BView* view, bool allowDrags, const char* shelfType)
 		window->AddHandler(fShelf);
 }
 
+bool BShelf::Private::TakePositions(ShelfStore* store) const
+{
+	// Where each live view is now is where it is saved: the replicant's
+	// code, or the user through its dragger, may have moved it.
+	bool moved = false;
+	for (const Data::Live& entry : fShelf->fData->live) {
+		int32 index = entry.view != NULL ? store->IndexOfId(entry.id) : -1;
+		if (index < 0)
+			continue;
+		BPoint now = entry.view->Frame().LeftTop();
+		if (store->ReplicantAt(index)->position != now) {
+			store->MoveTo(index, now);
+			moved = true;
+		}
+	}
+	return moved;
+}
+
 status_t BShelf::Private::Commit(ShelfStore* changed)
 {
 	Data* data = fShelf->fData;
+	TakePositions(changed);
 	if (HasSaveLocation()) {
 		if (data->saveBlocked != B_OK)
 			return data->saveBlocked;

@@ -44,7 +44,8 @@ struct Image {
 	ino_t node;
 };
 
-std::mutex sLock;
+// Recursive: an add-on's constructors, run as it loads, may ask about images.
+std::recursive_mutex sLock;
 std::vector<Image> sImages;
 image_id sNextId = 1;
 int32 sSequence = 0;
@@ -148,48 +149,9 @@ Image* find_image(image_id id)
 	return NULL;
 }
 
-// Where the dynamic section's DT_FLAGS_1 entry holds DF_1_PIE in the ELF
-// file open as fd, or 0 when it holds no such flag. B_NOT_AN_EXECUTABLE for
-// a file that is no ELF object of this machine's kind that can be loaded.
-status_t find_pie_flag(int fd, off_t* flagOffset, ElfW(Xword) * flags)
-{
-	*flagOffset = 0;
-	ElfW(Ehdr) header;
-	if (pread(fd, &header, sizeof(header), 0) != (ssize_t)sizeof(header) ||
-	    memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-	    header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
-	    header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr)) ||
-	    header.e_phnum == 0 || header.e_phnum > 256)
-		return B_NOT_AN_EXECUTABLE;
-	std::vector<ElfW(Phdr)> programHeaders(header.e_phnum);
-	size_t size = programHeaders.size() * sizeof(ElfW(Phdr));
-	if (pread(fd, programHeaders.data(), size, header.e_phoff) != (ssize_t)size)
-		return B_NOT_AN_EXECUTABLE;
-	for (const ElfW(Phdr) & program : programHeaders) {
-		if (program.p_type != PT_DYNAMIC)
-			continue;
-		size_t count = program.p_filesz / sizeof(ElfW(Dyn));
-		if (count == 0 || count > 4096)
-			return B_NOT_AN_EXECUTABLE;
-		std::vector<ElfW(Dyn)> entries(count);
-		if (pread(fd, entries.data(), count * sizeof(ElfW(Dyn)), program.p_offset) !=
-		    (ssize_t)(count * sizeof(ElfW(Dyn))))
-			return B_NOT_AN_EXECUTABLE;
-		for (size_t i = 0; i < count && entries[i].d_tag != DT_NULL; i++) {
-			if (entries[i].d_tag == DT_FLAGS_1 && (entries[i].d_un.d_val & DF_1_PIE) != 0) {
-				*flagOffset = program.p_offset + i * sizeof(ElfW(Dyn));
-				*flags = entries[i].d_un.d_val;
-				return B_OK;
-			}
-		}
-		return B_OK;
-	}
-	return B_OK;
-}
-
 // A descriptor of a private copy of the file open as fd whose DF_1_PIE flag
 // is cleared.
-status_t loadable_copy(int fd, off_t flagOffset, ElfW(Xword) flags, FileDescriptor* copy)
+status_t loadable_copy(int fd, off_t flagOffset, uint64 flags, FileDescriptor* copy)
 {
 	struct stat st;
 	if (fstat(fd, &st) != 0)
@@ -227,6 +189,42 @@ status_t status_for_dlerror(const char* message)
 
 namespace BPrivate {
 
+status_t find_pie_flag(int fd, off_t* flagOffset, uint64* flags)
+{
+	*flagOffset = 0;
+	ElfW(Ehdr) header;
+	if (pread(fd, &header, sizeof(header), 0) != (ssize_t)sizeof(header) ||
+	    memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+	    header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+	    header.e_type != ET_DYN || header.e_phentsize != sizeof(ElfW(Phdr)) ||
+	    header.e_phnum == 0 || header.e_phnum > 256)
+		return B_NOT_AN_EXECUTABLE;
+	std::vector<ElfW(Phdr)> programHeaders(header.e_phnum);
+	size_t size = programHeaders.size() * sizeof(ElfW(Phdr));
+	if (pread(fd, programHeaders.data(), size, header.e_phoff) != (ssize_t)size)
+		return B_NOT_AN_EXECUTABLE;
+	for (const ElfW(Phdr) & program : programHeaders) {
+		if (program.p_type != PT_DYNAMIC)
+			continue;
+		size_t count = program.p_filesz / sizeof(ElfW(Dyn));
+		if (count == 0 || count > 4096)
+			return B_NOT_AN_EXECUTABLE;
+		std::vector<ElfW(Dyn)> entries(count);
+		if (pread(fd, entries.data(), count * sizeof(ElfW(Dyn)), program.p_offset) !=
+		    (ssize_t)(count * sizeof(ElfW(Dyn))))
+			return B_NOT_AN_EXECUTABLE;
+		for (size_t i = 0; i < count && entries[i].d_tag != DT_NULL; i++) {
+			if (entries[i].d_tag == DT_FLAGS_1 && (entries[i].d_un.d_val & DF_1_PIE) != 0) {
+				*flagOffset = program.p_offset + i * sizeof(ElfW(Dyn));
+				*flags = entries[i].d_un.d_val;
+				return B_OK;
+			}
+		}
+		return B_OK;
+	}
+	return B_OK;
+}
+
 image_id load_add_on_from(int fd, const char* path)
 {
 	struct stat st;
@@ -235,7 +233,7 @@ image_id load_add_on_from(int fd, const char* path)
 	if (!S_ISREG(st.st_mode))
 		return B_NOT_AN_EXECUTABLE;
 
-	std::lock_guard<std::mutex> lock(sLock);
+	std::lock_guard<std::recursive_mutex> lock(sLock);
 	for (Image& image : sImages) {
 		if (image.handle != NULL && image.device == st.st_dev && image.node == st.st_ino) {
 			image.references++;
@@ -244,7 +242,7 @@ image_id load_add_on_from(int fd, const char* path)
 	}
 
 	off_t flagOffset = 0;
-	ElfW(Xword) flags = 0;
+	uint64 flags = 0;
 	status_t status = find_pie_flag(fd, &flagOffset, &flags);
 	if (status != B_OK)
 		return status;
@@ -294,7 +292,7 @@ image_id image_containing(const void* address)
 	// A shared object's or a position-independent program's load address is
 	// where its first page is mapped.
 	uintptr_t base = reinterpret_cast<uintptr_t>(info.dli_fbase);
-	std::lock_guard<std::mutex> lock(sLock);
+	std::lock_guard<std::recursive_mutex> lock(sLock);
 	survey();
 	for (const Image& image : sImages) {
 		if (image.base == base)
@@ -320,7 +318,7 @@ status_t unload_add_on(image_id id)
 	void* handle = NULL;
 	int fd = -1;
 	{
-		std::lock_guard<std::mutex> lock(sLock);
+		std::lock_guard<std::recursive_mutex> lock(sLock);
 		for (size_t i = 0; i < sImages.size(); i++) {
 			Image& image = sImages[i];
 			if (image.id != id)
@@ -349,7 +347,7 @@ status_t get_image_symbol(image_id id, const char* name, int32 symbolType, void*
 	void* handle = NULL;
 	bool ownHandle = false;
 	{
-		std::lock_guard<std::mutex> lock(sLock);
+		std::lock_guard<std::recursive_mutex> lock(sLock);
 		survey();
 		Image* image = find_image(id);
 		if (image == NULL)
@@ -389,7 +387,7 @@ status_t _get_image_info(image_id id, image_info* info, size_t size)
 {
 	if (info == NULL || size != sizeof(image_info))
 		return B_BAD_VALUE;
-	std::lock_guard<std::mutex> lock(sLock);
+	std::lock_guard<std::recursive_mutex> lock(sLock);
 	survey();
 	Image* image = find_image(id);
 	if (image == NULL)
@@ -422,7 +420,7 @@ status_t _get_next_image_info(team_id team, int32* cookie, image_info* info, siz
 		return B_BAD_TEAM_ID;
 	image_id id;
 	{
-		std::lock_guard<std::mutex> lock(sLock);
+		std::lock_guard<std::recursive_mutex> lock(sLock);
 		survey();
 		if ((size_t)*cookie >= sImages.size())
 			return B_ENTRY_NOT_FOUND;

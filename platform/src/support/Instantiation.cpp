@@ -4,21 +4,7 @@
 
 #include <Alert.h>
 #include <Bitmap.h>
-#include <Box.h>
-#include <Button.h>
-#include <Control.h>
-#include <Handler.h>
-#include <ListItem.h>
-#include <ListView.h>
-#include <Menu.h>
-#include <MenuBar.h>
-#include <MenuItem.h>
 #include <Message.h>
-#include <PopUpMenu.h>
-#include <ScrollBar.h>
-#include <ScrollView.h>
-#include <StringView.h>
-#include <View.h>
 
 #include <image.h>
 
@@ -41,25 +27,11 @@ struct KnownClass {
 	instantiation_func function;
 };
 
-// The layer's own archivable classes, found without a symbol look-up.
+// Archivable classes found without a symbol look-up; the layer's others
+// are found among the symbols libbe.so exports.
 const KnownClass kKnownClasses[] = {
     {"BAlert", BAlert::Instantiate},
     {"BBitmap", BBitmap::Instantiate},
-    {"BHandler", BHandler::Instantiate},
-    {"BView", BView::Instantiate},
-    {"BControl", BControl::Instantiate},
-    {"BButton", BButton::Instantiate},
-    {"BScrollBar", BScrollBar::Instantiate},
-    {"BScrollView", BScrollView::Instantiate},
-    {"BListView", BListView::Instantiate},
-    {"BStringItem", BStringItem::Instantiate},
-    {"BBox", BBox::Instantiate},
-    {"BMenu", BMenu::Instantiate},
-    {"BMenuBar", BMenuBar::Instantiate},
-    {"BMenuItem", BMenuItem::Instantiate},
-    {"BPopUpMenu", BPopUpMenu::Instantiate},
-    {"BSeparatorItem", BSeparatorItem::Instantiate},
-    {"BStringView", BStringView::Instantiate},
 };
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name

@@ -4,6 +4,7 @@
 #include <Shelf.h>
 
 #include <string>
+#include <vector>
 
 class BDataIO;
 class BView;
@@ -59,9 +60,25 @@ public:
 	// and *refused set when the shelf's own hook refused the view.
 	status_t MakeView(const BMessage& archive, BPoint location, BView** view, std::string* why,
 	                  bool* refused);
+	// Inside the shelf: puts in store where each live view is now; true
+	// when one has moved.
+	bool TakePositions(BPrivate::ShelfStore* store) const;
 	// Inside the shelf: views for the replicants that have none and are not
 	// known zombies, and none for those that left.
 	void SyncViews();
+	// Inside the shelf: reads the journal beside the shelf file; what it
+	// finds still being made took the host down and is marked from then on.
+	void ReadJournal();
+	// Inside the shelf: the replicants of ids are about to be made: they are
+	// marked in the journal until the window has drawn them.
+	void Mark(const std::vector<uint32>& ids);
+	void ViewsDrawn();
+
+	// Puts the newest replicant of id in the trash back on the shelf under
+	// that id. B_BAD_INDEX when the trash holds none or the id is taken.
+	status_t Undelete(uint32 id);
+	// Inside the shelf: the answer to a scripting request for "Trash".
+	void AnswerTrash(BMessage* message, const BMessage& specifier, int32 form, BMessage* reply);
 
 private:
 	BShelf* fShelf;

@@ -134,6 +134,17 @@ void ShelfStore::RaiseNextId(uint32 atLeast)
 		fNextId = atLeast;
 }
 
+status_t ShelfStore::MoveTo(int32 index, BPoint position)
+{
+	if (index < 0 || index >= CountReplicants())
+		return B_BAD_INDEX;
+	// Other copies of the store keep the replicant as it was.
+	auto moved = std::make_shared<Replicant>(*fReplicants[index]);
+	moved->position = position;
+	fReplicants[index] = moved;
+	return B_OK;
+}
+
 status_t ShelfStore::RemoveAt(int32 index)
 {
 	if (index < 0 || index >= CountReplicants())

@@ -59,6 +59,9 @@ public:
 	void RaiseNextId(uint32 atLeast);
 	// B_BAD_INDEX when index is out of range.
 	status_t RemoveAt(int32 index);
+	// The replicant at index is at position from now on; B_BAD_INDEX when
+	// index is out of range.
+	status_t MoveTo(int32 index, BPoint position);
 
 	// The shelf file's message: "_sg_cnt" (the next id) and one "replicant"
 	// message per replicant with "uniqueid", "message" (the archive) and
