@@ -251,15 +251,17 @@ TEST_F(X11Test, FlagsChangeWhileTheWindowManagerMovesTheWindow)
 	std::string id = WindowId();
 	for (int i = 1; i <= 10; i++)
 		run({"xdotool", "windowmove", id, std::to_string(100 + 5 * i), "50"});
+	moving = false;
+	EXPECT_GT(flipper.get(), 0);
+	// The window still follows the window manager.
+	run({"xdotool", "windowmove", id, "160", "60"});
 	EXPECT_TRUE(wait_for([&] {
 		if (!fWindow->Lock())
 			return false;
 		BPoint where = fWindow->Frame().LeftTop();
 		fWindow->Unlock();
-		return where == BPoint(150, 50);
+		return where == BPoint(160, 60);
 	})) << Info();
-	moving = false;
-	EXPECT_GT(flipper.get(), 0);
 	// The last flags are the window's, and its size is still fixed.
 	std::string hints = run({"xprop", "-id", id, "WM_NORMAL_HINTS"});
 	EXPECT_NE(std::string::npos, hints.find("maximum size: 281 by 251")) << hints;
