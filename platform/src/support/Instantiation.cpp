@@ -2,13 +2,15 @@
 // object from an archive with it.
 #include <Archivable.h>
 
-#include <Bitmap.h>
 #include <Message.h>
+
+#include "private/ArchivableClasses.h"
 
 #include <dlfcn.h>
 #include <errno.h>
 #include <string.h>
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -18,11 +20,14 @@ struct KnownClass {
 	instantiation_func function;
 };
 
-// The layer's own archivable classes: the layer is linked statically, so
-// its functions are not in the program's dynamic symbol table.
-const KnownClass kKnownClasses[] = {
-    {"BBitmap", BBitmap::Instantiate},
-};
+// The layer's own archivable classes, added by their kits as the program
+// starts: the layer is linked statically, so its functions are not in the
+// program's dynamic symbol table. Added to and never taken from, so a
+// lookup needs no lock.
+const int kMaxKnownClasses = 32;
+KnownClass sKnownClasses[kMaxKnownClasses];
+std::atomic<int> sKnownCount{0};
+std::atomic<int> sKnownClaimed{0};
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
 // that is not a plain C++ class name (letters, digits, '_', "::").
@@ -57,16 +62,41 @@ std::string instantiate_symbol(const char* className)
 
 } // namespace
 
+namespace BPrivate {
+
+bool register_archivable_class(const char* name, instantiation_func function)
+{
+	int slot = sKnownClaimed.fetch_add(1);
+	if (slot >= kMaxKnownClasses)
+		return false;
+	sKnownClasses[slot] = {name, function};
+	// Published in order: a slot is seen only once it is written.
+	int expected = slot;
+	while (!sKnownCount.compare_exchange_weak(expected, slot + 1, std::memory_order_release))
+		expected = slot;
+	return true;
+}
+
+instantiation_func find_archivable_class(const char* name)
+{
+	int count = sKnownCount.load(std::memory_order_acquire);
+	for (int i = 0; i < count; i++) {
+		if (strcmp(sKnownClasses[i].name, name) == 0)
+			return sKnownClasses[i].function;
+	}
+	return NULL;
+}
+
+} // namespace BPrivate
+
 instantiation_func find_instantiation_func(const char* className, const char* /*signature*/)
 {
 	if (className == NULL) {
 		errno = B_BAD_VALUE;
 		return NULL;
 	}
-	for (const KnownClass& known : kKnownClasses) {
-		if (strcmp(known.name, className) == 0)
-			return known.function;
-	}
+	if (instantiation_func known = BPrivate::find_archivable_class(className))
+		return known;
 	// A program's own classes are found when it exports them (-rdynamic, or
 	// a shared library it has loaded). Only names of the form of a class
 	// are looked up, and nothing is loaded.
