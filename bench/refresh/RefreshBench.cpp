@@ -41,6 +41,7 @@
 #include "OneCpu.h"
 #include "ShelfLookup.h"
 #include "app/private/Delivery.h"
+#include "app/private/TestHooks.h"
 #include "kestovarWindow.h"
 
 namespace {
