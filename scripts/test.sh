@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: a Debug build, the same build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets for a
-# bounded number of runs. Idempotent; build trees live in build-test*/.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency tests with
+# ThreadSanitizer, and the fuzz targets for a bounded number of runs.
+# Idempotent; build trees live in build-test*/.
 # KESTO_JOBS sets the parallel jobs (default: every processor). The last line
 # counts what passed, failed and was skipped, and names what failed (a build
 # that fails counts as a failure); the lines before it name every skipped test
@@ -41,9 +42,15 @@ ctest_block() {
 run_suite() {
 	local name=$1
 	shift
+	# SUITE_TARGETS and SUITE_TESTS, when set, narrow the suite to those
+	# targets and the tests whose names match that regular expression.
+	local targets=()
+	[ -n "${SUITE_TARGETS:-}" ] && read -r -a targets <<<"--target $SUITE_TARGETS"
+	local filter=()
+	[ -n "${SUITE_TESTS:-}" ] && filter=(-R "$SUITE_TESTS")
 	echo "=== $name: configure and build"
 	if ! cmake -S "$ROOT" -B "$ROOT/build-test-$name" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null ||
-		! cmake --build "$ROOT/build-test-$name" -j "$JOBS"; then
+		! cmake --build "$ROOT/build-test-$name" -j "$JOBS" "${targets[@]}"; then
 		echo "$name: build failed"
 		FAILED+=("$name: build")
 		failed_total=$((failed_total + 1))
@@ -54,7 +61,7 @@ run_suite() {
 	local log="$ROOT/build-test-$name/ctest.log"
 	local skips="$ROOT/build-test-$name/skipped.log"
 	rm -f "$skips"
-	if ! (cd "$ROOT/build-test-$name" && KESTO_SKIP_LOG="$skips" ctest "${CTEST_ARGS[@]}") 2>&1 |
+	if ! (cd "$ROOT/build-test-$name" && KESTO_SKIP_LOG="$skips" ctest "${CTEST_ARGS[@]}" "${filter[@]}") 2>&1 |
 		tee "$log"; then
 		status=1
 	fi
@@ -90,6 +97,15 @@ run_suite debug -DKESTO_SANITIZE=OFF
 LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0 \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	run_suite sanitize -DKESTO_SANITIZE=ON -DKESTO_BENCH=OFF
+# The concurrency tests (loopers, ports, delivery, the wire, X11 windows and
+# the shelf hosts as processes) under ThreadSanitizer: any report fails them.
+TSAN_TESTS="app_looper_test app_messenger_test app_message_queue_test app_port_test
+	app_connection_test app_runner_test app_handler_test app_ipc_test app_hostile_peer_test
+	message_delivery_state_test interface_window_test interface_x11_test host_scripting_test
+	host_lifecycle_test host_deskbar_test"
+TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
+	SUITE_TARGETS="$(echo $TSAN_TESTS)" SUITE_TESTS="^($(echo $TSAN_TESTS | tr ' ' '|'))\$" \
+	run_suite tsan -DKESTO_TSAN=ON -DKESTO_BENCH=OFF
 
 fuzz_pass=0
 fuzz_fail=0
@@ -125,7 +141,7 @@ fi
 
 # The closing lines: which tests could not run and why (a test binary whose
 # tests passed but some skipped is counted as skipped), then one line for the
-# whole run (every ctest entry of both builds and every fuzz target), naming
+# whole run (every ctest entry of every build and every fuzz target), naming
 # what failed.
 if [ ${#SKIPPED[@]} -gt 0 ]; then
 	echo "skipped tests (${#SKIPPED[@]}, in $skipped_total test binaries):"

@@ -42,6 +42,7 @@
 #include "OneCpu.h"
 #include "ShelfLookup.h"
 #include "app/private/Delivery.h"
+#include "app/private/TestHooks.h"
 #include "kestovarWindow.h"
 
 namespace {
@@ -165,21 +166,18 @@ void first_requests(const std::vector<SentRequest>& sent, bigtime_t end, int64* 
 const uint32 kTimedRefresh = 'bref';
 const uint32 kTimedRoundTrips = 'brtt';
 
-// The "Name" request by id that the refresh sends for a replicant.
-BMessage name_request(int32 id)
-{
-	BMessage request(B_GET_PROPERTY);
-	BMessage specifier(B_ID_SPECIFIER);
-	request.AddSpecifier("Name");
-	specifier.AddInt32("id", id);
-	specifier.AddString("property", "Replicant");
-	request.AddSpecifier(&specifier);
-	return request;
-}
-
 class BenchWindow : public kestovarWindow {
 public:
 	int32 Rows() const { return fDesktopCount + fDeskbarCount; }
+
+	// One "Name" request by id to shelf, built and sent by the window's own
+	// code, as the refresh sends it.
+	status_t AskName(const BMessenger& shelf, int32 id)
+	{
+		fShelfMessenger = shelf;
+		BMessage reply;
+		return GetReplicantName(id, &reply);
+	}
 
 	void MessageReceived(BMessage* message) override
 	{
@@ -228,10 +226,7 @@ private:
 		BMessenger shelf = shelf_of(kDesktopTarget);
 		bigtime_t start = system_time();
 		for (int32 i = 0; i < count; i++) {
-			BMessage request = name_request(id);
-			BMessage answer;
-			if (shelf.SendMessage(&request, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) !=
-			    B_OK)
+			if (AskName(shelf, id) != B_OK)
 				return 0;
 		}
 		return system_time() - start;
@@ -248,10 +243,7 @@ private:
 		bigtime_t start = system_time();
 		int32 done = 0;
 		for (; done < count; done++) {
-			BMessage request = name_request(id);
-			BMessage answer;
-			if (shelf.SendMessage(&request, &answer, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) !=
-			    B_OK)
+			if (AskName(shelf, id) != B_OK)
 				break;
 		}
 		BMessage reply(B_REPLY);
@@ -317,14 +309,17 @@ void RawRoundTrip(benchmark::State& state)
 	shelf.SendMessage(&idRequest, &idReply);
 	idReply.FindInt32("result", &id);
 
+	// A window that is never shown: its code builds and sends the request
+	// from this thread.
+	BenchWindow* window = new BenchWindow();
 	for (auto _ : state) {
-		BMessage request = name_request(id);
-		BMessage reply;
-		if (shelf.SendMessage(&request, &reply, B_INFINITE_TIMEOUT, B_INFINITE_TIMEOUT) != B_OK) {
+		if (window->AskName(shelf, id) != B_OK) {
 			state.SkipWithError("round trip failed");
-			return;
+			break;
 		}
 	}
+	if (window->Lock())
+		window->Quit();
 }
 
 // The same request from the window's own thread, where the refresh sends

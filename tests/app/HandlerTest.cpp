@@ -441,11 +441,19 @@ TEST_F(ObserverFixture, AnObserverAsksTheNotifierThroughAMessenger)
 {
 	EXPECT_EQ(B_BAD_PORT_ID, fOne->StartWatching(BMessenger(), 'chng'));
 	ASSERT_EQ(B_OK, fOne->StartWatching(BMessenger(fNotifier), 'chng'));
-	ASSERT_TRUE(kesto::WaitFor([&] { return fNotifier->IsWatched(); }, kDeadline));
+	// The notifier's looper changes its observers: ask under its lock.
+	auto watched = [&] {
+		if (!fNotifierLooper->Lock())
+			return false;
+		bool result = fNotifier->IsWatched();
+		fNotifierLooper->Unlock();
+		return result;
+	};
+	ASSERT_TRUE(kesto::WaitFor(watched, kDeadline));
 	BMessage notice('orig');
 	EXPECT_EQ((std::vector<std::string>{"one notice chng orig -"}), Notify('chng', &notice));
 	ASSERT_EQ(B_OK, fOne->StopWatchingAll(BMessenger(fNotifier)));
-	ASSERT_TRUE(kesto::WaitFor([&] { return !fNotifier->IsWatched(); }, kDeadline));
+	ASSERT_TRUE(kesto::WaitFor([&] { return !watched(); }, kDeadline));
 	EXPECT_EQ(std::vector<std::string>{}, Notify('chng', &notice));
 }
 

@@ -63,6 +63,17 @@ protected:
 		return peer;
 	}
 
+	// A looper the peer starts beside its application ('side'); invalid
+	// when it did not answer.
+	static BMessenger SideLooper()
+	{
+		BMessage reply;
+		BMessenger looper;
+		if (BMessenger(kPeerSignature).SendMessage('side', &reply) == B_OK)
+			reply.FindMessenger("looper", &looper);
+		return looper;
+	}
+
 	static kesto::TestEnv* sEnv;
 	static kesto::ChildProcess* sPeer;
 };
@@ -171,10 +182,8 @@ TEST_F(IpcTest, ManyRequestsOnOneMessengerEachGetTheirOwnReply)
 TEST_F(IpcTest, OneMessageSentFromTwoThreadsToTwoTargetsGetsEachItsOwnReply)
 {
 	BMessenger app(kPeerSignature);
-	BMessage answer;
-	ASSERT_EQ(B_OK, app.SendMessage('side', &answer));
-	BMessenger looper;
-	ASSERT_EQ(B_OK, answer.FindMessenger("looper", &looper));
+	BMessenger looper = SideLooper();
+	ASSERT_TRUE(looper.IsValid());
 
 	BMessage ping('ping');
 	ping.AddString("text", "shared");
@@ -196,6 +205,7 @@ TEST_F(IpcTest, OneMessageSentFromTwoThreadsToTwoTargetsGetsEachItsOwnReply)
 	int wrongFromApp = sendAll(app, false);
 	EXPECT_EQ(0, wrongFromApp);
 	EXPECT_EQ(0, toLooper.get());
+	BMessage answer;
 	EXPECT_EQ(B_OK, looper.SendMessage(B_QUIT_REQUESTED, &answer));
 	EXPECT_FALSE(ping.WasDelivered());
 	EXPECT_STREQ("shared", ping.FindString("text"));
@@ -230,10 +240,9 @@ TEST_F(IpcTest, RepliesSoonerAndLaterEachReachTheirRequest)
 TEST_F(IpcTest, LooperThatQuitStillHasItsRequestsAnsweredBadPort)
 {
 	BMessenger app(kPeerSignature);
+	BMessenger looper = SideLooper();
+	ASSERT_TRUE(looper.IsValid());
 	BMessage reply;
-	ASSERT_EQ(B_OK, app.SendMessage('side', &reply));
-	BMessenger looper;
-	ASSERT_EQ(B_OK, reply.FindMessenger("looper", &looper));
 	for (int i = 0; i < 3; i++) {
 		ASSERT_EQ(B_OK, looper.SendMessage('ping', &reply));
 		EXPECT_TRUE(reply.FindBool("side"));

@@ -102,6 +102,18 @@ protected:
 		delete fRecorder;
 	}
 
+	// Until one more thread than the requests counted waits for the looper's
+	// lock, or the work that would wait is done without it.
+	template <typename Result> bool WaitsForTheLock(int32 requests, std::future<Result>& work)
+	{
+		return kesto::WaitFor(
+		    [&] {
+			    return fLooper->CountLockRequests() > requests ||
+			           work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+		    },
+		    kDeadline);
+	}
+
 	bool WaitForCount(size_t count)
 	{
 		return kesto::WaitFor([&] { return fRecorder->Whats().size() >= count; }, kDeadline);
@@ -247,12 +259,7 @@ TEST_F(LooperFixture, HugeLockTimeoutWaitsForTheHolder)
 				fLooper->Unlock();
 			return status;
 		});
-		EXPECT_TRUE(kesto::WaitFor(
-		    [&] {
-			    return fLooper->CountLockRequests() > requests ||
-			           other.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-		    },
-		    kDeadline));
+		EXPECT_TRUE(WaitsForTheLock(requests, other));
 		fLooper->Unlock();
 		EXPECT_EQ(B_OK, other.get()) << "timeout " << timeout;
 	}
@@ -272,12 +279,7 @@ TEST_F(LooperFixture, HugeReplyTimeoutWaitsForTheReply)
 			status_t status = recorder.SendMessage(&request, &reply, timeout, timeout);
 			return status == B_OK ? reply.FindInt32("value") : (int32)status;
 		});
-		EXPECT_TRUE(kesto::WaitFor(
-		    [&] {
-			    return fLooper->CountLockRequests() > requests ||
-			           send.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-		    },
-		    kDeadline));
+		EXPECT_TRUE(WaitsForTheLock(requests, send));
 		fLooper->Unlock();
 		EXPECT_EQ(2, send.get()) << "timeout " << timeout;
 	}

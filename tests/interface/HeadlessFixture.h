@@ -6,6 +6,7 @@
 #include <Window.h>
 
 #include "interface/private/FontPrivate.h"
+#include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 
 #include "TestEnv.h"

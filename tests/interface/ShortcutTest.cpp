@@ -6,6 +6,7 @@
 #include <Window.h>
 
 #include "AppTestEnvironment.h"
+#include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 
 #include <gtest/gtest.h>

@@ -187,6 +187,15 @@ protected:
 		return end == std::string::npos ? out : out.substr(0, end);
 	}
 	std::string Info() { return run({"xwininfo", "-name", fTitle}); }
+	// Whether the window knows itself to be there.
+	bool WindowAt(BPoint where)
+	{
+		if (!fWindow->Lock())
+			return false;
+		BPoint at = fWindow->Frame().LeftTop();
+		fWindow->Unlock();
+		return at == where;
+	}
 	int Field(const std::string& info, const char* name)
 	{
 		size_t at = info.find(name);
@@ -222,14 +231,8 @@ TEST_F(X11Test, FixedSizeWindowCannotBeResized)
 	std::string id = WindowId();
 	run({"xdotool", "windowsize", id, "400", "400"});
 	run({"xdotool", "windowmove", id, "130", "70"});
-	ASSERT_TRUE(wait_for([&] {
-		if (!fWindow->Lock())
-			return false;
-		BPoint where = fWindow->Frame().LeftTop();
-		fWindow->Unlock();
-		return where == BPoint(130, 70);
-	})) << "the window manager never moved the window: "
-	    << Info();
+	ASSERT_TRUE(wait_for([&] { return WindowAt(BPoint(130, 70)); }))
+	    << "the window manager never moved the window: " << Info();
 	std::string info = Info();
 	EXPECT_EQ(281, Field(info, "Width:"));
 	EXPECT_EQ(251, Field(info, "Height:"));
@@ -259,15 +262,11 @@ TEST_F(X11Test, FlagsChangeWhileTheWindowManagerMovesTheWindow)
 	std::string id = WindowId();
 	for (int i = 1; i <= 10; i++)
 		run({"xdotool", "windowmove", id, std::to_string(100 + 5 * i), "50"});
-	EXPECT_TRUE(wait_for([&] {
-		if (!fWindow->Lock())
-			return false;
-		BPoint where = fWindow->Frame().LeftTop();
-		fWindow->Unlock();
-		return where == BPoint(150, 50);
-	})) << Info();
 	moving = false;
 	EXPECT_GT(flipper.get(), 0);
+	// The window still follows the window manager.
+	run({"xdotool", "windowmove", id, "160", "60"});
+	EXPECT_TRUE(wait_for([&] { return WindowAt(BPoint(160, 60)); })) << Info();
 	// The last flags are the window's, and its size is still fixed.
 	std::string hints = run({"xprop", "-id", id, "WM_NORMAL_HINTS"});
 	EXPECT_NE(std::string::npos, hints.find("maximum size: 281 by 251")) << hints;

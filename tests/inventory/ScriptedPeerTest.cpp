@@ -13,6 +13,7 @@
 #include "ScriptedShelf.h"
 #include "ShelfLookup.h"
 #include "app/private/Delivery.h"
+#include "app/private/TestHooks.h"
 
 namespace {
 

@@ -106,23 +106,23 @@ protected:
 		ASSERT_TRUE(sUnpacked) << "dpkg-deb could not unpack " << sDeb;
 	}
 
-	// The layer's library in the unpacked tree: in the package's private
-	// folder under the multiarch one.
-	static std::string Library()
-	{
-		for (const std::string& arch : names_in(sFiles + "/usr/lib"))
-			if (exists(sFiles + "/usr/lib/" + arch + "/kestovar/libbe.so"))
-				return sFiles + "/usr/lib/" + arch + "/kestovar/libbe.so";
-		return std::string();
-	}
-
-	// The package's ELF executables and the library, as paths in the
-	// unpacked tree.
-	static std::vector<std::string> Executables()
+	// The layer's libraries in the unpacked tree (the core and the Interface
+	// Kit): in the package's private folder under the multiarch one.
+	static std::vector<std::string> Libraries()
 	{
 		std::vector<std::string> found;
-		if (!Library().empty())
-			found.push_back(Library());
+		for (const std::string& arch : names_in(sFiles + "/usr/lib"))
+			for (const char* name : {"libbe_core.so", "libbe.so"})
+				if (exists(sFiles + "/usr/lib/" + arch + "/kestovar/" + name))
+					found.push_back(sFiles + "/usr/lib/" + arch + "/kestovar/" + name);
+		return found;
+	}
+
+	// The package's ELF executables and libraries, as paths in the unpacked
+	// tree.
+	static std::vector<std::string> Executables()
+	{
+		std::vector<std::string> found = Libraries();
 		for (const char* dir : {"/usr/bin/", "/usr/lib/kestovar/"})
 			for (const std::string& name : names_in(sFiles + dir))
 				if (is_elf(sFiles + dir + name))
@@ -163,9 +163,10 @@ TEST_F(PackageTest, ExecutablesAreStrippedHardenedAndKeepTheirResources)
 	const std::string readelf = kesto::find_program("readelf");
 	if (readelf.empty())
 		GTEST_SKIP() << "readelf is not installed (Debian package binutils)";
-	// Eleven programs and the layer's library.
+	// Eleven programs and the layer's two libraries.
+	ASSERT_EQ(2u, Libraries().size());
 	const std::vector<std::string> executables = Executables();
-	ASSERT_EQ(12u, executables.size());
+	ASSERT_EQ(13u, executables.size());
 	for (const std::string& path : executables) {
 		const std::string sections = kesto::run_program(readelf, {"-W", "-S", path}).out;
 		EXPECT_EQ(std::string::npos, sections.find(".symtab")) << path << " is not stripped";
@@ -179,8 +180,9 @@ TEST_F(PackageTest, ExecutablesAreStrippedHardenedAndKeepTheirResources)
 	}
 	// Fortified calls and the stack protector, in the layer, where the
 	// programs' code mostly is.
-	const std::string symbols =
-	    kesto::run_program(readelf, {"-W", "--dyn-syms", Library()}).out;
+	std::string symbols;
+	for (const std::string& library : Libraries())
+		symbols += kesto::run_program(readelf, {"-W", "--dyn-syms", library}).out;
 	EXPECT_NE(std::string::npos, symbols.find("__stack_chk_fail"));
 	EXPECT_NE(std::string::npos, symbols.find("_chk@"));
 

@@ -72,7 +72,8 @@ TEST(Image, TheTeamListsItsProgramAndLibraries)
 			void* symbol = NULL;
 			EXPECT_EQ(B_OK, get_image_symbol(info.id, "main", B_SYMBOL_TYPE_TEXT, &symbol));
 		}
-		if (strstr(info.name, "libbe.so") != NULL) {
+		// The layer's core, where the kernel kit's calls are.
+		if (strstr(info.name, "libbe_core.so") != NULL) {
 			sawLayer = true;
 			EXPECT_EQ(B_LIBRARY_IMAGE, info.type);
 			void* symbol = NULL;

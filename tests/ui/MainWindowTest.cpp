@@ -24,6 +24,7 @@
 #include "TestEnv.h"
 #include "UiTestEnvironment.h"
 #include "interface/private/FontPrivate.h"
+#include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 #include "kestovarWindow.h"
 #include "xButton.h"

@@ -10,6 +10,7 @@
 #include <View.h>
 #include <Window.h>
 
+#include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "interface/private/TestInput.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>

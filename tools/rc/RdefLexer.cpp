@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/private/PathNames.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -51,14 +53,6 @@ bool continues_identifier(int c)
 	return starts_identifier(c) || is_digit(c);
 }
 
-std::string folder_of(const std::string& path)
-{
-	const size_t slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return ".";
-	return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 void fail(const Position& where, const std::string& message)
@@ -93,7 +87,7 @@ void RdefLexer::Open(const std::string& path, const std::string& text)
 	fSources.clear();
 	Source source;
 	source.path = path;
-	source.folder = folder_of(path);
+	source.folder = BPrivate::parent_of(path);
 	source.text = text;
 	fSources.push_back(std::move(source));
 }
@@ -253,7 +247,7 @@ void RdefLexer::Include(const Position& where)
 	std::string why;
 	if (!fReader || !fReader(name, SearchFolders(), &source.path, &source.text, &why))
 		fail(where, "#include \"" + quoted(name) + "\": " + why);
-	source.folder = folder_of(source.path);
+	source.folder = BPrivate::parent_of(source.path);
 	fSources.push_back(std::move(source));
 }
 

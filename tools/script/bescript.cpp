@@ -11,6 +11,7 @@
 #include "ReplyPrinter.h"
 #include "ScriptParser.h"
 #include "app/private/AppRoster.h"
+#include "support/private/PathNames.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -76,9 +77,7 @@ BMessenger find_application(const char* app, std::string* error)
 		return messenger;
 	}
 	for (const BPrivate::RosterEntry& entry : BPrivate::roster_entries()) {
-		size_t slash = entry.path.rfind('/');
-		std::string leaf = slash == std::string::npos ? entry.path : entry.path.substr(slash + 1);
-		if (leaf == app) {
+		if (BPrivate::leaf_of(entry.path) == app) {
 			BMessenger messenger(NULL, entry.team, &status);
 			if (messenger.IsValid())
 				return messenger;

@@ -3,6 +3,7 @@
 #include <Roster.h>
 
 #include "support/private/AtomicFile.h"
+#include "support/private/PathNames.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <dirent.h>
@@ -35,11 +36,8 @@ const HostOfFile kHosts[] = {
 // compare equal; the file itself need not exist.
 std::string canonical(const std::string& path)
 {
-	size_t slash = path.rfind('/');
-	std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-	if (folder.empty())
-		folder = "/";
-	std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+	std::string folder = BPrivate::parent_of(path);
+	std::string leaf = BPrivate::leaf_of(path);
 	char resolved[PATH_MAX];
 	if (realpath(folder.c_str(), resolved) == NULL)
 		return path;

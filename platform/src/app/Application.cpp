@@ -654,12 +654,8 @@ BLooper* BApplication::LooperAt(int32 index)
 
 status_t BApplication::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-application", sApplicationProperties);
-	if (status != B_OK)
-		return status;
-	return BLooper::GetSupportedSuites(data);
+	return status == B_OK ? BLooper::GetSupportedSuites(data) : status;
 }
 
 void BApplication::SetPulseRate(bigtime_t rate)

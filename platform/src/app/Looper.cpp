@@ -522,12 +522,8 @@ BHandler* BLooper::ResolveSpecifier(BMessage* message, int32 index, BMessage* sp
 
 status_t BLooper::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-looper", sLooperProperties);
-	if (status != B_OK)
-		return status;
-	return BHandler::GetSupportedSuites(data);
+	return status == B_OK ? BHandler::GetSupportedSuites(data) : status;
 }
 
 // Resolves the message's specifiers, last added first, starting with the

@@ -20,6 +20,50 @@ using BPrivate::DeliverySections;
 using BPrivate::MessageField;
 namespace Format = BPrivate::MessageFormat;
 
+// The types whose items are their values' bytes as they stand: their typed
+// accessors are all alike and made below from this one list (name, C++
+// type, type code). Those of the other types turn their values into bytes
+// and back each in its own way, and are written out.
+#define BEAPI_PLAIN_TYPES(X)                                                                       \
+	X(Int8, int8, B_INT8_TYPE)                                                                     \
+	X(Int16, int16, B_INT16_TYPE)                                                                  \
+	X(Int32, int32, B_INT32_TYPE)                                                                  \
+	X(Int64, int64, B_INT64_TYPE)                                                                  \
+	X(Float, float, B_FLOAT_TYPE)                                                                  \
+	X(Double, double, B_DOUBLE_TYPE)
+// The other types' accessors that name no index: the first item's.
+#define BEAPI_FIND_FIRST(X)                                                                        \
+	X(Rect, BRect*)                                                                                \
+	X(Point, BPoint*)                                                                              \
+	X(String, const char**)                                                                        \
+	X(String, BString*)                                                                            \
+	X(Bool, bool*)                                                                                 \
+	X(Pointer, void**)                                                                             \
+	X(Messenger, BMessenger*)                                                                      \
+	X(Ref, entry_ref*)                                                                             \
+	X(Message, BMessage*)
+#define BEAPI_REPLACE_FIRST(X)                                                                     \
+	X(Rect, BRect)                                                                                 \
+	X(Point, BPoint)                                                                               \
+	X(String, const char*)                                                                         \
+	X(String, const BString&)                                                                      \
+	X(Bool, bool)                                                                                  \
+	X(Pointer, const void*)                                                                        \
+	X(Messenger, BMessenger)                                                                       \
+	X(Ref, const entry_ref*)                                                                       \
+	X(Message, const BMessage*)
+// Every typed field, for the accessors that need only its type code.
+#define BEAPI_FIELD_TYPES(X)                                                                       \
+	BEAPI_PLAIN_TYPES(X)                                                                           \
+	X(Rect, BRect, B_RECT_TYPE)                                                                    \
+	X(Point, BPoint, B_POINT_TYPE)                                                                 \
+	X(String, const char*, B_STRING_TYPE)                                                          \
+	X(Bool, bool, B_BOOL_TYPE)                                                                     \
+	X(Pointer, const void*, B_POINTER_TYPE)                                                        \
+	X(Messenger, BMessenger, B_MESSENGER_TYPE)                                                     \
+	X(Ref, entry_ref, B_REF_TYPE)                                                                  \
+	X(Message, BMessage, B_MESSAGE_TYPE)
+
 namespace {
 
 const char kSpecifiersField[] = "specifiers";
@@ -931,6 +975,14 @@ status_t BMessage::AddPoint(const char* name, BPoint point)
 	return AddData(name, B_POINT_TYPE, values, sizeof(values), true);
 }
 
+#define BEAPI_DEFINE_ADD(Name, Type, code)                                                         \
+	status_t BMessage::Add##Name(const char* name, Type value)                                     \
+	{                                                                                              \
+		return AddData(name, code, &value, sizeof(value), true);                                   \
+	}
+BEAPI_PLAIN_TYPES(BEAPI_DEFINE_ADD)
+#undef BEAPI_DEFINE_ADD
+
 status_t BMessage::AddString(const char* name, const char* string)
 {
 	if (string == NULL)
@@ -943,40 +995,10 @@ status_t BMessage::AddString(const char* name, const BString& string)
 	return AddData(name, B_STRING_TYPE, string.String(), string.Length() + 1, false);
 }
 
-status_t BMessage::AddInt8(const char* name, int8 value)
-{
-	return AddData(name, B_INT8_TYPE, &value, sizeof(value), true);
-}
-
-status_t BMessage::AddInt16(const char* name, int16 value)
-{
-	return AddData(name, B_INT16_TYPE, &value, sizeof(value), true);
-}
-
-status_t BMessage::AddInt32(const char* name, int32 value)
-{
-	return AddData(name, B_INT32_TYPE, &value, sizeof(value), true);
-}
-
-status_t BMessage::AddInt64(const char* name, int64 value)
-{
-	return AddData(name, B_INT64_TYPE, &value, sizeof(value), true);
-}
-
 status_t BMessage::AddBool(const char* name, bool value)
 {
 	uint8 byte = value ? 1 : 0;
 	return AddData(name, B_BOOL_TYPE, &byte, 1, true);
-}
-
-status_t BMessage::AddFloat(const char* name, float value)
-{
-	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value), true);
-}
-
-status_t BMessage::AddDouble(const char* name, double value)
-{
-	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value), true);
 }
 
 status_t BMessage::AddPointer(const char* name, const void* pointer)
@@ -1118,11 +1140,6 @@ status_t find_fixed(const BMessage* message, const char* name, type_code type, i
 
 } // namespace
 
-status_t BMessage::FindRect(const char* name, BRect* rect) const
-{
-	return FindRect(name, 0, rect);
-}
-
 status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 {
 	if (rect == NULL)
@@ -1136,11 +1153,6 @@ status_t BMessage::FindRect(const char* name, int32 index, BRect* rect) const
 	return status;
 }
 
-status_t BMessage::FindPoint(const char* name, BPoint* point) const
-{
-	return FindPoint(name, 0, point);
-}
-
 status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 {
 	if (point == NULL)
@@ -1151,10 +1163,28 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
 	return status;
 }
 
-status_t BMessage::FindString(const char* name, const char** string) const
-{
-	return FindString(name, 0, string);
-}
+#define BEAPI_DEFINE_FIND(Name, Type, code)                                                        \
+	status_t BMessage::Find##Name(const char* name, Type* value) const                             \
+	{                                                                                              \
+		return Find##Name(name, 0, value);                                                         \
+	}                                                                                              \
+                                                                                                   \
+	status_t BMessage::Find##Name(const char* name, int32 index, Type* value) const                \
+	{                                                                                              \
+		if (value == NULL)                                                                         \
+			return B_BAD_VALUE;                                                                    \
+		return find_fixed(this, name, code, index, value, sizeof(*value));                         \
+	}
+BEAPI_PLAIN_TYPES(BEAPI_DEFINE_FIND)
+#undef BEAPI_DEFINE_FIND
+
+#define BEAPI_DEFINE_FIND_FIRST(Name, Type)                                                        \
+	status_t BMessage::Find##Name(const char* name, Type value) const                              \
+	{                                                                                              \
+		return Find##Name(name, 0, value);                                                         \
+	}
+BEAPI_FIND_FIRST(BEAPI_DEFINE_FIND_FIRST)
+#undef BEAPI_DEFINE_FIND_FIRST
 
 status_t BMessage::FindString(const char* name, int32 index, const char** string) const
 {
@@ -1173,11 +1203,6 @@ status_t BMessage::FindString(const char* name, int32 index, const char** string
 	return B_OK;
 }
 
-status_t BMessage::FindString(const char* name, BString* string) const
-{
-	return FindString(name, 0, string);
-}
-
 status_t BMessage::FindString(const char* name, int32 index, BString* string) const
 {
 	if (string == NULL)
@@ -1186,59 +1211,6 @@ status_t BMessage::FindString(const char* name, int32 index, BString* string) co
 	status_t status = FindString(name, index, &value);
 	string->SetTo(value);
 	return status;
-}
-
-status_t BMessage::FindInt8(const char* name, int8* value) const
-{
-	return FindInt8(name, 0, value);
-}
-
-status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	return find_fixed(this, name, B_INT8_TYPE, index, value, sizeof(*value));
-}
-
-status_t BMessage::FindInt16(const char* name, int16* value) const
-{
-	return FindInt16(name, 0, value);
-}
-
-status_t BMessage::FindInt16(const char* name, int32 index, int16* value) const
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	return find_fixed(this, name, B_INT16_TYPE, index, value, sizeof(*value));
-}
-
-status_t BMessage::FindInt32(const char* name, int32* value) const
-{
-	return FindInt32(name, 0, value);
-}
-
-status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	return find_fixed(this, name, B_INT32_TYPE, index, value, sizeof(*value));
-}
-
-status_t BMessage::FindInt64(const char* name, int64* value) const
-{
-	return FindInt64(name, 0, value);
-}
-
-status_t BMessage::FindInt64(const char* name, int32 index, int64* value) const
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	return find_fixed(this, name, B_INT64_TYPE, index, value, sizeof(*value));
-}
-
-status_t BMessage::FindBool(const char* name, bool* value) const
-{
-	return FindBool(name, 0, value);
 }
 
 status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
@@ -1251,45 +1223,11 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const
 	return status;
 }
 
-status_t BMessage::FindFloat(const char* name, float* value) const
-{
-	return FindFloat(name, 0, value);
-}
-
-status_t BMessage::FindFloat(const char* name, int32 index, float* value) const
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	return find_fixed(this, name, B_FLOAT_TYPE, index, value, sizeof(*value));
-}
-
-status_t BMessage::FindDouble(const char* name, double* value) const
-{
-	return FindDouble(name, 0, value);
-}
-
-status_t BMessage::FindDouble(const char* name, int32 index, double* value) const
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	return find_fixed(this, name, B_DOUBLE_TYPE, index, value, sizeof(*value));
-}
-
-status_t BMessage::FindPointer(const char* name, void** pointer) const
-{
-	return FindPointer(name, 0, pointer);
-}
-
 status_t BMessage::FindPointer(const char* name, int32 index, void** pointer) const
 {
 	if (pointer == NULL)
 		return B_BAD_VALUE;
 	return find_fixed(this, name, B_POINTER_TYPE, index, pointer, sizeof(*pointer));
-}
-
-status_t BMessage::FindMessenger(const char* name, BMessenger* messenger) const
-{
-	return FindMessenger(name, 0, messenger);
 }
 
 status_t BMessage::FindMessenger(const char* name, int32 index, BMessenger* messenger) const
@@ -1305,11 +1243,6 @@ status_t BMessage::FindMessenger(const char* name, int32 index, BMessenger* mess
 	return status;
 }
 
-status_t BMessage::FindRef(const char* name, entry_ref* ref) const
-{
-	return FindRef(name, 0, ref);
-}
-
 status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 {
 	if (ref == NULL)
@@ -1322,11 +1255,6 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
 	if (status != B_OK)
 		*ref = entry_ref();
 	return status;
-}
-
-status_t BMessage::FindMessage(const char* name, BMessage* message) const
-{
-	return FindMessage(name, 0, message);
 }
 
 status_t BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
@@ -1385,20 +1313,10 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
 	return B_OK;
 }
 
-status_t BMessage::ReplaceRect(const char* name, BRect rect)
-{
-	return ReplaceRect(name, 0, rect);
-}
-
 status_t BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
 {
 	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
 	return ReplaceData(name, B_RECT_TYPE, index, values, sizeof(values));
-}
-
-status_t BMessage::ReplacePoint(const char* name, BPoint point)
-{
-	return ReplacePoint(name, 0, point);
 }
 
 status_t BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
@@ -1407,10 +1325,26 @@ status_t BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
 	return ReplaceData(name, B_POINT_TYPE, index, values, sizeof(values));
 }
 
-status_t BMessage::ReplaceString(const char* name, const char* string)
-{
-	return ReplaceString(name, 0, string);
-}
+#define BEAPI_DEFINE_REPLACE(Name, Type, code)                                                     \
+	status_t BMessage::Replace##Name(const char* name, Type value)                                 \
+	{                                                                                              \
+		return Replace##Name(name, 0, value);                                                      \
+	}                                                                                              \
+                                                                                                   \
+	status_t BMessage::Replace##Name(const char* name, int32 index, Type value)                    \
+	{                                                                                              \
+		return ReplaceData(name, code, index, &value, sizeof(value));                              \
+	}
+BEAPI_PLAIN_TYPES(BEAPI_DEFINE_REPLACE)
+#undef BEAPI_DEFINE_REPLACE
+
+#define BEAPI_DEFINE_REPLACE_FIRST(Name, Type)                                                     \
+	status_t BMessage::Replace##Name(const char* name, Type value)                                 \
+	{                                                                                              \
+		return Replace##Name(name, 0, value);                                                      \
+	}
+BEAPI_REPLACE_FIRST(BEAPI_DEFINE_REPLACE_FIRST)
+#undef BEAPI_DEFINE_REPLACE_FIRST
 
 status_t BMessage::ReplaceString(const char* name, int32 index, const char* string)
 {
@@ -1419,59 +1353,9 @@ status_t BMessage::ReplaceString(const char* name, int32 index, const char* stri
 	return ReplaceData(name, B_STRING_TYPE, index, string, (ssize_t)strlen(string) + 1);
 }
 
-status_t BMessage::ReplaceString(const char* name, const BString& string)
-{
-	return ReplaceString(name, 0, string);
-}
-
 status_t BMessage::ReplaceString(const char* name, int32 index, const BString& string)
 {
 	return ReplaceData(name, B_STRING_TYPE, index, string.String(), string.Length() + 1);
-}
-
-status_t BMessage::ReplaceInt8(const char* name, int8 value)
-{
-	return ReplaceInt8(name, 0, value);
-}
-
-status_t BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
-{
-	return ReplaceData(name, B_INT8_TYPE, index, &value, sizeof(value));
-}
-
-status_t BMessage::ReplaceInt16(const char* name, int16 value)
-{
-	return ReplaceInt16(name, 0, value);
-}
-
-status_t BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
-{
-	return ReplaceData(name, B_INT16_TYPE, index, &value, sizeof(value));
-}
-
-status_t BMessage::ReplaceInt32(const char* name, int32 value)
-{
-	return ReplaceInt32(name, 0, value);
-}
-
-status_t BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
-{
-	return ReplaceData(name, B_INT32_TYPE, index, &value, sizeof(value));
-}
-
-status_t BMessage::ReplaceInt64(const char* name, int64 value)
-{
-	return ReplaceInt64(name, 0, value);
-}
-
-status_t BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
-{
-	return ReplaceData(name, B_INT64_TYPE, index, &value, sizeof(value));
-}
-
-status_t BMessage::ReplaceBool(const char* name, bool value)
-{
-	return ReplaceBool(name, 0, value);
 }
 
 status_t BMessage::ReplaceBool(const char* name, int32 index, bool value)
@@ -1480,41 +1364,9 @@ status_t BMessage::ReplaceBool(const char* name, int32 index, bool value)
 	return ReplaceData(name, B_BOOL_TYPE, index, &byte, 1);
 }
 
-status_t BMessage::ReplaceFloat(const char* name, float value)
-{
-	return ReplaceFloat(name, 0, value);
-}
-
-status_t BMessage::ReplaceFloat(const char* name, int32 index, float value)
-{
-	return ReplaceData(name, B_FLOAT_TYPE, index, &value, sizeof(value));
-}
-
-status_t BMessage::ReplaceDouble(const char* name, double value)
-{
-	return ReplaceDouble(name, 0, value);
-}
-
-status_t BMessage::ReplaceDouble(const char* name, int32 index, double value)
-{
-	return ReplaceData(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
-}
-
-status_t BMessage::ReplacePointer(const char* name, const void* pointer)
-{
-	return ReplacePointer(name, 0, pointer);
-}
-
 status_t BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
 {
 	return ReplaceData(name, B_POINTER_TYPE, index, &pointer, sizeof(pointer));
-}
-
-status_t BMessage::ReplaceMessenger(const char* name, BMessenger messenger)
-{
-	uint8 flat[BPrivate::kFlatMessengerSize];
-	BPrivate::flatten_messenger(messenger, flat);
-	return ReplaceData(name, B_MESSENGER_TYPE, 0, flat, sizeof(flat));
 }
 
 status_t BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger messenger)
@@ -1522,11 +1374,6 @@ status_t BMessage::ReplaceMessenger(const char* name, int32 index, BMessenger me
 	uint8 flat[BPrivate::kFlatMessengerSize];
 	BPrivate::flatten_messenger(messenger, flat);
 	return ReplaceData(name, B_MESSENGER_TYPE, index, flat, sizeof(flat));
-}
-
-status_t BMessage::ReplaceRef(const char* name, const entry_ref* ref)
-{
-	return ReplaceRef(name, 0, ref);
 }
 
 status_t BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
@@ -1538,11 +1385,6 @@ status_t BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* re
 	if (status != B_OK)
 		return status;
 	return ReplaceData(name, B_REF_TYPE, index, flat.data(), (ssize_t)flat.size());
-}
-
-status_t BMessage::ReplaceMessage(const char* name, const BMessage* message)
-{
-	return ReplaceMessage(name, 0, message);
 }
 
 status_t BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
@@ -1563,75 +1405,13 @@ bool BMessage::HasData(const char* name, type_code type, int32 index) const
 	return FindData(name, type, index, NULL, NULL) == B_OK;
 }
 
-bool BMessage::HasRect(const char* name, int32 index) const
-{
-	return HasData(name, B_RECT_TYPE, index);
-}
-
-bool BMessage::HasPoint(const char* name, int32 index) const
-{
-	return HasData(name, B_POINT_TYPE, index);
-}
-
-bool BMessage::HasString(const char* name, int32 index) const
-{
-	return HasData(name, B_STRING_TYPE, index);
-}
-
-bool BMessage::HasInt8(const char* name, int32 index) const
-{
-	return HasData(name, B_INT8_TYPE, index);
-}
-
-bool BMessage::HasInt16(const char* name, int32 index) const
-{
-	return HasData(name, B_INT16_TYPE, index);
-}
-
-bool BMessage::HasInt32(const char* name, int32 index) const
-{
-	return HasData(name, B_INT32_TYPE, index);
-}
-
-bool BMessage::HasInt64(const char* name, int32 index) const
-{
-	return HasData(name, B_INT64_TYPE, index);
-}
-
-bool BMessage::HasBool(const char* name, int32 index) const
-{
-	return HasData(name, B_BOOL_TYPE, index);
-}
-
-bool BMessage::HasFloat(const char* name, int32 index) const
-{
-	return HasData(name, B_FLOAT_TYPE, index);
-}
-
-bool BMessage::HasDouble(const char* name, int32 index) const
-{
-	return HasData(name, B_DOUBLE_TYPE, index);
-}
-
-bool BMessage::HasPointer(const char* name, int32 index) const
-{
-	return HasData(name, B_POINTER_TYPE, index);
-}
-
-bool BMessage::HasMessenger(const char* name, int32 index) const
-{
-	return HasData(name, B_MESSENGER_TYPE, index);
-}
-
-bool BMessage::HasRef(const char* name, int32 index) const
-{
-	return HasData(name, B_REF_TYPE, index);
-}
-
-bool BMessage::HasMessage(const char* name, int32 index) const
-{
-	return HasData(name, B_MESSAGE_TYPE, index);
-}
+#define BEAPI_DEFINE_HAS(Name, Type, code)                                                         \
+	bool BMessage::Has##Name(const char* name, int32 index) const                                  \
+	{                                                                                              \
+		return HasData(name, code, index);                                                         \
+	}
+BEAPI_FIELD_TYPES(BEAPI_DEFINE_HAS)
+#undef BEAPI_DEFINE_HAS
 
 // #pragma mark - Convenience look-ups
 
@@ -1659,44 +1439,17 @@ const char* BMessage::FindString(const char* name, int32 index) const
 	return string;
 }
 
-int8 BMessage::FindInt8(const char* name, int32 index) const
-{
-	int8 value = 0;
-	return FindInt8(name, index, &value) == B_OK ? value : 0;
-}
-
-int16 BMessage::FindInt16(const char* name, int32 index) const
-{
-	int16 value = 0;
-	return FindInt16(name, index, &value) == B_OK ? value : 0;
-}
-
-int32 BMessage::FindInt32(const char* name, int32 index) const
-{
-	int32 value = 0;
-	return FindInt32(name, index, &value) == B_OK ? value : 0;
-}
-
-int64 BMessage::FindInt64(const char* name, int32 index) const
-{
-	int64 value = 0;
-	return FindInt64(name, index, &value) == B_OK ? value : 0;
-}
+#define BEAPI_DEFINE_FIND_VALUE(Name, Type, code)                                                  \
+	Type BMessage::Find##Name(const char* name, int32 index) const                                 \
+	{                                                                                              \
+		Type value = 0;                                                                            \
+		return Find##Name(name, index, &value) == B_OK ? value : 0;                                \
+	}
+BEAPI_PLAIN_TYPES(BEAPI_DEFINE_FIND_VALUE)
+#undef BEAPI_DEFINE_FIND_VALUE
 
 bool BMessage::FindBool(const char* name, int32 index) const
 {
 	bool value = false;
 	return FindBool(name, index, &value) == B_OK ? value : false;
-}
-
-float BMessage::FindFloat(const char* name, int32 index) const
-{
-	float value = 0;
-	return FindFloat(name, index, &value) == B_OK ? value : 0;
-}
-
-double BMessage::FindDouble(const char* name, int32 index) const
-{
-	double value = 0;
-	return FindDouble(name, index, &value) == B_OK ? value : 0;
 }

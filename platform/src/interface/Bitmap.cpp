@@ -3,6 +3,7 @@
 #include <Message.h>
 
 #include "private/BitmapPrivate.h"
+#include "support/private/ArchivableClasses.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -78,6 +79,14 @@ int32 pixel_extent(float from, float to)
 } // namespace
 
 void (*BPrivate::delete_bitmap_window)(BWindow* window) = NULL;
+
+namespace {
+
+// The support kit knows no class of this kit: it is told how to make a
+// bitmap from an archive as the program starts.
+const bool sRegistered = BPrivate::register_archivable_class("BBitmap", BBitmap::Instantiate);
+
+} // namespace
 
 BBitmap::BBitmap(BRect bounds, uint32 flags, color_space colorSpace, int32 bytesPerRow)
     : fBits(NULL), fBitsLength(0), fBytesPerRow(0), fColorSpace(B_NO_COLOR_SPACE), fFlags(0),

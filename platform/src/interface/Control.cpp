@@ -342,12 +342,8 @@ BHandler* BControl::ResolveSpecifier(BMessage* message, int32 index, BMessage* s
 
 status_t BControl::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, kControlSuite, sControlProperties);
-	if (status != B_OK)
-		return status;
-	return BView::GetSupportedSuites(data);
+	return status == B_OK ? BView::GetSupportedSuites(data) : status;
 }
 
 bool BControl::IsFocusChanging() const

@@ -897,12 +897,8 @@ BHandler* BListView::ResolveSpecifier(BMessage* message, int32 index, BMessage* 
 
 status_t BListView::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, kListViewSuite, sListViewProperties);
-	if (status != B_OK)
-		return status;
-	return BView::GetSupportedSuites(data);
+	return status == B_OK ? BView::GetSupportedSuites(data) : status;
 }
 
 void BListView::MessageReceived(BMessage* message)

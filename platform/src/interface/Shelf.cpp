@@ -294,12 +294,8 @@ BHandler* BShelf::ResolveSpecifier(BMessage* message, int32 index, BMessage* spe
 
 status_t BShelf::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, BPrivate::kShelfSuite, sShelfProperties);
-	if (status != B_OK)
-		return status;
-	return BHandler::GetSupportedSuites(data);
+	return status == B_OK ? BHandler::GetSupportedSuites(data) : status;
 }
 
 bool BShelf::AllowsDragging() const

@@ -2327,12 +2327,8 @@ BHandler* BView::ResolveSpecifier(BMessage* message, int32 index, BMessage* spec
 
 status_t BView::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-view", sViewProperties);
-	if (status != B_OK)
-		return status;
-	return BHandler::GetSupportedSuites(data);
+	return status == B_OK ? BHandler::GetSupportedSuites(data) : status;
 }
 
 // #pragma mark - BView::Private

@@ -1398,10 +1398,6 @@ BHandler* BWindow::ResolveSpecifier(BMessage* message, int32 index, BMessage* sp
 
 status_t BWindow::GetSupportedSuites(BMessage* data)
 {
-	if (data == NULL)
-		return B_BAD_VALUE;
 	status_t status = BPrivate::add_suite(data, "suite/vnd.Be-window", sWindowProperties);
-	if (status != B_OK)
-		return status;
-	return BLooper::GetSupportedSuites(data);
+	return status == B_OK ? BLooper::GetSupportedSuites(data) : status;
 }

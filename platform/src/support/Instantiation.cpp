@@ -2,13 +2,12 @@
 // object from an archive with it.
 #include <Archivable.h>
 
-#include <Alert.h>
-#include <Bitmap.h>
 #include <Message.h>
 
 #include <image.h>
 
 #include "private/AddOnImages.h"
+#include "private/ArchivableClasses.h"
 #include "private/InstantiationFailure.h"
 #include "storage/private/AddOnProvider.h"
 
@@ -16,6 +15,7 @@
 #include <errno.h>
 #include <string.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,12 +27,14 @@ struct KnownClass {
 	instantiation_func function;
 };
 
-// Archivable classes found without a symbol look-up; the layer's others
-// are found among the symbols libbe.so exports.
-const KnownClass kKnownClasses[] = {
-    {"BAlert", BAlert::Instantiate},
-    {"BBitmap", BBitmap::Instantiate},
-};
+// Archivable classes the kits add as the layer loads, found without a
+// symbol look-up (the layer's others are found among the symbols its
+// libraries export). Added to and never taken from, so a lookup needs no
+// lock.
+const int kMaxKnownClasses = 32;
+KnownClass sKnownClasses[kMaxKnownClasses];
+std::atomic<int> sKnownCount{0};
+std::atomic<int> sKnownClaimed{0};
 
 // The mangled name of className::Instantiate(BMessage*), or "" for a name
 // that is not a plain C++ class name (letters, digits, '_', "::").
@@ -84,10 +86,8 @@ image_id provider_image(const char* signature)
 instantiation_func loaded_function(const char* className, const std::string& symbol,
                                    const char* signature)
 {
-	for (const KnownClass& known : kKnownClasses) {
-		if (strcmp(known.name, className) == 0)
-			return known.function;
-	}
+	if (instantiation_func known = BPrivate::find_archivable_class(className))
+		return known;
 	if (symbol.empty())
 		return NULL;
 	if (void* found = dlsym(RTLD_DEFAULT, symbol.c_str()))
@@ -113,6 +113,29 @@ instantiation_func loaded_function(const char* className, const std::string& sym
 } // namespace
 
 namespace BPrivate {
+
+bool register_archivable_class(const char* name, instantiation_func function)
+{
+	int slot = sKnownClaimed.fetch_add(1);
+	if (slot >= kMaxKnownClasses)
+		return false;
+	sKnownClasses[slot] = {name, function};
+	// Published in order: a slot is seen only once it is written.
+	int expected = slot;
+	while (!sKnownCount.compare_exchange_weak(expected, slot + 1, std::memory_order_release))
+		expected = slot;
+	return true;
+}
+
+instantiation_func find_archivable_class(const char* name)
+{
+	int count = sKnownCount.load(std::memory_order_acquire);
+	for (int i = 0; i < count; i++) {
+		if (strcmp(sKnownClasses[i].name, name) == 0)
+			return sKnownClasses[i].function;
+	}
+	return NULL;
+}
 
 const char* last_instantiation_failure()
 {

@@ -5,6 +5,7 @@
 #include "MessengerPrivate.h"
 #include "Port.h"
 #include "TeamLink.h"
+#include "TestHooks.h"
 #include "support/private/Timeout.h"
 
 #include <Application.h>
@@ -290,42 +291,6 @@ void drop_resolved_specifiers(BMessage* message)
 	priv.SetCurrentSpecifierIndex(current);
 }
 
-// With BEAPI_REQUEST_LOG naming a file, every message that comes in from
-// another team (replies aside) is noted there, one line each: the receiving
-// team, the "what" and the specifiers' properties, innermost first, e.g.
-// "4711 PGET Name,Replicant". Tests count a peer's requests with it.
-void log_request(const BMessage& message)
-{
-	static const char* path = getenv("BEAPI_REQUEST_LOG");
-	if (path == NULL || path[0] == '\0')
-		return;
-
-	std::string line = std::to_string(our_team()) + " ";
-	for (int shift = 24; shift >= 0; shift -= 8) {
-		char c = (char)((message.what >> shift) & 0xff);
-		line += (c >= 0x20 && c < 0x7f) ? c : '.';
-	}
-	line += " ";
-	BMessage specifier;
-	for (int32 i = 0; message.FindMessage("specifiers", i, &specifier) == B_OK; i++) {
-		const char* property = NULL;
-		if (specifier.FindString("property", &property) != B_OK)
-			property = "?";
-		if (i > 0)
-			line += ",";
-		line += property;
-	}
-	line += "\n";
-
-	// One write per line with O_APPEND: lines of several teams do not mix.
-	int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-	if (fd < 0)
-		return;
-	ssize_t written = write(fd, line.data(), line.size());
-	(void)written;
-	close(fd);
-}
-
 } // namespace
 
 MessageAddress address_of(const BMessenger& messenger)
@@ -414,17 +379,6 @@ status_t send_with(const MessageAddress& target, const BMessage& message,
 
 } // namespace
 
-namespace {
-
-std::atomic<send_fault_hook> sSendFaultHook{NULL};
-
-} // namespace
-
-void set_send_fault_hook(send_fault_hook hook)
-{
-	sSendFaultHook.store(hook);
-}
-
 status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
                                BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout)
 {
@@ -444,11 +398,9 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 		return B_BAD_VALUE;
 	if (!target.IsValid())
 		return B_BAD_PORT_ID;
-	if (send_fault_hook hook = sSendFaultHook.load()) {
-		status_t fault = hook(target, message);
-		if (fault != B_OK)
-			return fault;
-	}
+	status_t fault = send_fault(target, message);
+	if (fault != B_OK)
+		return fault;
 
 	if (target.team == our_team()) {
 		std::shared_ptr<Port> port = find_port(target.port);

@@ -44,13 +44,6 @@ const bigtime_t kUnboundedDelivery = -1;
 status_t send_message(const MessageAddress& target, const BMessage& message,
                       const MessageAddress* replyTo, bigtime_t timeout);
 
-// Tests only: asked before every send that waits for a reply; a status other
-// than B_OK fails that send with it, as if the target could not be reached.
-// Lets a test show how a program copes with a transient failure no live
-// peer can cause. NULL (the default) removes it.
-typedef status_t (*send_fault_hook)(const MessageAddress& target, const BMessage& message);
-void set_send_fault_hook(send_fault_hook hook);
-
 // Sends a copy of message and waits for the reply, which replaces *reply.
 status_t send_message_and_wait(const MessageAddress& target, const BMessage& message,
                                BMessage* reply, bigtime_t deliveryTimeout, bigtime_t replyTimeout);

@@ -122,57 +122,91 @@ struct FieldRecord {
 	uint8* data;
 };
 
+// Turns the integers of the field header at p[pos] (its flags byte) into
+// our byte order; false when the header is cut off.
+bool swap_field_header(uint8* p, size_t size, size_t pos)
+{
+	if (pos >= size || !(p[pos] & kFieldValid))
+		return true;
+	bool mini = p[pos] & kFieldMini;
+	bool single = p[pos] & kFieldSingleItem;
+	size_t at = pos + 1;
+	size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
+	if (size - at < fixedPart)
+		return false;
+	swap32_at(p + at);
+	at += 4;
+	if (!single) {
+		if (!mini)
+			swap32_at(p + at);
+		at += mini ? 1 : 4;
+	}
+	if (!mini)
+		swap32_at(p + at);
+	return true;
+}
+
 // Reads the record at *pos and moves *pos past it. A flags byte without
 // kFieldValid ends the fields: the record then holds nothing but its flags.
 inline status_t read_field_record(uint8* p, size_t size, size_t* pos, bool swap, FieldRecord* field)
 {
-	size_t at = *pos;
-	if (at >= size)
+	if (swap && !swap_field_header(p, size, *pos))
 		return B_BAD_DATA;
-	field->flags = p[at++];
-	if (!(field->flags & kFieldValid)) {
-		*pos = at;
+	FieldHeader header;
+	status_t status = read_field_header(p, size, *pos, &header);
+	if (status != B_OK)
+		return status;
+	field->flags = header.flags;
+	if (!(header.flags & kFieldValid)) {
+		*pos = header.data;
 		return B_OK;
 	}
-	bool mini = field->flags & kFieldMini;
-	bool single = field->flags & kFieldSingleItem;
-	size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
-	if (size - at < fixedPart)
+	if (size - header.data < header.dataSize || header.count == 0)
 		return B_BAD_DATA;
-	if (swap)
-		swap32_at(p + at);
-	field->type = read32(p + at);
-	at += 4;
-	field->count = 1;
-	if (!single) {
-		if (mini)
-			field->count = p[at++];
-		else {
-			if (swap)
-				swap32_at(p + at);
-			field->count = read32(p + at);
-			at += 4;
-		}
-	}
-	if (mini)
-		field->dataSize = p[at++];
-	else {
-		if (swap)
-			swap32_at(p + at);
-		field->dataSize = read32(p + at);
-		at += 4;
-	}
-	field->nameLength = p[at++];
-	if (size - at < field->nameLength)
-		return B_BAD_DATA;
-	field->name = (const char*)p + at;
-	at += field->nameLength;
-	if (size - at < field->dataSize || field->count == 0)
-		return B_BAD_DATA;
-	field->data = p + at;
-	*pos = at + field->dataSize;
+	field->type = header.type;
+	field->count = header.count;
+	field->dataSize = header.dataSize;
+	field->name = header.name;
+	field->nameLength = header.nameLength;
+	field->data = p + header.data;
+	*pos = header.data + header.dataSize;
 	return B_OK;
 }
+
+} // namespace
+
+status_t read_field_header(const uint8* p, size_t size, size_t pos, FieldHeader* header)
+{
+	if (pos >= size)
+		return B_BAD_DATA;
+	header->flags = p[pos++];
+	if (!(header->flags & kFieldValid)) {
+		header->data = pos;
+		return B_OK;
+	}
+	bool mini = header->flags & kFieldMini;
+	bool single = header->flags & kFieldSingleItem;
+	size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
+	if (size - pos < fixedPart)
+		return B_BAD_DATA;
+	header->type = read32(p + pos);
+	pos += 4;
+	header->count = 1;
+	if (!single) {
+		header->count = mini ? p[pos] : read32(p + pos);
+		pos += mini ? 1 : 4;
+	}
+	header->dataSize = mini ? p[pos] : read32(p + pos);
+	pos += mini ? 1 : 4;
+	header->nameLength = p[pos++];
+	if (size - pos < header->nameLength)
+		return B_BAD_DATA;
+	header->name = (const char*)p + pos;
+	header->data = pos + header->nameLength;
+	return B_OK;
+}
+
+namespace {
 
 status_t swap_message(uint8* p, size_t available, int depth, size_t* used);
 
@@ -513,46 +547,26 @@ const uint8* find_first_item(const uint8* p, size_t size, const char* name, type
 		size = flatSize;
 	size_t pos = header_length(p[16]);
 	size_t nameLength = strlen(name);
-	while (pos < size) {
-		uint8 fieldFlags = p[pos++];
-		if (!(fieldFlags & kFieldValid))
-			break;
-		bool mini = fieldFlags & kFieldMini;
-		bool single = fieldFlags & kFieldSingleItem;
-		size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
-		if (size - pos < fixedPart)
+	FieldHeader field;
+	while (read_field_header(p, size, pos, &field) == B_OK && (field.flags & kFieldValid)) {
+		pos = field.data;
+		if (size - pos < field.dataSize)
 			return NULL;
-		type_code fieldType = read32(p + pos);
-		pos += 4;
-		size_t count = 1;
-		if (!single) {
-			count = mini ? p[pos] : read32(p + pos);
-			pos += mini ? 1 : 4;
-		}
-		size_t dataSize = mini ? p[pos] : read32(p + pos);
-		pos += mini ? 1 : 4;
-		size_t fieldNameLength = p[pos++];
-		if (size - pos < fieldNameLength)
-			return NULL;
-		bool match = fieldNameLength == nameLength && memcmp(p + pos, name, nameLength) == 0;
-		pos += fieldNameLength;
-		if (size - pos < dataSize)
-			return NULL;
-		if (match) {
-			if (fieldType != type || count == 0)
+		if (field.nameLength == nameLength && memcmp(field.name, name, nameLength) == 0) {
+			if (field.type != type || field.count == 0)
 				return NULL;
-			if (fieldFlags & kFieldFixedSize) {
-				if (dataSize % count != 0)
+			if (field.flags & kFieldFixedSize) {
+				if (field.dataSize % field.count != 0)
 					return NULL;
-				*itemSize = dataSize / count;
+				*itemSize = field.dataSize / field.count;
 				return p + pos;
 			}
-			if (dataSize < 4 || read32(p + pos) > dataSize - 4)
+			if (field.dataSize < 4 || read32(p + pos) > field.dataSize - 4)
 				return NULL;
 			*itemSize = read32(p + pos);
 			return p + pos + 4;
 		}
-		pos += dataSize;
+		pos += field.dataSize;
 	}
 	return NULL;
 }

@@ -78,6 +78,23 @@ status_t unflatten(const uint8* buffer, size_t available, uint32* what, MessageD
 // B_BAD_DATA as above when the header cannot be a message's.
 status_t peek_header(const uint8* buffer, size_t available, size_t* size, bool* swapped);
 
+// The header of one field record, in our byte order: its flags, and, when
+// they hold kFieldValid (else the fields end there), its type, item count,
+// data size and name; data is the offset where its data begin.
+struct FieldHeader {
+	uint8 flags;
+	type_code type;
+	size_t count;
+	size_t dataSize;
+	const char* name;
+	size_t nameLength;
+	size_t data;
+};
+
+// Reads the field header whose flags byte is at bytes[pos]. B_BAD_DATA when
+// the header is cut off; its data may run past size (the caller checks).
+status_t read_field_header(const uint8* bytes, size_t size, size_t pos, FieldHeader* header);
+
 // In a message flattened in our byte order that unflatten() accepted, the
 // first item of the field name if it has the type: its bytes and size.
 // NULL when there is no such field.

@@ -9,7 +9,9 @@ struct property_info;
 namespace BPrivate {
 
 // Adds a handler's answer to B_GET_SUPPORTED_SUITES: the suite's name in
-// "suites" and its properties, flattened, in "messages".
+// "suites" and its properties, flattened, in "messages". B_BAD_VALUE
+// without data. A class adds its own suite, then what its base class's
+// GetSupportedSuites() adds.
 status_t add_suite(BMessage* data, const char* suite, property_info* properties);
 
 // The answer to a scripting request that was not understood: what

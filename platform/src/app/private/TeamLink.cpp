@@ -230,20 +230,58 @@ bool Connection::_SendNow(const char** data, size_t* size)
 	return true;
 }
 
-status_t Connection::_WriteAll(const char* data, size_t size, bigtime_t deadline)
+// Room in the output for more bytes, charged to the team before it is held;
+// false, the connection broken, when the team's budget has none.
+bool Connection::_Hold(size_t more)
 {
-	for (;;) {
-		if (!_SendNow(&data, &size))
-			return B_BAD_PORT_ID;
-		if (size == 0)
-			return B_OK;
-		struct pollfd p = {fFd, POLLOUT, 0};
-		int ready = poll(&p, 1, poll_timeout_ms(deadline));
-		if (ready == 0)
-			return B_TIMED_OUT;
-		if (ready < 0 && errno != EINTR)
-			return B_BAD_PORT_ID;
+	const size_t capacity = fPending.capacity();
+	if (fPending.size() + more <= capacity)
+		return true;
+	const size_t grown = std::max(fPending.size() + more, capacity * 2);
+	if (!fShare.Take(grown - capacity)) {
+		fprintf(stderr,
+		        "beapi: closed the connection of team %ld: the team holds too much for its "
+		        "peers\n",
+		        (long)fPeer);
+		_Break();
+		return false;
 	}
+	try {
+		fPending.reserve(grown);
+	} catch (const std::bad_alloc&) {
+		fShare.Give(grown - capacity);
+		throw;
+	}
+	return true;
+}
+
+bool Connection::_SendPending()
+{
+	const char* pending = fPending.data() + fPendingStart;
+	size_t left = fPending.size() - fPendingStart;
+	if (left == 0)
+		return true;
+	if (!_SendNow(&pending, &left))
+		return false;
+	size_t sent = (fPending.size() - fPendingStart) - left;
+	fPendingStart += sent;
+	fSentTotal += sent;
+	if (fPendingStart == fPending.size()) {
+		fPending.clear();
+		fPendingStart = 0;
+	}
+	return true;
+}
+
+size_t Connection::_WritersWaiting() const
+{
+	size_t bytes = 0;
+	for (const auto& range : fWriters) {
+		uint64 from = std::max(range.first, fSentTotal);
+		if (range.second > from)
+			bytes += (size_t)(range.second - from);
+	}
+	return bytes;
 }
 
 void Connection::_Break()
@@ -272,25 +310,74 @@ status_t Connection::WriteFrame(port_id port, const BMessage& message,
 
 	bigtime_t deadline = deadline_after(timeout);
 
-	std::lock_guard<std::mutex> guard(fWriteLock);
+	std::unique_lock<std::mutex> guard(fWriteLock);
 	if (fBroken.load(std::memory_order_relaxed))
 		return B_BAD_PORT_ID;
 	// What waits goes first: frames leave in the order they were written.
-	if (fPendingStart < fPending.size()) {
-		status =
-		    _WriteAll(fPending.data() + fPendingStart, fPending.size() - fPendingStart, deadline);
-		if (status != B_OK) {
-			_Break();
-			return status;
-		}
-		fPending.clear();
-		fPendingStart = 0;
-	}
-	status = _WriteAll(data, size, deadline);
-	if (status != B_OK) {
-		// Part of a frame may be out: nothing more can follow it.
+	if (!_SendPending()) {
 		_Break();
+		return B_BAD_PORT_ID;
 	}
+	if (fPendingStart == fPending.size()) {
+		if (!_SendNow(&data, &size)) {
+			_Break();
+			return B_BAD_PORT_ID;
+		}
+		if (size == 0)
+			return B_OK;
+	}
+
+	// The rest waits in the output with whatever is queued after it, and
+	// this thread waits for room without the lock: the flusher and the
+	// threads that queue replies here never wait for a peer that is slow to
+	// read.
+	try {
+		if (!_Hold(size))
+			return B_NO_MEMORY;
+		fPending.insert(fPending.end(), data, data + size);
+		fWriters.emplace_back(fQueuedTotal, fQueuedTotal + size);
+	} catch (const std::bad_alloc&) {
+		_Break();
+		return B_NO_MEMORY;
+	}
+	fQueuedTotal += size;
+	const std::pair<uint64, uint64> mine = fWriters.back();
+	status = B_OK;
+	for (;;) {
+		if (fBroken.load(std::memory_order_relaxed)) {
+			status = B_BAD_PORT_ID;
+			break;
+		}
+		if (!_SendPending()) {
+			_Break();
+			status = B_BAD_PORT_ID;
+			break;
+		}
+		if (fSentTotal >= mine.second)
+			break;
+		guard.unlock();
+		struct pollfd p = {fFd, POLLOUT, 0};
+		int ready = poll(&p, 1, poll_timeout_ms(deadline));
+		int error = errno;
+		guard.lock();
+		if (ready == 0 && fSentTotal < mine.second) {
+			// Part of a frame may be out: nothing more can follow it.
+			if (!fBroken.load(std::memory_order_relaxed))
+				_Break();
+			status = B_TIMED_OUT;
+			break;
+		}
+		if (ready < 0 && error != EINTR) {
+			_Break();
+			status = B_BAD_PORT_ID;
+			break;
+		}
+	}
+	fWriters.erase(std::find(fWriters.begin(), fWriters.end(), mine));
+	bool flushLater = status == B_OK && fPendingStart < fPending.size();
+	guard.unlock();
+	if (flushLater)
+		flusher().Add(shared_from_this());
 	return status;
 }
 
@@ -313,25 +400,20 @@ status_t Connection::QueueFrame(port_id port, const BMessage& message,
 		std::lock_guard<std::mutex> guard(fWriteLock);
 		if (fBroken.load(std::memory_order_relaxed))
 			return B_BAD_PORT_ID;
-		if (fPendingStart < fPending.size()) {
-			const char* pending = fPending.data() + fPendingStart;
-			size_t left = fPending.size() - fPendingStart;
-			if (!_SendNow(&pending, &left)) {
-				_Break();
-				return B_BAD_PORT_ID;
-			}
-			fPendingStart = fPending.size() - left;
+		if (!_SendPending()) {
+			_Break();
+			return B_BAD_PORT_ID;
 		}
 		if (fPendingStart == fPending.size()) {
-			fPending.clear();
-			fPendingStart = 0;
 			if (!_SendNow(&data, &size)) {
 				_Break();
 				return B_BAD_PORT_ID;
 			}
 		}
 		if (size > 0) {
-			size_t waiting = fPending.size() - fPendingStart;
+			// A request that waits for room here is its writer's to wait
+			// for; what counts is what is queued besides.
+			size_t waiting = fPending.size() - fPendingStart - _WritersWaiting();
 			if (waiting > 0 && waiting + size > kMaxPendingOutput) {
 				if (!fOverflowReported) {
 					fprintf(stderr,
@@ -348,30 +430,14 @@ status_t Connection::QueueFrame(port_id port, const BMessage& message,
 					fPending.erase(fPending.begin(), fPending.begin() + fPendingStart);
 					fPendingStart = 0;
 				}
-				const size_t capacity = fPending.capacity();
-				if (fPending.size() + size > capacity) {
-					// Charged to the team before it is held.
-					const size_t grown = std::max(fPending.size() + size, capacity * 2);
-					if (!fShare.Take(grown - capacity)) {
-						fprintf(stderr,
-						        "beapi: closed the connection of team %ld: the team holds "
-						        "too much for its peers\n",
-						        (long)fPeer);
-						_Break();
-						return B_NO_MEMORY;
-					}
-					try {
-						fPending.reserve(grown);
-					} catch (const std::bad_alloc&) {
-						fShare.Give(grown - capacity);
-						throw;
-					}
-				}
+				if (!_Hold(size))
+					return B_NO_MEMORY;
 				fPending.insert(fPending.end(), data, data + size);
 			} catch (const std::bad_alloc&) {
 				_Break();
 				return B_NO_MEMORY;
 			}
+			fQueuedTotal += size;
 		}
 		flushLater = fPendingStart < fPending.size();
 	}
@@ -385,18 +451,17 @@ bool Connection::FlushPending()
 	std::lock_guard<std::mutex> guard(fWriteLock);
 	if (fBroken.load(std::memory_order_relaxed))
 		return true;
-	const char* pending = fPending.data() + fPendingStart;
-	size_t left = fPending.size() - fPendingStart;
-	if (!_SendNow(&pending, &left)) {
+	if (!_SendPending()) {
 		_Break();
 		return true;
 	}
-	fPendingStart = fPending.size() - left;
-	if (left > 0)
+	if (fPendingStart < fPending.size())
 		return false;
-	fShare.Give(fPending.capacity());
-	std::vector<char>().swap(fPending);
-	fPendingStart = 0;
+	if (fWriters.empty()) {
+		fShare.Give(fPending.capacity());
+		std::vector<char>().swap(fPending);
+		fPendingStart = 0;
+	}
 	return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BMessage;
@@ -88,9 +89,15 @@ public:
 	bool IsBroken() const;
 
 private:
-	status_t _WriteAll(const char* data, size_t size, bigtime_t deadline);
 	// Sends what the socket takes without waiting; false when it broke.
 	bool _SendNow(const char** data, size_t* size);
+	// _SendNow() of the output that waits (fWriteLock held).
+	bool _SendPending();
+	// Room for more bytes in the output, charged to the team's budget.
+	bool _Hold(size_t more);
+	// How much of the waiting output belongs to frames whose writers wait
+	// for it to go (fWriteLock held).
+	size_t _WritersWaiting() const;
 	void _Break();
 
 	const int fFd;
@@ -101,8 +108,15 @@ private:
 	// Set under fWriteLock, read without it too.
 	std::atomic<bool> fBroken{false};
 	bool fOverflowReported = false;
+	// The output that waits for the socket to take it, from fPendingStart
+	// on. The totals count every byte that went into it and came out of
+	// it, so that a writer knows when its frame is out.
 	std::vector<char> fPending;
 	size_t fPendingStart = 0;
+	uint64 fQueuedTotal = 0;
+	uint64 fSentTotal = 0;
+	// Where the frames of the writers waiting for room lie in those totals.
+	std::vector<std::pair<uint64, uint64>> fWriters;
 
 	// Its part of the team's budget: the reader's buffer and fPending's.
 	TeamShare fShare;

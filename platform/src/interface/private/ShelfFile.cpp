@@ -8,6 +8,7 @@
 #include "support/private/AtomicFile.h"
 #include "support/private/ErrnoStatus.h"
 #include "support/private/FileDescriptor.h"
+#include "support/private/PathNames.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <dirent.h>
@@ -37,22 +38,6 @@ status_t from_errno(int error)
 {
 	const status_t status = status_for_errno(error);
 	return status == B_ERROR ? (status_t)B_IO_ERROR : status;
-}
-
-std::string parent_of(const std::string& path)
-{
-	size_t slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return ".";
-	if (slash == 0)
-		return "/";
-	return path.substr(0, slash);
-}
-
-std::string leaf_of(const std::string& path)
-{
-	size_t slash = path.rfind('/');
-	return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Removes the temporary files of writers that died before renaming them:
@@ -341,29 +326,20 @@ status_t Salvager::Run(ShelfStore* store)
 		size_t pos = kHeaderSize + ((flags & kHeaderTarget) ? kTargetSectionSize : 0) +
 		             ((flags & kHeaderReply) ? kReplySectionSize : 0);
 		// The field records, as far as they can be followed.
+		FieldHeader field;
 		while (pos < fSize && !replicantsFound) {
-			uint8 fieldFlags = fBytes[pos++];
-			if (!(fieldFlags & kFieldValid))
+			if (read_field_header(fBytes, fSize, pos, &field) != B_OK ||
+			    !(field.flags & kFieldValid)) {
+				// Past the flags byte of what cannot be a field.
+				pos++;
 				break;
-			bool mini = fieldFlags & kFieldMini;
-			bool single = fieldFlags & kFieldSingleItem;
-			size_t fixedPart = 4 + (single ? 0 : (mini ? 1 : 4)) + (mini ? 1 : 4) + 1;
-			if (fSize - pos < fixedPart)
-				break;
-			type_code type = read32(fBytes + pos);
-			pos += 4;
-			size_t count = 1;
-			if (!single) {
-				count = mini ? fBytes[pos] : read32(fBytes + pos);
-				pos += mini ? 1 : 4;
 			}
-			size_t dataSize = mini ? fBytes[pos] : read32(fBytes + pos);
-			pos += mini ? 1 : 4;
-			size_t nameLength = fBytes[pos++];
-			if (fSize - pos < nameLength)
-				break;
-			std::string name((const char*)fBytes + pos, nameLength);
-			pos += nameLength;
+			uint8 fieldFlags = field.flags;
+			type_code type = field.type;
+			size_t count = field.count;
+			size_t dataSize = field.dataSize;
+			std::string name(field.name, field.nameLength);
+			pos = field.data;
 			size_t end = dataSize <= fSize - pos ? pos + dataSize : fSize;
 			if (name == kCounterName && type == B_INT32_TYPE) {
 				// Fixed as our writer makes it, or an item with its size.

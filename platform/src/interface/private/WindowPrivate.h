@@ -16,18 +16,6 @@ status_t update_window_now(BWindow* window);
 // Reads one pixel of the window's framebuffer, in window coordinates.
 status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
 
-// Injects input as real messages through the window's queue. The point is in
-// window coordinates; buttons as in B_PRIMARY_MOUSE_BUTTON.
-status_t inject_mouse(BWindow* window, BPoint where, uint32 buttons, bool down);
-status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons);
-// The mouse messages carry the modifiers set by inject_modifiers.
-// key is a B_* key code or a character; modifiers as in B_SHIFT_KEY, held
-// for that key only (modifiers() is left as it was).
-status_t inject_key(BWindow* window, uint32 key, uint32 modifiers = 0);
-// Presses or releases modifier keys: modifiers() answers them from now on,
-// and the window gets B_MODIFIERS_CHANGED.
-status_t inject_modifiers(BWindow* window, uint32 modifiers);
-
 // For display backends: the pointer as the display last saw it, in window
 // coordinates; BView::GetMouse() answers it.
 void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "PathNames.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,22 +12,6 @@
 namespace BPrivate {
 
 namespace {
-
-std::string directory_of(const std::string& path)
-{
-	const size_t slash = path.rfind('/');
-	if (slash == std::string::npos)
-		return ".";
-	if (slash == 0)
-		return "/";
-	return path.substr(0, slash);
-}
-
-std::string leaf_of(const std::string& path)
-{
-	const size_t slash = path.rfind('/');
-	return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // 0 or the errno value of the write that failed.
 int write_all(int fd, const void* bytes, size_t length)
@@ -126,8 +112,8 @@ int atomic_write_file_checked(const std::string& path, const std::string& tempor
                               const void* bytes, size_t length, mode_t mode,
                               const std::function<int()>& beforeRename)
 {
-	const std::string directory = directory_of(path);
-	if (!temporary.empty() && directory_of(temporary) != directory)
+	const std::string directory = parent_of(path);
+	if (!temporary.empty() && parent_of(temporary) != directory)
 		return EINVAL;
 	const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	if (fd < 0)
