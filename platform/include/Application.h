@@ -76,7 +76,6 @@ public:
 	class Private;
 
 private:
-	// One object owns its handler state: a copy would share it.
 	BApplication(const BApplication&) = delete;
 	BApplication& operator=(const BApplication&) = delete;
 

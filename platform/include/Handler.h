@@ -72,7 +72,6 @@ public:
 	class Private;
 
 private:
-	// One object owns its handler state: a copy would share it.
 	BHandler(const BHandler&) = delete;
 	BHandler& operator=(const BHandler&) = delete;
 

@@ -81,7 +81,6 @@ protected:
 	void Loop();
 
 private:
-	// One object owns its handler state: a copy would share it.
 	BLooper(const BLooper&) = delete;
 	BLooper& operator=(const BLooper&) = delete;
 

@@ -268,7 +268,6 @@ public:
 	class Private;
 
 private:
-	// One object owns its handler state: a copy would share it.
 	BView(const BView&) = delete;
 	BView& operator=(const BView&) = delete;
 

@@ -191,7 +191,6 @@ public:
 	class Private;
 
 private:
-	// One object owns its handler state: a copy would share it.
 	BWindow(const BWindow&) = delete;
 	BWindow& operator=(const BWindow&) = delete;
 

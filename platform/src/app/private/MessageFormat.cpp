@@ -110,16 +110,9 @@ size_t swap_unit(type_code type)
 	}
 }
 
-// One field record's header and where its name and data lie. With swap,
-// the header's integers are first turned into our byte order in place.
-struct FieldRecord {
-	uint8 flags;
-	type_code type;
-	size_t count;
-	size_t dataSize;
-	const char* name;
-	size_t nameLength;
-	uint8* data;
+// One field record's header and its data's bytes.
+struct FieldRecord : FieldHeader {
+	uint8* bytes;
 };
 
 // Turns the integers of the field header at p[pos] (its flags byte) into
@@ -152,24 +145,17 @@ inline status_t read_field_record(uint8* p, size_t size, size_t* pos, bool swap,
 {
 	if (swap && !swap_field_header(p, size, *pos))
 		return B_BAD_DATA;
-	FieldHeader header;
-	status_t status = read_field_header(p, size, *pos, &header);
+	status_t status = read_field_header(p, size, *pos, field);
 	if (status != B_OK)
 		return status;
-	field->flags = header.flags;
-	if (!(header.flags & kFieldValid)) {
-		*pos = header.data;
+	if (!(field->flags & kFieldValid)) {
+		*pos = field->data;
 		return B_OK;
 	}
-	if (size - header.data < header.dataSize || header.count == 0)
+	if (size - field->data < field->dataSize || field->count == 0)
 		return B_BAD_DATA;
-	field->type = header.type;
-	field->count = header.count;
-	field->dataSize = header.dataSize;
-	field->name = header.name;
-	field->nameLength = header.nameLength;
-	field->data = p + header.data;
-	*pos = header.data + header.dataSize;
+	field->bytes = p + field->data;
+	*pos = field->data + field->dataSize;
 	return B_OK;
 }
 
@@ -306,7 +292,7 @@ status_t swap_message(uint8* p, size_t available, int depth, size_t* used)
 		type_code type = field.type;
 		size_t count = field.count;
 		size_t dataSize = field.dataSize;
-		uint8* data = field.data;
+		uint8* data = field.bytes;
 
 		if (field.flags & kFieldFixedSize) {
 			if (dataSize < count || dataSize % count != 0)
@@ -430,7 +416,7 @@ status_t parse_message(const uint8* p, size_t available, int depth, uint32* what
 				manyNames->insert(name);
 			}
 		}
-		const uint8* bytes = record.data;
+		const uint8* bytes = record.bytes;
 
 		MessageField* field = NULL;
 		if (out != NULL) {
