@@ -14,6 +14,7 @@
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <OutlineListView.h>
 #include <Picture.h>
 #include <PictureButton.h>
 #include <Point.h>
