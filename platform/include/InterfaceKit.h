@@ -4,6 +4,8 @@
 // Every header of the kit that this layer carries.
 #include <Bitmap.h>
 #include <Button.h>
+#include <ChannelControl.h>
+#include <ChannelSlider.h>
 #include <CheckBox.h>
 #include <ColorControl.h>
 #include <Control.h>
