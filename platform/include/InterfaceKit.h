@@ -16,6 +16,8 @@
 #include <InterfaceDefs.h>
 #include <ListItem.h>
 #include <ListView.h>
+#include <MultiChannelControl.h>
+#include <OptionControl.h>
 #include <OutlineListView.h>
 #include <Picture.h>
 #include <PictureButton.h>
