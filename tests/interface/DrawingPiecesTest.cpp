@@ -598,3 +598,96 @@ TEST(PolygonTest, FrameFollowsItsPointsAndMapTo)
 }
 
 } // namespace
+
+// #pragma mark - BPicture::Play
+
+namespace play {
+
+std::string sLog;
+
+void move_pen(void*, BPoint p)
+{
+	sLog += "pen(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ") ";
+}
+void stroke_line(void*, BPoint a, BPoint b)
+{
+	sLog += "line(" + std::to_string(int(a.x)) + "," + std::to_string(int(b.y)) + ") ";
+}
+void fill_rect(void*, BRect r)
+{
+	sLog += "fill(" + std::to_string(int(r.left)) + "," + std::to_string(int(r.bottom)) + ") ";
+}
+void fill_ellipse(void*, BPoint centre, BPoint radii)
+{
+	sLog += "ellipse(" + std::to_string(int(centre.x)) + "," + std::to_string(int(radii.y)) + ") ";
+}
+void fill_polygon(void*, int32 count, BPoint* points, bool closed)
+{
+	sLog += "polygon(" + std::to_string(count) + "," + std::to_string(int(points[2].x)) + "," +
+	        (closed ? "closed" : "open") + ") ";
+}
+void draw_string(void*, char* text, float, float)
+{
+	sLog += std::string("string(") + text + ") ";
+}
+void fore_color(void*, rgb_color c)
+{
+	sLog += "fore(" + std::to_string(c.red) + ") ";
+}
+void stipple(void*, pattern p)
+{
+	sLog += "pattern(" + std::to_string(p.data[0]) + ") ";
+}
+void push(void*)
+{
+	sLog += "push ";
+}
+void pop(void*)
+{
+	sLog += "pop ";
+}
+
+} // namespace play
+
+TEST(PicturePlay, CallsTheTablesEntriesInOrder)
+{
+	BWindow* window = new BWindow(BRect(0, 0, 99, 79), "play", B_TITLED_WINDOW, 0);
+	window->Lock();
+	BView* view = new BView(window->Bounds(), "view", 0, 0);
+	window->AddChild(view);
+	BPicture picture;
+	view->BeginPicture(&picture);
+	view->PushState();
+	view->SetHighColor(200, 0, 0);
+	view->StrokeLine(BPoint(1, 2), BPoint(3, 4));
+	view->FillRect(BRect(5, 6, 7, 8), B_MIXED_COLORS);
+	view->FillEllipse(BRect(10, 10, 30, 20), B_MIXED_COLORS);
+	view->FillTriangle(BPoint(0, 0), BPoint(5, 0), BPoint(9, 5));
+	view->DrawString("Be", BPoint(40, 50));
+	view->PopState();
+	view->EndPicture();
+	window->Quit();
+
+	void* table[48] = {};
+	table[1] = (void*)play::move_pen;
+	table[2] = (void*)play::stroke_line;
+	table[4] = (void*)play::fill_rect;
+	table[12] = (void*)play::fill_ellipse;
+	table[14] = (void*)play::fill_polygon;
+	table[17] = (void*)play::draw_string;
+	table[22] = (void*)play::push;
+	table[23] = (void*)play::pop;
+	table[29] = (void*)play::move_pen;
+	table[33] = (void*)play::fore_color;
+	table[35] = (void*)play::stipple;
+	play::sLog.clear();
+	EXPECT_EQ(B_OK, picture.Play(table, 48, NULL));
+	EXPECT_EQ("push fore(200) line(1,4) pattern(170) fill(5,8) ellipse(20,5) pattern(255) "
+	          "polygon(3,9,closed) pen(40,50) string(Be) pop ",
+	          play::sLog);
+	// A shorter table: the entries past it are not called.
+	play::sLog.clear();
+	EXPECT_EQ(B_OK, picture.Play(table, 5, NULL));
+	EXPECT_EQ("line(1,4) fill(5,8) ", play::sLog);
+	EXPECT_EQ(B_BAD_VALUE, picture.Play(NULL, 5, NULL));
+}
