@@ -211,6 +211,38 @@ INSTANTIATE_TEST_SUITE_P(
 	                   v->FillRect(BRect(0, 20, 30, 30));
 	                   v->FillRect(BRect(0, 40, 99, 50));
                    }},
+        SameAsCase{"ClipToPictureKeepsWhatThePictureDraws",
+                   [](BView* v) {
+	                   BPicture picture;
+	                   v->BeginPicture(&picture);
+	                   v->SetHighColor(255, 255, 255);
+	                   v->FillEllipse(BRect(0, 0, 30, 20));
+	                   v->EndPicture();
+	                   v->ClipToPicture(&picture, BPoint(10, 10));
+	                   v->SetHighColor(kRed);
+	                   v->FillRect(BRect(0, 0, 99, 79));
+                   },
+                   [](BView* v) {
+	                   v->SetHighColor(kRed);
+	                   v->FillEllipse(BRect(10, 10, 40, 30));
+                   }},
+        SameAsCase{"ClipToInversePictureKeepsTheRest",
+                   [](BView* v) {
+	                   BPicture picture;
+	                   v->BeginPicture(&picture);
+	                   v->FillRect(BRect(0, 0, 9, 9));
+	                   v->EndPicture();
+	                   BRegion band(BRect(0, 0, 99, 19));
+	                   v->ConstrainClippingRegion(&band);
+	                   v->ClipToInversePicture(&picture, BPoint(20, 5));
+	                   v->FillRect(BRect(0, 0, 99, 79));
+                   },
+                   [](BView* v) {
+	                   v->FillRect(BRect(0, 0, 99, 4));
+	                   v->FillRect(BRect(0, 5, 19, 14));
+	                   v->FillRect(BRect(30, 5, 99, 14));
+	                   v->FillRect(BRect(0, 15, 99, 19));
+                   }},
         SameAsCase{"PictureDrawsWhatWasRecordedAtItsOrigin",
                    [](BView* v) {
 	                   BPicture picture;

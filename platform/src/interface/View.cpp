@@ -1527,6 +1527,86 @@ void BView::ConstrainClippingRegion(BRegion* region)
 		fData->window->fWindowData->clipView = NULL;
 }
 
+void BView::ClipToPicture(BPicture* picture, BPoint where, bool /*sync*/)
+{
+	_ClipToPicture(picture, where, false);
+}
+
+void BView::ClipToInversePicture(BPicture* picture, BPoint where, bool /*sync*/)
+{
+	_ClipToPicture(picture, where, true);
+}
+
+// The picture is drawn offscreen twice, over white and over black: a pixel
+// it touches differs from one of them, whatever colour it was given.
+void BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
+{
+	if (picture == NULL)
+		return;
+	BRect bounds = Bounds();
+	int32 width = std::min<int32>(bounds.IntegerWidth() + 1, 4096);
+	int32 height = std::min<int32>(bounds.IntegerHeight() + 1, 4096);
+	if (width <= 0 || height <= 0)
+		return;
+	BRect area(0, 0, width - 1, height - 1);
+	BBitmap overWhite(area, B_RGB32, true), overBlack(area, B_RGB32, true);
+	if (overWhite.InitCheck() != B_OK || overBlack.InitCheck() != B_OK)
+		return;
+	BBitmap* bitmaps[2] = {&overWhite, &overBlack};
+	for (int i = 0; i < 2; i++) {
+		BView* canvas = new BView(area, "clip", 0, 0);
+		bitmaps[i]->AddChild(canvas);
+		bitmaps[i]->Lock();
+		canvas->SetHighColor(i == 0 ? 255 : 0, i == 0 ? 255 : 0, i == 0 ? 255 : 0);
+		canvas->FillRect(area);
+		canvas->SetHighColor(0, 0, 0);
+		canvas->DrawPicture(picture, where - bounds.LeftTop());
+		canvas->Sync();
+		bitmaps[i]->RemoveChild(canvas);
+		bitmaps[i]->Unlock();
+		delete canvas;
+	}
+	BRegion region;
+	const uint8* white = (const uint8*)overWhite.Bits();
+	const uint8* black = (const uint8*)overBlack.Bits();
+	int32 bpr = overWhite.BytesPerRow();
+	int32 left = (int32)floorf(bounds.left + 0.5f), top = (int32)floorf(bounds.top + 0.5f);
+	for (int32 y = 0; y < height; y++) {
+		const uint8* w = white + size_t(y) * bpr;
+		const uint8* b = black + size_t(y) * bpr;
+		int32 x = 0;
+		while (x < width) {
+			auto touched = [&](int32 at) {
+				const uint8* pw = w + at * 4;
+				const uint8* pb = b + at * 4;
+				bool drawn = !(pw[0] == 255 && pw[1] == 255 && pw[2] == 255) ||
+				             !(pb[0] == 0 && pb[1] == 0 && pb[2] == 0);
+				return drawn != inverse;
+			};
+			if (!touched(x)) {
+				x++;
+				continue;
+			}
+			int32 start = x;
+			while (x < width && touched(x))
+				x++;
+			region.Include(clipping_rect{left + start, top + y, left + x - 1, top + y});
+		}
+	}
+	Data::State& state = fData->state;
+	if (state.hasClip)
+		region.IntersectWith(&state.clip);
+	// Recorded as the constraint it leaves.
+	if (!fData->recording.empty()) {
+		ConstrainClippingRegion(&region);
+		return;
+	}
+	state.clip = region;
+	state.hasClip = true;
+	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
+		fData->window->fWindowData->clipView = NULL;
+}
+
 // Intersects a clip in window pixels with the constraints of every state
 // level, each given in the view's coordinates.
 void BView::_ConstrainClip(BRegion* windowClip) const
