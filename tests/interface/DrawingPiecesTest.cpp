@@ -723,3 +723,14 @@ TEST(PicturePlay, CallsTheTablesEntriesInOrder)
 	EXPECT_EQ("line(1,4) fill(5,8) ", play::sLog);
 	EXPECT_EQ(B_BAD_VALUE, picture.Play(NULL, 5, NULL));
 }
+
+TEST(FlatFigures, AFlatTriangleIsTheLineAlongIt)
+{
+	std::vector<uint32> flat = render([](BView* v) {
+		v->FillTriangle(BPoint(10, 20), BPoint(40, 20), BPoint(25, 20));
+		v->FillTriangle(BPoint(NAN, 5), BPoint(40, 5), BPoint(25, 9));
+	});
+	std::vector<uint32> line =
+	    render([](BView* v) { v->StrokeLine(BPoint(10, 20), BPoint(40, 20)); });
+	EXPECT_SAME_PICTURE(line, flat);
+}

@@ -1750,6 +1750,12 @@ class Numbers {
 public:
 	explicit Numbers(const PictureOp& op) : fOp(op) {}
 	size_t Count() const { return fOp.numbers.size(); }
+	// A number as a whole one, 0 when it is none or out of range.
+	int32 Int(size_t i) const
+	{
+		float v = (*this)[i];
+		return v >= -2147483520.0f && v <= 2147483520.0f ? (int32)v : 0;
+	}
 	float operator[](size_t i) const { return i < fOp.numbers.size() ? fOp.numbers[i] : 0; }
 	BPoint Point(size_t i, BPoint offset) const
 	{
@@ -1812,7 +1818,7 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			break;
 		case BPrivate::kPicSetDrawingMode:
 			if (n[0] >= B_OP_COPY && n[0] <= B_OP_ALPHA)
-				SetDrawingMode((drawing_mode)(int32)n[0]);
+				SetDrawingMode((drawing_mode)n.Int(0));
 			break;
 		case BPrivate::kPicSetBlendingMode:
 			SetBlendingMode(n[0] == B_CONSTANT_ALPHA ? B_CONSTANT_ALPHA : B_PIXEL_ALPHA,
@@ -1831,8 +1837,8 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			font.SetSize(n[0]);
 			font.SetShear(n[1]);
 			font.SetRotation(n[2]);
-			font.SetFace((uint16)n[3]);
-			font.SetFlags((uint32)n[4]);
+			font.SetFace((uint16)n.Int(3));
+			font.SetFlags((uint32)n.Int(4));
 			SetFont(&font);
 			break;
 		}
@@ -1940,12 +1946,23 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			float width = n[8], height = n[9];
 			if (!(width >= 1 && height >= 1 && width <= 32768 && height <= 32768))
 				break;
-			BBitmap bitmap(BRect(0, 0, width - 1, height - 1), (color_space)(int32)n[11]);
-			if (bitmap.InitCheck() != B_OK || bitmap.BytesPerRow() != (int32)n[10] ||
+			// Only the colour spaces a bitmap can be made in.
+			color_space space = B_NO_COLOR_SPACE;
+			for (color_space known : {B_RGB32, B_RGBA32, B_RGB24, B_RGB16, B_RGB15, B_RGBA15,
+			                          B_CMAP8, B_GRAY8, B_GRAY1}) {
+				if (n.Int(11) == (int32)known)
+					space = known;
+			}
+			BRect source = n.Rect(0, B_ORIGIN);
+			if (space == B_NO_COLOR_SPACE || !(source.left >= 0 && source.top >= 0 &&
+			                                   source.right < width && source.bottom < height))
+				break;
+			BBitmap bitmap(BRect(0, 0, floorf(width) - 1, floorf(height) - 1), space);
+			if (bitmap.InitCheck() != B_OK || bitmap.BytesPerRow() != n.Int(10) ||
 			    (size_t)bitmap.BitsLength() != op.bytes.size())
 				break;
 			memcpy(bitmap.Bits(), op.bytes.data(), op.bytes.size());
-			DrawBitmapAsync(&bitmap, n.Rect(0, B_ORIGIN), n.Rect(4, where));
+			DrawBitmapAsync(&bitmap, source, n.Rect(4, where));
 			break;
 		}
 		case BPrivate::kPicFillRegion: {

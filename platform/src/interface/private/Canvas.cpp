@@ -329,20 +329,30 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const DrawState& state)
 {
 	BPoint v[3] = {a, b, c};
+	// A corner that is no number has no place to fill to.
+	for (const BPoint& p : v) {
+		if (!std::isfinite(p.x) || !std::isfinite(p.y))
+			return;
+	}
 	std::sort(v, v + 3, [](const BPoint& l, const BPoint& r) { return l.y < r.y; });
 	int32 top = std::max<int32>(round_coord(v[0].y), 0);
 	int32 bottom = std::min<int32>(round_coord(v[2].y), fHeight - 1);
 	for (int32 y = top; y <= bottom; y++) {
 		float fy = y;
-		float xs[3];
-		int n = 0;
+		// The leftmost and rightmost crossing of the row's centre band.
+		float mn = 0, mx = 0;
+		bool any = false;
+		auto cross = [&](float x) {
+			mn = any ? std::min(mn, x) : x;
+			mx = any ? std::max(mx, x) : x;
+			any = true;
+		};
 		for (int i = 0; i < 3; i++) {
 			BPoint p0 = v[i], p1 = v[(i + 1) % 3];
 			if (p0.y == p1.y) {
 				if (std::fabs(fy - p0.y) < 0.5f) {
-					xs[n++ % 3] = p0.x;
-					if (n < 3)
-						xs[n++ % 3] = p1.x;
+					cross(p0.x);
+					cross(p1.x);
 				}
 				continue;
 			}
@@ -350,16 +360,10 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const 
 			if (fy < lo - 0.5f || fy > hi + 0.5f)
 				continue;
 			float cy = std::min(std::max(fy, lo), hi);
-			if (n < 3)
-				xs[n++] = p0.x + (p1.x - p0.x) * (cy - p0.y) / (p1.y - p0.y);
+			cross(p0.x + (p1.x - p0.x) * (cy - p0.y) / (p1.y - p0.y));
 		}
-		if (n == 0)
+		if (!any)
 			continue;
-		float mn = xs[0], mx = xs[0];
-		for (int i = 1; i < n; i++) {
-			mn = std::min(mn, xs[i]);
-			mx = std::max(mx, xs[i]);
-		}
 		_Span(y, round_coord(mn), round_coord(mx), p, state);
 	}
 }
@@ -515,13 +519,17 @@ static void mark_interior(const std::vector<std::vector<BPoint>>& contours, int3
 				continue;
 			for (size_t i = 0; i < n; i++) {
 				BPoint a = c[i], b = c[(i + 1) % n];
-				if ((fy >= a.y && fy < b.y) || (fy >= b.y && fy < a.y))
-					xs.push_back(a.x + (b.x - a.x) * (fy - a.y) / (b.y - a.y));
+				if ((fy >= a.y && fy < b.y) || (fy >= b.y && fy < a.y)) {
+					float x = a.x + (b.x - a.x) * (fy - a.y) / (b.y - a.y);
+					// Points that are no numbers cross nowhere.
+					xs.push_back(std::isfinite(x) ? x : (x > 0 ? 1e6f : -1e6f));
+				}
 			}
 		}
 		std::sort(xs.begin(), xs.end());
 		for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-			float from = std::max(xs[i], -1e6f), to = std::min(xs[i + 1], 1e6f);
+			float from = std::min(std::max(xs[i], -1e6f), 1e6f);
+			float to = std::min(std::max(xs[i + 1], -1e6f), 1e6f);
 			mask->MarkSpan(y, (int32)std::ceil(from), (int32)std::floor(to));
 		}
 	}
@@ -635,7 +643,7 @@ void append_bezier(const BPoint p[4], std::vector<BPoint>* out)
 		length += std::sqrt(dx * dx + dy * dy);
 	}
 	int32 steps =
-	    std::isfinite(length) ? std::max<int32>(1, std::min<int32>(int32(length / 2), 512)) : 1;
+	    std::isfinite(length) ? std::max<int32>(1, int32(std::min(length / 2, 512.0f))) : 1;
 	for (int32 i = 1; i <= steps; i++) {
 		float t = float(i) / steps, u = 1 - t;
 		float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
