@@ -211,6 +211,26 @@ INSTANTIATE_TEST_SUITE_P(
 	                   v->FillRect(BRect(0, 20, 30, 30));
 	                   v->FillRect(BRect(0, 40, 99, 50));
                    }},
+        SameAsCase{"AWidePenMakesALineABand",
+                   [](BView* v) {
+	                   v->SetPenSize(3);
+	                   v->StrokeLine(BPoint(10, 20), BPoint(40, 20));
+	                   v->StrokeLine(BPoint(60, 10), BPoint(60, 50), B_MIXED_COLORS);
+                   },
+                   [](BView* v) {
+	                   v->FillRect(BRect(10, 19, 40, 21));
+	                   v->FillRect(BRect(59, 10, 61, 50), B_MIXED_COLORS);
+                   }},
+        SameAsCase{"APenOfOneIsTheThinPen",
+                   [](BView* v) {
+	                   v->SetPenSize(1);
+	                   v->StrokeEllipse(BRect(5, 5, 45, 35));
+	                   v->StrokeRoundRect(BRect(50, 5, 95, 40), 6, 6);
+                   },
+                   [](BView* v) {
+	                   v->StrokeEllipse(BRect(5, 5, 45, 35));
+	                   v->StrokeRoundRect(BRect(50, 5, 95, 40), 6, 6);
+                   }},
         SameAsCase{"ClipToPictureKeepsWhatThePictureDraws",
                    [](BView* v) {
 	                   BPicture picture;
@@ -733,4 +753,40 @@ TEST(FlatFigures, AFlatTriangleIsTheLineAlongIt)
 	std::vector<uint32> line =
 	    render([](BView* v) { v->StrokeLine(BPoint(10, 20), BPoint(40, 20)); });
 	EXPECT_SAME_PICTURE(line, flat);
+}
+
+TEST(WidePen, WideOutlinesCoverTheThinOnesAndMore)
+{
+	struct Case {
+		const char* name;
+		std::function<void(BView*)> draw;
+	} cases[] = {
+	    {"Rect", [](BView* v) { v->StrokeRect(BRect(10, 10, 60, 50)); }},
+	    {"Ellipse", [](BView* v) { v->StrokeEllipse(BRect(10, 10, 60, 50)); }},
+	    {"Arc", [](BView* v) { v->StrokeArc(BRect(10, 10, 60, 50), 20, 200); }},
+	    {"RoundRect", [](BView* v) { v->StrokeRoundRect(BRect(10, 10, 60, 50), 8, 8); }},
+	    {"Triangle",
+	     [](BView* v) { v->StrokeTriangle(BPoint(10, 50), BPoint(35, 10), BPoint(60, 50)); }},
+	    {"Bezier",
+	     [](BView* v) {
+		     BPoint curve[4] = {BPoint(10, 50), BPoint(20, 0), BPoint(50, 70), BPoint(60, 10)};
+		     v->StrokeBezier(curve);
+	     }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<uint32> thin = render(c.draw);
+		std::vector<uint32> wide = render([&](BView* v) {
+			v->SetPenSize(4);
+			c.draw(v);
+		});
+		int32 missing = 0;
+		for (int32 y = 0; y < 80; y++) {
+			for (int32 x = 0; x < 100; x++)
+				missing += lit(thin, x, y) && !lit(wide, x, y);
+		}
+		EXPECT_EQ(0, missing);
+		EXPECT_GT(count_lit(wide), count_lit(thin) * 3);
+		EXPECT_LT(count_lit(wide), count_lit(thin) * 6);
+	}
 }

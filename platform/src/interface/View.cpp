@@ -998,6 +998,13 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		op->numbers = {start.x, start.y, end.x, end.y};
 		return;
 	}
+	if (fData->state.penSize >= 1.5f) {
+		Path path;
+		path.figures.push_back({start, end});
+		path.closed.push_back(false);
+		_DrawPath(path, false, p);
+		return;
+	}
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();
@@ -1054,6 +1061,14 @@ void BView::StrokeRect(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
+	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+		Path path;
+		path.figures.push_back(
+		    {rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()});
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1098,6 +1113,21 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	float rx = std::min(xRadius, rect.Width() / 2), ry = std::min(yRadius, rect.Height() / 2);
 	if (rx < 1 || ry < 1) {
 		StrokeRect(rect, p);
+		return;
+	}
+	if (fData->state.penSize >= 1.5f) {
+		// The four corners' quarters, joined by the sides.
+		Path path;
+		path.figures.emplace_back();
+		BRect corners[4] = {
+		    BRect(rect.right - 2 * rx, rect.top, rect.right, rect.top + 2 * ry),
+		    BRect(rect.left, rect.top, rect.left + 2 * rx, rect.top + 2 * ry),
+		    BRect(rect.left, rect.bottom - 2 * ry, rect.left + 2 * rx, rect.bottom),
+		    BRect(rect.right - 2 * rx, rect.bottom - 2 * ry, rect.right, rect.bottom)};
+		for (int i = 0; i < 4; i++)
+			BPrivate::append_arc(corners[i], 90 * i, 90, &path.figures.back());
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
 		return;
 	}
 	BPoint pen = fData->state.pen;
@@ -1154,6 +1184,14 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
+	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+		Path path;
+		path.figures.emplace_back();
+		BPrivate::append_arc(rect, 0, 360, &path.figures.back());
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1184,6 +1222,13 @@ void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 {
 	if (PictureOp* op = _Record(BPrivate::kPicStrokeTriangle, &p)) {
 		op->numbers = {pt1.x, pt1.y, pt2.x, pt2.y, pt3.x, pt3.y};
+		return;
+	}
+	if (fData->state.penSize >= 1.5f) {
+		Path path;
+		path.figures.push_back({pt1, pt2, pt3});
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
 		return;
 	}
 	BPoint pen = fData->state.pen;
@@ -1230,6 +1275,14 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 {
 	if (PictureOp* op = _Record(BPrivate::kPicStrokeArc, &p)) {
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, startAngle, arcAngle};
+		return;
+	}
+	if (fData->state.penSize >= 1.5f && rect.IsValid() && arcAngle != 0) {
+		Path path;
+		path.figures.emplace_back();
+		BPrivate::append_arc(rect, startAngle, arcAngle, &path.figures.back());
+		path.closed.push_back(arcAngle >= 360 || arcAngle <= -360);
+		_DrawPath(path, false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
@@ -1285,6 +1338,9 @@ void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
 	Canvas& canvas = fData->window->fWindowData->canvas;
 	if (fill) {
 		canvas.FillContours(figures, p, fData->state.draw);
+	} else if (fData->state.penSize >= 1.5f) {
+		canvas.StrokeWide(figures, path.closed, fData->state.penSize, p, fData->state.draw);
+		bounds.InsetBy(-ceilf(fData->state.penSize / 2), -ceilf(fData->state.penSize / 2));
 	} else {
 		for (size_t i = 0; i < figures.size(); i++) {
 			canvas.StrokePolyline(figures[i].data(), (int32)figures[i].size(),

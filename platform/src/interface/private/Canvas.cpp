@@ -495,8 +495,10 @@ void Canvas::StrokePolyline(const BPoint* points, int32 count, bool closed, cons
 
 // Marks the pixel centres inside the contours, row by row, by the even-odd
 // rule.
+// halfOpen takes the pixels whose centres lie in [left, right) of each
+// crossing pair, as rows are; otherwise both ends are taken.
 static void mark_interior(const std::vector<std::vector<BPoint>>& contours, int32 height,
-                          Mask* mask)
+                          Mask* mask, bool halfOpen = false)
 {
 	float top = 1e30f, bottom = -1e30f;
 	for (const std::vector<BPoint>& c : contours) {
@@ -530,7 +532,8 @@ static void mark_interior(const std::vector<std::vector<BPoint>>& contours, int3
 		for (size_t i = 0; i + 1 < xs.size(); i += 2) {
 			float from = std::min(std::max(xs[i], -1e6f), 1e6f);
 			float to = std::min(std::max(xs[i + 1], -1e6f), 1e6f);
-			mask->MarkSpan(y, (int32)std::ceil(from), (int32)std::floor(to));
+			mask->MarkSpan(y, (int32)std::ceil(from),
+			               halfOpen ? (int32)std::ceil(to) - 1 : (int32)std::floor(to));
 		}
 	}
 }
@@ -592,6 +595,74 @@ static void arc_points(BRect rect, float start, float arc, std::vector<BPoint>* 
 		double t = (from + sweep * i / n) * M_PI / 180;
 		out->push_back(BPoint(cx + rx * std::cos(t), cy - ry * std::sin(t)));
 	}
+}
+
+void append_arc(BRect rect, float start, float arc, std::vector<BPoint>* out)
+{
+	if (std::isfinite(start) && std::isfinite(arc))
+		arc_points(rect, start, arc, out);
+}
+
+void Canvas::StrokeWide(const std::vector<std::vector<BPoint>>& figures,
+                        const std::vector<bool>& closed, float width, const pattern& p,
+                        const DrawState& state)
+{
+	if (!(width > 0))
+		return;
+	width = std::min(width, 1e4f);
+	float half = width / 2;
+	IntRect box;
+	for (const std::vector<BPoint>& figure : figures)
+		box = box | point_box(figure.data(), figure.size(), half + 1, fWidth, fHeight);
+	Mask mask(box);
+	auto disc = [&](BPoint c) {
+		if (!std::isfinite(c.x) || !std::isfinite(c.y))
+			return;
+		int32 y0 = std::max<int32>(device_coord(c.y - half), box.top);
+		int32 y1 = std::min<int32>(device_coord(c.y + half), box.bottom);
+		// The pixel centres strictly inside the pen's circle.
+		for (int32 y = y0; y <= y1; y++) {
+			float dy = y - c.y;
+			if (dy * dy >= half * half)
+				continue;
+			float across = std::sqrt(half * half - dy * dy);
+			float from = std::max(c.x - across, -1e6f), to = std::min(c.x + across, 1e6f);
+			int32 first = (int32)std::floor(from) + 1, last = (int32)std::ceil(to) - 1;
+			mask.MarkSpan(y, first, last);
+		}
+	};
+	for (size_t f = 0; f < figures.size(); f++) {
+		const std::vector<BPoint>& points = figures[f];
+		bool isClosed = f < closed.size() && closed[f];
+		size_t count = points.size();
+		if (count == 0)
+			continue;
+		if (count == 1) {
+			disc(points[0]);
+			continue;
+		}
+		size_t segments = isClosed ? count : count - 1;
+		for (size_t i = 0; i < segments; i++) {
+			BPoint a = points[i], b = points[(i + 1) % count];
+			float dx = b.x - a.x, dy = b.y - a.y;
+			float length = std::sqrt(dx * dx + dy * dy);
+			if (!(length > 0) || !std::isfinite(length))
+				continue;
+			BPoint normal(-dy / length * half, dx / length * half);
+			// An open figure's bands reach half a pixel past its two ends,
+			// so that they cover the end pixels as a thin line does.
+			BPoint along(dx / length * 0.5f, dy / length * 0.5f);
+			BPoint from = !isClosed && i == 0 ? a - along : a;
+			BPoint to = !isClosed && i + 1 == segments ? b + along : b;
+			std::vector<std::vector<BPoint>> band = {
+			    {from + normal, to + normal, to - normal, from - normal}};
+			mark_interior(band, fHeight, &mask, true);
+			// Joints are rounded; the two ends of an open figure are not.
+			if (isClosed || i > 0)
+				disc(a);
+		}
+	}
+	_PaintMarks(mask.Box(), mask.Bits(), p, state);
 }
 
 void Canvas::StrokeArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state)
