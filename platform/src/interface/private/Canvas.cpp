@@ -34,6 +34,13 @@ static int32 round_coord(float v)
 	return (int32)std::floor(v + 0.5f);
 }
 
+// How far round a curve a walk of one step a pixel goes: none for a size
+// that is no number, and no further than any screen.
+static inline float walk_extent(float size)
+{
+	return size >= 0 ? std::min(size, 25000.0f) : 0;
+}
+
 IntRect pixel_rect(BRect rect)
 {
 	return IntRect(round_coord(rect.left), round_coord(rect.top), round_coord(rect.right),
@@ -312,7 +319,7 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
+	int32 steps = std::max<int32>(16, int32(walk_extent(rx + ry) * 4));
 	int32 px = round_coord(cx + rx), py = round_coord(cy);
 	for (int32 i = 1; i <= steps; i++) {
 		double t = 2 * M_PI * i / steps;
@@ -582,7 +589,7 @@ static void arc_points(BRect rect, float start, float arc, std::vector<BPoint>* 
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
+	int32 steps = std::max<int32>(16, int32(walk_extent(rx + ry) * 4));
 	float from = start, sweep = arc;
 	if (sweep < 0) {
 		from += sweep;
@@ -626,7 +633,8 @@ void Canvas::StrokeWide(const std::vector<std::vector<BPoint>>& figures,
 			if (dy * dy >= half * half)
 				continue;
 			float across = std::sqrt(half * half - dy * dy);
-			float from = std::max(c.x - across, -1e6f), to = std::min(c.x + across, 1e6f);
+			float from = std::min(std::max(c.x - across, -1e6f), 1e6f);
+			float to = std::min(std::max(c.x + across, -1e6f), 1e6f);
 			int32 first = (int32)std::floor(from) + 1, last = (int32)std::ceil(to) - 1;
 			mask.MarkSpan(y, first, last);
 		}
