@@ -11,6 +11,9 @@
 #include <Region.h>
 #include <Shape.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -789,4 +792,33 @@ TEST(WidePen, WideOutlinesCoverTheThinOnesAndMore)
 		EXPECT_GT(count_lit(wide), count_lit(thin) * 3);
 		EXPECT_LT(count_lit(wide), count_lit(thin) * 6);
 	}
+}
+
+TEST(PictureFile, APictureIsDrawnFromItsPlaceInAFile)
+{
+	BPicture* picture = NULL;
+	render([&](BView* v) {
+		picture = new BPicture;
+		v->BeginPicture(picture);
+		v->SetHighColor(kBlue);
+		v->FillArc(BRect(0, 0, 30, 30), 45, 270);
+		v->EndPicture();
+	});
+	ASSERT_NE(nullptr, picture);
+	char path[] = "/tmp/kesto-picture-XXXXXX";
+	int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	BMallocIO flat;
+	ASSERT_EQ(B_OK, picture->Flatten(&flat));
+	ASSERT_EQ(7, write(fd, "garbage", 7));
+	ASSERT_EQ((ssize_t)flat.BufferLength(), write(fd, flat.Buffer(), flat.BufferLength()));
+	close(fd);
+	std::vector<uint32> direct = render([&](BView* v) { v->DrawPicture(picture, BPoint(20, 10)); });
+	EXPECT_SAME_PICTURE(direct, render([&](BView* v) { v->DrawPicture(path, 7, BPoint(20, 10)); }));
+	// At the wrong place, or from no file, nothing is drawn.
+	EXPECT_EQ(0, count_lit(render([&](BView* v) { v->DrawPicture(path, 3, BPoint(20, 10)); })));
+	EXPECT_EQ(0, count_lit(render(
+	                 [&](BView* v) { v->DrawPicture("/nonexistent/picture", 0, BPoint(0, 0)); })));
+	unlink(path);
+	delete picture;
 }
