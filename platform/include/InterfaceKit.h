@@ -6,6 +6,8 @@
 #include <Bitmap.h>
 #include <Box.h>
 #include <Button.h>
+#include <ChannelControl.h>
+#include <ChannelSlider.h>
 #include <CheckBox.h>
 #include <ColorControl.h>
 #include <Control.h>
@@ -19,6 +21,9 @@
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <MultiChannelControl.h>
+#include <OptionControl.h>
+#include <OutlineListView.h>
 #include <Picture.h>
 #include <PictureButton.h>
 #include <Point.h>

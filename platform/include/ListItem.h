@@ -53,6 +53,7 @@ private:
 	bool fUpdated;
 
 	friend class BListView;
+	friend class BOutlineListView;
 };
 
 // A list item that shows one line of text.

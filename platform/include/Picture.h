@@ -26,12 +26,11 @@ public:
 	status_t Flatten(BDataIO* stream);
 	status_t Unflatten(BDataIO* stream);
 
-	struct Data;
-
 private:
 	friend class BView;
 	BPicture& operator=(const BPicture&);
 
+	struct Data;
 	Data* fData;
 };
 

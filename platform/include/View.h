@@ -194,6 +194,10 @@ public:
 	// Clipping, in the view's coordinates; NULL takes the constraint away.
 	void ConstrainClippingRegion(BRegion* region);
 	void GetClippingRegion(BRegion* region) const;
+	// Clips further to the pixels the picture draws at where (or to the
+	// others).
+	void ClipToPicture(BPicture* picture, BPoint where = B_ORIGIN, bool sync = true);
+	void ClipToInversePicture(BPicture* picture, BPoint where = B_ORIGIN, bool sync = true);
 
 	// Pictures: what is drawn between BeginPicture() and EndPicture() is
 	// recorded instead of drawn.
@@ -284,6 +288,7 @@ private:
 	BPrivate::PictureOp* _Record(uint32 code, const pattern* p = NULL);
 	void _RecordFont();
 	void _ConstrainClip(BRegion* windowClip) const;
+	void _ClipToPicture(BPicture* picture, BPoint where, bool inverse);
 	struct Path;
 	void _DrawPath(const Path& path, bool fill, const pattern& p);
 	void _ApplyPicture(const BPicture* picture, BPoint where);

@@ -11,6 +11,9 @@
 #include <Region.h>
 #include <Shape.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <vector>
 
 namespace {
@@ -210,6 +213,58 @@ INSTANTIATE_TEST_SUITE_P(
 	                   v->FillRect(BRect(20, 0, 30, 10));
 	                   v->FillRect(BRect(0, 20, 30, 30));
 	                   v->FillRect(BRect(0, 40, 99, 50));
+                   }},
+        SameAsCase{"AWidePenMakesALineABand",
+                   [](BView* v) {
+	                   v->SetPenSize(3);
+	                   v->StrokeLine(BPoint(10, 20), BPoint(40, 20));
+	                   v->StrokeLine(BPoint(60, 10), BPoint(60, 50), B_MIXED_COLORS);
+                   },
+                   [](BView* v) {
+	                   v->FillRect(BRect(10, 19, 40, 21));
+	                   v->FillRect(BRect(59, 10, 61, 50), B_MIXED_COLORS);
+                   }},
+        SameAsCase{"APenOfOneIsTheThinPen",
+                   [](BView* v) {
+	                   v->SetPenSize(1);
+	                   v->StrokeEllipse(BRect(5, 5, 45, 35));
+	                   v->StrokeRoundRect(BRect(50, 5, 95, 40), 6, 6);
+                   },
+                   [](BView* v) {
+	                   v->StrokeEllipse(BRect(5, 5, 45, 35));
+	                   v->StrokeRoundRect(BRect(50, 5, 95, 40), 6, 6);
+                   }},
+        SameAsCase{"ClipToPictureKeepsWhatThePictureDraws",
+                   [](BView* v) {
+	                   BPicture picture;
+	                   v->BeginPicture(&picture);
+	                   v->SetHighColor(255, 255, 255);
+	                   v->FillEllipse(BRect(0, 0, 30, 20));
+	                   v->EndPicture();
+	                   v->ClipToPicture(&picture, BPoint(10, 10));
+	                   v->SetHighColor(kRed);
+	                   v->FillRect(BRect(0, 0, 99, 79));
+                   },
+                   [](BView* v) {
+	                   v->SetHighColor(kRed);
+	                   v->FillEllipse(BRect(10, 10, 40, 30));
+                   }},
+        SameAsCase{"ClipToInversePictureKeepsTheRest",
+                   [](BView* v) {
+	                   BPicture picture;
+	                   v->BeginPicture(&picture);
+	                   v->FillRect(BRect(0, 0, 9, 9));
+	                   v->EndPicture();
+	                   BRegion band(BRect(0, 0, 99, 19));
+	                   v->ConstrainClippingRegion(&band);
+	                   v->ClipToInversePicture(&picture, BPoint(20, 5));
+	                   v->FillRect(BRect(0, 0, 99, 79));
+                   },
+                   [](BView* v) {
+	                   v->FillRect(BRect(0, 0, 99, 4));
+	                   v->FillRect(BRect(0, 5, 19, 14));
+	                   v->FillRect(BRect(30, 5, 99, 14));
+	                   v->FillRect(BRect(0, 15, 99, 19));
                    }},
         SameAsCase{"PictureDrawsWhatWasRecordedAtItsOrigin",
                    [](BView* v) {
@@ -598,3 +653,172 @@ TEST(PolygonTest, FrameFollowsItsPointsAndMapTo)
 }
 
 } // namespace
+
+// #pragma mark - BPicture::Play
+
+namespace play {
+
+std::string sLog;
+
+void move_pen(void*, BPoint p)
+{
+	sLog += "pen(" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ") ";
+}
+void stroke_line(void*, BPoint a, BPoint b)
+{
+	sLog += "line(" + std::to_string(int(a.x)) + "," + std::to_string(int(b.y)) + ") ";
+}
+void fill_rect(void*, BRect r)
+{
+	sLog += "fill(" + std::to_string(int(r.left)) + "," + std::to_string(int(r.bottom)) + ") ";
+}
+void fill_ellipse(void*, BPoint centre, BPoint radii)
+{
+	sLog += "ellipse(" + std::to_string(int(centre.x)) + "," + std::to_string(int(radii.y)) + ") ";
+}
+void fill_polygon(void*, int32 count, BPoint* points, bool closed)
+{
+	sLog += "polygon(" + std::to_string(count) + "," + std::to_string(int(points[2].x)) + "," +
+	        (closed ? "closed" : "open") + ") ";
+}
+void draw_string(void*, char* text, float, float)
+{
+	sLog += std::string("string(") + text + ") ";
+}
+void fore_color(void*, rgb_color c)
+{
+	sLog += "fore(" + std::to_string(c.red) + ") ";
+}
+void stipple(void*, pattern p)
+{
+	sLog += "pattern(" + std::to_string(p.data[0]) + ") ";
+}
+void push(void*)
+{
+	sLog += "push ";
+}
+void pop(void*)
+{
+	sLog += "pop ";
+}
+
+} // namespace play
+
+TEST(PicturePlay, CallsTheTablesEntriesInOrder)
+{
+	BWindow* window = new BWindow(BRect(0, 0, 99, 79), "play", B_TITLED_WINDOW, 0);
+	window->Lock();
+	BView* view = new BView(window->Bounds(), "view", 0, 0);
+	window->AddChild(view);
+	BPicture picture;
+	view->BeginPicture(&picture);
+	view->PushState();
+	view->SetHighColor(200, 0, 0);
+	view->StrokeLine(BPoint(1, 2), BPoint(3, 4));
+	view->FillRect(BRect(5, 6, 7, 8), B_MIXED_COLORS);
+	view->FillEllipse(BRect(10, 10, 30, 20), B_MIXED_COLORS);
+	view->FillTriangle(BPoint(0, 0), BPoint(5, 0), BPoint(9, 5));
+	view->DrawString("Be", BPoint(40, 50));
+	view->PopState();
+	view->EndPicture();
+	window->Quit();
+
+	void* table[48] = {};
+	table[1] = (void*)play::move_pen;
+	table[2] = (void*)play::stroke_line;
+	table[4] = (void*)play::fill_rect;
+	table[12] = (void*)play::fill_ellipse;
+	table[14] = (void*)play::fill_polygon;
+	table[17] = (void*)play::draw_string;
+	table[22] = (void*)play::push;
+	table[23] = (void*)play::pop;
+	table[29] = (void*)play::move_pen;
+	table[33] = (void*)play::fore_color;
+	table[35] = (void*)play::stipple;
+	play::sLog.clear();
+	EXPECT_EQ(B_OK, picture.Play(table, 48, NULL));
+	EXPECT_EQ("push fore(200) line(1,4) pattern(170) fill(5,8) ellipse(20,5) pattern(255) "
+	          "polygon(3,9,closed) pen(40,50) string(Be) pop ",
+	          play::sLog);
+	// A shorter table: the entries past it are not called.
+	play::sLog.clear();
+	EXPECT_EQ(B_OK, picture.Play(table, 5, NULL));
+	EXPECT_EQ("line(1,4) fill(5,8) ", play::sLog);
+	EXPECT_EQ(B_BAD_VALUE, picture.Play(NULL, 5, NULL));
+}
+
+TEST(FlatFigures, AFlatTriangleIsTheLineAlongIt)
+{
+	std::vector<uint32> flat = render([](BView* v) {
+		v->FillTriangle(BPoint(10, 20), BPoint(40, 20), BPoint(25, 20));
+		v->FillTriangle(BPoint(NAN, 5), BPoint(40, 5), BPoint(25, 9));
+	});
+	std::vector<uint32> line =
+	    render([](BView* v) { v->StrokeLine(BPoint(10, 20), BPoint(40, 20)); });
+	EXPECT_SAME_PICTURE(line, flat);
+}
+
+TEST(WidePen, WideOutlinesCoverTheThinOnesAndMore)
+{
+	struct Case {
+		const char* name;
+		std::function<void(BView*)> draw;
+	} cases[] = {
+	    {"Rect", [](BView* v) { v->StrokeRect(BRect(10, 10, 60, 50)); }},
+	    {"Ellipse", [](BView* v) { v->StrokeEllipse(BRect(10, 10, 60, 50)); }},
+	    {"Arc", [](BView* v) { v->StrokeArc(BRect(10, 10, 60, 50), 20, 200); }},
+	    {"RoundRect", [](BView* v) { v->StrokeRoundRect(BRect(10, 10, 60, 50), 8, 8); }},
+	    {"Triangle",
+	     [](BView* v) { v->StrokeTriangle(BPoint(10, 50), BPoint(35, 10), BPoint(60, 50)); }},
+	    {"Bezier",
+	     [](BView* v) {
+		     BPoint curve[4] = {BPoint(10, 50), BPoint(20, 0), BPoint(50, 70), BPoint(60, 10)};
+		     v->StrokeBezier(curve);
+	     }},
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<uint32> thin = render(c.draw);
+		std::vector<uint32> wide = render([&](BView* v) {
+			v->SetPenSize(4);
+			c.draw(v);
+		});
+		int32 missing = 0;
+		for (int32 y = 0; y < 80; y++) {
+			for (int32 x = 0; x < 100; x++)
+				missing += lit(thin, x, y) && !lit(wide, x, y);
+		}
+		EXPECT_EQ(0, missing);
+		EXPECT_GT(count_lit(wide), count_lit(thin) * 3);
+		EXPECT_LT(count_lit(wide), count_lit(thin) * 6);
+	}
+}
+
+TEST(PictureFile, APictureIsDrawnFromItsPlaceInAFile)
+{
+	BPicture* picture = NULL;
+	render([&](BView* v) {
+		picture = new BPicture;
+		v->BeginPicture(picture);
+		v->SetHighColor(kBlue);
+		v->FillArc(BRect(0, 0, 30, 30), 45, 270);
+		v->EndPicture();
+	});
+	ASSERT_NE(nullptr, picture);
+	char path[] = "/tmp/kesto-picture-XXXXXX";
+	int fd = mkstemp(path);
+	ASSERT_GE(fd, 0);
+	BMallocIO flat;
+	ASSERT_EQ(B_OK, picture->Flatten(&flat));
+	ASSERT_EQ(7, write(fd, "garbage", 7));
+	ASSERT_EQ((ssize_t)flat.BufferLength(), write(fd, flat.Buffer(), flat.BufferLength()));
+	close(fd);
+	std::vector<uint32> direct = render([&](BView* v) { v->DrawPicture(picture, BPoint(20, 10)); });
+	EXPECT_SAME_PICTURE(direct, render([&](BView* v) { v->DrawPicture(path, 7, BPoint(20, 10)); }));
+	// At the wrong place, or from no file, nothing is drawn.
+	EXPECT_EQ(0, count_lit(render([&](BView* v) { v->DrawPicture(path, 3, BPoint(20, 10)); })));
+	EXPECT_EQ(0, count_lit(render(
+	                 [&](BView* v) { v->DrawPicture("/nonexistent/picture", 0, BPoint(0, 0)); })));
+	unlink(path);
+	delete picture;
+}

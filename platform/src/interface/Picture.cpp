@@ -1,7 +1,9 @@
 #include <Picture.h>
 
+#include <Bitmap.h>
 #include <DataIO.h>
 #include <Message.h>
+#include <Shape.h>
 
 #include "private/PictureData.h"
 
@@ -192,6 +194,304 @@ status_t BPicture::Archive(BMessage* data, bool deep) const
 status_t BPicture::Perform(perform_code d, void* arg)
 {
 	return BArchivable::Perform(d, arg);
+}
+
+namespace {
+
+// The callbacks Play() calls, by their place in the table.
+enum {
+	kPlayMovePenBy = 1,
+	kPlayStrokeLine,
+	kPlayStrokeRect,
+	kPlayFillRect,
+	kPlayStrokeRoundRect,
+	kPlayFillRoundRect,
+	kPlayStrokeBezier,
+	kPlayFillBezier,
+	kPlayStrokeArc,
+	kPlayFillArc,
+	kPlayStrokeEllipse,
+	kPlayFillEllipse,
+	kPlayStrokePolygon,
+	kPlayFillPolygon,
+	kPlayStrokeShape,
+	kPlayFillShape,
+	kPlayDrawString,
+	kPlayDrawPixels,
+	kPlaySetClippingRects = 20,
+	kPlayClipToPicture,
+	kPlayPushState,
+	kPlayPopState,
+	kPlayEnterStateChange,
+	kPlayExitStateChange,
+	kPlayEnterFontState,
+	kPlayExitFontState,
+	kPlaySetOrigin,
+	kPlaySetPenLocation,
+	kPlaySetDrawingMode,
+	kPlaySetLineMode,
+	kPlaySetPenSize,
+	kPlaySetForeColor,
+	kPlaySetBackColor,
+	kPlaySetStipplePattern,
+	kPlaySetScale,
+	kPlaySetFontFamily,
+	kPlaySetFontStyle,
+	kPlaySetFontSpacing,
+	kPlaySetFontSize,
+	kPlaySetFontRotate,
+	kPlaySetFontEncoding,
+	kPlaySetFontFlags,
+	kPlaySetFontShear,
+	kPlaySetFontFace = 46,
+	kPlaySetBlendingMode
+};
+
+// Calls the table's entries with the arguments each takes; an entry past
+// the table's end or NULL is skipped.
+class Player {
+public:
+	Player(void** table, int32 entries, void* user) : fTable(table), fEntries(entries), fUser(user)
+	{
+	}
+
+	template <typename... Args> void Call(int32 index, Args... args)
+	{
+		if (index < 0 || index >= fEntries || fTable[index] == NULL)
+			return;
+		typedef void (*callback)(void*, Args...);
+		reinterpret_cast<callback>(fTable[index])(fUser, args...);
+	}
+
+	// The pattern goes before the drawing that uses it, when it changed.
+	void Pattern(const pattern& p)
+	{
+		if (memcmp(&p, &fPattern, sizeof(pattern)) == 0)
+			return;
+		fPattern = p;
+		Call(kPlaySetStipplePattern, p);
+	}
+
+private:
+	void** fTable;
+	int32 fEntries;
+	void* fUser;
+	pattern fPattern = {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+};
+
+float number(const PictureOp& op, size_t i)
+{
+	return i < op.numbers.size() ? op.numbers[i] : 0;
+}
+
+BPoint point(const PictureOp& op, size_t i)
+{
+	return BPoint(number(op, i), number(op, i + 1));
+}
+
+BRect rect(const PictureOp& op, size_t i)
+{
+	return BRect(number(op, i), number(op, i + 1), number(op, i + 2), number(op, i + 3));
+}
+
+rgb_color color(const PictureOp& op, size_t i)
+{
+	rgb_color c = {0, 0, 0, 255};
+	if (op.bytes.size() >= i + 4)
+		c = {op.bytes[i], op.bytes[i + 1], op.bytes[i + 2], op.bytes[i + 3]};
+	return c;
+}
+
+BPoint centre(BRect r)
+{
+	return BPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+BPoint radii(BRect r)
+{
+	return BPoint((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+}
+
+} // namespace
+
+status_t BPicture::Play(void** callBackTable, int32 tableEntries, void* userData)
+{
+	if (callBackTable == NULL || tableEntries < 0)
+		return B_BAD_VALUE;
+	Player player(callBackTable, tableEntries, userData);
+	// A copy: a callback may record into this picture.
+	std::vector<PictureOp> ops = fData->ops;
+	for (const PictureOp& op : ops) {
+		switch (op.code) {
+		case BPrivate::kPicMovePenTo:
+			player.Call(kPlaySetPenLocation, point(op, 0));
+			break;
+		case BPrivate::kPicSetHighColor:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetForeColor, color(op, 0));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetLowColor:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetBackColor, color(op, 0));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetDrawingMode:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetDrawingMode, (drawing_mode)(int32)number(op, 0));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetBlendingMode:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetBlendingMode, (source_alpha)(int32)number(op, 0),
+			            (alpha_function)(int32)number(op, 1));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetPenSize:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetPenSize, number(op, 0));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetFont: {
+			std::string family = op.text.substr(0, op.text.find('\n'));
+			std::string style = op.text.find('\n') == std::string::npos
+			                        ? ""
+			                        : op.text.substr(op.text.find('\n') + 1);
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlayEnterFontState);
+			player.Call(kPlaySetFontFamily, (char*)family.c_str());
+			player.Call(kPlaySetFontStyle, (char*)style.c_str());
+			player.Call(kPlaySetFontSize, number(op, 0));
+			player.Call(kPlaySetFontShear, number(op, 1));
+			player.Call(kPlaySetFontRotate, number(op, 2));
+			player.Call(kPlaySetFontFace, (int32)number(op, 3));
+			player.Call(kPlaySetFontFlags, (int32)number(op, 4));
+			player.Call(kPlayExitFontState);
+			player.Call(kPlayExitStateChange);
+			break;
+		}
+		case BPrivate::kPicPushState:
+			player.Call(kPlayPushState);
+			break;
+		case BPrivate::kPicPopState:
+			player.Call(kPlayPopState);
+			break;
+		case BPrivate::kPicClip: {
+			std::vector<BRect> rects;
+			for (size_t i = 1; i + 4 <= op.numbers.size(); i += 4)
+				rects.push_back(rect(op, i));
+			player.Call(kPlaySetClippingRects, rects.data(), (uint32)rects.size());
+			break;
+		}
+		case BPrivate::kPicStrokeLine:
+			player.Pattern(op.fill);
+			player.Call(kPlayStrokeLine, point(op, 0), point(op, 2));
+			break;
+		case BPrivate::kPicStrokeRect:
+		case BPrivate::kPicFillRect:
+			player.Pattern(op.fill);
+			player.Call(op.code == BPrivate::kPicStrokeRect ? kPlayStrokeRect : kPlayFillRect,
+			            rect(op, 0));
+			break;
+		case BPrivate::kPicInvertRect:
+			// Inverting is filling in the invert mode.
+			player.Call(kPlayPushState);
+			player.Call(kPlaySetDrawingMode, B_OP_INVERT);
+			player.Call(kPlayFillRect, rect(op, 0));
+			player.Call(kPlayPopState);
+			break;
+		case BPrivate::kPicStrokeRoundRect:
+		case BPrivate::kPicFillRoundRect:
+			player.Pattern(op.fill);
+			player.Call(op.code == BPrivate::kPicStrokeRoundRect ? kPlayStrokeRoundRect
+			                                                     : kPlayFillRoundRect,
+			            rect(op, 0), point(op, 4));
+			break;
+		case BPrivate::kPicStrokeEllipse:
+		case BPrivate::kPicFillEllipse:
+			player.Pattern(op.fill);
+			player.Call(op.code == BPrivate::kPicStrokeEllipse ? kPlayStrokeEllipse
+			                                                   : kPlayFillEllipse,
+			            centre(rect(op, 0)), radii(rect(op, 0)));
+			break;
+		case BPrivate::kPicStrokeArc:
+		case BPrivate::kPicFillArc:
+			player.Pattern(op.fill);
+			player.Call(op.code == BPrivate::kPicStrokeArc ? kPlayStrokeArc : kPlayFillArc,
+			            centre(rect(op, 0)), radii(rect(op, 0)), number(op, 4), number(op, 5));
+			break;
+		case BPrivate::kPicStrokeTriangle:
+		case BPrivate::kPicFillTriangle:
+		case BPrivate::kPicStrokePolygon:
+		case BPrivate::kPicFillPolygon: {
+			bool stroke =
+			    op.code == BPrivate::kPicStrokeTriangle || op.code == BPrivate::kPicStrokePolygon;
+			bool closed = op.code != BPrivate::kPicStrokePolygon || number(op, 0) != 0;
+			size_t first = op.code == BPrivate::kPicStrokePolygon ? 1 : 0;
+			std::vector<BPoint> points;
+			for (size_t i = first; i + 2 <= op.numbers.size(); i += 2)
+				points.push_back(point(op, i));
+			player.Pattern(op.fill);
+			player.Call(stroke ? kPlayStrokePolygon : kPlayFillPolygon, (int32)points.size(),
+			            points.data(), closed);
+			break;
+		}
+		case BPrivate::kPicStrokeBezier:
+		case BPrivate::kPicFillBezier: {
+			BPoint curve[4];
+			for (int i = 0; i < 4; i++)
+				curve[i] = point(op, 2 * i);
+			player.Pattern(op.fill);
+			player.Call(op.code == BPrivate::kPicStrokeBezier ? kPlayStrokeBezier : kPlayFillBezier,
+			            curve);
+			break;
+		}
+		case BPrivate::kPicStrokeShape:
+		case BPrivate::kPicFillShape: {
+			BMessage archive(B_ARCHIVED_OBJECT);
+			archive.AddString("class", "BShape");
+			for (size_t i = 0; i + 4 <= op.bytes.size(); i += 4) {
+				uint32 word = uint32(op.bytes[i]) | (uint32(op.bytes[i + 1]) << 8) |
+				              (uint32(op.bytes[i + 2]) << 16) | (uint32(op.bytes[i + 3]) << 24);
+				archive.AddInt32("ops", (int32)word);
+			}
+			for (size_t i = 0; i + 2 <= op.numbers.size(); i += 2)
+				archive.AddPoint("pts", point(op, i));
+			BShape shape(&archive);
+			player.Pattern(op.fill);
+			player.Call(op.code == BPrivate::kPicStrokeShape ? kPlayStrokeShape : kPlayFillShape,
+			            &shape);
+			break;
+		}
+		case BPrivate::kPicDrawString:
+			player.Call(kPlaySetPenLocation, point(op, 0));
+			player.Call(kPlayDrawString, (char*)op.text.c_str(), 0.0f, 0.0f);
+			break;
+		case BPrivate::kPicLineArray: {
+			size_t count = std::min(op.numbers.size() / 4, op.bytes.size() / 4);
+			player.Call(kPlayPushState);
+			for (size_t i = 0; i < count; i++) {
+				player.Call(kPlaySetForeColor, color(op, 4 * i));
+				player.Call(kPlayStrokeLine, point(op, 4 * i), point(op, 4 * i + 2));
+			}
+			player.Call(kPlayPopState);
+			break;
+		}
+		case BPrivate::kPicDrawBitmap:
+			player.Call(kPlayDrawPixels, rect(op, 0), rect(op, 4), (int32)number(op, 8),
+			            (int32)number(op, 9), (int32)number(op, 10), (int32)number(op, 11),
+			            (int32)0, (void*)op.bytes.data());
+			break;
+		case BPrivate::kPicFillRegion:
+			player.Pattern(op.fill);
+			for (size_t i = 0; i + 4 <= op.numbers.size(); i += 4)
+				player.Call(kPlayFillRect, rect(op, i));
+			break;
+		default:
+			break;
+		}
+	}
+	return B_OK;
 }
 
 status_t BPicture::Flatten(BDataIO* stream)

@@ -12,8 +12,14 @@ namespace {
 
 enum { kUnion, kDifference, kIntersection };
 
+// Coordinates past what any screen holds are pulled in, so that they
+// round within int32; one that is no number is taken as the far left.
 int32 round_coord(float v)
 {
+	if (!(v > -1e9f))
+		v = -1e9f;
+	if (v > 1e9f)
+		v = 1e9f;
 	return (int32)floorf(v + 0.5f);
 }
 

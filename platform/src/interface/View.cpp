@@ -1075,6 +1075,13 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		op->numbers = {start.x, start.y, end.x, end.y};
 		return;
 	}
+	if (fData->state.penSize >= 1.5f) {
+		Path path;
+		path.figures.push_back({start, end});
+		path.closed.push_back(false);
+		_DrawPath(path, false, p);
+		return;
+	}
 	if (!_PrepareDraw())
 		return;
 	BPoint o = _WindowOrigin();
@@ -1131,6 +1138,14 @@ void BView::StrokeRect(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
+	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+		Path path;
+		path.figures.push_back(
+		    {rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()});
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1175,6 +1190,21 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	float rx = std::min(xRadius, rect.Width() / 2), ry = std::min(yRadius, rect.Height() / 2);
 	if (rx < 1 || ry < 1) {
 		StrokeRect(rect, p);
+		return;
+	}
+	if (fData->state.penSize >= 1.5f) {
+		// The four corners' quarters, joined by the sides.
+		Path path;
+		path.figures.emplace_back();
+		BRect corners[4] = {
+		    BRect(rect.right - 2 * rx, rect.top, rect.right, rect.top + 2 * ry),
+		    BRect(rect.left, rect.top, rect.left + 2 * rx, rect.top + 2 * ry),
+		    BRect(rect.left, rect.bottom - 2 * ry, rect.left + 2 * rx, rect.bottom),
+		    BRect(rect.right - 2 * rx, rect.bottom - 2 * ry, rect.right, rect.bottom)};
+		for (int i = 0; i < 4; i++)
+			BPrivate::append_arc(corners[i], 90 * i, 90, &path.figures.back());
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
 		return;
 	}
 	BPoint pen = fData->state.pen;
@@ -1231,6 +1261,14 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
+	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+		Path path;
+		path.figures.emplace_back();
+		BPrivate::append_arc(rect, 0, 360, &path.figures.back());
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
+		return;
+	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
 	rect.OffsetBy(_WindowOrigin());
@@ -1261,6 +1299,13 @@ void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 {
 	if (PictureOp* op = _Record(BPrivate::kPicStrokeTriangle, &p)) {
 		op->numbers = {pt1.x, pt1.y, pt2.x, pt2.y, pt3.x, pt3.y};
+		return;
+	}
+	if (fData->state.penSize >= 1.5f) {
+		Path path;
+		path.figures.push_back({pt1, pt2, pt3});
+		path.closed.push_back(true);
+		_DrawPath(path, false, p);
 		return;
 	}
 	BPoint pen = fData->state.pen;
@@ -1307,6 +1352,14 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 {
 	if (PictureOp* op = _Record(BPrivate::kPicStrokeArc, &p)) {
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, startAngle, arcAngle};
+		return;
+	}
+	if (fData->state.penSize >= 1.5f && rect.IsValid() && arcAngle != 0) {
+		Path path;
+		path.figures.emplace_back();
+		BPrivate::append_arc(rect, startAngle, arcAngle, &path.figures.back());
+		path.closed.push_back(arcAngle >= 360 || arcAngle <= -360);
+		_DrawPath(path, false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
@@ -1362,6 +1415,9 @@ void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
 	Canvas& canvas = fData->window->fWindowData->canvas;
 	if (fill) {
 		canvas.FillContours(figures, p, fData->state.draw);
+	} else if (fData->state.penSize >= 1.5f) {
+		canvas.StrokeWide(figures, path.closed, fData->state.penSize, p, fData->state.draw);
+		bounds.InsetBy(-ceilf(fData->state.penSize / 2), -ceilf(fData->state.penSize / 2));
 	} else {
 		for (size_t i = 0; i < figures.size(); i++) {
 			canvas.StrokePolyline(figures[i].data(), (int32)figures[i].size(),
@@ -1604,6 +1660,86 @@ void BView::ConstrainClippingRegion(BRegion* region)
 		fData->window->fWindowData->clipView = NULL;
 }
 
+void BView::ClipToPicture(BPicture* picture, BPoint where, bool /*sync*/)
+{
+	_ClipToPicture(picture, where, false);
+}
+
+void BView::ClipToInversePicture(BPicture* picture, BPoint where, bool /*sync*/)
+{
+	_ClipToPicture(picture, where, true);
+}
+
+// The picture is drawn offscreen twice, over white and over black: a pixel
+// it touches differs from one of them, whatever colour it was given.
+void BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
+{
+	if (picture == NULL)
+		return;
+	BRect bounds = Bounds();
+	int32 width = std::min<int32>(bounds.IntegerWidth() + 1, 4096);
+	int32 height = std::min<int32>(bounds.IntegerHeight() + 1, 4096);
+	if (width <= 0 || height <= 0)
+		return;
+	BRect area(0, 0, width - 1, height - 1);
+	BBitmap overWhite(area, B_RGB32, true), overBlack(area, B_RGB32, true);
+	if (overWhite.InitCheck() != B_OK || overBlack.InitCheck() != B_OK)
+		return;
+	BBitmap* bitmaps[2] = {&overWhite, &overBlack};
+	for (int i = 0; i < 2; i++) {
+		BView* canvas = new BView(area, "clip", 0, 0);
+		bitmaps[i]->AddChild(canvas);
+		bitmaps[i]->Lock();
+		canvas->SetHighColor(i == 0 ? 255 : 0, i == 0 ? 255 : 0, i == 0 ? 255 : 0);
+		canvas->FillRect(area);
+		canvas->SetHighColor(0, 0, 0);
+		canvas->DrawPicture(picture, where - bounds.LeftTop());
+		canvas->Sync();
+		bitmaps[i]->RemoveChild(canvas);
+		bitmaps[i]->Unlock();
+		delete canvas;
+	}
+	BRegion region;
+	const uint8* white = (const uint8*)overWhite.Bits();
+	const uint8* black = (const uint8*)overBlack.Bits();
+	int32 bpr = overWhite.BytesPerRow();
+	int32 left = (int32)floorf(bounds.left + 0.5f), top = (int32)floorf(bounds.top + 0.5f);
+	for (int32 y = 0; y < height; y++) {
+		const uint8* w = white + size_t(y) * bpr;
+		const uint8* b = black + size_t(y) * bpr;
+		int32 x = 0;
+		while (x < width) {
+			auto touched = [&](int32 at) {
+				const uint8* pw = w + at * 4;
+				const uint8* pb = b + at * 4;
+				bool drawn = !(pw[0] == 255 && pw[1] == 255 && pw[2] == 255) ||
+				             !(pb[0] == 0 && pb[1] == 0 && pb[2] == 0);
+				return drawn != inverse;
+			};
+			if (!touched(x)) {
+				x++;
+				continue;
+			}
+			int32 start = x;
+			while (x < width && touched(x))
+				x++;
+			region.Include(clipping_rect{left + start, top + y, left + x - 1, top + y});
+		}
+	}
+	Data::State& state = fData->state;
+	if (state.hasClip)
+		region.IntersectWith(&state.clip);
+	// Recorded as the constraint it leaves.
+	if (!fData->recording.empty()) {
+		ConstrainClippingRegion(&region);
+		return;
+	}
+	state.clip = region;
+	state.hasClip = true;
+	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
+		fData->window->fWindowData->clipView = NULL;
+}
+
 // Intersects a clip in window pixels with the constraints of every state
 // level, each given in the view's coordinates.
 void BView::_ConstrainClip(BRegion* windowClip) const
@@ -1747,6 +1883,12 @@ class Numbers {
 public:
 	explicit Numbers(const PictureOp& op) : fOp(op) {}
 	size_t Count() const { return fOp.numbers.size(); }
+	// A number as a whole one, 0 when it is none or out of range.
+	int32 Int(size_t i) const
+	{
+		float v = (*this)[i];
+		return v >= -2147483520.0f && v <= 2147483520.0f ? (int32)v : 0;
+	}
 	float operator[](size_t i) const { return i < fOp.numbers.size() ? fOp.numbers[i] : 0; }
 	BPoint Point(size_t i, BPoint offset) const
 	{
@@ -1809,7 +1951,7 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			break;
 		case BPrivate::kPicSetDrawingMode:
 			if (n[0] >= B_OP_COPY && n[0] <= B_OP_ALPHA)
-				SetDrawingMode((drawing_mode)(int32)n[0]);
+				SetDrawingMode((drawing_mode)n.Int(0));
 			break;
 		case BPrivate::kPicSetBlendingMode:
 			SetBlendingMode(n[0] == B_CONSTANT_ALPHA ? B_CONSTANT_ALPHA : B_PIXEL_ALPHA,
@@ -1828,8 +1970,8 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			font.SetSize(n[0]);
 			font.SetShear(n[1]);
 			font.SetRotation(n[2]);
-			font.SetFace((uint16)n[3]);
-			font.SetFlags((uint32)n[4]);
+			font.SetFace((uint16)n.Int(3));
+			font.SetFlags((uint32)n.Int(4));
 			SetFont(&font);
 			break;
 		}
@@ -1937,12 +2079,23 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			float width = n[8], height = n[9];
 			if (!(width >= 1 && height >= 1 && width <= 32768 && height <= 32768))
 				break;
-			BBitmap bitmap(BRect(0, 0, width - 1, height - 1), (color_space)(int32)n[11]);
-			if (bitmap.InitCheck() != B_OK || bitmap.BytesPerRow() != (int32)n[10] ||
+			// Only the colour spaces a bitmap can be made in.
+			color_space space = B_NO_COLOR_SPACE;
+			for (color_space known : {B_RGB32, B_RGBA32, B_RGB24, B_RGB16, B_RGB15, B_RGBA15,
+			                          B_CMAP8, B_GRAY8, B_GRAY1}) {
+				if (n.Int(11) == (int32)known)
+					space = known;
+			}
+			BRect source = n.Rect(0, B_ORIGIN);
+			if (space == B_NO_COLOR_SPACE || !(source.left >= 0 && source.top >= 0 &&
+			                                   source.right < width && source.bottom < height))
+				break;
+			BBitmap bitmap(BRect(0, 0, floorf(width) - 1, floorf(height) - 1), space);
+			if (bitmap.InitCheck() != B_OK || bitmap.BytesPerRow() != n.Int(10) ||
 			    (size_t)bitmap.BitsLength() != op.bytes.size())
 				break;
 			memcpy(bitmap.Bits(), op.bytes.data(), op.bytes.size());
-			DrawBitmapAsync(&bitmap, n.Rect(0, B_ORIGIN), n.Rect(4, where));
+			DrawBitmapAsync(&bitmap, source, n.Rect(4, where));
 			break;
 		}
 		case BPrivate::kPicFillRegion: {

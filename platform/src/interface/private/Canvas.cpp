@@ -34,6 +34,13 @@ static int32 round_coord(float v)
 	return (int32)std::floor(v + 0.5f);
 }
 
+// How far round a curve a walk of one step a pixel goes: none for a size
+// that is no number, and no further than any screen.
+static inline float walk_extent(float size)
+{
+	return size >= 0 ? std::min(size, 25000.0f) : 0;
+}
+
 IntRect pixel_rect(BRect rect)
 {
 	return IntRect(round_coord(rect.left), round_coord(rect.top), round_coord(rect.right),
@@ -312,7 +319,7 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
+	int32 steps = std::max<int32>(16, int32(walk_extent(rx + ry) * 4));
 	int32 px = round_coord(cx + rx), py = round_coord(cy);
 	for (int32 i = 1; i <= steps; i++) {
 		double t = 2 * M_PI * i / steps;
@@ -329,20 +336,30 @@ void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
 void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const DrawState& state)
 {
 	BPoint v[3] = {a, b, c};
+	// A corner that is no number has no place to fill to.
+	for (const BPoint& p : v) {
+		if (!std::isfinite(p.x) || !std::isfinite(p.y))
+			return;
+	}
 	std::sort(v, v + 3, [](const BPoint& l, const BPoint& r) { return l.y < r.y; });
 	int32 top = std::max<int32>(round_coord(v[0].y), 0);
 	int32 bottom = std::min<int32>(round_coord(v[2].y), fHeight - 1);
 	for (int32 y = top; y <= bottom; y++) {
 		float fy = y;
-		float xs[3];
-		int n = 0;
+		// The leftmost and rightmost crossing of the row's centre band.
+		float mn = 0, mx = 0;
+		bool any = false;
+		auto cross = [&](float x) {
+			mn = any ? std::min(mn, x) : x;
+			mx = any ? std::max(mx, x) : x;
+			any = true;
+		};
 		for (int i = 0; i < 3; i++) {
 			BPoint p0 = v[i], p1 = v[(i + 1) % 3];
 			if (p0.y == p1.y) {
 				if (std::fabs(fy - p0.y) < 0.5f) {
-					xs[n++ % 3] = p0.x;
-					if (n < 3)
-						xs[n++ % 3] = p1.x;
+					cross(p0.x);
+					cross(p1.x);
 				}
 				continue;
 			}
@@ -350,16 +367,10 @@ void Canvas::FillTriangle(BPoint a, BPoint b, BPoint c, const pattern& p, const 
 			if (fy < lo - 0.5f || fy > hi + 0.5f)
 				continue;
 			float cy = std::min(std::max(fy, lo), hi);
-			if (n < 3)
-				xs[n++] = p0.x + (p1.x - p0.x) * (cy - p0.y) / (p1.y - p0.y);
+			cross(p0.x + (p1.x - p0.x) * (cy - p0.y) / (p1.y - p0.y));
 		}
-		if (n == 0)
+		if (!any)
 			continue;
-		float mn = xs[0], mx = xs[0];
-		for (int i = 1; i < n; i++) {
-			mn = std::min(mn, xs[i]);
-			mx = std::max(mx, xs[i]);
-		}
 		_Span(y, round_coord(mn), round_coord(mx), p, state);
 	}
 }
@@ -491,8 +502,10 @@ void Canvas::StrokePolyline(const BPoint* points, int32 count, bool closed, cons
 
 // Marks the pixel centres inside the contours, row by row, by the even-odd
 // rule.
+// halfOpen takes the pixels whose centres lie in [left, right) of each
+// crossing pair, as rows are; otherwise both ends are taken.
 static void mark_interior(const std::vector<std::vector<BPoint>>& contours, int32 height,
-                          Mask* mask)
+                          Mask* mask, bool halfOpen = false)
 {
 	float top = 1e30f, bottom = -1e30f;
 	for (const std::vector<BPoint>& c : contours) {
@@ -515,14 +528,19 @@ static void mark_interior(const std::vector<std::vector<BPoint>>& contours, int3
 				continue;
 			for (size_t i = 0; i < n; i++) {
 				BPoint a = c[i], b = c[(i + 1) % n];
-				if ((fy >= a.y && fy < b.y) || (fy >= b.y && fy < a.y))
-					xs.push_back(a.x + (b.x - a.x) * (fy - a.y) / (b.y - a.y));
+				if ((fy >= a.y && fy < b.y) || (fy >= b.y && fy < a.y)) {
+					float x = a.x + (b.x - a.x) * (fy - a.y) / (b.y - a.y);
+					// Points that are no numbers cross nowhere.
+					xs.push_back(std::isfinite(x) ? x : (x > 0 ? 1e6f : -1e6f));
+				}
 			}
 		}
 		std::sort(xs.begin(), xs.end());
 		for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-			float from = std::max(xs[i], -1e6f), to = std::min(xs[i + 1], 1e6f);
-			mask->MarkSpan(y, (int32)std::ceil(from), (int32)std::floor(to));
+			float from = std::min(std::max(xs[i], -1e6f), 1e6f);
+			float to = std::min(std::max(xs[i + 1], -1e6f), 1e6f);
+			mask->MarkSpan(y, (int32)std::ceil(from),
+			               halfOpen ? (int32)std::ceil(to) - 1 : (int32)std::floor(to));
 		}
 	}
 }
@@ -571,7 +589,7 @@ static void arc_points(BRect rect, float start, float arc, std::vector<BPoint>* 
 {
 	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
 	float rx = (rect.right - rect.left) / 2, ry = (rect.bottom - rect.top) / 2;
-	int32 steps = std::max<int32>(16, int32(std::min(rx + ry, 25000.0f) * 4));
+	int32 steps = std::max<int32>(16, int32(walk_extent(rx + ry) * 4));
 	float from = start, sweep = arc;
 	if (sweep < 0) {
 		from += sweep;
@@ -584,6 +602,75 @@ static void arc_points(BRect rect, float start, float arc, std::vector<BPoint>* 
 		double t = (from + sweep * i / n) * M_PI / 180;
 		out->push_back(BPoint(cx + rx * std::cos(t), cy - ry * std::sin(t)));
 	}
+}
+
+void append_arc(BRect rect, float start, float arc, std::vector<BPoint>* out)
+{
+	if (std::isfinite(start) && std::isfinite(arc))
+		arc_points(rect, start, arc, out);
+}
+
+void Canvas::StrokeWide(const std::vector<std::vector<BPoint>>& figures,
+                        const std::vector<bool>& closed, float width, const pattern& p,
+                        const DrawState& state)
+{
+	if (!(width > 0))
+		return;
+	width = std::min(width, 1e4f);
+	float half = width / 2;
+	IntRect box;
+	for (const std::vector<BPoint>& figure : figures)
+		box = box | point_box(figure.data(), figure.size(), half + 1, fWidth, fHeight);
+	Mask mask(box);
+	auto disc = [&](BPoint c) {
+		if (!std::isfinite(c.x) || !std::isfinite(c.y))
+			return;
+		int32 y0 = std::max<int32>(device_coord(c.y - half), box.top);
+		int32 y1 = std::min<int32>(device_coord(c.y + half), box.bottom);
+		// The pixel centres strictly inside the pen's circle.
+		for (int32 y = y0; y <= y1; y++) {
+			float dy = y - c.y;
+			if (dy * dy >= half * half)
+				continue;
+			float across = std::sqrt(half * half - dy * dy);
+			float from = std::min(std::max(c.x - across, -1e6f), 1e6f);
+			float to = std::min(std::max(c.x + across, -1e6f), 1e6f);
+			int32 first = (int32)std::floor(from) + 1, last = (int32)std::ceil(to) - 1;
+			mask.MarkSpan(y, first, last);
+		}
+	};
+	for (size_t f = 0; f < figures.size(); f++) {
+		const std::vector<BPoint>& points = figures[f];
+		bool isClosed = f < closed.size() && closed[f];
+		size_t count = points.size();
+		if (count == 0)
+			continue;
+		if (count == 1) {
+			disc(points[0]);
+			continue;
+		}
+		size_t segments = isClosed ? count : count - 1;
+		for (size_t i = 0; i < segments; i++) {
+			BPoint a = points[i], b = points[(i + 1) % count];
+			float dx = b.x - a.x, dy = b.y - a.y;
+			float length = std::sqrt(dx * dx + dy * dy);
+			if (!(length > 0) || !std::isfinite(length))
+				continue;
+			BPoint normal(-dy / length * half, dx / length * half);
+			// An open figure's bands reach half a pixel past its two ends,
+			// so that they cover the end pixels as a thin line does.
+			BPoint along(dx / length * 0.5f, dy / length * 0.5f);
+			BPoint from = !isClosed && i == 0 ? a - along : a;
+			BPoint to = !isClosed && i + 1 == segments ? b + along : b;
+			std::vector<std::vector<BPoint>> band = {
+			    {from + normal, to + normal, to - normal, from - normal}};
+			mark_interior(band, fHeight, &mask, true);
+			// Joints are rounded; the two ends of an open figure are not.
+			if (isClosed || i > 0)
+				disc(a);
+		}
+	}
+	_PaintMarks(mask.Box(), mask.Bits(), p, state);
 }
 
 void Canvas::StrokeArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state)
@@ -635,7 +722,7 @@ void append_bezier(const BPoint p[4], std::vector<BPoint>* out)
 		length += std::sqrt(dx * dx + dy * dy);
 	}
 	int32 steps =
-	    std::isfinite(length) ? std::max<int32>(1, std::min<int32>(int32(length / 2), 512)) : 1;
+	    std::isfinite(length) ? std::max<int32>(1, int32(std::min(length / 2, 512.0f))) : 1;
 	for (int32 i = 1; i <= steps; i++) {
 		float t = float(i) / steps, u = 1 - t;
 		float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;

@@ -91,6 +91,11 @@ public:
 	// clockwise from the positive x axis, y up on the screen) through arc
 	// degrees; FillArc fills the pie slice.
 	void StrokeArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
+	// Figures stroked with a pen width pixels wide, centred on them: each
+	// side a band with square ends, the joints rounded.
+	void StrokeWide(const std::vector<std::vector<BPoint>>& figures,
+	                const std::vector<bool>& closed, float width, const pattern& p,
+	                const DrawState& state);
 	void FillArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
 
 	// Draws src (in the bitmap's coordinates) scaled onto dst (device pixels).
@@ -116,6 +121,11 @@ private:
 	std::vector<uint32> fPixels;
 	std::vector<IntRect> fClip;
 };
+
+// Appends points along the ellipse inscribed in rect from start degrees
+// through arc degrees (counter-clockwise, y up on the screen), both ends
+// included.
+void append_arc(BRect rect, float start, float arc, std::vector<BPoint>* out);
 
 // Appends the points of the cubic Bezier curve from p[0] through p[3], p[0]
 // left out, flattened finely enough for whole pixels.

@@ -1,0 +1,220 @@
+// BChannelControl through BChannelSlider: values and limits per channel, the
+// message an invocation sends, and the faders driven by mouse and keys.
+
+#include <ChannelSlider.h>
+#include <InterfaceDefs.h>
+#include <Message.h>
+#include <View.h>
+#include <Window.h>
+
+#include "interface/private/WindowPrivate.h"
+
+#include <gtest/gtest.h>
+
+#include "WidgetTestSupport.h"
+
+using namespace widget_test;
+
+namespace {
+
+const uint32 kMixed = 'mixd';
+const uint32 kMoving = 'movg';
+
+class Environment : public ::testing::Environment {
+public:
+	void SetUp() override { set_up_process(true); }
+	void TearDown() override { tear_down_process(); }
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+TEST(ChannelValues, EachChannelKeepsItsValueWithinItsLimits)
+{
+	BChannelSlider mixer(BRect(0, 0, 60, 150), "mixer", NULL, NULL, 3);
+	EXPECT_EQ(B_VERTICAL, mixer.Orientation());
+	EXPECT_EQ(3, mixer.CountChannels());
+	EXPECT_EQ(B_OK, mixer.SetLimits(-10, 10));
+	int32 values[3] = {-50, 5, 50};
+	EXPECT_EQ(B_OK, mixer.SetValue(0, 3, values));
+	EXPECT_EQ(-10, mixer.ValueFor(0));
+	EXPECT_EQ(5, mixer.ValueFor(1));
+	EXPECT_EQ(10, mixer.ValueFor(2));
+	EXPECT_EQ(-10, mixer.Value()) << "the control's value is the current channel's";
+	EXPECT_EQ(B_OK, mixer.SetCurrentChannel(2));
+	EXPECT_EQ(10, mixer.Value());
+	mixer.SetValue(3);
+	EXPECT_EQ(3, mixer.ValueFor(2));
+
+	// New limits pull the values in; limits the wrong way round are refused.
+	EXPECT_EQ(B_OK, mixer.SetLimitsFor(1, 0, 2));
+	EXPECT_EQ(2, mixer.ValueFor(1));
+	EXPECT_EQ(B_BAD_VALUE, mixer.SetLimitsFor(1, 9, 2));
+	int32 low, high;
+	EXPECT_EQ(B_OK, mixer.GetLimitsFor(1, &low, &high));
+	EXPECT_EQ(0, low);
+	EXPECT_EQ(2, high);
+
+	struct Bad {
+		int32 from;
+		int32 count;
+	} bad[] = {{-1, 1}, {0, 4}, {3, 1}, {2, -1}};
+	int32 out[4];
+	for (const Bad& b : bad) {
+		EXPECT_EQ(B_BAD_VALUE, mixer.SetValue(b.from, b.count, values)) << b.from << "," << b.count;
+		EXPECT_EQ(0, mixer.GetValue(out, b.from, b.count));
+	}
+	EXPECT_EQ(B_BAD_INDEX, mixer.SetCurrentChannel(3));
+	EXPECT_EQ(0, mixer.ValueFor(7));
+	EXPECT_EQ(3, mixer.GetValue(out, 0, 3));
+
+	EXPECT_EQ(B_OK, mixer.SetAllValue(1));
+	EXPECT_EQ(1, mixer.ValueFor(0));
+	EXPECT_EQ(1, mixer.ValueFor(2));
+	// More channels start as the last one; too many are refused.
+	EXPECT_EQ(B_OK, mixer.SetChannelCount(5));
+	EXPECT_EQ(1, mixer.ValueFor(4));
+	EXPECT_EQ(B_BAD_VALUE, mixer.SetChannelCount(mixer.MaxChannelCount() + 1));
+	EXPECT_EQ(B_BAD_VALUE, mixer.SetChannelCount(0));
+	EXPECT_EQ(B_OK, mixer.SetChannelCount(1));
+	EXPECT_EQ(0, mixer.CurrentChannel());
+
+	BChannelSlider wide(BRect(0, 0, 150, 40), "wide", NULL, NULL, 2);
+	EXPECT_EQ(B_HORIZONTAL, wide.Orientation());
+	BChannelSlider none(BRect(0, 0, 150, 40), "none", NULL, NULL, -4);
+	EXPECT_EQ(1, none.CountChannels());
+}
+
+class MixerTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = open_window(BRect(100, 50, 399, 349));
+		ASSERT_NE(nullptr, fWindow);
+		ASSERT_TRUE(fWindow->Lock());
+		BView* panel = new BView(fWindow->Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
+		panel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+		fWindow->AddChild(panel);
+		fMixer = new BChannelSlider(BRect(10, 10, 59, 160), "mixer", NULL, new BMessage(kMixed), 2,
+		                            B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+		fMixer->SetModificationMessage(new BMessage(kMoving));
+		panel->AddChild(fMixer);
+		fWindow->Unlock();
+	}
+	void TearDown() override { close_window(fWindow); }
+
+	BPoint OnThumb(int32 channel)
+	{
+		fWindow->Lock();
+		BRect frame;
+		EXPECT_TRUE(fMixer->ThumbFrameFor(channel, &frame));
+		BPoint where((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+		fWindow->Unlock();
+		return where;
+	}
+	void Mouse(BPoint where, bool down, bool moved = false)
+	{
+		fWindow->Lock();
+		BPoint at = fMixer->ConvertToScreen(where);
+		fWindow->ConvertFromScreen(&at);
+		fWindow->Unlock();
+		if (moved)
+			ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, at, B_PRIMARY_MOUSE_BUTTON));
+		else
+			ASSERT_EQ(B_OK,
+			          BPrivate::inject_mouse(fWindow, at, down ? B_PRIMARY_MOUSE_BUTTON : 0, down));
+	}
+	int32 ValueFor(int32 channel)
+	{
+		EXPECT_TRUE(fWindow->Sync());
+		fWindow->Lock();
+		int32 value = fMixer->ValueFor(channel);
+		fWindow->Unlock();
+		return value;
+	}
+
+	RecordingWindow* fWindow = nullptr;
+	BChannelSlider* fMixer = nullptr;
+};
+
+TEST_F(MixerTest, DraggingAThumbMovesItsChannelAndSaysWhichChanged)
+{
+	fWindow->Lock();
+	float range = fMixer->ThumbRangeFor(1);
+	fWindow->Unlock();
+	BPoint start = OnThumb(1);
+	Mouse(start, true);
+	EXPECT_EQ(0, ValueFor(1));
+	Mouse(start - BPoint(0, range / 2), true, true);
+	EXPECT_EQ(50, ValueFor(1));
+	Mouse(start - BPoint(0, range * 2), true, true);
+	EXPECT_EQ(100, ValueFor(1));
+	Mouse(start - BPoint(0, range * 2), false);
+	EXPECT_EQ(0, ValueFor(0)) << "the other channel stays";
+	ASSERT_TRUE(fWindow->Received().WaitFor(kMixed, 1));
+	EXPECT_EQ(2u, fWindow->Received().Count(kMoving));
+	BMessage mixed = fWindow->Received().Messages(kMixed)[0];
+	EXPECT_EQ(1, mixed.FindInt32("be:current_channel"));
+	int32 value = -1;
+	EXPECT_EQ(B_OK, mixed.FindInt32("be:value", 0, &value));
+	EXPECT_EQ(100, value);
+	EXPECT_FALSE(mixed.HasInt32("be:value", 1)) << "only the channel that moved";
+	fWindow->Lock();
+	EXPECT_EQ(1, fMixer->CurrentChannel());
+	fWindow->Unlock();
+}
+
+TEST_F(MixerTest, ArrowsStepTheCurrentChannelAndMoveBetweenChannels)
+{
+	fWindow->Lock();
+	fMixer->MakeFocus(true);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_UP_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_UP_ARROW));
+	EXPECT_EQ(2, ValueFor(0));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_RIGHT_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_UP_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_DOWN_ARROW));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_DOWN_ARROW));
+	EXPECT_EQ(0, ValueFor(1)) << "never below the minimum";
+	EXPECT_EQ(2, ValueFor(0));
+	EXPECT_EQ(4u, fWindow->Received().Count(kMixed));
+}
+
+TEST_F(MixerTest, AMaskSaysWhichChannelsChanged)
+{
+	fWindow->Lock();
+	fMixer->SetValueFor(0, 30);
+	fMixer->SetValueFor(1, 70);
+	bool mask[2] = {false, true};
+	EXPECT_EQ(B_OK, fMixer->InvokeChannel(NULL, 0, 2, mask));
+	EXPECT_EQ(B_BAD_VALUE, fMixer->InvokeChannel(NULL, 1, 5, NULL));
+	fWindow->Unlock();
+	ASSERT_TRUE(fWindow->Received().WaitFor(kMixed, 1));
+	BMessage mixed = fWindow->Received().Messages(kMixed)[0];
+	EXPECT_EQ(30, mixed.FindInt32("be:value", (int32)0));
+	EXPECT_EQ(70, mixed.FindInt32("be:value", 1));
+	bool changed = true;
+	EXPECT_EQ(B_OK, mixed.FindBool("be:channel_changed", 0, &changed));
+	EXPECT_FALSE(changed);
+	EXPECT_EQ(B_OK, mixed.FindBool("be:channel_changed", 1, &changed));
+	EXPECT_TRUE(changed);
+}
+
+TEST_F(MixerTest, ThumbsAreDrawnWhereTheirValuesAre)
+{
+	fWindow->Lock();
+	fMixer->SetValueFor(0, 100);
+	fWindow->Unlock();
+	BPoint top = OnThumb(0), bottom = OnThumb(1);
+	EXPECT_LT(top.y, bottom.y);
+	rgb_color base = ui_color(B_PANEL_BACKGROUND_COLOR);
+	rgb_color face = tint_color(base, B_LIGHTEN_1_TINT);
+	fWindow->Lock();
+	BPoint at = fMixer->ConvertToScreen(top + BPoint(2, 1));
+	fWindow->ConvertFromScreen(&at);
+	fWindow->Unlock();
+	EXPECT_TRUE(same_color(face, pixel_at(fWindow, (int32)at.x, (int32)at.y)))
+	    << describe(pixel_at(fWindow, (int32)at.x, (int32)at.y));
+}
+
+} // namespace
