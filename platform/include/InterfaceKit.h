@@ -15,6 +15,7 @@
 #include <ListView.h>
 #include <Menu.h>
 #include <MenuBar.h>
+#include <MenuField.h>
 #include <MenuItem.h>
 #include <Point.h>
 #include <PopUpMenu.h>

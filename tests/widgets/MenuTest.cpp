@@ -6,6 +6,7 @@
 #include <Application.h>
 #include <Menu.h>
 #include <MenuBar.h>
+#include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -814,6 +815,124 @@ TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
 			found = found || strcmp(suite, "suite/vnd.Be-menu") == 0;
 		EXPECT_TRUE(found);
 	}
+}
+
+// #pragma mark - the menu field
+
+class MenuFieldTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = open_window(BRect(100, 100, 399, 299), "field");
+		ASSERT_NE(nullptr, fWindow);
+		fSizes = new BPopUpMenu("sizes");
+		fSizes->AddItem(new BMenuItem("Small", new BMessage('smal')));
+		fSizes->AddItem(new BMenuItem("Medium", new BMessage('medi')));
+		fSizes->AddItem(new BMenuItem("Large", new BMessage('larg')));
+		fSizes->ItemAt(1)->SetMarked(true);
+		fField = new BMenuField(BRect(10, 40, 250, 60), "size", "Size:", fSizes);
+		ASSERT_TRUE(fWindow->Lock());
+		fWindow->AddChild(fField);
+		fWindow->Unlock();
+	}
+	void TearDown() override
+	{
+		EXPECT_TRUE(wait_until_no_menu());
+		close_window(fWindow);
+	}
+
+	BPoint TitleInWindow()
+	{
+		fWindow->Lock();
+		BMenuBar* bar = fField->MenuBar();
+		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
+		fWindow->ConvertFromScreen(&where);
+		fWindow->Unlock();
+		return where;
+	}
+
+	RecordingWindow* fWindow = NULL;
+	BPopUpMenu* fSizes = NULL;
+	BMenuField* fField = NULL;
+};
+
+TEST_F(MenuFieldTest, TheLabelStandsLeftOfTheDividerAndTheTitleShowsTheMarkedItem)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(floorf(fField->StringWidth("Size:") + 5), fField->Divider());
+	EXPECT_EQ(fField->Divider() + 1, fField->MenuBar()->Frame().left);
+	EXPECT_EQ(fSizes, fField->Menu());
+	EXPECT_EQ(fSizes, fField->MenuItem()->Submenu());
+	EXPECT_STREQ("Medium", fField->MenuItem()->Label());
+	EXPECT_STREQ("Size:", fField->Label());
+	// Not its window's key menu bar.
+	EXPECT_EQ(nullptr, fWindow->KeyMenuBar());
+	// The bar fits its title, as the field is not of fixed size.
+	float width, height;
+	fField->MenuBar()->GetPreferredSize(&width, &height);
+	EXPECT_EQ(width, fField->MenuBar()->Bounds().Width());
+	fField->SetDivider(80);
+	EXPECT_EQ(81, fField->MenuBar()->Frame().left);
+	fWindow->Unlock();
+}
+
+TEST_F(MenuFieldTest, AClickOpensTheMenuWithTheMarkedItemOverTheTitleAndAChoiceRenamesIt)
+{
+	click(fWindow, TitleInWindow());
+	BWindow* menuWindow = wait_for_menu_window_titled("sizes");
+	ASSERT_NE(nullptr, menuWindow);
+	ASSERT_TRUE(fWindow->Lock());
+	BMenuBar* bar = fField->MenuBar();
+	BPoint titleTop = bar->ConvertToScreen(bar->ItemAt(0)->Frame().LeftTop());
+	fWindow->Unlock();
+	EXPECT_EQ(titleTop.y, menuWindow->Frame().top + fSizes->ItemAt(1)->Frame().top);
+	click(menuWindow, center_of(fSizes->ItemAt(2)->Frame()));
+	ASSERT_TRUE(fWindow->Received().WaitFor('larg', 1));
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_TRUE(fSizes->ItemAt(2)->IsMarked());
+	EXPECT_FALSE(fSizes->ItemAt(1)->IsMarked());
+	EXPECT_STREQ("Large", fField->MenuItem()->Label());
+	fWindow->Unlock();
+}
+
+TEST_F(MenuFieldTest, ADisabledFieldDoesNotOpenAndSpaceOpensAFocusedOne)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fField->SetEnabled(false);
+	EXPECT_FALSE(fField->IsEnabled());
+	EXPECT_FALSE(fField->MenuItem()->IsEnabled());
+	fWindow->Unlock();
+	click(fWindow, TitleInWindow());
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_FALSE(BPrivate::menu_session::active());
+	ASSERT_TRUE(fWindow->Lock());
+	fField->SetEnabled(true);
+	fField->MakeFocus(true);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_SPACE));
+	BWindow* menuWindow = wait_for_menu_window_titled("sizes");
+	ASSERT_NE(nullptr, menuWindow);
+	ASSERT_EQ(B_OK, BPrivate::inject_key(menuWindow, B_ESCAPE));
+}
+
+TEST(MenuFieldArchive, LabelDividerAndMenuComeBack)
+{
+	BPopUpMenu* menu = new BPopUpMenu("m");
+	menu->AddItem(new BMenuItem("One", new BMessage('one ')));
+	BMenuField field(BRect(0, 0, 200, 20), "f", "Label", menu, true);
+	field.SetDivider(60);
+	field.SetAlignment(B_ALIGN_RIGHT);
+	BMessage archive;
+	ASSERT_EQ(B_OK, field.Archive(&archive));
+	BMenuField* copy = dynamic_cast<BMenuField*>(instantiate_object(&archive));
+	ASSERT_NE(nullptr, copy);
+	EXPECT_STREQ("Label", copy->Label());
+	EXPECT_EQ(60, copy->Divider());
+	EXPECT_EQ(B_ALIGN_RIGHT, copy->Alignment());
+	ASSERT_NE(nullptr, copy->Menu());
+	EXPECT_NE(nullptr, dynamic_cast<BPopUpMenu*>(copy->Menu()));
+	EXPECT_STREQ("One", copy->Menu()->ItemAt(0)->Label());
+	delete copy;
 }
 
 } // namespace

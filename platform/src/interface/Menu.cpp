@@ -897,8 +897,12 @@ void BMenu::_Layout()
 	if (fLayout == B_ITEMS_IN_ROW) {
 		// Across a window the titles take the bar's height; the bar the
 		// height its font needs.
-		if (fResizeToFit && Window() != NULL && Bounds().Height() != height)
-			ResizeTo(Bounds().Width(), height);
+		// One that does not follow its parent's width fits its titles too.
+		bool spans = (ResizingMode() & 0x0f0f) == (B_FOLLOW_LEFT_RIGHT & 0x0f0f);
+		float fitWidth = spans ? Bounds().Width() : width;
+		if (fResizeToFit && Window() != NULL &&
+		    (Bounds().Height() != height || Bounds().Width() != fitWidth))
+			ResizeTo(fitWidth, height);
 		for (int32 i = 0; i < CountItems(); i++)
 			ItemAt(i)->fFrame.bottom =
 			    Bounds().Height() - 1 > 1 ? Bounds().Height() - 1 : height - 1;

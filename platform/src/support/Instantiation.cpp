@@ -7,6 +7,7 @@
 #include <Box.h>
 #include <Menu.h>
 #include <MenuBar.h>
+#include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <PopUpMenu.h>
@@ -33,6 +34,7 @@ const KnownClass kKnownClasses[] = {
     {"BBox", BBox::Instantiate},
     {"BMenu", BMenu::Instantiate},
     {"BMenuBar", BMenuBar::Instantiate},
+    {"BMenuField", BMenuField::Instantiate},
     {"BMenuItem", BMenuItem::Instantiate},
     {"BPopUpMenu", BPopUpMenu::Instantiate},
     {"BSeparatorItem", BSeparatorItem::Instantiate},
