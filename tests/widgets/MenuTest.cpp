@@ -935,4 +935,127 @@ TEST(MenuFieldArchive, LabelDividerAndMenuComeBack)
 	delete copy;
 }
 
+// #pragma mark - the look
+
+// The look of a column menu, drawn with the view's primitives: a bevel lit
+// from the top left, rows of the font's height and two pixels above and
+// below, labels 14 pixels in, the mark in that margin, separators as a
+// groove, the submenu arrow at the right, the row under the pointer in the
+// selection colour.
+class ReferenceMenu : public BView {
+public:
+	ReferenceMenu(BRect frame) : BView(frame, "reference", B_FOLLOW_NONE, B_WILL_DRAW)
+	{
+		SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
+	}
+
+	void Draw(BRect) override
+	{
+		rgb_color background = ui_color(B_MENU_BACKGROUND_COLOR);
+		BRect b = Bounds();
+		SetHighColor(255, 255, 255);
+		StrokeLine(b.LeftBottom(), b.LeftTop());
+		StrokeLine(b.LeftTop(), b.RightTop());
+		SetHighColor(tint_color(background, B_DARKEN_2_TINT));
+		StrokeLine(b.RightTop() + BPoint(0, 1), b.RightBottom());
+		StrokeLine(b.RightBottom(), b.LeftBottom() + BPoint(1, 0));
+		font_height fh;
+		GetFontHeight(&fh);
+		float rowHeight = ceilf(fh.ascent + fh.descent) + 4;
+		float y = 1;
+		struct Row {
+			const char* label;
+			bool separator, marked, disabled, submenu, selected;
+		};
+		const Row rows[] = {{"Open", false, true, false, false, false},
+		                    {NULL, true, false, false, false, false},
+		                    {"Print", false, false, true, false, false},
+		                    {"Colour", false, false, false, true, false},
+		                    {"Quit", false, false, false, false, true}};
+		for (const Row& row : rows) {
+			float height = row.separator ? 8 : rowHeight;
+			BRect frame(1, y, b.right - 1, y + height - 1);
+			rgb_color rowColor =
+			    row.selected ? ui_color(B_MENU_SELECTION_BACKGROUND_COLOR) : background;
+			SetHighColor(rowColor);
+			FillRect(frame);
+			if (row.separator) {
+				float mid = floorf((frame.top + frame.bottom) / 2);
+				SetHighColor(tint_color(background, B_DARKEN_2_TINT));
+				StrokeLine(BPoint(2, mid), BPoint(frame.right - 1, mid));
+				SetHighColor(tint_color(background, B_LIGHTEN_2_TINT));
+				StrokeLine(BPoint(2, mid + 1), BPoint(frame.right - 1, mid + 1));
+			} else {
+				SetHighColor(row.disabled ? tint_color(background, B_DISABLED_LABEL_TINT)
+				                          : make_black());
+				SetLowColor(rowColor);
+				DrawString(row.label, BPoint(15, y + 2 + floorf(fh.ascent + 0.5f)));
+				float cy = floorf((frame.top + frame.bottom) / 2);
+				if (row.marked) {
+					for (int i = 0; i < 2; i++) {
+						StrokeLine(BPoint(4, cy + i - 1), BPoint(6, cy + i + 1));
+						StrokeLine(BPoint(6, cy + i + 1), BPoint(11, cy + i - 4));
+					}
+				}
+				if (row.submenu) {
+					float x = frame.right - 9;
+					FillTriangle(BPoint(x, cy - 3), BPoint(x, cy + 3), BPoint(x + 3, cy));
+				}
+			}
+			y += height;
+		}
+	}
+
+private:
+	static rgb_color make_black()
+	{
+		rgb_color black = {0, 0, 0, 255};
+		return black;
+	}
+};
+
+TEST(MenuLook, AnOpenMenuIsDrawnPixelForPixelInThePlatformsLook)
+{
+	BPopUpMenu* menu = make_menu();
+	// Open (marked), a separator, Print (disabled), Colour (a submenu), Quit.
+	delete menu->RemoveItem(1);
+	menu->ItemAt(0)->SetMarked(true);
+	menu->ItemAt(0)->SetShortcut(0, 0);
+	EXPECT_EQ(nullptr, menu->Go(BPoint(300, 300), false, false, true));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	BPoint quit = center_of(menu->ItemAt(4)->Frame());
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(menuWindow, quit, 0));
+	// Moved over Quit: it is the selected row once the window has handled it.
+	for (int i = 0; i < 2000 && !same_color(pixel_at(menuWindow, 3, (int32)quit.y),
+	                                        ui_color(B_MENU_SELECTION_BACKGROUND_COLOR));
+	     i++)
+		snooze(5000);
+
+	BRect bounds = menuWindow->Bounds();
+	BWindow* reference = new BWindow(bounds.OffsetToCopy(0, 0), "reference", B_TITLED_WINDOW, 0);
+	reference->AddChild(new ReferenceMenu(bounds));
+	ASSERT_EQ(B_OK, BPrivate::update_window_now(reference));
+	size_t differing = 0;
+	std::string first;
+	for (int32 y = 0; y <= bounds.bottom; y++) {
+		for (int32 x = 0; x <= bounds.right; x++) {
+			rgb_color expected, actual;
+			BPrivate::window_pixel(reference, x, y, &expected);
+			BPrivate::window_pixel(menuWindow, x, y, &actual);
+			if (!same_color(expected, actual)) {
+				if (differing++ == 0)
+					first = "(" + std::to_string(x) + "," + std::to_string(y) + ") " +
+					        describe(actual) + " instead of " + describe(expected);
+			}
+		}
+	}
+	EXPECT_EQ(0u, differing) << first;
+	reference->Lock();
+	reference->Quit();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(menuWindow, B_ESCAPE));
+	EXPECT_TRUE(wait_until_no_menu());
+	delete menu;
+}
+
 } // namespace
