@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <Font.h>
+
+#include <math.h>
 #include <png.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -304,6 +308,71 @@ TEST_F(MenusSampleTest, OnXvfbEachWindowShowsWhatTheHeadlessDisplayDrew)
 	}
 	ASSERT_EQ(B_OK, execute_menu_item("File", "About Menus" B_UTF8_ELLIPSIS));
 	compare("About Menus", "About_Menus.png");
+	run.Stop();
+	session.Stop();
+}
+
+bool window_gone(const kesto::XvfbSession& session, const char* title)
+{
+	std::string output;
+	for (int i = 0; i < 250; i++) {
+		if (session.Run(
+		        {"xdotool", "search", "--onlyvisible", "--name", std::string("^") + title + "$"},
+		        &output, 5000) != 0)
+			return true;
+		snooze(20000);
+	}
+	return false;
+}
+
+TEST_F(MenusSampleTest, OnXvfbTheMouseOpensMenusChoosesAndAClickOutsideCloses)
+{
+	std::string unavailable = kesto::XvfbSession::Unavailable();
+	if (!unavailable.empty())
+		GTEST_SKIP() << unavailable;
+	kesto::XvfbSession session;
+	std::string error;
+	ASSERT_TRUE(session.Start(&error)) << error;
+	SampleRun run;
+	ASSERT_TRUE(run.Start({"DISPLAY=" + session.Display(), "BEAPI_BACKEND="}, &error)) << error;
+	unsigned long main = session.FindWindow(kWindowTitle);
+	ASSERT_NE(0ul, main);
+	std::string output;
+	// Input goes to the focused window; nothing must depend on a new one
+	// getting the focus.
+	ASSERT_EQ(0,
+	          session.Run({"xdotool", "windowactivate", "--sync", std::to_string(main)}, &output));
+	// Clicks at a point of a window, in its own coordinates, or of the screen.
+	auto click = [&](unsigned long window, int cx, int cy) {
+		std::vector<std::string> argv = {"xdotool", "mousemove"};
+		if (window != 0) {
+			argv.push_back("--window");
+			argv.push_back(std::to_string(window));
+		}
+		argv.insert(argv.end(), {std::to_string(cx), std::to_string(cy), "click", "1"});
+		return session.Run(argv, &output);
+	};
+	// A click on "File" leaves its menu open below the title.
+	ASSERT_EQ(0, click(main, 12, 8));
+	unsigned long file = session.FindWindow("File");
+	ASSERT_NE(0ul, file);
+	// Its second item, "Show Shapes", pops up the shape menu.
+	font_height fh;
+	be_plain_font->GetHeight(&fh);
+	int row = (int)ceilf(fh.ascent + fh.descent) + 4;
+	ASSERT_EQ(0, click(file, 30, 1 + row + row / 2));
+	EXPECT_TRUE(window_gone(session, "File"));
+	ASSERT_NE(0ul, session.FindWindow("shape menu"));
+	// A click far outside closes it, choosing nothing.
+	ASSERT_EQ(0, click(0, 1000, 700));
+	EXPECT_TRUE(window_gone(session, "shape menu"));
+	// The key menu bar's shortcut: Alt (Command) and P shows the shapes again.
+	ASSERT_EQ(0,
+	          session.Run({"xdotool", "windowactivate", "--sync", std::to_string(main)}, &output));
+	ASSERT_EQ(0, session.Run({"xdotool", "key", "alt+p"}, &output));
+	ASSERT_NE(0ul, session.FindWindow("shape menu"));
+	ASSERT_EQ(0, session.Run({"xdotool", "key", "Escape"}, &output));
+	EXPECT_TRUE(window_gone(session, "shape menu"));
 	run.Stop();
 	session.Stop();
 }

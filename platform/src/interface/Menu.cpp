@@ -1145,7 +1145,8 @@ bool BMenu::_Route(BMessage* message, BPoint screen)
 	BMessage forward(BPrivate::kMenuMouse);
 	forward.AddInt32("event", (int32)message->what);
 	forward.AddPoint("screen", screen);
-	target.SendMessage(&forward);
+	// Never waits: the menu it goes to may be closing this one.
+	target.SendMessage(&forward, (BHandler*)NULL, 0);
 	return true;
 }
 

@@ -409,9 +409,11 @@ namespace {
 
 void grab_input(::Display* display, ::Window window)
 {
+	// The pointer over the application's own windows goes to them (the menu
+	// bar follows it there); every key goes to the menu.
 	XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
 	             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-	XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+	XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 }
 
 } // namespace
@@ -526,8 +528,8 @@ void X11Display::_Handle(XEvent& event)
 }
 
 X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& config)
-    : fDisplay(display), fOwner(owner), fMenu(config.feel == kMenuWindowFeel),
-      fFlags(config.flags), fLook(config.look), fFrame(config.frame)
+    : fDisplay(display), fOwner(owner), fMenu(config.feel == kMenuWindowFeel), fFlags(config.flags),
+      fLook(config.look), fFrame(config.frame)
 {
 	::Display* x = display->XDisplay();
 	fWidth = (int)config.frame.Width() + 1;
@@ -542,11 +544,10 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	attributes.bit_gravity = NorthWestGravity;
 	attributes.override_redirect = fMenu ? True : False;
 	attributes.save_under = fMenu ? True : False;
-	fWindow = XCreateWindow(x, display->Root(), (int)config.frame.left, (int)config.frame.top,
-	                        fWidth, fHeight, 0, CopyFromParent, InputOutput, CopyFromParent,
-	                        CWBackPixel | CWEventMask | CWBitGravity | CWOverrideRedirect |
-	                            CWSaveUnder,
-	                        &attributes);
+	fWindow = XCreateWindow(
+	    x, display->Root(), (int)config.frame.left, (int)config.frame.top, fWidth, fHeight, 0,
+	    CopyFromParent, InputOutput, CopyFromParent,
+	    CWBackPixel | CWEventMask | CWBitGravity | CWOverrideRedirect | CWSaveUnder, &attributes);
 	fGC = XCreateGC(x, fWindow, 0, NULL);
 
 	SetTitle(config.title);
