@@ -88,6 +88,13 @@ bool wait_until_no_menu()
 	return false;
 }
 
+// A key that closes the window it is typed in: its release may find the
+// window gone, which is no failure.
+void closing_key(BWindow* window, uint32 key)
+{
+	(void)BPrivate::inject_key(window, key);
+}
+
 BPoint center_of(BRect r)
 {
 	return BPoint(floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
@@ -160,7 +167,7 @@ TEST_F(PopUpMenuTest, GoOpensAWindowAtThePointAboveEverythingSizedToTheMenu)
 	EXPECT_EQ(height, fMenuWindow->Bounds().Height());
 	EXPECT_EQ(BPrivate::kMenuWindowFeel, fMenuWindow->Feel());
 	EXPECT_EQ(B_NO_BORDER_WINDOW_LOOK, fMenuWindow->Look());
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
 
@@ -170,7 +177,7 @@ TEST_F(PopUpMenuTest, MenuNearTheScreenEdgeIsMovedBackOntoTheScreen)
 	ASSERT_NE(nullptr, fMenuWindow);
 	EXPECT_EQ(1023, fMenuWindow->Frame().right);
 	EXPECT_EQ(767, fMenuWindow->Frame().bottom);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
 
@@ -193,7 +200,7 @@ TEST_P(PopUpReleaseTest, ReleasingTheButtonChoosesOnlyAnEnabledCommand)
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, where, B_PRIMARY_MOUSE_BUTTON));
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fMenuWindow, where, 0, false));
 	if (c.staysOpen) {
-		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+		closing_key(fMenuWindow, B_ESCAPE);
 		EXPECT_EQ(nullptr, result.get());
 		return;
 	}
@@ -260,7 +267,7 @@ TEST_F(PopUpMenuTest, KeysMoveOverEnabledItemsChooseWithEnterAndCloseWithEscape)
 		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_UP_ARROW));
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_UP_ARROW));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ENTER));
+	closing_key(fMenuWindow, B_ENTER);
 	EXPECT_EQ(fMenu->ItemAt(1), result.get());
 }
 
@@ -269,7 +276,7 @@ TEST_F(PopUpMenuTest, ATriggerCharacterChoosesItsItem)
 	auto result = GoSync(BPoint(100, 100));
 	ASSERT_NE(nullptr, fMenuWindow);
 	// "Quit" takes Q; "Save" takes S.
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, 'q'));
+	closing_key(fMenuWindow, 'q');
 	EXPECT_EQ(fMenu->ItemAt(5), result.get());
 }
 
@@ -315,14 +322,14 @@ TEST_F(PopUpMenuTest, KeysOpenAndCloseASubmenu)
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_RIGHT_ARROW));
 	BWindow* submenuWindow = wait_for_menu_window(fMenuWindow);
 	ASSERT_NE(nullptr, submenuWindow);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(submenuWindow, B_LEFT_ARROW));
+	closing_key(submenuWindow, B_LEFT_ARROW);
 	for (int i = 0; i < 2000 && BPrivate::open_menu_window() != fMenuWindow; i++)
 		snooze(5000);
 	EXPECT_EQ(fMenuWindow, BPrivate::open_menu_window());
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_RIGHT_ARROW));
 	submenuWindow = wait_for_menu_window(fMenuWindow);
 	ASSERT_NE(nullptr, submenuWindow);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(submenuWindow, B_ENTER));
+	closing_key(submenuWindow, B_ENTER);
 	EXPECT_EQ(fMenu->SubmenuAt(4)->ItemAt(0), result.get());
 }
 
@@ -353,7 +360,7 @@ TEST_F(PopUpMenuTest, ASecondMenuCannotOpenWhileOneIsUp)
 	other.AddItem(new BMenuItem("One", new BMessage('one ')));
 	EXPECT_EQ(nullptr, other.Go(BPoint(0, 0), false, false, true));
 	EXPECT_EQ(nullptr, other.Window());
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
 
@@ -712,7 +719,7 @@ TEST_F(MenuBarTest, CommandEscapeOpensTheFirstMenuForTheKeyboard)
 	BWindow* colourWindow = wait_for_menu_window_titled("Colour");
 	ASSERT_NE(nullptr, colourWindow);
 	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_DOWN_ARROW));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_ENTER));
+	closing_key(colourWindow, B_ENTER);
 	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
 }
 
@@ -912,7 +919,7 @@ TEST_F(MenuFieldTest, ADisabledFieldDoesNotOpenAndSpaceOpensAFocusedOne)
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_SPACE));
 	BWindow* menuWindow = wait_for_menu_window_titled("sizes");
 	ASSERT_NE(nullptr, menuWindow);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(menuWindow, B_ESCAPE));
+	closing_key(menuWindow, B_ESCAPE);
 }
 
 TEST(MenuFieldArchive, LabelDividerAndMenuComeBack)
@@ -1053,7 +1060,7 @@ TEST(MenuLook, AnOpenMenuIsDrawnPixelForPixelInThePlatformsLook)
 	EXPECT_EQ(0u, differing) << first;
 	reference->Lock();
 	reference->Quit();
-	ASSERT_EQ(B_OK, BPrivate::inject_key(menuWindow, B_ESCAPE));
+	closing_key(menuWindow, B_ESCAPE);
 	EXPECT_TRUE(wait_until_no_menu());
 	delete menu;
 }
