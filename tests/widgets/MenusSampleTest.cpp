@@ -330,6 +330,8 @@ TEST_F(MenusSampleTest, OnXvfbTheMouseOpensMenusChoosesAndAClickOutsideCloses)
 	std::string unavailable = kesto::XvfbSession::Unavailable();
 	if (!unavailable.empty())
 		GTEST_SKIP() << unavailable;
+	if (kesto::find_program("xwd").empty())
+		GTEST_SKIP() << "xwd is not installed";
 	kesto::XvfbSession session;
 	std::string error;
 	ASSERT_TRUE(session.Start(&error)) << error;
@@ -373,6 +375,30 @@ TEST_F(MenusSampleTest, OnXvfbTheMouseOpensMenusChoosesAndAClickOutsideCloses)
 	ASSERT_NE(0ul, session.FindWindow("shape menu"));
 	ASSERT_EQ(0, session.Run({"xdotool", "key", "Escape"}, &output));
 	EXPECT_TRUE(window_gone(session, "shape menu"));
+
+	// A click in the shape view waits in Go() for a choice; a click on
+	// "Circle" (the second item) draws a circle, whose bounding square's
+	// corner is white.
+	int barHeight = row + 2;
+	int viewLeft = 170, viewTop = barHeight + 10;
+	ASSERT_EQ(0, click(main, viewLeft + 60, viewTop + 60));
+	unsigned long clickMenu = session.FindWindow("click menu");
+	ASSERT_NE(0ul, clickMenu);
+	ASSERT_EQ(0, click(clickMenu, 20, 1 + row + row / 2));
+	EXPECT_TRUE(window_gone(session, "click menu"));
+	std::string dump = fDir + "/after.xwd";
+	bool circle = false;
+	for (int i = 0; i < 50 && !circle; i++) {
+		ASSERT_EQ(
+		    0, session.Run({"xwd", "-silent", "-id", std::to_string(main), "-out", dump}, &output));
+		Picture picture;
+		ASSERT_TRUE(read_xwd(dump, &picture));
+		circle = same_color(picture.At(viewLeft + 21, viewTop + 21), {255, 255, 255, 255}) &&
+		         same_color(picture.At(viewLeft + 50, viewTop + 50), {200, 0, 0, 255});
+		if (!circle)
+			snooze(100000);
+	}
+	EXPECT_TRUE(circle);
 	run.Stop();
 	session.Stop();
 }

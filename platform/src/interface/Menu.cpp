@@ -1267,7 +1267,7 @@ void BMenu::KeyDown(const char* bytes, int32 numBytes)
 		} else if (bar != NULL) {
 			BMessage step(BPrivate::kMenuBarStep);
 			step.AddInt32("step", 1);
-			menu_session::messenger_for(bar).SendMessage(&step);
+			menu_session::messenger_for(bar).SendMessage(&step, (BHandler*)NULL, 0);
 		}
 		return;
 	case B_LEFT_ARROW:
@@ -1276,9 +1276,10 @@ void BMenu::KeyDown(const char* bytes, int32 numBytes)
 		} else if (bar != NULL) {
 			BMessage step(BPrivate::kMenuBarStep);
 			step.AddInt32("step", -1);
-			menu_session::messenger_for(bar).SendMessage(&step);
+			menu_session::messenger_for(bar).SendMessage(&step, (BHandler*)NULL, 0);
 		} else if (fSuper != NULL) {
-			menu_session::messenger_for(fSuper).SendMessage(BPrivate::kMenuCloseSubmenu);
+			BMessage close(BPrivate::kMenuCloseSubmenu);
+			menu_session::messenger_for(fSuper).SendMessage(&close, (BHandler*)NULL, 0);
 		}
 		return;
 	case B_ENTER:

@@ -46,7 +46,22 @@ public:
 			FillTriangle(BPoint(50, 20), BPoint(20, 80), BPoint(80, 80));
 	}
 
-	virtual void MouseDown(BPoint where) { PopUpShapes(where); }
+	virtual void MouseDown(BPoint where)
+	{
+		// The menu stays up until the user chooses; the window keeps drawing.
+		BPopUpMenu* menu = new BPopUpMenu("click menu", true, false);
+		for (int32 i = 0; i < 3; i++) {
+			BMenuItem* item = new BMenuItem(kShapes[i], NULL);
+			item->SetMarked(i == fShape);
+			menu->AddItem(item);
+		}
+		BMenuItem* chosen = menu->Go(ConvertToScreen(where), false, true);
+		if (chosen != NULL) {
+			fShape = menu->IndexOf(chosen);
+			Invalidate();
+		}
+		delete menu;
+	}
 
 	void PopUpShapes(BPoint where)
 	{

@@ -409,9 +409,10 @@ namespace {
 
 void grab_input(::Display* display, ::Window window)
 {
-	// The pointer over the application's own windows goes to them (the menu
-	// bar follows it there); every key goes to the menu.
-	XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+	// Every pointer event and every key goes to the menu, wherever the
+	// pointer is: the menus pass on what is another's, and a window that
+	// waits in a synchronous Go() need not hear of it.
+	XGrabPointer(display, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
 	             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
 	XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 }
