@@ -406,6 +406,27 @@ TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
 	target->Quit();
 }
 
+TEST(PopUpMenuWindow, AMenuWindowClosedFromOutsideLeavesTheMenuToItsOwner)
+{
+	BPopUpMenu* menu = make_menu();
+	EXPECT_EQ(nullptr, menu->Go(BPoint(10, 10), false, false, true));
+	BWindow* window = wait_for_menu_window();
+	ASSERT_NE(nullptr, window);
+	// As when the application quits: the window goes, the menu stays.
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+	ASSERT_TRUE(wait_until_no_menu());
+	EXPECT_EQ(nullptr, menu->Window());
+	EXPECT_EQ(6, menu->CountItems());
+	// And it opens again.
+	EXPECT_EQ(nullptr, menu->Go(BPoint(10, 10), false, false, true));
+	window = wait_for_menu_window();
+	ASSERT_NE(nullptr, window);
+	closing_key(window, B_ESCAPE);
+	ASSERT_TRUE(wait_until_no_menu());
+	delete menu;
+}
+
 // #pragma mark - the model
 
 TEST(MenuModel, ItemsAreAddedFoundAndRemovedAsThePlatformsAre)
