@@ -88,11 +88,19 @@ bool wait_until_no_menu()
 	return false;
 }
 
-// A key that closes the window it is typed in: its release may find the
-// window gone, which is no failure.
+// Presses a key that closes the window it is typed in: only the press is
+// sent, through a messenger, as the release would find the window gone.
 void closing_key(BWindow* window, uint32 key)
 {
-	(void)BPrivate::inject_key(window, key);
+	char bytes[2] = {(char)key, 0};
+	BMessage press(B_KEY_DOWN);
+	press.AddInt64("when", system_time());
+	press.AddInt32("modifiers", 0);
+	press.AddInt32("key", 0);
+	press.AddInt32("raw_char", (int32)key);
+	press.AddInt8("byte", (int8)key);
+	press.AddString("bytes", bytes);
+	EXPECT_EQ(B_OK, BMessenger(window).SendMessage(&press));
 }
 
 BPoint center_of(BRect r)

@@ -290,9 +290,17 @@ TEST_F(MenusSampleTest, OnXvfbEachWindowShowsWhatTheHeadlessDisplayDrew)
 		ASSERT_EQ(headless.width, x.width) << title;
 		ASSERT_EQ(headless.height, x.height) << title;
 		size_t differing = 0;
-		for (size_t i = 0; i < x.rgb.size(); i++)
-			differing += x.rgb[i] != headless.rgb[i];
-		EXPECT_EQ(0u, differing) << title;
+		std::string first;
+		for (size_t i = 0; i < x.rgb.size(); i++) {
+			if (x.rgb[i] != headless.rgb[i] && differing++ == 0) {
+				size_t pixel = i / 3;
+				first = "first at (" + std::to_string(pixel % x.width) + "," +
+				        std::to_string(pixel / x.width) +
+				        "): " + describe(x.At(pixel % x.width, pixel / x.width)) + " instead of " +
+				        describe(headless.At(pixel % x.width, pixel / x.width));
+			}
+		}
+		EXPECT_EQ(0u, differing) << title << " " << first;
 	};
 	compare(kWindowTitle, "Menus_and_Alerts.png");
 	ASSERT_EQ(B_OK, execute_menu_item("File", "Show Shapes"));

@@ -57,6 +57,9 @@ void MenuWindow::DetachMenu()
 		return;
 	BMenu* menu = fMenu;
 	fMenu = NULL;
+	// Gone from the screen first: the window never shows itself empty.
+	if (!IsHidden())
+		Hide();
 	RemoveChild(menu);
 }
 
