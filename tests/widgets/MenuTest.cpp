@@ -518,6 +518,27 @@ TEST(MenuModel, DisabledMenusDisableTheirItemsAndShortcutsAlwaysHaveCommand)
 	delete separator;
 }
 
+TEST(MenuModel, MenusMadeAfterTheMenuSettingsChangeUseTheirFontSize)
+{
+	menu_info original;
+	ASSERT_EQ(B_OK, get_menu_info(&original));
+	EXPECT_EQ(be_plain_font->Size(), original.font_size);
+	EXPECT_EQ(describe(ui_color(B_MENU_BACKGROUND_COLOR)), describe(original.background_color));
+	EXPECT_EQ(B_BAD_VALUE, get_menu_info(NULL));
+	EXPECT_EQ(B_BAD_VALUE, set_menu_info(NULL));
+	menu_info bigger = original;
+	bigger.font_size = 14;
+	ASSERT_EQ(B_OK, set_menu_info(&bigger));
+	BMenu menu("big");
+	BFont font;
+	menu.GetFont(&font);
+	EXPECT_EQ(14, font.Size());
+	ASSERT_EQ(B_OK, set_menu_info(&original));
+	BMenu usual("usual");
+	usual.GetFont(&font);
+	EXPECT_EQ(be_plain_font->Size(), font.Size());
+}
+
 TEST(MenuArchive, AMenuWithItemsAndASubmenuComesBackFromItsArchive)
 {
 	BMenu menu("File");

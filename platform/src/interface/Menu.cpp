@@ -275,6 +275,22 @@ void BMenu::_InitData(BMessage* archive)
 	fPressed = false;
 	SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
 	SetLowColor(ui_color(B_MENU_BACKGROUND_COLOR));
+	// Menus made after the menu settings changed use their font.
+	bool infoSet;
+	menu_info info;
+	{
+		std::lock_guard<std::mutex> guard(sMenuInfoLock);
+		infoSet = sMenuInfoSet;
+		info = sMenuInfo;
+	}
+	if (infoSet) {
+		BFont font(be_plain_font);
+		if (font.SetFamilyAndStyle(info.f_family, info.f_style) != B_OK)
+			font = *be_plain_font;
+		if (info.font_size > 0)
+			font.SetSize(info.font_size);
+		SetFont(&font);
+	}
 	if (archive == NULL)
 		return;
 	bool value;
