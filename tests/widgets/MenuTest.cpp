@@ -711,6 +711,37 @@ TEST_F(MenuBarTest, ASecondClickOnTheOpenTitleClosesItsMenu)
 	EXPECT_TRUE(wait_until_no_menu());
 }
 
+// Counts the pointer's moves over it.
+class MoveCounter : public BView {
+public:
+	explicit MoveCounter(BRect frame) : BView(frame, "counter", B_FOLLOW_NONE, B_WILL_DRAW) {}
+	void MouseMoved(BPoint, uint32, const BMessage*) override { fMoves++; }
+	std::atomic<int> fMoves{0};
+};
+
+TEST_F(MenuBarTest, AReleaseTheMenuTookLeavesTheWindowsPointerFree)
+{
+	MoveCounter* counter = new MoveCounter(BRect(50, 100, 149, 149));
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->AddChild(counter);
+	fWindow->Unlock();
+	// Pressed on a title; the release goes to the menu, as on X, where the
+	// menu holds the pointer.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, TitleCenter(0), B_PRIMARY_MOUSE_BUTTON, true));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	BPoint title = fWindow->ConvertToScreen(TitleCenter(0));
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse(menuWindow, menuWindow->ConvertFromScreen(title), 0, false));
+	closing_key(menuWindow, B_ESCAPE);
+	ASSERT_TRUE(wait_until_no_menu());
+	ASSERT_TRUE(fWindow->Sync());
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(100, 120), 0));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(101, 121), 0));
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_GE(counter->fMoves.load(), 1);
+}
+
 struct ShortcutCase {
 	const char* name;
 	uint32 key;
