@@ -288,6 +288,36 @@ TEST_F(PopUpMenuTest, ATriggerCharacterChoosesItsItem)
 	EXPECT_EQ(fMenu->ItemAt(5), result.get());
 }
 
+TEST_F(PopUpMenuTest, TriggersAreUnderlinedOnceTheMenuIsWorkedFromTheKeyboard)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	// "Save" (the second row) has S as its trigger: a line under it.
+	BRect row = fMenu->ItemAt(1)->Frame();
+	font_height fh;
+	fMenu->GetFontHeight(&fh);
+	int32 underline = (int32)(row.top + 2 + floorf(fh.ascent + 0.5f)) + 1;
+	auto inkUnderS = [&]() {
+		int ink = 0;
+		for (int32 x = 15; x < 15 + (int32)fMenu->StringWidth("S"); x++)
+			ink += pixel_at(fMenuWindow, x, underline).red < 100;
+		return ink;
+	};
+	EXPECT_EQ(0, inkUnderS());
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
+	int ink = 0;
+	for (int i = 0; i < 2000 && (ink = inkUnderS()) == 0; i++)
+		snooze(5000);
+	EXPECT_GT(ink, 2);
+	// The pointer takes them away again.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, ItemCenter(0), 0));
+	for (int i = 0; i < 2000 && (ink = inkUnderS()) != 0; i++)
+		snooze(5000);
+	EXPECT_EQ(0, ink);
+	closing_key(fMenuWindow, B_ESCAPE);
+	EXPECT_EQ(nullptr, result.get());
+}
+
 TEST_F(PopUpMenuTest, ASubmenuOpensBesideItsItemAndItsItemIsChosenThere)
 {
 	RecordingLooper* target = new RecordingLooper;

@@ -1217,7 +1217,10 @@ void BMenu::Private::HandleMouse(uint32 what, BPoint screen)
 		menu_session::note_moved(screen);
 		if (!inside)
 			return;
-		menu->fKeyboardMode = false;
+		if (menu->fKeyboardMode) {
+			menu->fKeyboardMode = false;
+			menu->Invalidate();
+		}
 		if (item != NULL)
 			menu->_Select(item, true);
 		else if (menu->fOpenSubmenu == NULL)
@@ -1259,7 +1262,11 @@ void BMenu::KeyDown(const char* bytes, int32 numBytes)
 		BView::KeyDown(bytes, numBytes);
 		return;
 	}
-	fKeyboardMode = true;
+	// Worked from the keyboard, the menu shows its triggers.
+	if (!fKeyboardMode) {
+		fKeyboardMode = true;
+		Invalidate();
+	}
 	bool row = fLayout == B_ITEMS_IN_ROW;
 	BMenuBar* bar = dynamic_cast<BMenuBar*>(fSuper);
 	switch (bytes[0]) {
