@@ -306,14 +306,16 @@ TEST_F(PopUpMenuTest, TriggersAreUnderlinedOnceTheMenuIsWorkedFromTheKeyboard)
 	EXPECT_EQ(0, inkUnderS());
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
 	int ink = 0;
-	for (int i = 0; i < 2000 && (ink = inkUnderS()) == 0; i++)
+	for (int i = 0; i < 2000 && inkUnderS() == 0; i++)
 		snooze(5000);
+	// Counted again: the first count may have met the line half drawn.
+	ink = inkUnderS();
 	EXPECT_GT(ink, 2);
 	// The pointer takes them away again.
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, ItemCenter(0), 0));
-	for (int i = 0; i < 2000 && (ink = inkUnderS()) != 0; i++)
+	for (int i = 0; i < 2000 && inkUnderS() != 0; i++)
 		snooze(5000);
-	EXPECT_EQ(0, ink);
+	EXPECT_EQ(0, inkUnderS());
 	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
