@@ -20,6 +20,7 @@
 #include <ListView.h>
 #include <Menu.h>
 #include <MenuBar.h>
+#include <MenuField.h>
 #include <MenuItem.h>
 #include <MultiChannelControl.h>
 #include <OptionControl.h>

@@ -6,6 +6,7 @@
 #include <Button.h>
 #include <Invoker.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <OS.h>
 #include <Window.h>
 
@@ -33,6 +34,21 @@ public:
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+// Presses a key that closes the window it is typed in: only the press is
+// sent, through a messenger, as the release would find the window gone.
+void closing_key(BWindow* window, uint32 key)
+{
+	char bytes[2] = {(char)key, 0};
+	BMessage press(B_KEY_DOWN);
+	press.AddInt64("when", system_time());
+	press.AddInt32("modifiers", 0);
+	press.AddInt32("key", 0);
+	press.AddInt32("raw_char", (int32)key);
+	press.AddInt8("byte", (int8)key);
+	press.AddString("bytes", bytes);
+	EXPECT_EQ(B_OK, BMessenger(window).SendMessage(&press));
+}
 
 BPoint center_of(BRect r)
 {
@@ -89,7 +105,7 @@ TEST(Alert, TheDefaultButtonIsTheRightmostAndEnterChoosesIt)
 		}
 		EXPECT_EQ(B_MODAL_APP_WINDOW_FEEL, alert->Feel());
 		alert->Unlock();
-		ASSERT_EQ(B_OK, BPrivate::inject_key(alert, B_ENTER));
+		closing_key(alert, B_ENTER);
 		EXPECT_EQ(buttons - 1, running.result.get());
 	}
 }
@@ -117,15 +133,15 @@ TEST(Alert, EscapeChoosesOnlyTheButtonGivenItAsShortcut)
 	start_alert(running, 3, B_STOP_ALERT, 0);
 	EXPECT_EQ(B_ESCAPE, running.alert.load()->Shortcut(0));
 	EXPECT_EQ(0, running.alert.load()->Shortcut(1));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(running.alert, B_ESCAPE));
+	closing_key(running.alert, B_ESCAPE);
 	EXPECT_EQ(0, running.result.get());
 
 	// Without one, Escape does nothing; a letter shortcut works the same way.
 	RunningAlert other;
 	start_alert(other, 2, B_STOP_ALERT);
 	other.alert.load()->SetShortcut(0, 'c');
-	ASSERT_EQ(B_OK, BPrivate::inject_key(other.alert, B_ESCAPE));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(other.alert, 'c'));
+	closing_key(other.alert, B_ESCAPE);
+	closing_key(other.alert, 'c');
 	EXPECT_EQ(0, other.result.get());
 }
 
@@ -146,7 +162,7 @@ TEST(Alert, GoWithAnInvokerSendsTheChoiceAsWhich)
 	BAlert* alert = new BAlert("Remove", "Remove the replicant?", "Cancel", "Remove");
 	BInvoker* invoker = new BInvoker(new BMessage(kAnswer), target);
 	EXPECT_EQ(B_OK, alert->Go(invoker));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(alert, B_ENTER));
+	closing_key(alert, B_ENTER);
 	ASSERT_TRUE(target->Received().WaitFor(kAnswer, 1));
 	EXPECT_EQ(1, target->Received().Messages(kAnswer)[0].FindInt32("which"));
 	target->Lock();

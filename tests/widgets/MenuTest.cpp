@@ -6,6 +6,7 @@
 #include <Application.h>
 #include <Menu.h>
 #include <MenuBar.h>
+#include <MenuField.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <Messenger.h>
@@ -87,6 +88,21 @@ bool wait_until_no_menu()
 	return false;
 }
 
+// Presses a key that closes the window it is typed in: only the press is
+// sent, through a messenger, as the release would find the window gone.
+void closing_key(BWindow* window, uint32 key)
+{
+	char bytes[2] = {(char)key, 0};
+	BMessage press(B_KEY_DOWN);
+	press.AddInt64("when", system_time());
+	press.AddInt32("modifiers", 0);
+	press.AddInt32("key", 0);
+	press.AddInt32("raw_char", (int32)key);
+	press.AddInt8("byte", (int8)key);
+	press.AddString("bytes", bytes);
+	EXPECT_EQ(B_OK, BMessenger(window).SendMessage(&press));
+}
+
 BPoint center_of(BRect r)
 {
 	return BPoint(floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
@@ -159,7 +175,7 @@ TEST_F(PopUpMenuTest, GoOpensAWindowAtThePointAboveEverythingSizedToTheMenu)
 	EXPECT_EQ(height, fMenuWindow->Bounds().Height());
 	EXPECT_EQ(BPrivate::kMenuWindowFeel, fMenuWindow->Feel());
 	EXPECT_EQ(B_NO_BORDER_WINDOW_LOOK, fMenuWindow->Look());
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
 
@@ -169,7 +185,7 @@ TEST_F(PopUpMenuTest, MenuNearTheScreenEdgeIsMovedBackOntoTheScreen)
 	ASSERT_NE(nullptr, fMenuWindow);
 	EXPECT_EQ(1023, fMenuWindow->Frame().right);
 	EXPECT_EQ(767, fMenuWindow->Frame().bottom);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
 
@@ -192,7 +208,7 @@ TEST_P(PopUpReleaseTest, ReleasingTheButtonChoosesOnlyAnEnabledCommand)
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, where, B_PRIMARY_MOUSE_BUTTON));
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fMenuWindow, where, 0, false));
 	if (c.staysOpen) {
-		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+		closing_key(fMenuWindow, B_ESCAPE);
 		EXPECT_EQ(nullptr, result.get());
 		return;
 	}
@@ -259,7 +275,7 @@ TEST_F(PopUpMenuTest, KeysMoveOverEnabledItemsChooseWithEnterAndCloseWithEscape)
 		ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_UP_ARROW));
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_UP_ARROW));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ENTER));
+	closing_key(fMenuWindow, B_ENTER);
 	EXPECT_EQ(fMenu->ItemAt(1), result.get());
 }
 
@@ -268,8 +284,40 @@ TEST_F(PopUpMenuTest, ATriggerCharacterChoosesItsItem)
 	auto result = GoSync(BPoint(100, 100));
 	ASSERT_NE(nullptr, fMenuWindow);
 	// "Quit" takes Q; "Save" takes S.
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, 'q'));
+	closing_key(fMenuWindow, 'q');
 	EXPECT_EQ(fMenu->ItemAt(5), result.get());
+}
+
+TEST_F(PopUpMenuTest, TriggersAreUnderlinedOnceTheMenuIsWorkedFromTheKeyboard)
+{
+	auto result = GoSync(BPoint(100, 100));
+	ASSERT_NE(nullptr, fMenuWindow);
+	// "Save" (the second row) has S as its trigger: a line under it.
+	BRect row = fMenu->ItemAt(1)->Frame();
+	font_height fh;
+	fMenu->GetFontHeight(&fh);
+	int32 underline = (int32)(row.top + 2 + floorf(fh.ascent + 0.5f)) + 1;
+	auto inkUnderS = [&]() {
+		int ink = 0;
+		for (int32 x = 15; x < 15 + (int32)fMenu->StringWidth("S"); x++)
+			ink += pixel_at(fMenuWindow, x, underline).red < 100;
+		return ink;
+	};
+	EXPECT_EQ(0, inkUnderS());
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_DOWN_ARROW));
+	int ink = 0;
+	for (int i = 0; i < 2000 && inkUnderS() == 0; i++)
+		snooze(5000);
+	// Counted again: the first count may have met the line half drawn.
+	ink = inkUnderS();
+	EXPECT_GT(ink, 2);
+	// The pointer takes them away again.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fMenuWindow, ItemCenter(0), 0));
+	for (int i = 0; i < 2000 && inkUnderS() != 0; i++)
+		snooze(5000);
+	EXPECT_EQ(0, inkUnderS());
+	closing_key(fMenuWindow, B_ESCAPE);
+	EXPECT_EQ(nullptr, result.get());
 }
 
 TEST_F(PopUpMenuTest, ASubmenuOpensBesideItsItemAndItsItemIsChosenThere)
@@ -314,14 +362,14 @@ TEST_F(PopUpMenuTest, KeysOpenAndCloseASubmenu)
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_RIGHT_ARROW));
 	BWindow* submenuWindow = wait_for_menu_window(fMenuWindow);
 	ASSERT_NE(nullptr, submenuWindow);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(submenuWindow, B_LEFT_ARROW));
+	closing_key(submenuWindow, B_LEFT_ARROW);
 	for (int i = 0; i < 2000 && BPrivate::open_menu_window() != fMenuWindow; i++)
 		snooze(5000);
 	EXPECT_EQ(fMenuWindow, BPrivate::open_menu_window());
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_RIGHT_ARROW));
 	submenuWindow = wait_for_menu_window(fMenuWindow);
 	ASSERT_NE(nullptr, submenuWindow);
-	ASSERT_EQ(B_OK, BPrivate::inject_key(submenuWindow, B_ENTER));
+	closing_key(submenuWindow, B_ENTER);
 	EXPECT_EQ(fMenu->SubmenuAt(4)->ItemAt(0), result.get());
 }
 
@@ -352,7 +400,7 @@ TEST_F(PopUpMenuTest, ASecondMenuCannotOpenWhileOneIsUp)
 	other.AddItem(new BMenuItem("One", new BMessage('one ')));
 	EXPECT_EQ(nullptr, other.Go(BPoint(0, 0), false, false, true));
 	EXPECT_EQ(nullptr, other.Window());
-	ASSERT_EQ(B_OK, BPrivate::inject_key(fMenuWindow, B_ESCAPE));
+	closing_key(fMenuWindow, B_ESCAPE);
 	EXPECT_EQ(nullptr, result.get());
 }
 
@@ -396,6 +444,27 @@ TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
 	}
 	target->Lock();
 	target->Quit();
+}
+
+TEST(PopUpMenuWindow, AMenuWindowClosedFromOutsideLeavesTheMenuToItsOwner)
+{
+	BPopUpMenu* menu = make_menu();
+	EXPECT_EQ(nullptr, menu->Go(BPoint(10, 10), false, false, true));
+	BWindow* window = wait_for_menu_window();
+	ASSERT_NE(nullptr, window);
+	// As when the application quits: the window goes, the menu stays.
+	ASSERT_TRUE(window->Lock());
+	window->Quit();
+	ASSERT_TRUE(wait_until_no_menu());
+	EXPECT_EQ(nullptr, menu->Window());
+	EXPECT_EQ(6, menu->CountItems());
+	// And it opens again.
+	EXPECT_EQ(nullptr, menu->Go(BPoint(10, 10), false, false, true));
+	window = wait_for_menu_window();
+	ASSERT_NE(nullptr, window);
+	closing_key(window, B_ESCAPE);
+	ASSERT_TRUE(wait_until_no_menu());
+	delete menu;
 }
 
 // #pragma mark - the model
@@ -479,6 +548,27 @@ TEST(MenuModel, DisabledMenusDisableTheirItemsAndShortcutsAlwaysHaveCommand)
 	separator->SetEnabled(true);
 	EXPECT_FALSE(separator->IsEnabled());
 	delete separator;
+}
+
+TEST(MenuModel, MenusMadeAfterTheMenuSettingsChangeUseTheirFontSize)
+{
+	menu_info original;
+	ASSERT_EQ(B_OK, get_menu_info(&original));
+	EXPECT_EQ(be_plain_font->Size(), original.font_size);
+	EXPECT_EQ(describe(ui_color(B_MENU_BACKGROUND_COLOR)), describe(original.background_color));
+	EXPECT_EQ(B_BAD_VALUE, get_menu_info(NULL));
+	EXPECT_EQ(B_BAD_VALUE, set_menu_info(NULL));
+	menu_info bigger = original;
+	bigger.font_size = 14;
+	ASSERT_EQ(B_OK, set_menu_info(&bigger));
+	BMenu menu("big");
+	BFont font;
+	menu.GetFont(&font);
+	EXPECT_EQ(14, font.Size());
+	ASSERT_EQ(B_OK, set_menu_info(&original));
+	BMenu usual("usual");
+	usual.GetFont(&font);
+	EXPECT_EQ(be_plain_font->Size(), font.Size());
 }
 
 TEST(MenuArchive, AMenuWithItemsAndASubmenuComesBackFromItsArchive)
@@ -653,6 +743,37 @@ TEST_F(MenuBarTest, ASecondClickOnTheOpenTitleClosesItsMenu)
 	EXPECT_TRUE(wait_until_no_menu());
 }
 
+// Counts the pointer's moves over it.
+class MoveCounter : public BView {
+public:
+	explicit MoveCounter(BRect frame) : BView(frame, "counter", B_FOLLOW_NONE, B_WILL_DRAW) {}
+	void MouseMoved(BPoint, uint32, const BMessage*) override { fMoves++; }
+	std::atomic<int> fMoves{0};
+};
+
+TEST_F(MenuBarTest, AReleaseTheMenuTookLeavesTheWindowsPointerFree)
+{
+	MoveCounter* counter = new MoveCounter(BRect(50, 100, 149, 149));
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->AddChild(counter);
+	fWindow->Unlock();
+	// Pressed on a title; the release goes to the menu, as on X, where the
+	// menu holds the pointer.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, TitleCenter(0), B_PRIMARY_MOUSE_BUTTON, true));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	BPoint title = fWindow->ConvertToScreen(TitleCenter(0));
+	ASSERT_EQ(B_OK,
+	          BPrivate::inject_mouse(menuWindow, menuWindow->ConvertFromScreen(title), 0, false));
+	closing_key(menuWindow, B_ESCAPE);
+	ASSERT_TRUE(wait_until_no_menu());
+	ASSERT_TRUE(fWindow->Sync());
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(100, 120), 0));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(101, 121), 0));
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_GE(counter->fMoves.load(), 1);
+}
+
 struct ShortcutCase {
 	const char* name;
 	uint32 key;
@@ -711,7 +832,7 @@ TEST_F(MenuBarTest, CommandEscapeOpensTheFirstMenuForTheKeyboard)
 	BWindow* colourWindow = wait_for_menu_window_titled("Colour");
 	ASSERT_NE(nullptr, colourWindow);
 	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_DOWN_ARROW));
-	ASSERT_EQ(B_OK, BPrivate::inject_key(colourWindow, B_ENTER));
+	closing_key(colourWindow, B_ENTER);
 	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
 }
 
@@ -814,6 +935,247 @@ TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
 			found = found || strcmp(suite, "suite/vnd.Be-menu") == 0;
 		EXPECT_TRUE(found);
 	}
+}
+
+// #pragma mark - the menu field
+
+class MenuFieldTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		fWindow = open_window(BRect(100, 100, 399, 299), "field");
+		ASSERT_NE(nullptr, fWindow);
+		fSizes = new BPopUpMenu("sizes");
+		fSizes->AddItem(new BMenuItem("Small", new BMessage('smal')));
+		fSizes->AddItem(new BMenuItem("Medium", new BMessage('medi')));
+		fSizes->AddItem(new BMenuItem("Large", new BMessage('larg')));
+		fSizes->ItemAt(1)->SetMarked(true);
+		fField = new BMenuField(BRect(10, 40, 250, 60), "size", "Size:", fSizes);
+		ASSERT_TRUE(fWindow->Lock());
+		fWindow->AddChild(fField);
+		fWindow->Unlock();
+	}
+	void TearDown() override
+	{
+		EXPECT_TRUE(wait_until_no_menu());
+		close_window(fWindow);
+	}
+
+	BPoint TitleInWindow()
+	{
+		fWindow->Lock();
+		BMenuBar* bar = fField->MenuBar();
+		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
+		fWindow->ConvertFromScreen(&where);
+		fWindow->Unlock();
+		return where;
+	}
+
+	RecordingWindow* fWindow = NULL;
+	BPopUpMenu* fSizes = NULL;
+	BMenuField* fField = NULL;
+};
+
+TEST_F(MenuFieldTest, TheLabelStandsLeftOfTheDividerAndTheTitleShowsTheMarkedItem)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(floorf(fField->StringWidth("Size:") + 5), fField->Divider());
+	EXPECT_EQ(fField->Divider() + 1, fField->MenuBar()->Frame().left);
+	EXPECT_EQ(fSizes, fField->Menu());
+	EXPECT_EQ(fSizes, fField->MenuItem()->Submenu());
+	EXPECT_STREQ("Medium", fField->MenuItem()->Label());
+	EXPECT_STREQ("Size:", fField->Label());
+	// Not its window's key menu bar.
+	EXPECT_EQ(nullptr, fWindow->KeyMenuBar());
+	// The bar fits its title, as the field is not of fixed size.
+	float width, height;
+	fField->MenuBar()->GetPreferredSize(&width, &height);
+	EXPECT_EQ(width, fField->MenuBar()->Bounds().Width());
+	fField->SetDivider(80);
+	EXPECT_EQ(81, fField->MenuBar()->Frame().left);
+	fWindow->Unlock();
+}
+
+TEST_F(MenuFieldTest, AClickOpensTheMenuWithTheMarkedItemOverTheTitleAndAChoiceRenamesIt)
+{
+	click(fWindow, TitleInWindow());
+	BWindow* menuWindow = wait_for_menu_window_titled("sizes");
+	ASSERT_NE(nullptr, menuWindow);
+	ASSERT_TRUE(fWindow->Lock());
+	BMenuBar* bar = fField->MenuBar();
+	BPoint titleTop = bar->ConvertToScreen(bar->ItemAt(0)->Frame().LeftTop());
+	fWindow->Unlock();
+	EXPECT_EQ(titleTop.y, menuWindow->Frame().top + fSizes->ItemAt(1)->Frame().top);
+	click(menuWindow, center_of(fSizes->ItemAt(2)->Frame()));
+	ASSERT_TRUE(fWindow->Received().WaitFor('larg', 1));
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_TRUE(fSizes->ItemAt(2)->IsMarked());
+	EXPECT_FALSE(fSizes->ItemAt(1)->IsMarked());
+	EXPECT_STREQ("Large", fField->MenuItem()->Label());
+	fWindow->Unlock();
+}
+
+TEST_F(MenuFieldTest, ADisabledFieldDoesNotOpenAndSpaceOpensAFocusedOne)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fField->SetEnabled(false);
+	EXPECT_FALSE(fField->IsEnabled());
+	EXPECT_FALSE(fField->MenuItem()->IsEnabled());
+	fWindow->Unlock();
+	click(fWindow, TitleInWindow());
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_FALSE(BPrivate::menu_session::active());
+	ASSERT_TRUE(fWindow->Lock());
+	fField->SetEnabled(true);
+	fField->MakeFocus(true);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_SPACE));
+	BWindow* menuWindow = wait_for_menu_window_titled("sizes");
+	ASSERT_NE(nullptr, menuWindow);
+	closing_key(menuWindow, B_ESCAPE);
+}
+
+TEST(MenuFieldArchive, LabelDividerAndMenuComeBack)
+{
+	BPopUpMenu* menu = new BPopUpMenu("m");
+	menu->AddItem(new BMenuItem("One", new BMessage('one ')));
+	BMenuField field(BRect(0, 0, 200, 20), "f", "Label", menu, true);
+	field.SetDivider(60);
+	field.SetAlignment(B_ALIGN_RIGHT);
+	BMessage archive;
+	ASSERT_EQ(B_OK, field.Archive(&archive));
+	BMenuField* copy = dynamic_cast<BMenuField*>(instantiate_object(&archive));
+	ASSERT_NE(nullptr, copy);
+	EXPECT_STREQ("Label", copy->Label());
+	EXPECT_EQ(60, copy->Divider());
+	EXPECT_EQ(B_ALIGN_RIGHT, copy->Alignment());
+	ASSERT_NE(nullptr, copy->Menu());
+	EXPECT_NE(nullptr, dynamic_cast<BPopUpMenu*>(copy->Menu()));
+	EXPECT_STREQ("One", copy->Menu()->ItemAt(0)->Label());
+	delete copy;
+}
+
+// #pragma mark - the look
+
+// The look of a column menu, drawn with the view's primitives: a bevel lit
+// from the top left, rows of the font's height and two pixels above and
+// below, labels 14 pixels in, the mark in that margin, separators as a
+// groove, the submenu arrow at the right, the row under the pointer in the
+// selection colour.
+class ReferenceMenu : public BView {
+public:
+	ReferenceMenu(BRect frame) : BView(frame, "reference", B_FOLLOW_NONE, B_WILL_DRAW)
+	{
+		SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
+	}
+
+	void Draw(BRect) override
+	{
+		rgb_color background = ui_color(B_MENU_BACKGROUND_COLOR);
+		BRect b = Bounds();
+		SetHighColor(255, 255, 255);
+		StrokeLine(b.LeftBottom(), b.LeftTop());
+		StrokeLine(b.LeftTop(), b.RightTop());
+		SetHighColor(tint_color(background, B_DARKEN_2_TINT));
+		StrokeLine(b.RightTop() + BPoint(0, 1), b.RightBottom());
+		StrokeLine(b.RightBottom(), b.LeftBottom() + BPoint(1, 0));
+		font_height fh;
+		GetFontHeight(&fh);
+		float rowHeight = ceilf(fh.ascent + fh.descent) + 4;
+		float y = 1;
+		struct Row {
+			const char* label;
+			bool separator, marked, disabled, submenu, selected;
+		};
+		const Row rows[] = {{"Open", false, true, false, false, false},
+		                    {NULL, true, false, false, false, false},
+		                    {"Print", false, false, true, false, false},
+		                    {"Colour", false, false, false, true, false},
+		                    {"Quit", false, false, false, false, true}};
+		for (const Row& row : rows) {
+			float height = row.separator ? 8 : rowHeight;
+			BRect frame(1, y, b.right - 1, y + height - 1);
+			rgb_color rowColor =
+			    row.selected ? ui_color(B_MENU_SELECTION_BACKGROUND_COLOR) : background;
+			SetHighColor(rowColor);
+			FillRect(frame);
+			if (row.separator) {
+				float mid = floorf((frame.top + frame.bottom) / 2);
+				SetHighColor(tint_color(background, B_DARKEN_2_TINT));
+				StrokeLine(BPoint(2, mid), BPoint(frame.right - 1, mid));
+				SetHighColor(tint_color(background, B_LIGHTEN_2_TINT));
+				StrokeLine(BPoint(2, mid + 1), BPoint(frame.right - 1, mid + 1));
+			} else {
+				SetHighColor(row.disabled ? tint_color(background, B_DISABLED_LABEL_TINT)
+				                          : make_black());
+				SetLowColor(rowColor);
+				DrawString(row.label, BPoint(15, y + 2 + floorf(fh.ascent + 0.5f)));
+				float cy = floorf((frame.top + frame.bottom) / 2);
+				if (row.marked) {
+					for (int i = 0; i < 2; i++) {
+						StrokeLine(BPoint(4, cy + i - 1), BPoint(6, cy + i + 1));
+						StrokeLine(BPoint(6, cy + i + 1), BPoint(11, cy + i - 4));
+					}
+				}
+				if (row.submenu) {
+					float x = frame.right - 9;
+					FillTriangle(BPoint(x, cy - 3), BPoint(x, cy + 3), BPoint(x + 3, cy));
+				}
+			}
+			y += height;
+		}
+	}
+
+private:
+	static rgb_color make_black()
+	{
+		rgb_color black = {0, 0, 0, 255};
+		return black;
+	}
+};
+
+TEST(MenuLook, AnOpenMenuIsDrawnPixelForPixelInThePlatformsLook)
+{
+	BPopUpMenu* menu = make_menu();
+	// Open (marked), a separator, Print (disabled), Colour (a submenu), Quit.
+	delete menu->RemoveItem(1);
+	menu->ItemAt(0)->SetMarked(true);
+	menu->ItemAt(0)->SetShortcut(0, 0);
+	EXPECT_EQ(nullptr, menu->Go(BPoint(300, 300), false, false, true));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	BPoint quit = center_of(menu->ItemAt(4)->Frame());
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(menuWindow, quit, 0));
+	// Moved over Quit: it is the selected row once the window has handled it.
+	for (int i = 0; i < 2000 && !same_color(pixel_at(menuWindow, 3, (int32)quit.y),
+	                                        ui_color(B_MENU_SELECTION_BACKGROUND_COLOR));
+	     i++)
+		snooze(5000);
+
+	BRect bounds = menuWindow->Bounds();
+	BWindow* reference = new BWindow(bounds.OffsetToCopy(0, 0), "reference", B_TITLED_WINDOW, 0);
+	reference->AddChild(new ReferenceMenu(bounds));
+	ASSERT_EQ(B_OK, BPrivate::update_window_now(reference));
+	size_t differing = 0;
+	std::string first;
+	for (int32 y = 0; y <= bounds.bottom; y++) {
+		for (int32 x = 0; x <= bounds.right; x++) {
+			rgb_color expected, actual;
+			BPrivate::window_pixel(reference, x, y, &expected);
+			BPrivate::window_pixel(menuWindow, x, y, &actual);
+			if (!same_color(expected, actual)) {
+				if (differing++ == 0)
+					first = "(" + std::to_string(x) + "," + std::to_string(y) + ") " +
+					        describe(actual) + " instead of " + describe(expected);
+			}
+		}
+	}
+	EXPECT_EQ(0u, differing) << first;
+	reference->Lock();
+	reference->Quit();
+	closing_key(menuWindow, B_ESCAPE);
+	EXPECT_TRUE(wait_until_no_menu());
+	delete menu;
 }
 
 } // namespace

@@ -37,7 +37,6 @@ const float kTextTop = 6;
 const float kEdge = 10;
 const float kButtonSpacing = 10;
 const float kOffsetSpacing = 20;
-const float kMinButtonWidth = 75;
 
 // Where Go() waits for the answer; shared with the window, which may go
 // first.

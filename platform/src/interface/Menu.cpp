@@ -275,6 +275,22 @@ void BMenu::_InitData(BMessage* archive)
 	fPressed = false;
 	SetViewColor(ui_color(B_MENU_BACKGROUND_COLOR));
 	SetLowColor(ui_color(B_MENU_BACKGROUND_COLOR));
+	// Menus made after the menu settings changed use their font.
+	bool infoSet;
+	menu_info info;
+	{
+		std::lock_guard<std::mutex> guard(sMenuInfoLock);
+		infoSet = sMenuInfoSet;
+		info = sMenuInfo;
+	}
+	if (infoSet) {
+		BFont font(be_plain_font);
+		if (font.SetFamilyAndStyle(info.f_family, info.f_style) != B_OK)
+			font = *be_plain_font;
+		if (info.font_size > 0)
+			font.SetSize(info.font_size);
+		SetFont(&font);
+	}
 	if (archive == NULL)
 		return;
 	bool value;
@@ -897,8 +913,12 @@ void BMenu::_Layout()
 	if (fLayout == B_ITEMS_IN_ROW) {
 		// Across a window the titles take the bar's height; the bar the
 		// height its font needs.
-		if (fResizeToFit && Window() != NULL && Bounds().Height() != height)
-			ResizeTo(Bounds().Width(), height);
+		// One that does not follow its parent's width fits its titles too.
+		bool spans = (ResizingMode() & 0x0f0f) == (B_FOLLOW_LEFT_RIGHT & 0x0f0f);
+		float fitWidth = spans ? Bounds().Width() : width;
+		if (fResizeToFit && Window() != NULL &&
+		    (Bounds().Height() != height || Bounds().Width() != fitWidth))
+			ResizeTo(fitWidth, height);
 		for (int32 i = 0; i < CountItems(); i++)
 			ItemAt(i)->fFrame.bottom =
 			    Bounds().Height() - 1 > 1 ? Bounds().Height() - 1 : height - 1;
@@ -1141,7 +1161,8 @@ bool BMenu::_Route(BMessage* message, BPoint screen)
 	BMessage forward(BPrivate::kMenuMouse);
 	forward.AddInt32("event", (int32)message->what);
 	forward.AddPoint("screen", screen);
-	target.SendMessage(&forward);
+	// Never waits: the menu it goes to may be closing this one.
+	target.SendMessage(&forward, (BHandler*)NULL, 0);
 	return true;
 }
 
@@ -1196,7 +1217,10 @@ void BMenu::Private::HandleMouse(uint32 what, BPoint screen)
 		menu_session::note_moved(screen);
 		if (!inside)
 			return;
-		menu->fKeyboardMode = false;
+		if (menu->fKeyboardMode) {
+			menu->fKeyboardMode = false;
+			menu->Invalidate();
+		}
 		if (item != NULL)
 			menu->_Select(item, true);
 		else if (menu->fOpenSubmenu == NULL)
@@ -1238,7 +1262,11 @@ void BMenu::KeyDown(const char* bytes, int32 numBytes)
 		BView::KeyDown(bytes, numBytes);
 		return;
 	}
-	fKeyboardMode = true;
+	// Worked from the keyboard, the menu shows its triggers.
+	if (!fKeyboardMode) {
+		fKeyboardMode = true;
+		Invalidate();
+	}
 	bool row = fLayout == B_ITEMS_IN_ROW;
 	BMenuBar* bar = dynamic_cast<BMenuBar*>(fSuper);
 	switch (bytes[0]) {
@@ -1262,7 +1290,7 @@ void BMenu::KeyDown(const char* bytes, int32 numBytes)
 		} else if (bar != NULL) {
 			BMessage step(BPrivate::kMenuBarStep);
 			step.AddInt32("step", 1);
-			menu_session::messenger_for(bar).SendMessage(&step);
+			menu_session::messenger_for(bar).SendMessage(&step, (BHandler*)NULL, 0);
 		}
 		return;
 	case B_LEFT_ARROW:
@@ -1271,9 +1299,10 @@ void BMenu::KeyDown(const char* bytes, int32 numBytes)
 		} else if (bar != NULL) {
 			BMessage step(BPrivate::kMenuBarStep);
 			step.AddInt32("step", -1);
-			menu_session::messenger_for(bar).SendMessage(&step);
+			menu_session::messenger_for(bar).SendMessage(&step, (BHandler*)NULL, 0);
 		} else if (fSuper != NULL) {
-			menu_session::messenger_for(fSuper).SendMessage(BPrivate::kMenuCloseSubmenu);
+			BMessage close(BPrivate::kMenuCloseSubmenu);
+			menu_session::messenger_for(fSuper).SendMessage(&close, (BHandler*)NULL, 0);
 		}
 		return;
 	case B_ENTER:

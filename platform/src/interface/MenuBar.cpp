@@ -6,6 +6,7 @@
 
 #include "private/MenuPrivate.h"
 #include "private/MenuTracking.h"
+#include "private/ViewPrivate.h"
 
 namespace menu_session = BPrivate::menu_session;
 
@@ -114,6 +115,9 @@ void BMenuBar::MessageReceived(BMessage* message)
 		if (menu_session::root() != this)
 			return;
 		BMenu::Private(this).EndSession();
+		// The release of the press that opened the bar may have gone to the
+		// menu, which held the pointer.
+		BView::Private(this).ReleaseMouseGrab();
 		menu_session::finish(NULL);
 		return;
 	}

@@ -2,6 +2,7 @@
 
 #include <Application.h>
 #include <Looper.h>
+#include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <Window.h>
@@ -92,6 +93,17 @@ BPoint BPopUpMenu::ScreenLocation()
 {
 	if (fUseWhere)
 		return fWhere;
+	// Under a bar's title that shows its marked item, the menu opens with
+	// that item right over the title.
+	BMenu* super = Supermenu();
+	BMenuItem* superitem = Superitem();
+	BMenuItem* marked = IsLabelFromMarked() ? FindMarked() : NULL;
+	if (super != NULL && superitem != NULL && marked != NULL && super->Window() != NULL &&
+	    dynamic_cast<BMenuBar*>(super) != NULL) {
+		GetPreferredSize(NULL, NULL);
+		BPoint where = super->ConvertToScreen(superitem->Frame().LeftTop());
+		return BPoint(where.x, where.y - marked->Frame().top);
+	}
 	return BMenu::ScreenLocation();
 }
 

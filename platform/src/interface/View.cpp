@@ -2501,6 +2501,13 @@ void BView::Private::SetScrollBar(orientation posture, BScrollBar* bar)
 	fView->fData->scrollBars[posture == B_HORIZONTAL ? 0 : 1] = bar;
 }
 
+void BView::Private::ReleaseMouseGrab()
+{
+	BWindow* window = fView->fData->window;
+	if (window != NULL && window->fWindowData->mouseGrab == fView)
+		window->fWindowData->mouseGrab = NULL;
+}
+
 BPoint BView::Private::WindowOrigin() const
 {
 	return fView->_WindowOrigin();

@@ -179,7 +179,14 @@ void end(BMenuItem* chosen)
 		sSession.chosen = chosen;
 		rootMessenger = sSession.open.empty() ? BMessenger() : sSession.open.front().messenger;
 	}
-	rootMessenger.SendMessage(kMenuEndSession);
+	// The root may be closing this very menu and waiting for it: a full
+	// queue there is not waited on for long, and the session stays open.
+	BMessage request(kMenuEndSession);
+	if (rootMessenger.SendMessage(&request, (BHandler*)NULL, 1000000) != B_OK) {
+		std::lock_guard<std::mutex> guard(sLock);
+		sSession.ending = false;
+		sSession.chosen = NULL;
+	}
 }
 
 MenuSessionOptions finish(BMenuItem** chosenOut)

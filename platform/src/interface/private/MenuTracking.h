@@ -12,7 +12,8 @@ namespace BPrivate {
 
 // The feel of the windows menus open in: above every other window, never
 // managed, and they take the pointer and the keyboard while they are shown.
-const window_feel kMenuWindowFeel = window_feel(1025);
+// The one value the enumeration holds that no public feel uses.
+const window_feel kMenuWindowFeel = window_feel(7);
 
 // Messages the menus of one session send each other. Every window only
 // ever locks the windows of the menus opened from it; anything going the

@@ -4,6 +4,7 @@
 #include <Message.h>
 
 #include "Display.h"
+#include "MenuPrivate.h"
 #include "MenuTracking.h"
 
 #include <math.h>
@@ -56,7 +57,26 @@ void MenuWindow::DetachMenu()
 		return;
 	BMenu* menu = fMenu;
 	fMenu = NULL;
+	// Gone from the screen first: the window never shows itself empty.
+	if (!IsHidden())
+		Hide();
 	RemoveChild(menu);
+}
+
+void MenuWindow::Quit()
+{
+	if (fMenu != NULL) {
+		BMenu* menu = fMenu;
+		if (menu_session::root() == menu) {
+			BMenu::Private(menu).EndSession();
+			DetachMenu();
+			menu_session::finish(NULL);
+		} else {
+			menu_session::remove(menu);
+			DetachMenu();
+		}
+	}
+	BWindow::Quit();
 }
 
 void MenuWindow::DispatchMessage(BMessage* message, BHandler* handler)

@@ -15,6 +15,9 @@ public:
 	MenuWindow(BMenu* menu, BPoint where);
 
 	void DispatchMessage(BMessage* message, BHandler* handler) override;
+	// Closed from outside the menus (the application quitting): the menu is
+	// taken out first, as it is not the window's, and its session ends.
+	void Quit() override;
 
 	BMenu* Menu() const { return fMenu; }
 	// Takes the menu out again, so that the window can go without it.

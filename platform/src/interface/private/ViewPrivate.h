@@ -21,6 +21,10 @@ public:
 	// Origin of the view's bounds in its window's coordinates.
 	BPoint WindowOrigin() const;
 
+	// Pointer events go where the pointer is again, when they went to this
+	// view since a press whose release the window will not see.
+	void ReleaseMouseGrab();
+
 private:
 	BView* fView;
 };

@@ -522,9 +522,12 @@ namespace {
 
 void grab_input(::Display* display, ::Window window)
 {
-	XGrabPointer(display, window, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+	// Every pointer event and every key goes to the menu, wherever the
+	// pointer is: the menus pass on what is another's, and a window that
+	// waits in a synchronous Go() need not hear of it.
+	XGrabPointer(display, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
 	             GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-	XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+	XGrabKeyboard(display, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
 }
 
 } // namespace
