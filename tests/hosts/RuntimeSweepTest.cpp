@@ -129,9 +129,12 @@ TEST_F(RuntimeSweepTest, ASquattedSharedRuntimeFolderGivesWayToAPrivateOne)
 	if (geteuid() != 0)
 		GTEST_SKIP() << "making a folder owned by another user needs root";
 	// In a mount namespace of its own, over a /tmp of its own: the real
-	// /tmp/beapi-0 of this machine is never touched.
+	// /tmp/beapi-0 of this machine is never touched. The build tree (which
+	// may be under /tmp) is put back where it was, through /mnt.
 	const std::string script =
+	    "[ -d /mnt ] && mount --bind \"$2\" /mnt || exit 77\n"
 	    "mount -t tmpfs -o mode=1777 none /tmp || exit 77\n"
+	    "mkdir -p \"$2\" && mount --bind /mnt \"$2\" || exit 77\n"
 	    "mkdir -m 700 /tmp/beapi-0 && chown 4242 /tmp/beapi-0 || exit 1\n"
 	    "export HOME=/tmp/home BEAPI_SETTINGS_DIR=/tmp/settings BEAPI_BACKEND=headless\n"
 	    "unset BEAPI_RUNTIME_DIR XDG_RUNTIME_DIR XDG_CACHE_HOME\n"
@@ -149,7 +152,8 @@ TEST_F(RuntimeSweepTest, ASquattedSharedRuntimeFolderGivesWayToAPrivateOne)
 	std::string output;
 	const int status =
 	    kesto::run_command({"unshare", "--mount", "--propagation", "private", "sh", "-c", script,
-	                        kesto::binary_path(kTracker.program), kesto::binary_path("bescript")},
+	                        kesto::binary_path(kTracker.program), kesto::binary_path("bescript"),
+	                        KESTO_BUILD_DIR},
 	                       &output, std::chrono::seconds(120));
 	if (status == 77 || status == -1)
 		GTEST_SKIP() << "no private mount namespace with its own /tmp here";
