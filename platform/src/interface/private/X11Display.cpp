@@ -99,9 +99,12 @@ public:
 	void PopGrab(::Window id);
 
 	// After a call that may have read events into Xlib's queue from another
-	// thread (any call that waits for a reply): the event thread, asleep on
-	// the socket, would not see them.
+	// thread (any call that waits for a reply, and a flush, which reads while
+	// the server is slow to take what it is sent): the event thread, asleep
+	// on the socket, would not see them. Nothing to do on the event thread.
 	void WakeEventThread();
+	// XFlush, from any thread.
+	void Flush();
 	// Once the server is gone, no call into Xlib is made any more.
 	bool IsLost() const { return fLost.load(std::memory_order_relaxed); }
 
@@ -115,6 +118,7 @@ private:
 	void _Lost();
 	static int _IOError(::Display* display);
 	static void _IOErrorExit(::Display* display, void* data);
+	static int _AfterRequest(::Display* display);
 
 	::Display* fDisplay;
 	int fScale = 1;
@@ -129,8 +133,12 @@ private:
 	std::mutex fGrabLock;
 	std::vector<::Window> fGrabs;
 	int fWake = -1;
+	std::atomic<std::thread::id> fEventThread{};
 	std::atomic<bool> fLost{false};
 };
+
+// The display whose requests _AfterRequest follows.
+std::atomic<X11Display*> sFollowed{NULL};
 
 class X11Window : public DisplayWindow {
 public:
@@ -406,7 +414,19 @@ X11Display::X11Display(::Display* display) : fDisplay(display)
 	XSetIOErrorHandler(_IOError);
 	XSetIOErrorExitHandler(display, _IOErrorExit, this);
 	fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+	// Every request another thread makes may read events on its way (a
+	// reply waited for, an output buffer the server is slow to take).
+	sFollowed.store(this);
+	XSetAfterFunction(display, _AfterRequest);
 	std::thread(&X11Display::_EventLoop, this).detach();
+}
+
+int X11Display::_AfterRequest(::Display* display)
+{
+	X11Display* followed = sFollowed.load();
+	if (followed != NULL && followed->fDisplay == display)
+		followed->WakeEventThread();
+	return 0;
 }
 
 int X11Display::_IOError(::Display*)
@@ -431,9 +451,15 @@ void X11Display::_Lost()
 	WakeEventThread();
 }
 
+void X11Display::Flush()
+{
+	XFlush(fDisplay);
+	WakeEventThread();
+}
+
 void X11Display::WakeEventThread()
 {
-	if (fWake < 0)
+	if (fWake < 0 || std::this_thread::get_id() == fEventThread.load())
 		return;
 	uint64_t one = 1;
 	ssize_t ignored = write(fWake, &one, sizeof(one));
@@ -496,7 +522,7 @@ void X11Display::CursorChanged()
 	}
 	if (previous != None)
 		XFreeCursor(fDisplay, previous);
-	XFlush(fDisplay);
+	Flush();
 }
 
 void X11Display::ShowCursorIn(::Window id)
@@ -585,6 +611,7 @@ bool X11Display::_ServerHungUp(const struct pollfd& server)
 
 void X11Display::_EventLoop()
 {
+	fEventThread.store(std::this_thread::get_id());
 	// Asleep until the server sends something or another thread wakes us:
 	// no timeout, so an idle application costs nothing here.
 	struct pollfd fds[2] = {{ConnectionNumber(fDisplay), POLLIN, 0}, {fWake, POLLIN, 0}};
@@ -711,7 +738,7 @@ X11Window::~X11Window()
 	::Display* x = fDisplay->XDisplay();
 	XFreeGC(x, fGC);
 	XDestroyWindow(x, fWindow);
-	XFlush(x);
+	fDisplay->Flush();
 }
 
 void X11Window::SetTitle(const char* title)
@@ -723,7 +750,7 @@ void X11Window::SetTitle(const char* title)
 	XStoreName(x, fWindow, t);
 	XChangeProperty(x, fWindow, fDisplay->netWmName, fDisplay->utf8String, 8, PropModeReplace,
 	                (const unsigned char*)t, (int)strlen(t));
-	XFlush(x);
+	fDisplay->Flush();
 }
 
 // Who owns the window, for the window manager: the process and the machine
@@ -881,7 +908,7 @@ void X11Window::SetFrame(BRect frame)
 	_SetSizeHints();
 	XMoveResizeWindow(fDisplay->XDisplay(), fWindow, (int)frame.left * fScale,
 	                  (int)frame.top * fScale, width, height);
-	XFlush(fDisplay->XDisplay());
+	fDisplay->Flush();
 }
 
 void X11Window::SetFlags(uint32 flags)
@@ -895,7 +922,7 @@ void X11Window::SetFlags(uint32 flags)
 	}
 	_SetSizeHints();
 	_SetMotifHints();
-	XFlush(fDisplay->XDisplay());
+	fDisplay->Flush();
 }
 
 void X11Window::Show()
@@ -903,7 +930,7 @@ void X11Window::Show()
 	if (fDisplay->IsLost())
 		return;
 	XMapRaised(fDisplay->XDisplay(), fWindow);
-	XFlush(fDisplay->XDisplay());
+	fDisplay->Flush();
 	if (fMenu && !fGrabbing) {
 		fGrabbing = true;
 		fDisplay->PushGrab(fWindow);
@@ -919,7 +946,7 @@ void X11Window::Hide()
 	if (fDisplay->IsLost())
 		return;
 	XWithdrawWindow(fDisplay->XDisplay(), fWindow, DefaultScreen(fDisplay->XDisplay()));
-	XFlush(fDisplay->XDisplay());
+	fDisplay->Flush();
 }
 
 // Puts part of the front buffer on the screen; fFrontLock must be held.
@@ -965,7 +992,7 @@ void X11Window::Present(const Canvas& canvas, const IntRect& area)
 	if (fDisplay->IsLost() || !fExposed)
 		return;
 	_PutImage(a.left * s, a.top * s, a.Width() * s, a.Height() * s);
-	XFlush(fDisplay->XDisplay());
+	fDisplay->Flush();
 }
 
 void X11Window::Sync()
