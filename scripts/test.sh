@@ -125,7 +125,10 @@ else
 		seeds="$ROOT/build-test-fuzz/seeds/$name"
 		[ -d "$seeds" ] || seeds=""
 		echo "--- $name: $FUZZ_RUNS runs"
-		if "$target" -runs="$FUZZ_RUNS" -max_len=65536 -timeout=10 "$corpus" $seeds \
+		# The same leak suppressions as the sanitized tests: fontconfig and
+		# Xlib keep their caches for the life of the process.
+		if LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0 \
+			"$target" -runs="$FUZZ_RUNS" -max_len=65536 -timeout=10 "$corpus" $seeds \
 			>"$ROOT/build-test-fuzz/$name.log" 2>&1; then
 			tail -n 2 "$ROOT/build-test-fuzz/$name.log"
 			fuzz_pass=$((fuzz_pass + 1))
