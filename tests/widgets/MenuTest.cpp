@@ -838,6 +838,28 @@ TEST_F(MenuBarTest, CommandEscapeOpensTheFirstMenuForTheKeyboard)
 
 // #pragma mark - scripting
 
+// The window's "MenuBar" leads to its key menu bar, and says so when it has
+// none.
+TEST_F(MenuBarTest, TheWindowsMenuBarPropertyLeadsToTheKeyMenuBar)
+{
+	BMessenger window(fWindow);
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Label");
+	request.AddSpecifier("MenuItem", (int32)3);
+	request.AddSpecifier("Menu", "File");
+	request.AddSpecifier("MenuBar");
+	BMessage reply;
+	ASSERT_EQ(B_OK, window.SendMessage(&request, &reply));
+	EXPECT_STREQ("Quit", reply.FindString("result"));
+
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->SetKeyMenuBar(NULL);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, window.SendMessage(&request, &reply));
+	EXPECT_EQ(B_MESSAGE_NOT_UNDERSTOOD, reply.what);
+	EXPECT_EQ(B_NAME_NOT_FOUND, reply.FindInt32("error"));
+}
+
 TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
 {
 	BMessenger bar(fBar, fWindow);

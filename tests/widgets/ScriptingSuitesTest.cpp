@@ -58,7 +58,7 @@ const SuitesCase kCases[] = {
     {"window",
      NULL,
      {"suite/vnd.Be-window", "suite/vnd.Be-looper", kHandlerSuite},
-     {"Active", "Feel", "Flags", "Frame", "Hidden", "Look", "Minimize", "Title", "View",
+     {"Active", "Feel", "Flags", "Frame", "Hidden", "Look", "MenuBar", "Minimize", "Title", "View",
       "Workspaces"}},
     {"view", "plain", {kViewSuite, kHandlerSuite}, {"Frame", "Hidden", "View", "Shelf"}},
     {"button",

@@ -212,6 +212,14 @@ property_info sWindowProperties[] = {
      {B_INT32_TYPE},
      {},
      {}},
+    {"MenuBar",
+     {0},
+     {B_DIRECT_SPECIFIER, 0},
+     "Directs the scripting message to the key menu bar.",
+     0,
+     {},
+     {},
+     {}},
     {"Minimize",
      {B_SET_PROPERTY, 0},
      {B_DIRECT_SPECIFIER, 0},
@@ -1392,6 +1400,18 @@ BHandler* BWindow::ResolveSpecifier(BMessage* message, int32 index, BMessage* sp
 		// The top view resolves "View" itself; the specifier stays.
 		if (strcmp(property, "View") == 0)
 			return fWindowData->topView;
+		// The key menu bar answers the menu suite from here on.
+		if (strcmp(property, "MenuBar") == 0 && form == B_DIRECT_SPECIFIER) {
+			if (BMenuBar* bar = KeyMenuBar()) {
+				message->PopSpecifier();
+				return bar;
+			}
+			BMessage reply(B_MESSAGE_NOT_UNDERSTOOD);
+			reply.AddInt32("error", B_NAME_NOT_FOUND);
+			reply.AddString("message", "This window has no menu bar");
+			message->SendReply(&reply);
+			return NULL;
+		}
 	}
 	return BLooper::ResolveSpecifier(message, index, specifier, form, property);
 }
