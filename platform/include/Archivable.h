@@ -1,8 +1,10 @@
 #ifndef _ARCHIVABLE_H
 #define _ARCHIVABLE_H
 
+#include <BeBuild.h>
 #include <OS.h>
 #include <SupportDefs.h>
+#include <image.h>
 
 class BMessage;
 

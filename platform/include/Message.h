@@ -2,7 +2,9 @@
 #define _MESSAGE_H
 
 #include <AppDefs.h>
+#include <BeBuild.h>
 #include <DataIO.h>
+#include <Flattenable.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <Point.h>
