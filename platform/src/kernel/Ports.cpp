@@ -4,6 +4,7 @@
 #include <OS.h>
 
 #include "private/SharedTable.h"
+#include "private/TableSlots.h"
 #include "support/private/ErrnoStatus.h"
 
 #include <errno.h>
@@ -55,21 +56,6 @@ void forget_file(port_id port)
 	}
 }
 
-PortSlot* slot_for(SharedTable* table, port_id port)
-{
-	if (port <= 0)
-		return NULL;
-	PortSlot* slot = &table->ports[port % kMaxPorts];
-	if (slot->id != port)
-		return NULL;
-	// Any of the user's teams can write the table: a slot that does not
-	// make sense is no port.
-	if (slot->capacity < 1 || slot->capacity > kMaxPortCapacity || slot->head < 0 ||
-	    slot->head >= slot->capacity || slot->queued < 0 || slot->queued > slot->capacity)
-		return NULL;
-	return slot;
-}
-
 void free_slot(PortSlot* slot)
 {
 	char name[32];
@@ -94,7 +80,7 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 {
 	bigtime_t deadline = deadline_for(flags, timeout);
 	while (true) {
-		PortSlot* slot = slot_for(table, port);
+		PortSlot* slot = slot_of<PortSlot>(table, port);
 		if (slot == NULL) {
 			forget_file(port);
 			return B_BAD_PORT_ID;
@@ -109,8 +95,8 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
 			                                                         : (status_t)B_TIMED_OUT;
 		status_t status = wait_for_change(table, lock, &slot->written, deadline, flags);
-		if (status != B_OK && (slot_for(table, port) == NULL || slot->queued == 0))
-			return slot_for(table, port) == NULL ? (status_t)B_BAD_PORT_ID : status;
+		if (status != B_OK && (slot_of<PortSlot>(table, port) == NULL || slot->queued == 0))
+			return slot_of<PortSlot>(table, port) == NULL ? (status_t)B_BAD_PORT_ID : status;
 	}
 }
 
@@ -138,58 +124,43 @@ port_id create_port(int32 capacity, const char* name)
 		return status;
 	TableLock lock(table);
 	sweep_dead_teams(table);
-	for (int32 tries = 0; tries < kMaxPorts; tries++) {
-		port_id id = table->nextPort;
-		table->nextPort = id == INT32_MAX ? 1 : id + 1;
-		PortSlot* slot = &table->ports[id % kMaxPorts];
-		if (slot->id != 0)
-			continue;
-		char fileName[32];
-		file_name(id, fileName, sizeof(fileName));
-		// A file left by a team that died with the table's lock held.
+	port_id id;
+	PortSlot* slot = next_free_slot<PortSlot>(table, &id);
+	if (slot == NULL)
+		return B_NO_MORE_PORTS;
+	char fileName[32];
+	file_name(id, fileName, sizeof(fileName));
+	// A file left by a team that died with the table's lock held.
+	unlinkat(kernel_folder(), fileName, 0);
+	int fd =
+	    openat(kernel_folder(), fileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return status_for_errno(errno) == B_NO_MORE_FDS ? (status_t)B_NO_MORE_FDS
+		                                                : (status_t)B_NO_MORE_PORTS;
+	// Sparse: only the messages written take memory.
+	if (ftruncate(fd, kSlotSize * capacity) != 0) {
+		close(fd);
 		unlinkat(kernel_folder(), fileName, 0);
-		int fd = openat(kernel_folder(), fileName,
-		                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-		if (fd < 0)
-			return status_for_errno(errno) == B_NO_MORE_FDS ? (status_t)B_NO_MORE_FDS
-			                                                : (status_t)B_NO_MORE_PORTS;
-		// Sparse: only the messages written take memory.
-		if (ftruncate(fd, kSlotSize * capacity) != 0) {
-			close(fd);
-			unlinkat(kernel_folder(), fileName, 0);
-			return B_NO_MEMORY;
-		}
-		{
-			std::lock_guard<std::mutex> guard(sFilesLock);
-			(*sFiles)[id] = fd;
-		}
-		slot->owner = this_team();
-		copy_name(slot->name, name != NULL ? name : "unnamed port");
-		slot->capacity = capacity;
-		slot->head = 0;
-		slot->queued = 0;
-		slot->total = 0;
-		slot->closed = 0;
-		slot->id = id;
-		return id;
+		return B_NO_MEMORY;
 	}
-	return B_NO_MORE_PORTS;
+	{
+		std::lock_guard<std::mutex> guard(sFilesLock);
+		(*sFiles)[id] = fd;
+	}
+	slot->owner = this_team();
+	copy_name(slot->name, name != NULL ? name : "unnamed port");
+	slot->capacity = capacity;
+	slot->head = 0;
+	slot->queued = 0;
+	slot->total = 0;
+	slot->closed = 0;
+	slot->id = id;
+	return id;
 }
 
 port_id find_port(const char* name)
 {
-	if (name == NULL)
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_NAME_NOT_FOUND;
-	TableLock lock(table);
-	for (const PortSlot& slot : table->ports) {
-		if (slot.id != 0 && strncmp(slot.name, name, B_OS_NAME_LENGTH) == 0)
-			return slot.id;
-	}
-	return B_NAME_NOT_FOUND;
+	return find_slot_named<PortSlot>(name);
 }
 
 status_t write_port(port_id port, int32 code, const void* buffer, size_t bufferSize)
@@ -212,7 +183,7 @@ status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t buf
 	bigtime_t deadline = deadline_for(flags, timeout);
 	TableLock lock(table);
 	while (true) {
-		PortSlot* slot = slot_for(table, port);
+		PortSlot* slot = slot_of<PortSlot>(table, port);
 		if (slot == NULL) {
 			// Deleted by another team: the descriptor is of no more use.
 			forget_file(port);
@@ -239,7 +210,7 @@ status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t buf
 			                                                         : (status_t)B_TIMED_OUT;
 		status = wait_for_change(table, lock, &slot->read, deadline, flags);
 		if (status != B_OK) {
-			slot = slot_for(table, port);
+			slot = slot_of<PortSlot>(table, port);
 			if (slot == NULL || slot->closed)
 				return B_BAD_PORT_ID;
 			if (slot->queued >= slot->capacity)
@@ -316,43 +287,19 @@ ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout)
 
 ssize_t port_count(port_id port)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	return slot != NULL ? slot->queued : (ssize_t)B_BAD_PORT_ID;
+	LockedSlot<PortSlot> slot(port);
+	return slot.Get() != NULL ? slot->queued : (ssize_t)B_BAD_PORT_ID;
 }
 
 status_t set_port_owner(port_id port, team_id team)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL)
-		return B_BAD_PORT_ID;
-	SharedOwner owner;
-	if (team == current_team())
-		owner = this_team();
-	else if (!find_owner(team, &owner))
-		return B_BAD_TEAM_ID;
-	slot->owner = owner;
-	return B_OK;
+	return set_slot_owner<PortSlot>(port, team, B_BAD_PORT_ID);
 }
 
 status_t close_port(port_id port)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL || slot->closed)
+	LockedSlot<PortSlot> slot(port);
+	if (slot.Get() == NULL || slot->closed)
 		return B_BAD_PORT_ID;
 	slot->closed = 1;
 	futex_wake(&slot->written);
@@ -362,15 +309,10 @@ status_t close_port(port_id port)
 
 status_t delete_port(port_id port)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
+	LockedSlot<PortSlot> slot(port);
+	if (slot.Get() == NULL)
 		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL)
-		return B_BAD_PORT_ID;
-	free_slot(slot);
+	free_slot(slot.Get());
 	return B_OK;
 }
 
@@ -390,38 +332,10 @@ void fill_port_info(const PortSlot& slot, port_info* info)
 
 status_t _get_port_info(port_id port, port_info* info, size_t size)
 {
-	if (info == NULL || size != sizeof(port_info))
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL)
-		return B_BAD_PORT_ID;
-	fill_port_info(*slot, info);
-	return B_OK;
+	return get_slot_info<PortSlot>(port, info, size, B_BAD_PORT_ID, fill_port_info);
 }
 
 status_t _get_next_port_info(team_id team, int32* cookie, port_info* info, size_t size)
 {
-	if (cookie == NULL || info == NULL || size != sizeof(port_info))
-		return B_BAD_VALUE;
-	if (team == 0)
-		team = current_team();
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock lock(table);
-	for (int32 index = *cookie; index >= 0 && index < kMaxPorts; index++) {
-		const PortSlot& slot = table->ports[index];
-		if (slot.id != 0 && slot.owner.team == team) {
-			fill_port_info(slot, info);
-			*cookie = index + 1;
-			return B_OK;
-		}
-	}
-	return B_BAD_VALUE;
+	return get_next_slot_info<PortSlot>(team, cookie, info, size, fill_port_info);
 }

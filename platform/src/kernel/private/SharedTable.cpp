@@ -191,7 +191,7 @@ TableLock::~TableLock()
 
 void TableLock::Lock()
 {
-	if (fLocked)
+	if (fLocked || fTable == NULL)
 		return;
 	int result = pthread_mutex_lock(&fTable->lock);
 	// Whoever held it died: every update under the lock leaves the table

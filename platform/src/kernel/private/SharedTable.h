@@ -82,6 +82,7 @@ SharedTable* shared_table(status_t* status);
 int kernel_folder();
 
 // Holds the table's lock; a team that died holding it leaves it usable.
+// Of a NULL table it holds nothing.
 class TableLock {
 public:
 	explicit TableLock(SharedTable* table);
