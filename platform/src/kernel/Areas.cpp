@@ -155,10 +155,7 @@ namespace BPrivate {
 void delete_team_areas(SharedTable* table, const SharedOwner& owner)
 {
 	// A team that ends unmaps its memory with its address space.
-	for (AreaSlot& slot : table->areas) {
-		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
-			free_slot(table, &slot);
-	}
+	free_team_slots<AreaSlot>(table, owner, [table](AreaSlot* slot) { free_slot(table, slot); });
 }
 
 } // namespace BPrivate
@@ -169,16 +166,10 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 	if (startAddress == NULL || size == 0 || size % B_PAGE_SIZE != 0 || lock > B_LOMEM ||
 	    addressSpec == B_CLONE_ADDRESS)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return status;
-	TableLock tableLock(table);
-	sweep_dead_teams(table);
-	AreaSlot* slot = new_slot(table);
-	if (slot == NULL)
-		return B_NO_MEMORY;
-	area_id id = slot->id;
+	NewSlot<AreaSlot> slot(B_NO_MEMORY);
+	if (slot.Get() == NULL)
+		return slot.Status();
+	area_id id = slot.Id();
 	char fileName[32];
 	file_name(id, fileName, sizeof(fileName));
 	unlinkat(kernel_folder(), fileName, 0);
@@ -191,15 +182,13 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 			close(fd);
 			unlinkat(kernel_folder(), fileName, 0);
 		}
-		slot->id = 0;
 		return B_NO_MEMORY;
 	}
 	void* address = *startAddress;
-	status = map_file(fd, &address, addressSpec, size, lock, protection);
+	status_t status = map_file(fd, &address, addressSpec, size, lock, protection);
 	close(fd);
 	if (status != B_OK) {
 		unlinkat(kernel_folder(), fileName, 0);
-		slot->id = 0;
 		return status;
 	}
 	slot->owner = this_team();
@@ -209,6 +198,7 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 	slot->protection = protection;
 	slot->address = (uint64)(uintptr_t)address;
 	slot->memory = id;
+	slot->id = id;
 	remember(id, address, size);
 	*startAddress = address;
 	return id;

@@ -100,16 +100,46 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 	}
 }
 
+// The first message of a port, waited for as flags and timeout say, with
+// the table's lock held while this lives; Status() is B_OK once there is one.
+class FirstMessage {
+public:
+	FirstMessage(port_id port, uint32 flags, bigtime_t timeout)
+	    : fTable(shared_table(NULL)), fFile(fTable != NULL ? port_file(port) : -1),
+	      fLock(fFile >= 0 ? fTable : NULL), fSlot(NULL), fStatus(B_BAD_PORT_ID)
+	{
+		if (fFile >= 0)
+			fStatus = wait_for_message(fTable, fLock, port, flags, timeout, &fSlot);
+	}
+	FirstMessage(const FirstMessage&) = delete;
+	FirstMessage& operator=(const FirstMessage&) = delete;
+
+	status_t Status() const { return fStatus; }
+	PortSlot* Slot() const { return fSlot; }
+	int File() const { return fFile; }
+	// Where the message stands in the port's file.
+	off_t Offset() const { return kSlotSize * fSlot->head; }
+	// Its code and size; false when the file cannot be read.
+	bool ReadHeader(uint32 header[2]) const
+	{
+		return pread(fFile, header, kHeaderSize, Offset()) == (ssize_t)kHeaderSize;
+	}
+
+private:
+	SharedTable* fTable;
+	int fFile;
+	TableLock fLock;
+	PortSlot* fSlot;
+	status_t fStatus;
+};
+
 } // namespace
 
 namespace BPrivate {
 
 void delete_team_ports(SharedTable* table, const SharedOwner& owner)
 {
-	for (PortSlot& slot : table->ports) {
-		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
-			free_slot(&slot);
-	}
+	free_team_slots<PortSlot>(table, owner, free_slot);
 }
 
 } // namespace BPrivate
@@ -118,16 +148,10 @@ port_id create_port(int32 capacity, const char* name)
 {
 	if (capacity < 1 || capacity > kMaxPortCapacity)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return status;
-	TableLock lock(table);
-	sweep_dead_teams(table);
-	port_id id;
-	PortSlot* slot = next_free_slot<PortSlot>(table, &id);
-	if (slot == NULL)
-		return B_NO_MORE_PORTS;
+	NewSlot<PortSlot> slot(B_NO_MORE_PORTS);
+	if (slot.Get() == NULL)
+		return slot.Status();
+	port_id id = slot.Id();
 	char fileName[32];
 	file_name(id, fileName, sizeof(fileName));
 	// A file left by a team that died with the table's lock held.
@@ -229,22 +253,15 @@ ssize_t read_port_etc(port_id port, int32* code, void* buffer, size_t bufferSize
 {
 	if (code == NULL || (buffer == NULL && bufferSize > 0))
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	int fd = port_file(port);
-	if (fd < 0)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = NULL;
-	status = wait_for_message(table, lock, port, flags, timeout, &slot);
-	if (status != B_OK)
-		return status;
-	off_t offset = kSlotSize * slot->head;
+	FirstMessage message(port, flags, timeout);
+	if (message.Status() != B_OK)
+		return message.Status();
 	uint32 header[2];
-	if (pread(fd, header, kHeaderSize, offset) != (ssize_t)kHeaderSize)
+	if (!message.ReadHeader(header))
 		return B_IO_ERROR;
+	PortSlot* slot = message.Slot();
+	int fd = message.File();
+	off_t offset = message.Offset();
 	size_t size = header[1] <= kMaxPortMessageSize ? header[1] : 0;
 	size_t copied = size < bufferSize ? size : bufferSize;
 	if (copied > 0 && pread(fd, buffer, copied, offset + (off_t)kHeaderSize) != (ssize_t)copied)
@@ -267,20 +284,11 @@ ssize_t port_buffer_size(port_id port)
 
 ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	int fd = port_file(port);
-	if (fd < 0)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = NULL;
-	status = wait_for_message(table, lock, port, flags, timeout, &slot);
-	if (status != B_OK)
-		return status;
+	FirstMessage message(port, flags, timeout);
+	if (message.Status() != B_OK)
+		return message.Status();
 	uint32 header[2];
-	if (pread(fd, header, kHeaderSize, kSlotSize * slot->head) != (ssize_t)kHeaderSize)
+	if (!message.ReadHeader(header))
 		return B_IO_ERROR;
 	return header[1] <= kMaxPortMessageSize ? (ssize_t)header[1] : 0;
 }

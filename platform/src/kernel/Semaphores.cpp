@@ -28,10 +28,7 @@ namespace BPrivate {
 
 void delete_team_sems(SharedTable* table, const SharedOwner& owner)
 {
-	for (SemSlot& slot : table->sems) {
-		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
-			free_slot(&slot);
-	}
+	free_team_slots<SemSlot>(table, owner, free_slot);
 }
 
 } // namespace BPrivate
@@ -40,23 +37,16 @@ sem_id create_sem(int32 count, const char* name)
 {
 	if (count < 0)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return status;
-	TableLock lock(table);
-	sweep_dead_teams(table);
-	sem_id id;
-	SemSlot* slot = next_free_slot<SemSlot>(table, &id);
-	if (slot == NULL)
-		return B_NO_MORE_SEMS;
+	NewSlot<SemSlot> slot(B_NO_MORE_SEMS);
+	if (slot.Get() == NULL)
+		return slot.Status();
 	slot->owner = this_team();
 	copy_name(slot->name, name != NULL ? name : "unnamed semaphore");
 	slot->available = count;
 	slot->pending = 0;
 	slot->latestHolder = -1;
-	slot->id = id;
-	return id;
+	slot->id = slot.Id();
+	return slot.Id();
 }
 
 status_t delete_sem(sem_id sem)

@@ -68,6 +68,38 @@ template <typename Slot> Slot* next_free_slot(SharedTable* table, int32* id)
 	return NULL;
 }
 
+// A free slot for a new object, with the table's lock held while this lives
+// and the objects of teams that are gone swept away first. Get() is NULL
+// when there is none, Status() saying why: the table's trouble, or full when
+// every slot is taken. The slot is marked used once its id is set.
+template <typename Slot> class NewSlot {
+public:
+	explicit NewSlot(status_t full)
+	    : fTable(shared_table(&fStatus)), fLock(fTable), fId(0), fSlot(NULL)
+	{
+		if (fTable == NULL)
+			return;
+		sweep_dead_teams(fTable);
+		fSlot = next_free_slot<Slot>(fTable, &fId);
+		if (fSlot == NULL)
+			fStatus = full;
+	}
+	NewSlot(const NewSlot&) = delete;
+	NewSlot& operator=(const NewSlot&) = delete;
+
+	status_t Status() const { return fStatus; }
+	int32 Id() const { return fId; }
+	Slot* Get() const { return fSlot; }
+	Slot* operator->() const { return fSlot; }
+
+private:
+	status_t fStatus;
+	SharedTable* fTable;
+	TableLock fLock;
+	int32 fId;
+	Slot* fSlot;
+};
+
 // The slot of the object id names, with the table's lock held while this
 // lives. Get() is NULL when the table cannot be had or there is no such
 // object.
@@ -90,6 +122,19 @@ private:
 	TableLock fLock;
 	Slot* fSlot;
 };
+
+// Frees with free(slot) every object of the kind the team owned, as when it
+// ends; under the lock.
+template <typename Slot, typename Free>
+void free_team_slots(SharedTable* table, const SharedOwner& owner, Free free)
+{
+	Slot* slots = TableSlots<Slot>::Of(table);
+	for (int32 index = 0; index < TableSlots<Slot>::kCount; index++) {
+		Slot& slot = slots[index];
+		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
+			free(&slot);
+	}
+}
 
 // find_sem/find_port/find_area: the first object of the kind with the name.
 template <typename Slot> int32 find_slot_named(const char* name)
