@@ -100,16 +100,20 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 	}
 }
 
-// The first message of a port, waited for as flags and timeout say, with
-// the table's lock held while this lives; Status() is B_OK once there is one.
+// The first message of a port, waited for as flags and timeout say, its
+// header read, with the table's lock held while this lives; Status() is B_OK
+// once there is one.
 class FirstMessage {
 public:
 	FirstMessage(port_id port, uint32 flags, bigtime_t timeout)
 	    : fTable(shared_table(NULL)), fFile(fTable != NULL ? port_file(port) : -1),
-	      fLock(fFile >= 0 ? fTable : NULL), fSlot(NULL), fStatus(B_BAD_PORT_ID)
+	      fLock(fFile >= 0 ? fTable : NULL), fSlot(NULL), fStatus(B_BAD_PORT_ID), fHeader{0, 0}
 	{
-		if (fFile >= 0)
-			fStatus = wait_for_message(fTable, fLock, port, flags, timeout, &fSlot);
+		if (fFile < 0)
+			return;
+		fStatus = wait_for_message(fTable, fLock, port, flags, timeout, &fSlot);
+		if (fStatus == B_OK && pread(fFile, fHeader, kHeaderSize, Offset()) != (ssize_t)kHeaderSize)
+			fStatus = B_IO_ERROR;
 	}
 	FirstMessage(const FirstMessage&) = delete;
 	FirstMessage& operator=(const FirstMessage&) = delete;
@@ -119,11 +123,9 @@ public:
 	int File() const { return fFile; }
 	// Where the message stands in the port's file.
 	off_t Offset() const { return kSlotSize * fSlot->head; }
-	// Its code and size; false when the file cannot be read.
-	bool ReadHeader(uint32 header[2]) const
-	{
-		return pread(fFile, header, kHeaderSize, Offset()) == (ssize_t)kHeaderSize;
-	}
+	int32 Code() const { return (int32)fHeader[0]; }
+	// A size past what a slot holds was not written by us: taken as none.
+	size_t Size() const { return fHeader[1] <= kMaxPortMessageSize ? fHeader[1] : 0; }
 
 private:
 	SharedTable* fTable;
@@ -131,6 +133,7 @@ private:
 	TableLock fLock;
 	PortSlot* fSlot;
 	status_t fStatus;
+	uint32 fHeader[2]; // code and size
 };
 
 } // namespace
@@ -256,17 +259,14 @@ ssize_t read_port_etc(port_id port, int32* code, void* buffer, size_t bufferSize
 	FirstMessage message(port, flags, timeout);
 	if (message.Status() != B_OK)
 		return message.Status();
-	uint32 header[2];
-	if (!message.ReadHeader(header))
-		return B_IO_ERROR;
 	PortSlot* slot = message.Slot();
 	int fd = message.File();
 	off_t offset = message.Offset();
-	size_t size = header[1] <= kMaxPortMessageSize ? header[1] : 0;
+	size_t size = message.Size();
 	size_t copied = size < bufferSize ? size : bufferSize;
 	if (copied > 0 && pread(fd, buffer, copied, offset + (off_t)kHeaderSize) != (ssize_t)copied)
 		return errno == EFAULT ? (status_t)B_BAD_ADDRESS : (status_t)B_IO_ERROR;
-	*code = (int32)header[0];
+	*code = message.Code();
 	slot->head = (slot->head + 1) % slot->capacity;
 	slot->queued--;
 	futex_wake(&slot->read);
@@ -285,12 +285,7 @@ ssize_t port_buffer_size(port_id port)
 ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout)
 {
 	FirstMessage message(port, flags, timeout);
-	if (message.Status() != B_OK)
-		return message.Status();
-	uint32 header[2];
-	if (!message.ReadHeader(header))
-		return B_IO_ERROR;
-	return header[1] <= kMaxPortMessageSize ? (ssize_t)header[1] : 0;
+	return message.Status() == B_OK ? (ssize_t)message.Size() : (ssize_t)message.Status();
 }
 
 ssize_t port_count(port_id port)
