@@ -172,9 +172,7 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 	area_id id = slot.Id();
 	char fileName[32];
 	file_name(id, fileName, sizeof(fileName));
-	unlinkat(kernel_folder(), fileName, 0);
-	int fd =
-	    openat(kernel_folder(), fileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+	int fd = create_object_file(fileName);
 	// The memory is reserved now, so that touching it later cannot fault
 	// for want of room.
 	if (fd < 0 || ftruncate(fd, (off_t)size) != 0 || posix_fallocate(fd, 0, (off_t)size) != 0) {

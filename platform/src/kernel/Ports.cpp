@@ -68,9 +68,14 @@ void free_slot(PortSlot* slot)
 	futex_wake(&slot->read);
 }
 
-bool has_timeout(uint32 flags)
+// Whether a call may wait on: B_OK until its timeout's deadline passed, then
+// B_WOULD_BLOCK for a zero (or less) relative timeout and B_TIMED_OUT for
+// any other.
+status_t time_left(uint32 flags, bigtime_t timeout, bigtime_t deadline)
 {
-	return (flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) != 0;
+	if ((flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) == 0 || deadline > system_time())
+		return B_OK;
+	return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 }
 
 // Waits, under the lock, until the port has a message; B_OK then, with the
@@ -91,10 +96,10 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 		}
 		if (slot->closed)
 			return B_BAD_PORT_ID;
-		if (has_timeout(flags) && deadline <= system_time())
-			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
-			                                                         : (status_t)B_TIMED_OUT;
-		status_t status = wait_for_change(table, lock, &slot->written, deadline, flags);
+		status_t status = time_left(flags, timeout, deadline);
+		if (status != B_OK)
+			return status;
+		status = wait_for_change(table, lock, &slot->written, deadline, flags);
 		if (status != B_OK && (slot_of<PortSlot>(table, port) == NULL || slot->queued == 0))
 			return slot_of<PortSlot>(table, port) == NULL ? (status_t)B_BAD_PORT_ID : status;
 	}
@@ -157,10 +162,7 @@ port_id create_port(int32 capacity, const char* name)
 	port_id id = slot.Id();
 	char fileName[32];
 	file_name(id, fileName, sizeof(fileName));
-	// A file left by a team that died with the table's lock held.
-	unlinkat(kernel_folder(), fileName, 0);
-	int fd =
-	    openat(kernel_folder(), fileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+	int fd = create_object_file(fileName);
 	if (fd < 0)
 		return status_for_errno(errno) == B_NO_MORE_FDS ? (status_t)B_NO_MORE_FDS
 		                                                : (status_t)B_NO_MORE_PORTS;
@@ -232,9 +234,9 @@ status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t buf
 			futex_wake(&slot->written);
 			return B_OK;
 		}
-		if (has_timeout(flags) && deadline <= system_time())
-			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
-			                                                         : (status_t)B_TIMED_OUT;
+		status = time_left(flags, timeout, deadline);
+		if (status != B_OK)
+			return status;
 		status = wait_for_change(table, lock, &slot->read, deadline, flags);
 		if (status != B_OK) {
 			slot = slot_of<PortSlot>(table, port);

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+using BPrivate::NoCancel;
 using BPrivate::this_thread_id;
 
 namespace {
@@ -116,14 +117,6 @@ void install_control_signal()
 		sigaction(control_signal(), &action, NULL);
 	});
 }
-
-// The kit's waits run with cancellation off: a killed thread leaves them
-// through its own code (pthread_exit), never from inside a signal.
-struct NoCancel {
-	int previous;
-	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
-	~NoCancel() { pthread_setcancelstate(previous, NULL); }
-};
 
 bool is_killed(const ThreadRecord* record)
 {

@@ -11,14 +11,6 @@
 
 namespace {
 
-// A killed thread leaves these sleeps through its own code, never from
-// inside a signal (ThreadControl.h).
-struct NoCancel {
-	int previous;
-	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
-	~NoCancel() { pthread_setcancelstate(previous, NULL); }
-};
-
 // Sleeps until the time on the system clock. A kill ends the thread here;
 // another signal ends the sleep only when canInterrupt.
 status_t sleep_until(bigtime_t until, bool canInterrupt)
@@ -26,7 +18,7 @@ status_t sleep_until(bigtime_t until, bool canInterrupt)
 	struct timespec when;
 	when.tv_sec = (time_t)(until / 1000000);
 	when.tv_nsec = (long)(until % 1000000) * 1000;
-	NoCancel noCancel;
+	BPrivate::NoCancel noCancel;
 	while (true) {
 		int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, NULL);
 		if (result == 0)
