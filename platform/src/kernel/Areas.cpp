@@ -5,6 +5,7 @@
 #include <OS.h>
 
 #include "private/SharedTable.h"
+#include "private/TableSlots.h"
 #include "support/private/ErrnoStatus.h"
 
 #include <errno.h>
@@ -58,18 +59,17 @@ void file_name(area_id memory, char* name, size_t size)
 	snprintf(name, size, "area-%d", (int)memory);
 }
 
-AreaSlot* slot_for(SharedTable* table, area_id area)
-{
-	if (area <= 0)
-		return NULL;
-	AreaSlot* slot = &table->areas[area % kMaxAreas];
-	return slot->id == area ? slot : NULL;
-}
-
 bool is_own(const AreaSlot& slot)
 {
 	SharedOwner self = this_team();
 	return slot.owner.team == self.team && slot.owner.start == self.start;
+}
+
+// An area of this team's that it has mapped, *mapping where: another
+// team's memory is not ours to unmap, resize or protect.
+bool own_area(const LockedSlot<AreaSlot>& slot, Mapping* mapping)
+{
+	return slot.Get() != NULL && is_own(*slot.Get()) && own_mapping(slot->id, mapping);
 }
 
 int protection_flags(uint32 protection)
@@ -139,17 +139,13 @@ status_t map_file(int fd, void** address, uint32 addressSpec, size_t size, uint3
 // A free slot, with its id taken; NULL when the table is full.
 AreaSlot* new_slot(SharedTable* table)
 {
-	for (int32 tries = 0; tries < kMaxAreas; tries++) {
-		area_id id = table->nextArea;
-		table->nextArea = id == INT32_MAX ? 1 : id + 1;
-		AreaSlot* slot = &table->areas[id % kMaxAreas];
-		if (slot->id == 0) {
-			memset(slot, 0, sizeof(*slot));
-			slot->id = id;
-			return slot;
-		}
+	area_id id;
+	AreaSlot* slot = next_free_slot<AreaSlot>(table, &id);
+	if (slot != NULL) {
+		memset(slot, 0, sizeof(*slot));
+		slot->id = id;
 	}
-	return NULL;
+	return slot;
 }
 
 } // namespace
@@ -159,10 +155,7 @@ namespace BPrivate {
 void delete_team_areas(SharedTable* table, const SharedOwner& owner)
 {
 	// A team that ends unmaps its memory with its address space.
-	for (AreaSlot& slot : table->areas) {
-		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
-			free_slot(table, &slot);
-	}
+	free_team_slots<AreaSlot>(table, owner, [table](AreaSlot* slot) { free_slot(table, slot); });
 }
 
 } // namespace BPrivate
@@ -173,21 +166,13 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 	if (startAddress == NULL || size == 0 || size % B_PAGE_SIZE != 0 || lock > B_LOMEM ||
 	    addressSpec == B_CLONE_ADDRESS)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return status;
-	TableLock tableLock(table);
-	sweep_dead_teams(table);
-	AreaSlot* slot = new_slot(table);
-	if (slot == NULL)
-		return B_NO_MEMORY;
-	area_id id = slot->id;
+	NewSlot<AreaSlot> slot(B_NO_MEMORY);
+	if (slot.Get() == NULL)
+		return slot.Status();
+	area_id id = slot.Id();
 	char fileName[32];
 	file_name(id, fileName, sizeof(fileName));
-	unlinkat(kernel_folder(), fileName, 0);
-	int fd =
-	    openat(kernel_folder(), fileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+	int fd = create_object_file(fileName);
 	// The memory is reserved now, so that touching it later cannot fault
 	// for want of room.
 	if (fd < 0 || ftruncate(fd, (off_t)size) != 0 || posix_fallocate(fd, 0, (off_t)size) != 0) {
@@ -195,15 +180,13 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 			close(fd);
 			unlinkat(kernel_folder(), fileName, 0);
 		}
-		slot->id = 0;
 		return B_NO_MEMORY;
 	}
 	void* address = *startAddress;
-	status = map_file(fd, &address, addressSpec, size, lock, protection);
+	status_t status = map_file(fd, &address, addressSpec, size, lock, protection);
 	close(fd);
 	if (status != B_OK) {
 		unlinkat(kernel_folder(), fileName, 0);
-		slot->id = 0;
 		return status;
 	}
 	slot->owner = this_team();
@@ -213,6 +196,7 @@ area_id create_area(const char* name, void** startAddress, uint32 addressSpec, s
 	slot->protection = protection;
 	slot->address = (uint64)(uintptr_t)address;
 	slot->memory = id;
+	slot->id = id;
 	remember(id, address, size);
 	*startAddress = address;
 	return id;
@@ -228,7 +212,7 @@ area_id clone_area(const char* name, void** destAddress, uint32 addressSpec, uin
 	if (table == NULL)
 		return B_BAD_VALUE;
 	TableLock tableLock(table);
-	AreaSlot* sourceSlot = slot_for(table, source);
+	AreaSlot* sourceSlot = slot_of<AreaSlot>(table, source);
 	if (sourceSlot == NULL)
 		return B_BAD_VALUE;
 	AreaSlot copy = *sourceSlot;
@@ -263,18 +247,7 @@ area_id clone_area(const char* name, void** destAddress, uint32 addressSpec, uin
 
 area_id find_area(const char* name)
 {
-	if (name == NULL)
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_NAME_NOT_FOUND;
-	TableLock tableLock(table);
-	for (const AreaSlot& slot : table->areas) {
-		if (slot.id != 0 && strncmp(slot.name, name, B_OS_NAME_LENGTH) == 0)
-			return slot.id;
-	}
-	return B_NAME_NOT_FOUND;
+	return find_slot_named<AreaSlot>(name);
 }
 
 area_id area_for(void* address)
@@ -296,19 +269,13 @@ area_id area_for(void* address)
 
 status_t delete_area(area_id area)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock tableLock(table);
-	AreaSlot* slot = slot_for(table, area);
-	// Another team's memory is not ours to unmap.
+	LockedSlot<AreaSlot> slot(area);
 	Mapping mapping;
-	if (slot == NULL || !is_own(*slot) || !own_mapping(area, &mapping))
+	if (!own_area(slot, &mapping))
 		return B_BAD_VALUE;
 	munmap(mapping.address, mapping.size);
 	forget(area);
-	free_slot(table, slot);
+	free_slot(slot.Table(), slot.Get());
 	return B_OK;
 }
 
@@ -316,19 +283,14 @@ status_t resize_area(area_id area, size_t newSize)
 {
 	if (newSize == 0 || newSize % B_PAGE_SIZE != 0)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock tableLock(table);
-	AreaSlot* slot = slot_for(table, area);
+	LockedSlot<AreaSlot> slot(area);
 	Mapping mapping;
-	if (slot == NULL || !is_own(*slot) || !own_mapping(area, &mapping))
+	if (!own_area(slot, &mapping))
 		return B_BAD_VALUE;
 	if (newSize == mapping.size)
 		return B_OK;
 	bool shared = false;
-	for (const AreaSlot& other : table->areas) {
+	for (const AreaSlot& other : slot.Table()->areas) {
 		if (other.id != 0 && other.id != slot->id && other.memory == slot->memory)
 			shared = true;
 	}
@@ -363,14 +325,9 @@ status_t resize_area(area_id area, size_t newSize)
 
 status_t set_area_protection(area_id area, uint32 newProtection)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock tableLock(table);
-	AreaSlot* slot = slot_for(table, area);
+	LockedSlot<AreaSlot> slot(area);
 	Mapping mapping;
-	if (slot == NULL || !is_own(*slot) || !own_mapping(area, &mapping))
+	if (!own_area(slot, &mapping))
 		return B_BAD_VALUE;
 	if (mprotect(mapping.address, mapping.size, protection_flags(newProtection)) != 0)
 		return B_NOT_ALLOWED;
@@ -415,38 +372,10 @@ void fill_area_info(const AreaSlot& slot, area_info* info)
 
 status_t _get_area_info(area_id area, area_info* info, size_t size)
 {
-	if (info == NULL || size != sizeof(area_info))
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock tableLock(table);
-	AreaSlot* slot = slot_for(table, area);
-	if (slot == NULL)
-		return B_BAD_VALUE;
-	fill_area_info(*slot, info);
-	return B_OK;
+	return get_slot_info<AreaSlot>(area, info, size, B_BAD_VALUE, fill_area_info);
 }
 
 status_t _get_next_area_info(team_id team, int32* cookie, area_info* info, size_t size)
 {
-	if (cookie == NULL || info == NULL || size != sizeof(area_info))
-		return B_BAD_VALUE;
-	if (team == 0)
-		team = current_team();
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock tableLock(table);
-	for (int32 index = *cookie; index >= 0 && index < kMaxAreas; index++) {
-		const AreaSlot& slot = table->areas[index];
-		if (slot.id != 0 && slot.owner.team == team) {
-			fill_area_info(slot, info);
-			*cookie = index + 1;
-			return B_OK;
-		}
-	}
-	return B_BAD_VALUE;
+	return get_next_slot_info<AreaSlot>(team, cookie, info, size, fill_area_info);
 }

@@ -4,6 +4,7 @@
 #include <OS.h>
 
 #include "private/SharedTable.h"
+#include "private/TableSlots.h"
 #include "support/private/ErrnoStatus.h"
 
 #include <errno.h>
@@ -55,21 +56,6 @@ void forget_file(port_id port)
 	}
 }
 
-PortSlot* slot_for(SharedTable* table, port_id port)
-{
-	if (port <= 0)
-		return NULL;
-	PortSlot* slot = &table->ports[port % kMaxPorts];
-	if (slot->id != port)
-		return NULL;
-	// Any of the user's teams can write the table: a slot that does not
-	// make sense is no port.
-	if (slot->capacity < 1 || slot->capacity > kMaxPortCapacity || slot->head < 0 ||
-	    slot->head >= slot->capacity || slot->queued < 0 || slot->queued > slot->capacity)
-		return NULL;
-	return slot;
-}
-
 void free_slot(PortSlot* slot)
 {
 	char name[32];
@@ -82,9 +68,14 @@ void free_slot(PortSlot* slot)
 	futex_wake(&slot->read);
 }
 
-bool has_timeout(uint32 flags)
+// Whether a call may wait on: B_OK until its timeout's deadline passed, then
+// B_WOULD_BLOCK for a zero (or less) relative timeout and B_TIMED_OUT for
+// any other.
+status_t time_left(uint32 flags, bigtime_t timeout, bigtime_t deadline)
 {
-	return (flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) != 0;
+	if ((flags & (B_RELATIVE_TIMEOUT | B_ABSOLUTE_TIMEOUT)) == 0 || deadline > system_time())
+		return B_OK;
+	return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? B_WOULD_BLOCK : B_TIMED_OUT;
 }
 
 // Waits, under the lock, until the port has a message; B_OK then, with the
@@ -94,7 +85,7 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 {
 	bigtime_t deadline = deadline_for(flags, timeout);
 	while (true) {
-		PortSlot* slot = slot_for(table, port);
+		PortSlot* slot = slot_of<PortSlot>(table, port);
 		if (slot == NULL) {
 			forget_file(port);
 			return B_BAD_PORT_ID;
@@ -105,14 +96,50 @@ status_t wait_for_message(SharedTable* table, TableLock& lock, port_id port, uin
 		}
 		if (slot->closed)
 			return B_BAD_PORT_ID;
-		if (has_timeout(flags) && deadline <= system_time())
-			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
-			                                                         : (status_t)B_TIMED_OUT;
-		status_t status = wait_for_change(table, lock, &slot->written, deadline, flags);
-		if (status != B_OK && (slot_for(table, port) == NULL || slot->queued == 0))
-			return slot_for(table, port) == NULL ? (status_t)B_BAD_PORT_ID : status;
+		status_t status = time_left(flags, timeout, deadline);
+		if (status != B_OK)
+			return status;
+		status = wait_for_change(table, lock, &slot->written, deadline, flags);
+		if (status != B_OK && (slot_of<PortSlot>(table, port) == NULL || slot->queued == 0))
+			return slot_of<PortSlot>(table, port) == NULL ? (status_t)B_BAD_PORT_ID : status;
 	}
 }
+
+// The first message of a port, waited for as flags and timeout say, its
+// header read, with the table's lock held while this lives; Status() is B_OK
+// once there is one.
+class FirstMessage {
+public:
+	FirstMessage(port_id port, uint32 flags, bigtime_t timeout)
+	    : fTable(shared_table(NULL)), fFile(fTable != NULL ? port_file(port) : -1),
+	      fLock(fFile >= 0 ? fTable : NULL), fSlot(NULL), fStatus(B_BAD_PORT_ID), fHeader{0, 0}
+	{
+		if (fFile < 0)
+			return;
+		fStatus = wait_for_message(fTable, fLock, port, flags, timeout, &fSlot);
+		if (fStatus == B_OK && pread(fFile, fHeader, kHeaderSize, Offset()) != (ssize_t)kHeaderSize)
+			fStatus = B_IO_ERROR;
+	}
+	FirstMessage(const FirstMessage&) = delete;
+	FirstMessage& operator=(const FirstMessage&) = delete;
+
+	status_t Status() const { return fStatus; }
+	PortSlot* Slot() const { return fSlot; }
+	int File() const { return fFile; }
+	// Where the message stands in the port's file.
+	off_t Offset() const { return kSlotSize * fSlot->head; }
+	int32 Code() const { return (int32)fHeader[0]; }
+	// A size past what a slot holds was not written by us: taken as none.
+	size_t Size() const { return fHeader[1] <= kMaxPortMessageSize ? fHeader[1] : 0; }
+
+private:
+	SharedTable* fTable;
+	int fFile;
+	TableLock fLock;
+	PortSlot* fSlot;
+	status_t fStatus;
+	uint32 fHeader[2]; // code and size
+};
 
 } // namespace
 
@@ -120,10 +147,7 @@ namespace BPrivate {
 
 void delete_team_ports(SharedTable* table, const SharedOwner& owner)
 {
-	for (PortSlot& slot : table->ports) {
-		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
-			free_slot(&slot);
-	}
+	free_team_slots<PortSlot>(table, owner, free_slot);
 }
 
 } // namespace BPrivate
@@ -132,64 +156,40 @@ port_id create_port(int32 capacity, const char* name)
 {
 	if (capacity < 1 || capacity > kMaxPortCapacity)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return status;
-	TableLock lock(table);
-	sweep_dead_teams(table);
-	for (int32 tries = 0; tries < kMaxPorts; tries++) {
-		port_id id = table->nextPort;
-		table->nextPort = id == INT32_MAX ? 1 : id + 1;
-		PortSlot* slot = &table->ports[id % kMaxPorts];
-		if (slot->id != 0)
-			continue;
-		char fileName[32];
-		file_name(id, fileName, sizeof(fileName));
-		// A file left by a team that died with the table's lock held.
+	NewSlot<PortSlot> slot(B_NO_MORE_PORTS);
+	if (slot.Get() == NULL)
+		return slot.Status();
+	port_id id = slot.Id();
+	char fileName[32];
+	file_name(id, fileName, sizeof(fileName));
+	int fd = create_object_file(fileName);
+	if (fd < 0)
+		return status_for_errno(errno) == B_NO_MORE_FDS ? (status_t)B_NO_MORE_FDS
+		                                                : (status_t)B_NO_MORE_PORTS;
+	// Sparse: only the messages written take memory.
+	if (ftruncate(fd, kSlotSize * capacity) != 0) {
+		close(fd);
 		unlinkat(kernel_folder(), fileName, 0);
-		int fd = openat(kernel_folder(), fileName,
-		                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-		if (fd < 0)
-			return status_for_errno(errno) == B_NO_MORE_FDS ? (status_t)B_NO_MORE_FDS
-			                                                : (status_t)B_NO_MORE_PORTS;
-		// Sparse: only the messages written take memory.
-		if (ftruncate(fd, kSlotSize * capacity) != 0) {
-			close(fd);
-			unlinkat(kernel_folder(), fileName, 0);
-			return B_NO_MEMORY;
-		}
-		{
-			std::lock_guard<std::mutex> guard(sFilesLock);
-			(*sFiles)[id] = fd;
-		}
-		slot->owner = this_team();
-		copy_name(slot->name, name != NULL ? name : "unnamed port");
-		slot->capacity = capacity;
-		slot->head = 0;
-		slot->queued = 0;
-		slot->total = 0;
-		slot->closed = 0;
-		slot->id = id;
-		return id;
+		return B_NO_MEMORY;
 	}
-	return B_NO_MORE_PORTS;
+	{
+		std::lock_guard<std::mutex> guard(sFilesLock);
+		(*sFiles)[id] = fd;
+	}
+	slot->owner = this_team();
+	copy_name(slot->name, name != NULL ? name : "unnamed port");
+	slot->capacity = capacity;
+	slot->head = 0;
+	slot->queued = 0;
+	slot->total = 0;
+	slot->closed = 0;
+	slot->id = id;
+	return id;
 }
 
 port_id find_port(const char* name)
 {
-	if (name == NULL)
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_NAME_NOT_FOUND;
-	TableLock lock(table);
-	for (const PortSlot& slot : table->ports) {
-		if (slot.id != 0 && strncmp(slot.name, name, B_OS_NAME_LENGTH) == 0)
-			return slot.id;
-	}
-	return B_NAME_NOT_FOUND;
+	return find_slot_named<PortSlot>(name);
 }
 
 status_t write_port(port_id port, int32 code, const void* buffer, size_t bufferSize)
@@ -212,7 +212,7 @@ status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t buf
 	bigtime_t deadline = deadline_for(flags, timeout);
 	TableLock lock(table);
 	while (true) {
-		PortSlot* slot = slot_for(table, port);
+		PortSlot* slot = slot_of<PortSlot>(table, port);
 		if (slot == NULL) {
 			// Deleted by another team: the descriptor is of no more use.
 			forget_file(port);
@@ -234,12 +234,12 @@ status_t write_port_etc(port_id port, int32 code, const void* buffer, size_t buf
 			futex_wake(&slot->written);
 			return B_OK;
 		}
-		if (has_timeout(flags) && deadline <= system_time())
-			return timeout <= 0 && (flags & B_RELATIVE_TIMEOUT) != 0 ? (status_t)B_WOULD_BLOCK
-			                                                         : (status_t)B_TIMED_OUT;
+		status = time_left(flags, timeout, deadline);
+		if (status != B_OK)
+			return status;
 		status = wait_for_change(table, lock, &slot->read, deadline, flags);
 		if (status != B_OK) {
-			slot = slot_for(table, port);
+			slot = slot_of<PortSlot>(table, port);
 			if (slot == NULL || slot->closed)
 				return B_BAD_PORT_ID;
 			if (slot->queued >= slot->capacity)
@@ -258,27 +258,17 @@ ssize_t read_port_etc(port_id port, int32* code, void* buffer, size_t bufferSize
 {
 	if (code == NULL || (buffer == NULL && bufferSize > 0))
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	int fd = port_file(port);
-	if (fd < 0)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = NULL;
-	status = wait_for_message(table, lock, port, flags, timeout, &slot);
-	if (status != B_OK)
-		return status;
-	off_t offset = kSlotSize * slot->head;
-	uint32 header[2];
-	if (pread(fd, header, kHeaderSize, offset) != (ssize_t)kHeaderSize)
-		return B_IO_ERROR;
-	size_t size = header[1] <= kMaxPortMessageSize ? header[1] : 0;
+	FirstMessage message(port, flags, timeout);
+	if (message.Status() != B_OK)
+		return message.Status();
+	PortSlot* slot = message.Slot();
+	int fd = message.File();
+	off_t offset = message.Offset();
+	size_t size = message.Size();
 	size_t copied = size < bufferSize ? size : bufferSize;
 	if (copied > 0 && pread(fd, buffer, copied, offset + (off_t)kHeaderSize) != (ssize_t)copied)
 		return errno == EFAULT ? (status_t)B_BAD_ADDRESS : (status_t)B_IO_ERROR;
-	*code = (int32)header[0];
+	*code = message.Code();
 	slot->head = (slot->head + 1) % slot->capacity;
 	slot->queued--;
 	futex_wake(&slot->read);
@@ -296,63 +286,25 @@ ssize_t port_buffer_size(port_id port)
 
 ssize_t port_buffer_size_etc(port_id port, uint32 flags, bigtime_t timeout)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	int fd = port_file(port);
-	if (fd < 0)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = NULL;
-	status = wait_for_message(table, lock, port, flags, timeout, &slot);
-	if (status != B_OK)
-		return status;
-	uint32 header[2];
-	if (pread(fd, header, kHeaderSize, kSlotSize * slot->head) != (ssize_t)kHeaderSize)
-		return B_IO_ERROR;
-	return header[1] <= kMaxPortMessageSize ? (ssize_t)header[1] : 0;
+	FirstMessage message(port, flags, timeout);
+	return message.Status() == B_OK ? (ssize_t)message.Size() : (ssize_t)message.Status();
 }
 
 ssize_t port_count(port_id port)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	return slot != NULL ? slot->queued : (ssize_t)B_BAD_PORT_ID;
+	LockedSlot<PortSlot> slot(port);
+	return slot.Get() != NULL ? slot->queued : (ssize_t)B_BAD_PORT_ID;
 }
 
 status_t set_port_owner(port_id port, team_id team)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL)
-		return B_BAD_PORT_ID;
-	SharedOwner owner;
-	if (team == current_team())
-		owner = this_team();
-	else if (!find_owner(team, &owner))
-		return B_BAD_TEAM_ID;
-	slot->owner = owner;
-	return B_OK;
+	return set_slot_owner<PortSlot>(port, team, B_BAD_PORT_ID);
 }
 
 status_t close_port(port_id port)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL || slot->closed)
+	LockedSlot<PortSlot> slot(port);
+	if (slot.Get() == NULL || slot->closed)
 		return B_BAD_PORT_ID;
 	slot->closed = 1;
 	futex_wake(&slot->written);
@@ -362,15 +314,10 @@ status_t close_port(port_id port)
 
 status_t delete_port(port_id port)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
+	LockedSlot<PortSlot> slot(port);
+	if (slot.Get() == NULL)
 		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL)
-		return B_BAD_PORT_ID;
-	free_slot(slot);
+	free_slot(slot.Get());
 	return B_OK;
 }
 
@@ -390,38 +337,10 @@ void fill_port_info(const PortSlot& slot, port_info* info)
 
 status_t _get_port_info(port_id port, port_info* info, size_t size)
 {
-	if (info == NULL || size != sizeof(port_info))
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_PORT_ID;
-	TableLock lock(table);
-	PortSlot* slot = slot_for(table, port);
-	if (slot == NULL)
-		return B_BAD_PORT_ID;
-	fill_port_info(*slot, info);
-	return B_OK;
+	return get_slot_info<PortSlot>(port, info, size, B_BAD_PORT_ID, fill_port_info);
 }
 
 status_t _get_next_port_info(team_id team, int32* cookie, port_info* info, size_t size)
 {
-	if (cookie == NULL || info == NULL || size != sizeof(port_info))
-		return B_BAD_VALUE;
-	if (team == 0)
-		team = current_team();
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock lock(table);
-	for (int32 index = *cookie; index >= 0 && index < kMaxPorts; index++) {
-		const PortSlot& slot = table->ports[index];
-		if (slot.id != 0 && slot.owner.team == team) {
-			fill_port_info(slot, info);
-			*cookie = index + 1;
-			return B_OK;
-		}
-	}
-	return B_BAD_VALUE;
+	return get_next_slot_info<PortSlot>(team, cookie, info, size, fill_port_info);
 }

@@ -4,6 +4,7 @@
 #include <OS.h>
 
 #include "private/SharedTable.h"
+#include "private/TableSlots.h"
 #include "private/ThreadControl.h"
 #include "support/private/ThisThread.h"
 
@@ -12,14 +13,6 @@
 using namespace BPrivate;
 
 namespace {
-
-SemSlot* slot_for(SharedTable* table, sem_id sem)
-{
-	if (sem <= 0)
-		return NULL;
-	SemSlot* slot = &table->sems[sem % kMaxSems];
-	return slot->id == sem ? slot : NULL;
-}
 
 void free_slot(SemSlot* slot)
 {
@@ -35,10 +28,7 @@ namespace BPrivate {
 
 void delete_team_sems(SharedTable* table, const SharedOwner& owner)
 {
-	for (SemSlot& slot : table->sems) {
-		if (slot.id != 0 && slot.owner.team == owner.team && slot.owner.start == owner.start)
-			free_slot(&slot);
-	}
+	free_team_slots<SemSlot>(table, owner, free_slot);
 }
 
 } // namespace BPrivate
@@ -47,40 +37,24 @@ sem_id create_sem(int32 count, const char* name)
 {
 	if (count < 0)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return status;
-	TableLock lock(table);
-	sweep_dead_teams(table);
-	for (int32 tries = 0; tries < kMaxSems; tries++) {
-		sem_id id = table->nextSem;
-		table->nextSem = id == INT32_MAX ? 1 : id + 1;
-		SemSlot* slot = &table->sems[id % kMaxSems];
-		if (slot->id != 0)
-			continue;
-		slot->owner = this_team();
-		copy_name(slot->name, name != NULL ? name : "unnamed semaphore");
-		slot->available = count;
-		slot->pending = 0;
-		slot->latestHolder = -1;
-		slot->id = id;
-		return id;
-	}
-	return B_NO_MORE_SEMS;
+	NewSlot<SemSlot> slot(B_NO_MORE_SEMS);
+	if (slot.Get() == NULL)
+		return slot.Status();
+	slot->owner = this_team();
+	copy_name(slot->name, name != NULL ? name : "unnamed semaphore");
+	slot->available = count;
+	slot->pending = 0;
+	slot->latestHolder = -1;
+	slot->id = slot.Id();
+	return slot.Id();
 }
 
 status_t delete_sem(sem_id sem)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
+	LockedSlot<SemSlot> slot(sem);
+	if (slot.Get() == NULL)
 		return B_BAD_SEM_ID;
-	TableLock lock(table);
-	SemSlot* slot = slot_for(table, sem);
-	if (slot == NULL)
-		return B_BAD_SEM_ID;
-	free_slot(slot);
+	free_slot(slot.Get());
 	return B_OK;
 }
 
@@ -99,7 +73,7 @@ status_t acquire_sem_etc(sem_id sem, int32 count, uint32 flags, bigtime_t timeou
 		return B_BAD_SEM_ID;
 	bigtime_t deadline = deadline_for(flags, timeout);
 	TableLock lock(table);
-	SemSlot* slot = slot_for(table, sem);
+	SemSlot* slot = slot_of<SemSlot>(table, sem);
 	if (slot == NULL)
 		return B_BAD_SEM_ID;
 	if (slot->pending <= 0 && slot->available >= count) {
@@ -169,13 +143,8 @@ status_t release_sem_etc(sem_id sem, int32 count, uint32 flags)
 	(void)flags; // the scheduler decides here whom to run next
 	if (count < 1)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_SEM_ID;
-	TableLock lock(table);
-	SemSlot* slot = slot_for(table, sem);
-	if (slot == NULL)
+	LockedSlot<SemSlot> slot(sem);
+	if (slot.Get() == NULL)
 		return B_BAD_SEM_ID;
 	if (slot->available > INT32_MAX - count)
 		return B_BAD_VALUE;
@@ -189,13 +158,8 @@ status_t get_sem_count(sem_id sem, int32* count)
 {
 	if (count == NULL)
 		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_SEM_ID;
-	TableLock lock(table);
-	SemSlot* slot = slot_for(table, sem);
-	if (slot == NULL)
+	LockedSlot<SemSlot> slot(sem);
+	if (slot.Get() == NULL)
 		return B_BAD_SEM_ID;
 	*count = slot->available - slot->pending;
 	return B_OK;
@@ -203,21 +167,7 @@ status_t get_sem_count(sem_id sem, int32* count)
 
 status_t set_sem_owner(sem_id sem, team_id team)
 {
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_SEM_ID;
-	SharedOwner owner{team, 0};
-	TableLock lock(table);
-	SemSlot* slot = slot_for(table, sem);
-	if (slot == NULL)
-		return B_BAD_SEM_ID;
-	if (team == current_team())
-		owner = this_team();
-	else if (!find_owner(team, &owner))
-		return B_BAD_TEAM_ID;
-	slot->owner = owner;
-	return B_OK;
+	return set_slot_owner<SemSlot>(sem, team, B_BAD_SEM_ID);
 }
 
 namespace {
@@ -235,38 +185,10 @@ void fill_sem_info(const SemSlot& slot, sem_info* info)
 
 status_t _get_sem_info(sem_id sem, sem_info* info, size_t size)
 {
-	if (info == NULL || size != sizeof(sem_info))
-		return B_BAD_VALUE;
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_SEM_ID;
-	TableLock lock(table);
-	SemSlot* slot = slot_for(table, sem);
-	if (slot == NULL)
-		return B_BAD_SEM_ID;
-	fill_sem_info(*slot, info);
-	return B_OK;
+	return get_slot_info<SemSlot>(sem, info, size, B_BAD_SEM_ID, fill_sem_info);
 }
 
 status_t _get_next_sem_info(team_id team, int32* cookie, sem_info* info, size_t size)
 {
-	if (cookie == NULL || info == NULL || size != sizeof(sem_info))
-		return B_BAD_VALUE;
-	if (team == 0)
-		team = current_team();
-	status_t status;
-	SharedTable* table = shared_table(&status);
-	if (table == NULL)
-		return B_BAD_VALUE;
-	TableLock lock(table);
-	for (int32 index = *cookie; index >= 0 && index < kMaxSems; index++) {
-		const SemSlot& slot = table->sems[index];
-		if (slot.id != 0 && slot.owner.team == team) {
-			fill_sem_info(slot, info);
-			*cookie = index + 1;
-			return B_OK;
-		}
-	}
-	return B_BAD_VALUE;
+	return get_next_slot_info<SemSlot>(team, cookie, info, size, fill_sem_info);
 }

@@ -21,16 +21,6 @@ using namespace BPrivate;
 
 namespace {
 
-bool is_users_team(team_id team)
-{
-	if (team <= 0)
-		return false;
-	char path[64];
-	snprintf(path, sizeof(path), "/proc/%d", (int)team);
-	struct stat info;
-	return stat(path, &info) == 0 && info.st_uid == getuid();
-}
-
 std::string read_small_file(const char* path)
 {
 	std::string text;

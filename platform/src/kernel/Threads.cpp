@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+using BPrivate::NoCancel;
 using BPrivate::this_thread_id;
 
 namespace {
@@ -116,14 +117,6 @@ void install_control_signal()
 		sigaction(control_signal(), &action, NULL);
 	});
 }
-
-// The kit's waits run with cancellation off: a killed thread leaves them
-// through its own code (pthread_exit), never from inside a signal.
-struct NoCancel {
-	int previous;
-	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
-	~NoCancel() { pthread_setcancelstate(previous, NULL); }
-};
 
 bool is_killed(const ThreadRecord* record)
 {
@@ -280,6 +273,26 @@ RecordRef find_record(thread_id thread)
 	return record;
 }
 
+// A thread of this team that has not ended, its record's lock held by
+// guard; record is NULL for any other id.
+struct LiveThread {
+	RecordRef record;
+	std::unique_lock<std::mutex> guard;
+};
+
+LiveThread live_thread(thread_id thread)
+{
+	LiveThread live{find_record(thread), {}};
+	if (live.record == NULL)
+		return live;
+	live.guard = std::unique_lock<std::mutex>(live.record->lock);
+	if (live.record->exited) {
+		live.guard.unlock();
+		live.record = NULL;
+	}
+	return live;
+}
+
 struct StartInfo {
 	RecordRef record;
 	std::mutex lock;
@@ -394,11 +407,9 @@ thread_id spawn_thread(thread_func function, const char* name, int32 priority, v
 
 status_t resume_thread(thread_id thread)
 {
-	RecordRef record = find_record(thread);
+	LiveThread live = live_thread(thread);
+	ThreadRecord* record = live.record.get();
 	if (record == NULL)
-		return B_BAD_THREAD_ID;
-	std::lock_guard<std::mutex> guard(record->lock);
-	if (record->exited)
 		return B_BAD_THREAD_ID;
 	if (!record->started) {
 		record->started = true;
@@ -413,20 +424,17 @@ status_t resume_thread(thread_id thread)
 
 status_t suspend_thread(thread_id thread)
 {
-	RecordRef record = find_record(thread);
+	LiveThread live = live_thread(thread);
+	ThreadRecord* record = live.record.get();
 	if (record == NULL)
 		return B_BAD_THREAD_ID;
-	{
-		std::lock_guard<std::mutex> guard(record->lock);
-		if (record->exited)
-			return B_BAD_THREAD_ID;
-		// Not started yet: suspended already.
-		if (!record->started)
-			return B_OK;
-		if (!record->hasHandle)
-			return B_BAD_THREAD_ID;
-		__atomic_store_n(&record->suspended, 1, __ATOMIC_RELEASE);
-	}
+	// Not started yet: suspended already.
+	if (!record->started)
+		return B_OK;
+	if (!record->hasHandle)
+		return B_BAD_THREAD_ID;
+	__atomic_store_n(&record->suspended, 1, __ATOMIC_RELEASE);
+	live.guard.unlock();
 	install_control_signal();
 	if (thread == this_thread_id()) {
 		on_control_signal(0);
@@ -441,25 +449,22 @@ status_t kill_thread(thread_id thread)
 {
 	if (thread == this_thread_id())
 		exit_thread(B_INTERRUPTED);
-	RecordRef record = find_record(thread);
+	LiveThread live = live_thread(thread);
+	ThreadRecord* record = live.record.get();
 	if (record == NULL)
 		return B_BAD_THREAD_ID;
-	{
-		std::lock_guard<std::mutex> guard(record->lock);
-		if (record->exited)
-			return B_BAD_THREAD_ID;
-		// Only a thread this layer started can be stopped from outside.
-		if (!record->spawned || !record->hasHandle)
-			return B_NOT_ALLOWED;
-		__atomic_store_n(&record->killed, true, __ATOMIC_RELEASE);
-		record->exitValue = B_INTERRUPTED;
-		record->changed.notify_all();
-		if (!record->started)
-			return B_OK;
-		// Outside the kit's waits it ends at its next cancellation point (a
-		// blocking call).
-		pthread_cancel(record->handle);
-	}
+	// Only a thread this layer started can be stopped from outside.
+	if (!record->spawned || !record->hasHandle)
+		return B_NOT_ALLOWED;
+	__atomic_store_n(&record->killed, true, __ATOMIC_RELEASE);
+	record->exitValue = B_INTERRUPTED;
+	record->changed.notify_all();
+	if (!record->started)
+		return B_OK;
+	// Outside the kit's waits it ends at its next cancellation point (a
+	// blocking call).
+	pthread_cancel(record->handle);
+	live.guard.unlock();
 	// In the kit's waits it ends at once: woken where it sleeps.
 	__atomic_store_n(&record->suspended, 0, __ATOMIC_RELEASE);
 	syscall(SYS_futex, &record->suspended, FUTEX_WAKE, INT_MAX, NULL, NULL, 0);
@@ -550,11 +555,9 @@ status_t rename_thread(thread_id thread, const char* name)
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
-	RecordRef record = find_record(thread);
+	LiveThread live = live_thread(thread);
+	ThreadRecord* record = live.record.get();
 	if (record == NULL)
-		return B_BAD_THREAD_ID;
-	std::lock_guard<std::mutex> guard(record->lock);
-	if (record->exited)
 		return B_BAD_THREAD_ID;
 	strncpy(record->name, name, B_OS_NAME_LENGTH - 1);
 	record->name[B_OS_NAME_LENGTH - 1] = '\0';
@@ -566,11 +569,9 @@ status_t rename_thread(thread_id thread, const char* name)
 
 status_t set_thread_priority(thread_id thread, int32 priority)
 {
-	RecordRef record = find_record(thread);
+	LiveThread live = live_thread(thread);
+	ThreadRecord* record = live.record.get();
 	if (record == NULL)
-		return B_BAD_THREAD_ID;
-	std::lock_guard<std::mutex> guard(record->lock);
-	if (record->exited)
 		return B_BAD_THREAD_ID;
 	int32 previous = record->priority;
 	record->priority = std::max<int32>(0, std::min<int32>(priority, B_REAL_TIME_PRIORITY));

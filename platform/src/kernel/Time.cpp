@@ -11,13 +11,24 @@
 
 namespace {
 
-// A killed thread leaves these sleeps through its own code, never from
-// inside a signal (ThreadControl.h).
-struct NoCancel {
-	int previous;
-	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
-	~NoCancel() { pthread_setcancelstate(previous, NULL); }
-};
+// Sleeps until the time on the system clock. A kill ends the thread here;
+// another signal ends the sleep only when canInterrupt.
+status_t sleep_until(bigtime_t until, bool canInterrupt)
+{
+	struct timespec when;
+	when.tv_sec = (time_t)(until / 1000000);
+	when.tv_nsec = (long)(until % 1000000) * 1000;
+	BPrivate::NoCancel noCancel;
+	while (true) {
+		int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, NULL);
+		if (result == 0)
+			return B_OK;
+		if (result != EINTR)
+			return B_ERROR;
+		if (!BPrivate::interruption_is_internal() && canInterrupt)
+			return B_INTERRUPTED;
+	}
+}
 
 } // namespace
 
@@ -31,19 +42,7 @@ status_t snooze_etc(bigtime_t microseconds, int timeBase, uint32 flags)
 		until = microseconds;
 	if ((flags & B_CAN_INTERRUPT) == 0)
 		return snooze_until(until, timeBase);
-	struct timespec when;
-	when.tv_sec = (time_t)(until / 1000000);
-	when.tv_nsec = (long)(until % 1000000) * 1000;
-	NoCancel noCancel;
-	while (true) {
-		int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, NULL);
-		if (result == 0)
-			return B_OK;
-		if (result != EINTR)
-			return B_ERROR;
-		if (!BPrivate::interruption_is_internal())
-			return B_INTERRUPTED;
-	}
+	return sleep_until(until, true);
 }
 
 status_t snooze_until(bigtime_t time, int timeBase)
@@ -52,19 +51,7 @@ status_t snooze_until(bigtime_t time, int timeBase)
 		return B_BAD_VALUE;
 	if (time < 0)
 		time = 0;
-	struct timespec when;
-	when.tv_sec = (time_t)(time / 1000000);
-	when.tv_nsec = (long)(time % 1000000) * 1000;
-	NoCancel noCancel;
-	while (true) {
-		int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &when, NULL);
-		if (result == 0)
-			return B_OK;
-		if (result != EINTR)
-			return B_ERROR;
-		// A kill ends the thread here; any other signal does not end the sleep.
-		BPrivate::interruption_is_internal();
-	}
+	return sleep_until(time, false);
 }
 
 uint32 real_time_clock()

@@ -191,7 +191,7 @@ TableLock::~TableLock()
 
 void TableLock::Lock()
 {
-	if (fLocked)
+	if (fLocked || fTable == NULL)
 		return;
 	int result = pthread_mutex_lock(&fTable->lock);
 	// Whoever held it died: every update under the lock leaves the table
@@ -223,14 +223,19 @@ SharedOwner this_team()
 	return SharedOwner{(team_id)pid, sStart};
 }
 
-bool find_owner(team_id team, SharedOwner* owner)
+bool is_users_team(team_id team)
 {
 	if (team <= 0)
 		return false;
 	char path[64];
 	snprintf(path, sizeof(path), "/proc/%d", (int)team);
 	struct stat info;
-	if (stat(path, &info) != 0 || info.st_uid != getuid())
+	return stat(path, &info) == 0 && info.st_uid == getuid();
+}
+
+bool find_owner(team_id team, SharedOwner* owner)
+{
+	if (!is_users_team(team))
 		return false;
 	owner->team = team;
 	owner->start = start_time_of((pid_t)team);
@@ -280,6 +285,12 @@ void copy_name(char* to, const char* name)
 {
 	strncpy(to, name != NULL ? name : "", B_OS_NAME_LENGTH - 1);
 	to[B_OS_NAME_LENGTH - 1] = '\0';
+}
+
+int create_object_file(const char* name)
+{
+	unlinkat(sFolder, name, 0);
+	return openat(sFolder, name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 status_t futex_wait(uint32* word, uint32 expected, bigtime_t deadline)

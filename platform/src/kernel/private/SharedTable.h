@@ -82,6 +82,7 @@ SharedTable* shared_table(status_t* status);
 int kernel_folder();
 
 // Holds the table's lock; a team that died holding it leaves it usable.
+// Of a NULL table it holds nothing.
 class TableLock {
 public:
 	explicit TableLock(SharedTable* table);
@@ -98,6 +99,8 @@ private:
 };
 
 SharedOwner this_team();
+// A live process of the user's.
+bool is_users_team(team_id team);
 // The owner record of a live team of the user's; false for any other.
 bool find_owner(team_id team, SharedOwner* owner);
 bool owner_alive(const SharedOwner& owner);
@@ -105,6 +108,11 @@ bool owner_alive(const SharedOwner& owner);
 void sweep_dead_teams(SharedTable* table);
 
 void copy_name(char* to, const char* name);
+
+// Makes a port's or an area's file in kernel_folder() anew, only the user's,
+// first removing one a team that died with the table's lock held left there.
+// -1 with errno when it cannot be made.
+int create_object_file(const char* name);
 
 // Sleeps while *word is expected, until the absolute deadline (system_time(),
 // or B_INFINITE_TIMEOUT). B_OK when woken (or the word had changed),

@@ -3,6 +3,8 @@
 
 #include <OS.h>
 
+#include <pthread.h>
+
 namespace BPrivate {
 
 // For a wait of the kernel kit that a signal interrupted: ends the calling
@@ -12,6 +14,15 @@ bool interruption_is_internal();
 
 // What get_thread_info shows while the calling thread waits in the kit.
 void set_waiting_state(thread_state state, sem_id sem);
+
+// The kit's waits and sleeps run with cancellation off: a killed thread
+// leaves them through its own code (pthread_exit), never from inside a
+// signal.
+struct NoCancel {
+	int previous;
+	NoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &previous); }
+	~NoCancel() { pthread_setcancelstate(previous, NULL); }
+};
 
 } // namespace BPrivate
 
