@@ -1063,6 +1063,12 @@ static inline BRect normalized(BRect r)
 	return r;
 }
 
+// The rectangle of the ellipse about center with the radii given.
+static inline BRect ellipse_frame(BPoint center, float xRadius, float yRadius)
+{
+	return BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius);
+}
+
 // Points as a picture records them, each x before its y.
 static void record_points(PictureOp* op, const BPoint* points, int32 count)
 {
@@ -1267,8 +1273,7 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
-	StrokeEllipse(
-	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+	StrokeEllipse(ellipse_frame(center, xRadius, yRadius), p);
 }
 
 void BView::StrokeEllipse(BRect rect, pattern p)
@@ -1290,8 +1295,7 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 
 void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
-	FillEllipse(
-	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+	FillEllipse(ellipse_frame(center, xRadius, yRadius), p);
 }
 
 void BView::FillEllipse(BRect rect, pattern p)
@@ -1353,8 +1357,7 @@ void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect, pattern p)
 void BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
                       pattern p)
 {
-	StrokeArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
-	          startAngle, arcAngle, p);
+	StrokeArc(ellipse_frame(center, xRadius, yRadius), startAngle, arcAngle, p);
 }
 
 void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
@@ -1378,8 +1381,7 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 void BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
                     pattern p)
 {
-	FillArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
-	        startAngle, arcAngle, p);
+	FillArc(ellipse_frame(center, xRadius, yRadius), startAngle, arcAngle, p);
 }
 
 void BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
