@@ -419,10 +419,9 @@ TEST_F(DrawingPiecesTest, GetClippingRegionAnswersTheConstraintWithinTheView)
 
 // #pragma mark - BPicture
 
-BPicture* record_sample(BView* v)
+// A sample of every kind of instruction a picture keeps.
+void draw_sample(BView* v)
 {
-	BPicture* picture = new BPicture;
-	v->BeginPicture(picture);
 	v->SetHighColor(kRed);
 	v->SetLowColor(kBlue);
 	v->FillRoundRect(BRect(2, 2, 30, 20), 5, 5, B_MIXED_COLORS);
@@ -440,6 +439,13 @@ BPicture* record_sample(BView* v)
 	v->ConstrainClippingRegion(&region);
 	v->FillRect(BRect(60, 30, 90, 35));
 	v->DrawString("Be", BPoint(70, 60));
+}
+
+BPicture* record_sample(BView* v)
+{
+	BPicture* picture = new BPicture;
+	v->BeginPicture(picture);
+	draw_sample(v);
 	v->EndPicture();
 	return picture;
 }
@@ -458,23 +464,7 @@ TEST_F(DrawingPiecesTest, RecordingDrawsNothingAndReplayDrawsItAll)
 		BPicture* again = record_sample(v);
 		delete again;
 		// The same calls without a picture around them.
-		v->SetHighColor(kRed);
-		v->SetLowColor(kBlue);
-		v->FillRoundRect(BRect(2, 2, 30, 20), 5, 5, B_MIXED_COLORS);
-		v->StrokeArc(BRect(5, 25, 40, 45), 30, 250);
-		BPoint curve[4] = {BPoint(0, 50), BPoint(20, 30), BPoint(40, 70), BPoint(60, 50)};
-		v->FillBezier(curve);
-		BShape shape;
-		shape.MoveTo(BPoint(45, 5));
-		BPoint control[3] = {BPoint(60, 0), BPoint(70, 20), BPoint(55, 25)};
-		shape.BezierTo(control);
-		shape.Close();
-		v->StrokeShape(&shape);
-		BRegion region(BRect(0, 0, 99, 99));
-		region.Exclude(BRect(70, 0, 75, 99));
-		v->ConstrainClippingRegion(&region);
-		v->FillRect(BRect(60, 30, 90, 35));
-		v->DrawString("Be", BPoint(70, 60));
+		draw_sample(v);
 	});
 	EXPECT_GT(count_lit(direct), 500);
 	EXPECT_SAME_PICTURE(direct, replayed);

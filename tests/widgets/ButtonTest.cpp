@@ -17,6 +17,7 @@
 
 #include <math.h>
 
+#include "ControlTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -25,23 +26,9 @@ namespace {
 
 const uint32 kPressed = 'prss';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
 // #pragma mark - Preferred size
-
-struct SizeCase {
-	const char* name;
-	float ascent;
-	float descent;
-	const char* label;
-	float height;
-};
 
 class ButtonSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
@@ -49,10 +36,7 @@ TEST_P(ButtonSizeTest, PreferredSizeFollowsTheFontAndTheLabel)
 {
 	const SizeCase& c = GetParam();
 	BButton button(BRect(0, 0, 10, 10), "button", c.label, new BMessage(kPressed));
-	BFont font;
-	button.GetFont(&font);
-	BPrivate::set_font_metrics_override(&font, c.ascent, c.descent, 1);
-	button.SetFont(&font);
+	set_font_metrics(&button, c.ascent, c.descent);
 
 	float width = 0, height = 0;
 	button.GetPreferredSize(&width, &height);
@@ -71,9 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, ButtonSizeTest,
                                            SizeCase{"FractionalSumRoundsUp", 16, 5.5, "OK", 34},
                                            SizeCase{"SmallFractions", 10.2f, 2.1f, "", 25},
                                            SizeCase{"NoHeight", 0, 0, "Go", 12}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-	                         return info.param.name;
-                         });
+                         case_name<SizeCase>);
 
 TEST(ButtonSize, ShortLabelsGetTheMinimumWidthAndLongOnesTheirOwn)
 {

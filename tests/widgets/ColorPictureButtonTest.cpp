@@ -17,6 +17,7 @@
 
 #include <math.h>
 
+#include "ControlTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -25,13 +26,7 @@ namespace {
 
 const uint32 kPicked = 'pick';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
 rgb_color rgb(uint8 r, uint8 g, uint8 b)
 {
@@ -39,69 +34,16 @@ rgb_color rgb(uint8 r, uint8 g, uint8 b)
 	return c;
 }
 
-class ControlWindowTest : public ::testing::Test {
+class ControlWindowTest : public PanelWindowTest {
 protected:
-	void SetUp() override
-	{
-		fWindow = open_window(BRect(100, 50, 499, 349));
-		ASSERT_NE(nullptr, fWindow);
-		ASSERT_TRUE(fWindow->Lock());
-		fPanel = new BView(fWindow->Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
-		fPanel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-		fWindow->AddChild(fPanel);
-		fWindow->Unlock();
-	}
+	ControlWindowTest() : PanelWindowTest(BRect(100, 50, 499, 349)) {}
 	void TearDown() override
 	{
-		close_window(fWindow);
+		PanelWindowTest::TearDown();
 		BPrivate::set_color_control_depth(32);
 	}
 
-	BPoint InWindow(BView* view, BPoint point)
-	{
-		fWindow->Lock();
-		BPoint where = view->ConvertToScreen(point);
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		return where;
-	}
-	rgb_color PixelOf(BView* view, BPoint point)
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		BPoint where = InWindow(view, point);
-		return pixel_at(fWindow, (int32)where.x, (int32)where.y);
-	}
-	void Press(BView* view, BPoint where, bool down)
-	{
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, InWindow(view, where),
-		                                       down ? B_PRIMARY_MOUSE_BUTTON : 0, down));
-	}
-	void Drag(BView* view, BPoint where)
-	{
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, InWindow(view, where),
-		                                             B_PRIMARY_MOUSE_BUTTON));
-	}
-	void Click(BView* view, BPoint where)
-	{
-		Press(view, where, true);
-		Press(view, where, false);
-	}
-	int32 ValueOf(BControl* control)
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		fWindow->Lock();
-		int32 value = control->Value();
-		fWindow->Unlock();
-		return value;
-	}
-	size_t Picks()
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		return fWindow->Received().Count(kPicked);
-	}
-
-	RecordingWindow* fWindow = nullptr;
-	BView* fPanel = nullptr;
+	size_t Picks() { return Count(kPicked); }
 };
 
 // #pragma mark - BColorControl
@@ -136,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"UnknownLayoutIsWide", (color_control_layout)5, 8, 257, 65},
                       LayoutCase{"NoCellSizeIsOnePixel", B_CELLS_16x16, 0, 17, 17},
                       LayoutCase{"NaNCellSizeIsOnePixel", B_CELLS_16x16, NAN, 17, 17}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    case_name<LayoutCase>);
 
 TEST(ColorControlValue, TheValueIsTheColourPackedWithoutAlpha)
 {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -29,23 +30,9 @@ namespace {
 
 const uint32 kToggled = 'tggl';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
 // #pragma mark - Preferred size
-
-struct SizeCase {
-	const char* name;
-	float ascent;
-	float descent;
-	const char* label;
-	float height;
-};
 
 class MarkSizeTest : public ::testing::TestWithParam<SizeCase> {};
 
@@ -55,10 +42,7 @@ TEST_P(MarkSizeTest, PreferredSizeFitsTheMarkAndTheLabel)
 	BCheckBox box(BRect(0, 0, 10, 10), "box", c.label, NULL);
 	BRadioButton radio(BRect(0, 0, 10, 10), "radio", c.label, NULL);
 	for (BControl* control : {(BControl*)&box, (BControl*)&radio}) {
-		BFont font;
-		control->GetFont(&font);
-		BPrivate::set_font_metrics_override(&font, c.ascent, c.descent, 1);
-		control->SetFont(&font);
+		set_font_metrics(control, c.ascent, c.descent);
 		float width = 0, height = 0;
 		control->GetPreferredSize(&width, &height);
 		EXPECT_EQ(c.height, height);
@@ -73,22 +57,18 @@ INSTANTIATE_TEST_SUITE_P(Fonts, MarkSizeTest,
                                            SizeCase{"FractionsRoundUp", 10.2f, 2.1f, "Wrap", 17},
                                            SizeCase{"TinyFontKeepsTheMark", 4, 1, "x", 15},
                                            SizeCase{"NoLabel", 9, 3, "", 16}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-	                         return info.param.name;
-                         });
+                         case_name<SizeCase>);
 
 // #pragma mark - In a window
 
-class MarkWindowTest : public ::testing::Test {
+class MarkWindowTest : public PanelWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 50, 399, 249));
-		ASSERT_NE(nullptr, fWindow);
+		PanelWindowTest::SetUp();
+		if (HasFatalFailure())
+			return;
 		ASSERT_TRUE(fWindow->Lock());
-		fPanel = new BView(fWindow->Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
-		fPanel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-		fWindow->AddChild(fPanel);
 		fBox = new BCheckBox(BRect(10, 10, 120, 25), "box", "Sound", new BMessage(kToggled));
 		fPanel->AddChild(fBox);
 		for (int i = 0; i < 3; i++) {
@@ -101,32 +81,13 @@ protected:
 		fWindow->Unlock();
 	}
 
-	void TearDown() override { close_window(fWindow); }
-
+	// A click on the mark.
 	void Click(BControl* control, BPoint offset = BPoint(5, 7))
 	{
-		fWindow->Lock();
-		BPoint where = control->ConvertToScreen(offset);
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, where, B_PRIMARY_MOUSE_BUTTON, true));
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, where, 0, false));
+		PanelWindowTest::Click(control, offset);
 	}
 
-	int32 ValueOf(BControl* control)
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		fWindow->Lock();
-		int32 value = control->Value();
-		fWindow->Unlock();
-		return value;
-	}
-
-	size_t Messages()
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		return fWindow->Received().Count(kToggled);
-	}
+	size_t Messages() { return Count(kToggled); }
 
 	// The mark's 13 pixels square, one letter a pixel: W white, B the
 	// panel, 1, 2 and 4 the panel darkened by that tint, L lightened once,
@@ -165,8 +126,6 @@ protected:
 		return text;
 	}
 
-	RecordingWindow* fWindow = nullptr;
-	BView* fPanel = nullptr;
 	BCheckBox* fBox = nullptr;
 	BRadioButton* fRadios[3] = {};
 };

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -30,47 +31,9 @@ const uint32 kChanged = 'chng';
 const uint32 kMoving = 'movg';
 const rgb_color kWhite = {255, 255, 255, 255};
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessEnvironment);
 
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-class PanelTest : public ::testing::Test {
-protected:
-	void SetUp() override
-	{
-		fWindow = open_window(BRect(100, 50, 399, 249));
-		ASSERT_NE(nullptr, fWindow);
-		ASSERT_TRUE(fWindow->Lock());
-		fPanel = new BView(fWindow->Bounds(), "panel", B_FOLLOW_ALL, B_WILL_DRAW);
-		fPanel->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-		fWindow->AddChild(fPanel);
-		fWindow->Unlock();
-	}
-	void TearDown() override { close_window(fWindow); }
-
-	// A point of a view, in the window's coordinates.
-	BPoint InWindow(BView* view, BPoint point)
-	{
-		fWindow->Lock();
-		BPoint where = view->ConvertToScreen(point);
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		return where;
-	}
-	rgb_color PixelOf(BView* view, BPoint point)
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		BPoint where = InWindow(view, point);
-		return pixel_at(fWindow, (int32)where.x, (int32)where.y);
-	}
-
-	RecordingWindow* fWindow = nullptr;
-	BView* fPanel = nullptr;
-};
+using PanelTest = PanelWindowTest;
 
 // #pragma mark - BStatusBar
 
@@ -142,11 +105,12 @@ TEST_P(StatusBarFillTest, TheBarFillsInProportionToTheValue)
 	                       PixelOf(bar, BPoint(1, middle))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StatusBarFillTest,
-    ::testing::Values(FillCase{"Empty", 0, 100, 0}, FillCase{"Quarter", 25, 100, 24},
-                      FillCase{"HalfOfAnotherMaximum", 5, 10, 48}, FillCase{"Full", 100, 100, 96}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, StatusBarFillTest,
+                         ::testing::Values(FillCase{"Empty", 0, 100, 0},
+                                           FillCase{"Quarter", 25, 100, 24},
+                                           FillCase{"HalfOfAnotherMaximum", 5, 10, 48},
+                                           FillCase{"Full", 100, 100, 96}),
+                         case_name<FillCase>);
 
 TEST_F(StatusBarTest, UpdateAndResetMessagesReachTheBar)
 {
@@ -232,29 +196,9 @@ protected:
 		fWindow->Unlock();
 	}
 
-	int32 Value()
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		fWindow->Lock();
-		int32 value = fSlider->Value();
-		fWindow->Unlock();
-		return value;
-	}
-	size_t Count(uint32 what)
-	{
-		EXPECT_TRUE(fWindow->Sync());
-		return fWindow->Received().Count(what);
-	}
-	void Press(BPoint where, bool down)
-	{
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, InWindow(fSlider, where),
-		                                       down ? B_PRIMARY_MOUSE_BUTTON : 0, down));
-	}
-	void Drag(BPoint where)
-	{
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, InWindow(fSlider, where),
-		                                             B_PRIMARY_MOUSE_BUTTON));
-	}
+	int32 Value() { return ValueOf(fSlider); }
+	void Press(BPoint where, bool down) { PanelTest::Press(fSlider, where, down); }
+	void Drag(BPoint where) { PanelTest::Drag(fSlider, where); }
 
 	BSlider* fSlider = nullptr;
 	BRect fBar;

@@ -17,37 +17,29 @@ void BCheckBox::Draw(BRect)
 	BRect box = BPrivate::mark_frame(Bounds());
 	bool enabled = IsEnabled();
 	rgb_color base = ViewColor();
-	rgb_color white = {255, 255, 255, 255};
+	BPrivate::MarkRim rim = BPrivate::mark_rim(base, enabled);
 
-	// A box sunk into the panel: shaded above and to the left, lit below
-	// and to the right, with a dark inner rim.
+	// A box sunk into the panel, with a dark inner rim.
 	BeginLineArray(8);
-	AddLine(box.LeftBottom(), box.LeftTop(), tint_color(base, B_DARKEN_1_TINT));
-	AddLine(box.LeftTop(), box.RightTop(), tint_color(base, B_DARKEN_1_TINT));
-	AddLine(box.RightTop() + BPoint(0, 1), box.RightBottom(), enabled ? white : base);
-	AddLine(box.RightBottom(), box.LeftBottom() + BPoint(1, 0), enabled ? white : base);
-	BRect rim = box.InsetByCopy(1, 1);
-	rgb_color dark = tint_color(base, enabled ? B_DARKEN_4_TINT : B_DARKEN_2_TINT);
-	AddLine(rim.LeftBottom(), rim.LeftTop(), dark);
-	AddLine(rim.LeftTop(), rim.RightTop(), dark);
-	AddLine(rim.RightTop() + BPoint(0, 1), rim.RightBottom(), base);
-	AddLine(rim.RightBottom(), rim.LeftBottom() + BPoint(1, 0), base);
+	AddLine(box.LeftBottom(), box.LeftTop(), rim.outerShade);
+	AddLine(box.LeftTop(), box.RightTop(), rim.outerShade);
+	AddLine(box.RightTop() + BPoint(0, 1), box.RightBottom(), rim.outerLight);
+	AddLine(box.RightBottom(), box.LeftBottom() + BPoint(1, 0), rim.outerLight);
+	BRect inner = box.InsetByCopy(1, 1);
+	AddLine(inner.LeftBottom(), inner.LeftTop(), rim.innerShade);
+	AddLine(inner.LeftTop(), inner.RightTop(), rim.innerShade);
+	AddLine(inner.RightTop() + BPoint(0, 1), inner.RightBottom(), rim.innerLight);
+	AddLine(inner.RightBottom(), inner.LeftBottom() + BPoint(1, 0), rim.innerLight);
 	EndLineArray();
 
 	BRect face = box.InsetByCopy(2, 2);
-	if (!enabled)
-		SetHighColor(tint_color(base, B_LIGHTEN_1_TINT));
-	else if (fOutlined)
-		SetHighColor(tint_color(base, B_DARKEN_1_TINT));
-	else
-		SetHighColor(white);
+	SetHighColor(BPrivate::mark_face_color(base, enabled, fOutlined));
 	FillRect(face);
 
 	if (Value() != B_CONTROL_OFF) {
 		// A cross two pixels thick.
 		BRect mark = face.InsetByCopy(1, 1);
-		SetHighColor(enabled ? tint_color(base, B_DARKEN_4_TINT)
-		                     : tint_color(base, B_DISABLED_MARK_TINT));
+		SetHighColor(BPrivate::mark_color(base, enabled));
 		StrokeLine(mark.LeftTop(), mark.RightBottom() - BPoint(1, 0));
 		StrokeLine(mark.LeftTop() + BPoint(1, 0), mark.RightBottom());
 		StrokeLine(mark.LeftBottom(), mark.RightTop() - BPoint(1, 0));
@@ -68,10 +60,7 @@ void BCheckBox::MouseDown(BPoint where)
 		return;
 	(void)where;
 	SetTracking(true);
-	fOutlined = true;
-	Invalidate();
-	// The rest of the press comes here wherever the pointer goes.
-	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
+	BPrivate::press_mark(this, &fOutlined);
 }
 
 void BCheckBox::MessageReceived(BMessage* message)
@@ -94,8 +83,7 @@ void BCheckBox::MouseUp(BPoint where)
 	if (!IsTracking())
 		return;
 	SetTracking(false);
-	fOutlined = false;
-	if (Bounds().Contains(where) && IsEnabled()) {
+	if (BPrivate::release_mark(this, where, &fOutlined)) {
 		SetValue(Value() == B_CONTROL_OFF ? B_CONTROL_ON : B_CONTROL_OFF);
 		Invoke();
 	}
@@ -108,11 +96,7 @@ void BCheckBox::MouseMoved(BPoint where, uint32 code, const BMessage* dragMessag
 		BControl::MouseMoved(where, code, dragMessage);
 		return;
 	}
-	bool inside = Bounds().Contains(where);
-	if (inside != fOutlined) {
-		fOutlined = inside;
-		Invalidate();
-	}
+	BPrivate::follow_mark(this, where, &fOutlined);
 }
 
 void BCheckBox::DetachedFromWindow()

@@ -17,31 +17,24 @@ void BRadioButton::Draw(BRect)
 	BRect circle = BPrivate::mark_frame(Bounds());
 	bool enabled = IsEnabled();
 	rgb_color base = ViewColor();
-	rgb_color white = {255, 255, 255, 255};
+	BPrivate::MarkRim rim = BPrivate::mark_rim(base, enabled);
 
-	// A round well: its rim shaded above and to the left, lit below and to
-	// the right, with a dark inner ring.
+	// A round well: its rim sunk into the panel, with a dark inner ring.
 	BRect face = circle.InsetByCopy(2, 2);
-	if (!enabled)
-		SetHighColor(tint_color(base, B_LIGHTEN_1_TINT));
-	else if (fOutlined)
-		SetHighColor(tint_color(base, B_DARKEN_1_TINT));
-	else
-		SetHighColor(white);
+	SetHighColor(BPrivate::mark_face_color(base, enabled, fOutlined));
 	FillEllipse(face);
-	SetHighColor(tint_color(base, B_DARKEN_1_TINT));
+	SetHighColor(rim.outerShade);
 	StrokeArc(circle, 45, 180);
-	SetHighColor(enabled ? white : base);
+	SetHighColor(rim.outerLight);
 	StrokeArc(circle, 225, 180);
 	BRect ring = circle.InsetByCopy(1, 1);
-	SetHighColor(tint_color(base, enabled ? B_DARKEN_4_TINT : B_DARKEN_2_TINT));
+	SetHighColor(rim.innerShade);
 	StrokeArc(ring, 45, 180);
-	SetHighColor(base);
+	SetHighColor(rim.innerLight);
 	StrokeArc(ring, 225, 180);
 
 	if (Value() != B_CONTROL_OFF) {
-		SetHighColor(enabled ? tint_color(base, B_DARKEN_4_TINT)
-		                     : tint_color(base, B_DISABLED_MARK_TINT));
+		SetHighColor(BPrivate::mark_color(base, enabled));
 		FillEllipse(circle.InsetByCopy(4, 4));
 	}
 
@@ -59,10 +52,7 @@ void BRadioButton::MouseDown(BPoint where)
 		return;
 	(void)where;
 	SetTracking(true);
-	fOutlined = true;
-	Invalidate();
-	// The rest of the press comes here wherever the pointer goes.
-	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
+	BPrivate::press_mark(this, &fOutlined);
 }
 
 void BRadioButton::MessageReceived(BMessage* message)
@@ -93,10 +83,9 @@ void BRadioButton::MouseUp(BPoint where)
 	if (!IsTracking())
 		return;
 	SetTracking(false);
-	fOutlined = false;
 	// A radio button the user clicks is on: clicking it again does not
 	// turn it off.
-	if (Bounds().Contains(where) && IsEnabled()) {
+	if (BPrivate::release_mark(this, where, &fOutlined)) {
 		SetValue(B_CONTROL_ON);
 		Invoke();
 	}
@@ -109,11 +98,7 @@ void BRadioButton::MouseMoved(BPoint where, uint32 code, const BMessage* dragMes
 		BControl::MouseMoved(where, code, dragMessage);
 		return;
 	}
-	bool inside = Bounds().Contains(where);
-	if (inside != fOutlined) {
-		fOutlined = inside;
-		Invalidate();
-	}
+	BPrivate::follow_mark(this, where, &fOutlined);
 }
 
 void BRadioButton::DetachedFromWindow()

@@ -1063,6 +1063,35 @@ static inline BRect normalized(BRect r)
 	return r;
 }
 
+// The rectangle of the ellipse about center with the radii given.
+static inline BRect ellipse_frame(BPoint center, float xRadius, float yRadius)
+{
+	return BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius);
+}
+
+// Points as a picture records them, each x before its y.
+static void record_points(PictureOp* op, const BPoint* points, int32 count)
+{
+	for (int32 i = 0; i < count; i++)
+		op->numbers.insert(op->numbers.end(), {points[i].x, points[i].y});
+}
+
+// An arc of the ellipse in rect, flattened into points.
+static std::vector<BPoint> arc_figure(BRect rect, float startAngle, float arcAngle)
+{
+	std::vector<BPoint> figure;
+	BPrivate::append_arc(rect, startAngle, arcAngle, &figure);
+	return figure;
+}
+
+// A cubic curve, flattened into points from its first control point.
+static std::vector<BPoint> bezier_figure(const BPoint* controlPoints)
+{
+	std::vector<BPoint> figure = {controlPoints[0]};
+	BPrivate::append_bezier(controlPoints, &figure);
+	return figure;
+}
+
 void BView::StrokeLine(BPoint toPoint, pattern p)
 {
 	StrokeLine(fData->state.pen, toPoint, p);
@@ -1076,10 +1105,7 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		return;
 	}
 	if (fData->state.penSize >= 1.5f) {
-		Path path;
-		path.figures.push_back({start, end});
-		path.closed.push_back(false);
-		_DrawPath(path, false, p);
+		_DrawPath(Path({start, end}, false), false, p);
 		return;
 	}
 	if (!_PrepareDraw())
@@ -1139,11 +1165,9 @@ void BView::StrokeRect(BRect rect, pattern p)
 		return;
 	}
 	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
-		Path path;
-		path.figures.push_back(
-		    {rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()});
-		path.closed.push_back(true);
-		_DrawPath(path, false, p);
+		_DrawPath(
+		    Path({rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()}, true),
+		    false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
@@ -1194,8 +1218,7 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	}
 	if (fData->state.penSize >= 1.5f) {
 		// The four corners' quarters, joined by the sides.
-		Path path;
-		path.figures.emplace_back();
+		Path path({}, true);
 		BRect corners[4] = {
 		    BRect(rect.right - 2 * rx, rect.top, rect.right, rect.top + 2 * ry),
 		    BRect(rect.left, rect.top, rect.left + 2 * rx, rect.top + 2 * ry),
@@ -1203,7 +1226,6 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 		    BRect(rect.right - 2 * rx, rect.bottom - 2 * ry, rect.right, rect.bottom)};
 		for (int i = 0; i < 4; i++)
 			BPrivate::append_arc(corners[i], 90 * i, 90, &path.figures.back());
-		path.closed.push_back(true);
 		_DrawPath(path, false, p);
 		return;
 	}
@@ -1251,8 +1273,7 @@ void BView::FillRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 
 void BView::StrokeEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
-	StrokeEllipse(
-	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+	StrokeEllipse(ellipse_frame(center, xRadius, yRadius), p);
 }
 
 void BView::StrokeEllipse(BRect rect, pattern p)
@@ -1262,11 +1283,7 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 		return;
 	}
 	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
-		Path path;
-		path.figures.emplace_back();
-		BPrivate::append_arc(rect, 0, 360, &path.figures.back());
-		path.closed.push_back(true);
-		_DrawPath(path, false, p);
+		_DrawPath(Path(arc_figure(rect, 0, 360), true), false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
@@ -1278,8 +1295,7 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 
 void BView::FillEllipse(BPoint center, float xRadius, float yRadius, pattern p)
 {
-	FillEllipse(
-	    BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius), p);
+	FillEllipse(ellipse_frame(center, xRadius, yRadius), p);
 }
 
 void BView::FillEllipse(BRect rect, pattern p)
@@ -1302,10 +1318,7 @@ void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 		return;
 	}
 	if (fData->state.penSize >= 1.5f) {
-		Path path;
-		path.figures.push_back({pt1, pt2, pt3});
-		path.closed.push_back(true);
-		_DrawPath(path, false, p);
+		_DrawPath(Path({pt1, pt2, pt3}, true), false, p);
 		return;
 	}
 	BPoint pen = fData->state.pen;
@@ -1344,8 +1357,7 @@ void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect, pattern p)
 void BView::StrokeArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
                       pattern p)
 {
-	StrokeArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
-	          startAngle, arcAngle, p);
+	StrokeArc(ellipse_frame(center, xRadius, yRadius), startAngle, arcAngle, p);
 }
 
 void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
@@ -1355,11 +1367,8 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 		return;
 	}
 	if (fData->state.penSize >= 1.5f && rect.IsValid() && arcAngle != 0) {
-		Path path;
-		path.figures.emplace_back();
-		BPrivate::append_arc(rect, startAngle, arcAngle, &path.figures.back());
-		path.closed.push_back(arcAngle >= 360 || arcAngle <= -360);
-		_DrawPath(path, false, p);
+		bool whole = arcAngle >= 360 || arcAngle <= -360;
+		_DrawPath(Path(arc_figure(rect, startAngle, arcAngle), whole), false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
@@ -1372,8 +1381,7 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 void BView::FillArc(BPoint center, float xRadius, float yRadius, float startAngle, float arcAngle,
                     pattern p)
 {
-	FillArc(BRect(center.x - xRadius, center.y - yRadius, center.x + xRadius, center.y + yRadius),
-	        startAngle, arcAngle, p);
+	FillArc(ellipse_frame(center, xRadius, yRadius), startAngle, arcAngle, p);
 }
 
 void BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
@@ -1433,15 +1441,10 @@ void BView::StrokeBezier(BPoint* controlPoints, pattern p)
 	if (controlPoints == NULL)
 		return;
 	if (PictureOp* op = _Record(BPrivate::kPicStrokeBezier, &p)) {
-		for (int i = 0; i < 4; i++)
-			op->numbers.insert(op->numbers.end(), {controlPoints[i].x, controlPoints[i].y});
+		record_points(op, controlPoints, 4);
 		return;
 	}
-	Path path;
-	path.figures.push_back({controlPoints[0]});
-	BPrivate::append_bezier(controlPoints, &path.figures.back());
-	path.closed.push_back(false);
-	_DrawPath(path, false, p);
+	_DrawPath(Path(bezier_figure(controlPoints), false), false, p);
 }
 
 void BView::FillBezier(BPoint* controlPoints, pattern p)
@@ -1449,15 +1452,10 @@ void BView::FillBezier(BPoint* controlPoints, pattern p)
 	if (controlPoints == NULL)
 		return;
 	if (PictureOp* op = _Record(BPrivate::kPicFillBezier, &p)) {
-		for (int i = 0; i < 4; i++)
-			op->numbers.insert(op->numbers.end(), {controlPoints[i].x, controlPoints[i].y});
+		record_points(op, controlPoints, 4);
 		return;
 	}
-	Path path;
-	path.figures.push_back({controlPoints[0]});
-	BPrivate::append_bezier(controlPoints, &path.figures.back());
-	path.closed.push_back(true);
-	_DrawPath(path, true, p);
+	_DrawPath(Path(bezier_figure(controlPoints), true), true, p);
 }
 
 void BView::StrokePolygon(const BPolygon* polygon, bool isClosed, pattern p)
@@ -1472,14 +1470,10 @@ void BView::StrokePolygon(const BPoint* pointArray, int32 numPoints, bool isClos
 		return;
 	if (PictureOp* op = _Record(BPrivate::kPicStrokePolygon, &p)) {
 		op->numbers.push_back(isClosed ? 1 : 0);
-		for (int32 i = 0; i < numPoints; i++)
-			op->numbers.insert(op->numbers.end(), {pointArray[i].x, pointArray[i].y});
+		record_points(op, pointArray, numPoints);
 		return;
 	}
-	Path path;
-	path.figures.emplace_back(pointArray, pointArray + numPoints);
-	path.closed.push_back(isClosed);
-	_DrawPath(path, false, p);
+	_DrawPath(Path({pointArray, pointArray + numPoints}, isClosed), false, p);
 }
 
 void BView::StrokePolygon(const BPoint* pointArray, int32 numPoints, BRect, bool isClosed,
@@ -1499,14 +1493,10 @@ void BView::FillPolygon(const BPoint* pointArray, int32 numPoints, pattern p)
 	if (pointArray == NULL || numPoints <= 0)
 		return;
 	if (PictureOp* op = _Record(BPrivate::kPicFillPolygon, &p)) {
-		for (int32 i = 0; i < numPoints; i++)
-			op->numbers.insert(op->numbers.end(), {pointArray[i].x, pointArray[i].y});
+		record_points(op, pointArray, numPoints);
 		return;
 	}
-	Path path;
-	path.figures.emplace_back(pointArray, pointArray + numPoints);
-	path.closed.push_back(true);
-	_DrawPath(path, true, p);
+	_DrawPath(Path({pointArray, pointArray + numPoints}, true), true, p);
 }
 
 void BView::FillPolygon(const BPoint* pointArray, int32 numPoints, BRect, pattern p)
@@ -1586,6 +1576,16 @@ private:
 	bool fRestartPending = false;
 };
 
+// The shape's figures, its curves flattened, and whether each is closed.
+void flatten_shape(BShape* shape, std::vector<std::vector<BPoint>>* figures,
+                   std::vector<bool>* closed)
+{
+	PathBuilder builder;
+	builder.Iterate(shape);
+	figures->swap(builder.figures);
+	closed->swap(builder.closed);
+}
+
 // The shape's operation words and points as a picture records them.
 void record_shape(PictureOp* op, BShape* shape)
 {
@@ -1612,11 +1612,8 @@ void BView::StrokeShape(BShape* shape, pattern p)
 		record_shape(op, shape);
 		return;
 	}
-	PathBuilder builder;
-	builder.Iterate(shape);
 	Path path;
-	path.figures.swap(builder.figures);
-	path.closed.swap(builder.closed);
+	flatten_shape(shape, &path.figures, &path.closed);
 	_DrawPath(path, false, p);
 }
 
@@ -1628,11 +1625,8 @@ void BView::FillShape(BShape* shape, pattern p)
 		record_shape(op, shape);
 		return;
 	}
-	PathBuilder builder;
-	builder.Iterate(shape);
 	Path path;
-	path.figures.swap(builder.figures);
-	path.closed.swap(builder.closed);
+	flatten_shape(shape, &path.figures, &path.closed);
 	_DrawPath(path, true, p);
 }
 

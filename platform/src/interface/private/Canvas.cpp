@@ -41,6 +41,59 @@ static inline float walk_extent(float size)
 	return size >= 0 ? std::min(size, 25000.0f) : 0;
 }
 
+namespace {
+
+// Hands plot each pixel of the line from (x0, y0) to (x1, y1), both ends
+// included, one step at a time.
+template <class Plot> void walk_line(int32 x0, int32 y0, int32 x1, int32 y1, Plot plot)
+{
+	int32 dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+	int32 dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+	int32 err = dx + dy;
+	for (;;) {
+		plot(x0, y0);
+		if (x0 == x1 && y0 == y1)
+			break;
+		int32 e2 = 2 * err;
+		if (e2 >= dy) {
+			err += dy;
+			x0 += sx;
+		}
+		if (e2 <= dx) {
+			err += dx;
+			y0 += sy;
+		}
+	}
+}
+
+// The centre and radii of the ellipse in rect as a fill takes them: the
+// radii reach half a pixel past the rect's edges.
+struct FilledEllipse {
+	explicit FilledEllipse(BRect rect)
+	    : cx((rect.left + rect.right) / 2), cy((rect.top + rect.bottom) / 2),
+	      rx((rect.right - rect.left) / 2 + 0.5f), ry((rect.bottom - rect.top) / 2 + 0.5f)
+	{
+	}
+	float cx, cy, rx, ry;
+};
+
+// Hands row the span of pixel centres inside the ellipse, for each row of
+// rect within rows 0 to height - 1 that it crosses.
+template <class Row> void ellipse_rows(const FilledEllipse& e, BRect rect, int32 height, Row row)
+{
+	int32 top = std::max<int32>(round_coord(rect.top), 0);
+	int32 bottom = std::min<int32>(round_coord(rect.bottom), height - 1);
+	for (int32 y = top; y <= bottom; y++) {
+		float dy = (y - e.cy) / e.ry;
+		if (dy * dy > 1)
+			continue;
+		float half = e.rx * std::sqrt(1 - dy * dy);
+		row(y, round_coord(e.cx - half + 0.25f), round_coord(e.cx + half - 0.25f));
+	}
+}
+
+} // namespace
+
 IntRect pixel_rect(BRect rect)
 {
 	return IntRect(round_coord(rect.left), round_coord(rect.top), round_coord(rect.right),
@@ -270,23 +323,7 @@ void Canvas::StrokeLine(int32 x0, int32 y0, int32 x1, int32 y1, const pattern& p
 		_Span(y0, x0, x1, p, state);
 		return;
 	}
-	int32 dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-	int32 dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-	int32 err = dx + dy;
-	for (;;) {
-		_Plot(x0, y0, p, state);
-		if (x0 == x1 && y0 == y1)
-			break;
-		int32 e2 = 2 * err;
-		if (e2 >= dy) {
-			err += dy;
-			x0 += sx;
-		}
-		if (e2 <= dx) {
-			err += dx;
-			y0 += sy;
-		}
-	}
+	walk_line(x0, y0, x1, y1, [&](int32 x, int32 y) { _Plot(x, y, p, state); });
 }
 
 void Canvas::LineColor(int32 x0, int32 y0, int32 x1, int32 y1, rgb_color color,
@@ -299,19 +336,11 @@ void Canvas::LineColor(int32 x0, int32 y0, int32 x1, int32 y1, rgb_color color,
 
 void Canvas::FillEllipse(BRect rect, const pattern& p, const DrawState& state)
 {
-	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-	float rx = (rect.right - rect.left) / 2 + 0.5f, ry = (rect.bottom - rect.top) / 2 + 0.5f;
-	if (rx <= 0 || ry <= 0)
+	FilledEllipse e(rect);
+	if (e.rx <= 0 || e.ry <= 0)
 		return;
-	int32 top = std::max<int32>(round_coord(rect.top), 0);
-	int32 bottom = std::min<int32>(round_coord(rect.bottom), fHeight - 1);
-	for (int32 y = top; y <= bottom; y++) {
-		float dy = (y - cy) / ry;
-		if (dy * dy > 1)
-			continue;
-		float half = rx * std::sqrt(1 - dy * dy);
-		_Span(y, round_coord(cx - half + 0.25f), round_coord(cx + half - 0.25f), p, state);
-	}
+	ellipse_rows(e, rect, fHeight,
+	             [&](int32 y, int32 x0, int32 x1) { _Span(y, x0, x1, p, state); });
 }
 
 void Canvas::StrokeEllipse(BRect rect, const pattern& p, const DrawState& state,
@@ -409,23 +438,7 @@ public:
 	}
 	void MarkLine(int32 x0, int32 y0, int32 x1, int32 y1)
 	{
-		int32 dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-		int32 dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-		int32 err = dx + dy;
-		for (;;) {
-			Mark(x0, y0);
-			if (x0 == x1 && y0 == y1)
-				break;
-			int32 e2 = 2 * err;
-			if (e2 >= dy) {
-				err += dy;
-				x0 += sx;
-			}
-			if (e2 <= dx) {
-				err += dx;
-				y0 += sy;
-			}
-		}
+		walk_line(x0, y0, x1, y1, [this](int32 x, int32 y) { Mark(x, y); });
 	}
 	void MarkPolyline(const BPoint* points, size_t count, bool closed)
 	{
@@ -689,24 +702,15 @@ void Canvas::FillArc(BRect rect, float start, float arc, const pattern& p, const
 {
 	if (!(arc != 0) || !std::isfinite(start) || !std::isfinite(arc))
 		return;
-	float cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-	float rx = (rect.right - rect.left) / 2 + 0.5f, ry = (rect.bottom - rect.top) / 2 + 0.5f;
+	FilledEllipse e(rect);
 	BPoint corners[2] = {rect.LeftTop(), rect.RightBottom()};
 	Mask mask(point_box(corners, 2, 1, fWidth, fHeight));
-	int32 top = std::max<int32>(device_coord(rect.top), 0);
-	int32 bottom = std::min<int32>(device_coord(rect.bottom), fHeight - 1);
-	for (int32 y = top; y <= bottom; y++) {
-		float dy = (y - cy) / ry;
-		if (dy * dy > 1)
-			continue;
-		float half = rx * std::sqrt(1 - dy * dy);
-		int32 x0 = std::max<int32>(device_coord(cx - half + 0.25f), 0);
-		int32 x1 = std::min<int32>(device_coord(cx + half - 0.25f), fWidth - 1);
-		for (int32 x = x0; x <= x1; x++) {
-			if (angle_within(ellipse_angle(x - cx, y - cy, rx, ry), start, arc))
+	ellipse_rows(e, rect, fHeight, [&](int32 y, int32 x0, int32 x1) {
+		for (int32 x = std::max<int32>(x0, 0); x <= std::min<int32>(x1, fWidth - 1); x++) {
+			if (angle_within(ellipse_angle(x - e.cx, y - e.cy, e.rx, e.ry), start, arc))
 				mask.Mark(x, y);
 		}
-	}
+	});
 	std::vector<BPoint> points;
 	arc_points(rect, start, arc, &points);
 	for (const BPoint& pt : points)

@@ -25,6 +25,50 @@ void mark_control_size(BView* view, const char* label, float* width, float* heig
 		*height = fmaxf(text + 4, kMarkSize + 2);
 }
 
+MarkRim mark_rim(rgb_color base, bool enabled)
+{
+	rgb_color white = {255, 255, 255, 255};
+	return MarkRim{tint_color(base, B_DARKEN_1_TINT), enabled ? white : base,
+	               tint_color(base, enabled ? B_DARKEN_4_TINT : B_DARKEN_2_TINT), base};
+}
+
+rgb_color mark_face_color(rgb_color base, bool enabled, bool pressed)
+{
+	if (!enabled)
+		return tint_color(base, B_LIGHTEN_1_TINT);
+	if (pressed)
+		return tint_color(base, B_DARKEN_1_TINT);
+	rgb_color white = {255, 255, 255, 255};
+	return white;
+}
+
+rgb_color mark_color(rgb_color base, bool enabled)
+{
+	return tint_color(base, enabled ? B_DARKEN_4_TINT : B_DISABLED_MARK_TINT);
+}
+
+void press_mark(BControl* control, bool* pressed)
+{
+	*pressed = true;
+	control->Invalidate();
+	control->SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
+}
+
+void follow_mark(BControl* control, BPoint where, bool* pressed)
+{
+	bool inside = control->Bounds().Contains(where);
+	if (inside != *pressed) {
+		*pressed = inside;
+		control->Invalidate();
+	}
+}
+
+bool release_mark(BControl* control, BPoint where, bool* pressed)
+{
+	*pressed = false;
+	return control->Bounds().Contains(where) && control->IsEnabled();
+}
+
 void draw_mark_label(BView* view, const char* label, bool enabled, bool focused)
 {
 	if (label == NULL || label[0] == '\0')

@@ -1,6 +1,7 @@
 #ifndef _CONTROL_LOOK_H
 #define _CONTROL_LOOK_H
 
+#include <Control.h>
 #include <View.h>
 
 namespace BPrivate {
@@ -17,6 +18,29 @@ void mark_control_size(BView* view, const char* label, float* width, float* heig
 // Draws the label at kLabelLeft, dimmed when disabled, underlined in the
 // navigation colour when focused in an active window.
 void draw_mark_label(BView* view, const char* label, bool enabled, bool focused);
+
+// The colours of the mark's sunken rim, its outer and inner rings: shaded
+// above and to the left, lit below and to the right.
+struct MarkRim {
+	rgb_color outerShade;
+	rgb_color outerLight;
+	rgb_color innerShade;
+	rgb_color innerLight;
+};
+MarkRim mark_rim(rgb_color base, bool enabled);
+// The mark's face: white, darkened while pressed, lightened when disabled.
+rgb_color mark_face_color(rgb_color base, bool enabled, bool pressed);
+// The cross or the dot of a control that is on.
+rgb_color mark_color(rgb_color base, bool enabled);
+
+// A press on the mark control: pressed is the control's own flag, true while
+// the pointer is held inside it. The pointer events of the press are sent to
+// the control wherever the pointer goes.
+void press_mark(BControl* control, bool* pressed);
+// Follows the held pointer: redraws when it crosses the control's edge.
+void follow_mark(BControl* control, BPoint where, bool* pressed);
+// Ends the press; true when it was released inside an enabled control.
+bool release_mark(BControl* control, BPoint where, bool* pressed);
 
 // The siblings of a view: its parent's children, or the window's for a view
 // at the top.

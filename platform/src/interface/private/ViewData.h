@@ -7,6 +7,7 @@
 #include "Canvas.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class BScrollBar;
@@ -59,6 +60,12 @@ struct BView::Data {
 // Figures in the view's coordinates, each a list of points; closed says
 // whether a stroke joins a figure's last point to its first.
 struct BView::Path {
+	Path() = default;
+	// A path of one figure.
+	Path(std::vector<BPoint> figure, bool isClosed) : figures{std::move(figure)}, closed{isClosed}
+	{
+	}
+
 	std::vector<std::vector<BPoint>> figures;
 	std::vector<bool> closed;
 };
