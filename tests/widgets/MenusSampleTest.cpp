@@ -41,13 +41,7 @@ namespace {
 const char* const kSignature = "application/x-vnd.kesto-sample-menus";
 const char* const kWindowTitle = "Menus and Alerts";
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 bool exists(const std::string& path)
 {
