@@ -28,31 +28,9 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake --build "$BUILD" -j 6 --target kesto-tracker bescript sample-clock >/dev/null
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kesto-clocks-XXXXXX")
-mkdir -m 700 "$WORK/run" "$WORK/settings"
-export BEAPI_RUNTIME_DIR=$WORK/run BEAPI_SETTINGS_DIR=$WORK/settings
-unset BEAPI_BACKEND
-
-PIDS=()
-cleanup() {
-	local pid
-	for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-	for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-	rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-: >"$WORK/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 300); do
-	[ -s "$WORK/display" ] && break
-	sleep 0.02
-done
-export DISPLAY=:$(head -n 1 "$WORK/display")
-
-# CPU time of a process's threads in nanoseconds, from the scheduler.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+. "$ROOT/bench/common/session.sh"
+bench_session clocks
+bench_xvfb
 
 "$BIN/kesto-tracker" >"$WORK/tracker.log" 2>&1 &
 TRACKER=$!

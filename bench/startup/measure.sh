@@ -39,35 +39,11 @@ cmake --build "$BUILD" -j 8 --target kestovar kesto-tracker kesto-deskbar bescri
 	sample-clock first-frame >/dev/null
 BUILD_TYPE=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD/CMakeCache.txt")
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/kesto-measure-XXXXXX")
-mkdir -m 700 "$WORK/run" "$WORK/settings"
-export BEAPI_RUNTIME_DIR=$WORK/run BEAPI_SETTINGS_DIR=$WORK/settings
-unset BEAPI_BACKEND
-
-PIDS=()
-cleanup() {
-	local pid
-	for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-	for pid in "${PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-	rm -rf "$WORK"
-}
-trap cleanup EXIT
-
+. "$ROOT/bench/common/session.sh"
+bench_session measure
 # The display: Xvfb on a free display, openbox on it.
-: >"$WORK/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 300); do
-	[ "$(wc -l <"$WORK/display")" -ge 1 ] && break
-	sleep 0.1
-done
-export DISPLAY=:$(head -n1 "$WORK/display")
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-for _ in $(seq 100); do
-	xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-	sleep 0.1
-done
+bench_xvfb
+bench_openbox
 
 # The hosts, unseen, with their replicants.
 BEAPI_BACKEND=headless "$BIN/kesto-tracker" >"$WORK/tracker.log" 2>&1 &
@@ -96,9 +72,6 @@ done
 
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
 peak_rss_kb() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$1/status"; }
-# CPU time of every thread of a process, in nanoseconds (schedstat counts
-# exactly; clock ticks would be too coarse for a process that idles).
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 # median of VALUES...
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
 	print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

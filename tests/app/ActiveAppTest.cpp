@@ -12,48 +12,18 @@
 #include "ChildProcess.h"
 #include "TestEnv.h"
 #include "XvfbSession.h"
+#include "XvfbSuite.h"
 
 namespace {
 
-class ActiveApp : public testing::Test {
+class ActiveApp : public kesto::XvfbSuite {
 protected:
-	static void SetUpTestSuite()
-	{
-		sSkip = kesto::XvfbSession::Unavailable();
-		if (!sSkip.empty())
-			return;
-		sEnv = new kesto::TestEnv;
-		sServer = new kesto::XvfbSession;
-		std::string error;
-		if (!sServer->Start(&error))
-			sSkip = "no X server: " + error;
-	}
-
-	static void TearDownTestSuite()
-	{
-		if (sServer != nullptr)
-			sServer->Stop();
-		delete sServer;
-		delete sEnv;
-	}
-
-	void SetUp() override
-	{
-		if (!sSkip.empty())
-			GTEST_SKIP() << sSkip;
-	}
-
-	std::vector<std::string> Environment() const
-	{
-		return {"DISPLAY=" + sServer->Display(), "BEAPI_BACKEND=x11"};
-	}
-
 	std::string Query(const std::vector<std::string>& arguments)
 	{
 		std::vector<std::string> argv = {kesto::binary_path("window_peer")};
 		argv.insert(argv.end(), arguments.begin(), arguments.end());
 		std::string output;
-		kesto::run_command(argv, &output, std::chrono::milliseconds(60000), Environment());
+		kesto::run_command(argv, &output, std::chrono::milliseconds(60000), X11Environment());
 		return output;
 	}
 
@@ -69,25 +39,17 @@ protected:
 		}
 		return false;
 	}
-
-	static std::string sSkip;
-	static kesto::TestEnv* sEnv;
-	static kesto::XvfbSession* sServer;
 };
-
-std::string ActiveApp::sSkip;
-kesto::TestEnv* ActiveApp::sEnv = nullptr;
-kesto::XvfbSession* ActiveApp::sServer = nullptr;
 
 TEST_F(ActiveApp, ActivateAppMakesItsWindowTheActiveOne)
 {
 	kesto::ChildProcess first, second;
 	ASSERT_TRUE(first.Start("window_peer", {"show", "application/x-vnd.kesto-window-one", "One"},
-	                        Environment()));
+	                        X11Environment()));
 	ASSERT_TRUE(second.Start("window_peer", {"show", "application/x-vnd.kesto-window-two", "Two"},
-	                         Environment()));
+	                         X11Environment()));
 	kesto::ChildProcess watcher;
-	ASSERT_TRUE(watcher.Start("window_peer", {"watch"}, Environment()));
+	ASSERT_TRUE(watcher.Start("window_peer", {"watch"}, X11Environment()));
 	ASSERT_NE(0u, sServer->FindWindow("One"));
 	ASSERT_NE(0u, sServer->FindWindow("Two"));
 	while (watcher.Output().find("watching 0x00000000") == std::string::npos) {

@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "TestEnv.h"
 #include "XvfbSession.h"
+#include "XvfbSuite.h"
 
 // Last: Xlib's macros (None...) would clash with the names above.
 #include <X11/Xatom.h>
@@ -19,34 +20,20 @@
 
 namespace {
 
-class ClipboardX11 : public testing::Test {
+class ClipboardX11 : public kesto::XvfbSuite {
 protected:
 	static void SetUpTestSuite()
 	{
-		sSkip = kesto::XvfbSession::Unavailable();
-		if (!sSkip.empty())
-			return;
-		sEnv = new kesto::TestEnv;
-		sServer = new kesto::XvfbSession;
 		kesto::XvfbSession::Options options;
 		options.windowManager = false;
-		std::string error;
-		if (!sServer->Start(options, &error))
-			sSkip = "no X server: " + error;
-	}
-
-	static void TearDownTestSuite()
-	{
-		if (sServer != nullptr)
-			sServer->Stop();
-		delete sServer;
-		delete sEnv;
+		StartServer(options);
 	}
 
 	void SetUp() override
 	{
-		if (!sSkip.empty())
-			GTEST_SKIP() << sSkip;
+		XvfbSuite::SetUp();
+		if (IsSkipped())
+			return;
 		fDisplay = XOpenDisplay(sServer->Display().c_str());
 		ASSERT_NE(nullptr, fDisplay);
 		fWindow = XCreateSimpleWindow(fDisplay, DefaultRootWindow(fDisplay), 0, 0, 1, 1, 0, 0, 0);
@@ -60,11 +47,6 @@ protected:
 	{
 		if (fDisplay != nullptr)
 			XCloseDisplay(fDisplay);
-	}
-
-	std::vector<std::string> PeerEnvironment() const
-	{
-		return {"DISPLAY=" + sServer->Display(), "BEAPI_BACKEND=x11"};
 	}
 
 	// Asks the selection's owner for target and waits for its answer.
@@ -87,22 +69,15 @@ protected:
 		return true;
 	}
 
-	static std::string sSkip;
-	static kesto::TestEnv* sEnv;
-	static kesto::XvfbSession* sServer;
 	Display* fDisplay = nullptr;
 	Window fWindow = 0;
 	Atom fClipboard, fUtf8, fTargets, fProperty;
 };
 
-std::string ClipboardX11::sSkip;
-kesto::TestEnv* ClipboardX11::sEnv = nullptr;
-kesto::XvfbSession* ClipboardX11::sServer = nullptr;
-
 TEST_F(ClipboardX11, ACommitIsWhatXProgramsPaste)
 {
 	kesto::ChildProcess peer;
-	ASSERT_TRUE(peer.Start("clipboard_peer", {"x-commit", "for X programs"}, PeerEnvironment()));
+	ASSERT_TRUE(peer.Start("clipboard_peer", {"x-commit", "for X programs"}, X11Environment()));
 	while (peer.Output().find("committed") == std::string::npos) {
 		ASSERT_TRUE(peer.IsRunning()) << peer.Output();
 		usleep(1000);
@@ -162,7 +137,7 @@ TEST_F(ClipboardX11, WhatAnXProgramOffersIsWhatApplicationsFind)
 	});
 	std::string output;
 	int status = kesto::run_command({kesto::binary_path("clipboard_peer"), "x-read"}, &output,
-	                                std::chrono::milliseconds(60000), PeerEnvironment());
+	                                std::chrono::milliseconds(60000), X11Environment());
 	stop = true;
 	XClientMessageEvent wake = {};
 	wake.type = ClientMessage;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MessageKeeper.h"
 #include "TestEnv.h"
 #include "app/private/AppRoster.h"
 #include "app/private/MessengerPrivate.h"
@@ -106,35 +107,12 @@ TEST_F(IpcTest, RequestWithReplyThroughMessengerMadeFromSignature)
 
 // An observer here watches the peer application through a messenger; the
 // notice crosses back with the platform's fields.
-class NoticeCatcher : public BHandler {
-public:
-	NoticeCatcher() : BHandler("catcher") {}
-	void MessageReceived(BMessage* message) override
-	{
-		if (message->what != B_OBSERVER_NOTICE_CHANGE) {
-			BHandler::MessageReceived(message);
-			return;
-		}
-		std::lock_guard<std::mutex> guard(fLock);
-		fNotices.push_back(*message);
-	}
-	std::vector<BMessage> Notices()
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return fNotices;
-	}
-
-private:
-	std::mutex fLock;
-	std::vector<BMessage> fNotices;
-};
-
 TEST_F(IpcTest, ObserverInAnotherTeamGetsTheNotices)
 {
 	BMessenger peer(kPeerSignature);
 	ASSERT_TRUE(peer.IsValid());
 	BLooper* looper = new BLooper("observer");
-	NoticeCatcher* catcher = new NoticeCatcher;
+	kesto::MessageKeeper* catcher = new kesto::MessageKeeper("catcher", B_OBSERVER_NOTICE_CHANGE);
 	looper->AddHandler(catcher);
 	looper->Run();
 
@@ -147,8 +125,8 @@ TEST_F(IpcTest, ObserverInAnotherTeamGetsTheNotices)
 	EXPECT_TRUE(reply.FindBool("watched"));
 	notify.ReplaceInt32("what", 'chng');
 	ASSERT_EQ(B_OK, peer.SendMessage(&notify, &reply));
-	ASSERT_TRUE(kesto::WaitFor([&] { return catcher->Notices().size() >= 1; }, kStartDeadline));
-	std::vector<BMessage> notices = catcher->Notices();
+	ASSERT_TRUE(kesto::WaitFor([&] { return catcher->Messages().size() >= 1; }, kStartDeadline));
+	std::vector<BMessage> notices = catcher->Messages();
 	ASSERT_EQ(1u, notices.size()); // 'othr' was not watched
 	EXPECT_EQ((int32)'chng', notices[0].FindInt32(B_OBSERVE_WHAT_CHANGE));
 	EXPECT_EQ((int32)'nwht', notices[0].FindInt32(B_OBSERVE_ORIGINAL_WHAT));

@@ -9,13 +9,13 @@
 #include "interface/private/WindowPrivate.h"
 
 #include "ProgramRun.h"
+#include "RgbImage.h"
 #include "TestEnv.h"
 #include "XvfbSession.h"
 
 #include "X11Ping.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -331,67 +331,6 @@ TEST_F(X11Test, AltIsTheCommandKeyForShortcutsAndModifiers)
 	EXPECT_EQ("b", fWindow->view->keys);
 }
 
-uint32 be32(const uint8* p)
-{
-	return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
-}
-
-// Reads an X window dump of a TrueColor window of 24 or 32 bits per pixel
-// into RGB triples.
-bool read_xwd(const std::string& path, int* width, int* height, std::vector<uint8>* rgb)
-{
-	FILE* file = fopen(path.c_str(), "rb");
-	if (file == NULL)
-		return false;
-	std::vector<uint8> data;
-	uint8 buffer[65536];
-	size_t n;
-	while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		data.insert(data.end(), buffer, buffer + n);
-	fclose(file);
-	if (data.size() < 100)
-		return false;
-	uint32 field[25];
-	for (int i = 0; i < 25; i++)
-		field[i] = be32(data.data() + i * 4);
-	uint32 headerSize = field[0], byteOrder = field[7], bitsPerPixel = field[11];
-	uint32 bytesPerLine = field[12], ncolors = field[19];
-	*width = (int)field[4];
-	*height = (int)field[5];
-	size_t offset = headerSize + size_t(ncolors) * 12;
-	if (bitsPerPixel != 32 || data.size() < offset + size_t(bytesPerLine) * *height)
-		return false;
-	rgb->clear();
-	for (int y = 0; y < *height; y++) {
-		const uint8* row = data.data() + offset + size_t(y) * bytesPerLine;
-		for (int x = 0; x < *width; x++) {
-			const uint8* p = row + x * 4;
-			uint32 v =
-			    byteOrder == 0 ? uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 : be32(p);
-			rgb->push_back(uint8(v >> 16));
-			rgb->push_back(uint8(v >> 8));
-			rgb->push_back(uint8(v));
-		}
-	}
-	return true;
-}
-
-bool read_png(const std::string& path, int* width, int* height, std::vector<uint8>* rgb)
-{
-	png_image image;
-	memset(&image, 0, sizeof(image));
-	image.version = PNG_IMAGE_VERSION;
-	if (!png_image_begin_read_from_file(&image, path.c_str()))
-		return false;
-	image.format = PNG_FORMAT_RGB;
-	rgb->resize(PNG_IMAGE_SIZE(image));
-	bool ok = png_image_finish_read(&image, NULL, rgb->data(), 0, NULL) != 0;
-	*width = (int)image.width;
-	*height = (int)image.height;
-	png_image_free(&image);
-	return ok;
-}
-
 // Run only as a child with BEAPI_BACKEND=headless (disabled otherwise):
 // writes the scene's PNG.
 TEST(SceneWriter, DISABLED_WritesTheHeadlessScene)
@@ -426,17 +365,16 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	snooze(200000);
 	ASSERT_EQ(0, kesto::run_command({"xwd", "-silent", "-id", WindowId(), "-out", xwd}, &ignored,
 	                                std::chrono::seconds(20)));
-	int xw, xh, hw, hh;
-	std::vector<uint8> x, h;
-	ASSERT_TRUE(read_xwd(xwd, &xw, &xh, &x));
-	ASSERT_TRUE(read_png(png, &hw, &hh, &h));
-	ASSERT_EQ(281, hw);
-	ASSERT_EQ(251, hh);
-	ASSERT_EQ(hw, xw);
-	ASSERT_EQ(hh, xh);
+	kesto::RgbImage x, h;
+	ASSERT_TRUE(kesto::read_xwd(xwd, &x));
+	ASSERT_TRUE(kesto::read_png(png, &h));
+	ASSERT_EQ(281, h.width);
+	ASSERT_EQ(251, h.height);
+	ASSERT_EQ(h.width, x.width);
+	ASSERT_EQ(h.height, x.height);
 	size_t differing = 0;
-	for (size_t i = 0; i < x.size(); i++)
-		differing += x[i] != h[i];
+	for (size_t i = 0; i < x.rgb.size(); i++)
+		differing += x.rgb[i] != h.rgb[i];
 	EXPECT_EQ(0u, differing);
 	std::error_code error;
 	std::filesystem::remove_all(base, error);
@@ -577,26 +515,25 @@ TEST_P(X11ScaleTest, TheWholeWindowIsShownAtAWholeFactorAndClicksComeBackInPixel
 
 	// What the screen shows: every pixel of the headless picture, f by f.
 	const std::string xwd = base + "/window.xwd";
-	int xw = 0, xh = 0, hw = 0, hh = 0;
-	std::vector<uint8> x, h;
-	ASSERT_TRUE(read_png(png, &hw, &hh, &h));
+	kesto::RgbImage x, h;
+	ASSERT_TRUE(kesto::read_png(png, &h));
 	size_t differing = 0;
 	// Drawn once it is mapped; the picture settles.
 	wait_for([&] {
 		if (kesto::run_command({"xwd", "-silent", "-id", id, "-out", xwd}, &ignored,
 		                       std::chrono::seconds(20)) != 0 ||
-		    !read_xwd(xwd, &xw, &xh, &x) || xw != hw * f || xh != hh * f)
+		    !kesto::read_xwd(xwd, &x) || x.width != h.width * f || x.height != h.height * f)
 			return false;
 		differing = 0;
-		for (int y = 0; y < xh; y++)
-			for (int col = 0; col < xw; col++)
+		for (int y = 0; y < x.height; y++)
+			for (int col = 0; col < x.width; col++)
 				for (int k = 0; k < 3; k++)
-					differing += x[(size_t(y) * xw + col) * 3 + k] !=
-					             h[(size_t(y / f) * hw + col / f) * 3 + k];
+					differing += x.rgb[(size_t(y) * x.width + col) * 3 + k] !=
+					             h.rgb[(size_t(y / f) * h.width + col / f) * 3 + k];
 		return differing == 0;
 	});
-	EXPECT_EQ(hw * f, xw);
-	EXPECT_EQ(hh * f, xh);
+	EXPECT_EQ(h.width * f, x.width);
+	EXPECT_EQ(h.height * f, x.height);
 	EXPECT_EQ(0u, differing);
 
 	// A click on the screen at the window's (50, 50), f times out.

@@ -1,6 +1,7 @@
 // BMimeType's wider API: extensions, attribute info, installed types,
 // supporting applications, sniffer rules and guessing, watching, and the
 // functions that set files' types and applications' entries.
+#include "MessageKeeper.h"
 #include "StorageTestSupport.h"
 #include "TestEnv.h"
 
@@ -267,35 +268,11 @@ TEST(MimeTypeApi, GuessingUsesRulesThenExtensions)
 	EXPECT_EQ(B_BAD_VALUE, BMimeType::GuessMimeType((const entry_ref*)NULL, &guessed));
 }
 
-// Collects the notices it is sent.
-class NoticeRecorder : public BHandler {
-public:
-	NoticeRecorder() : BHandler("notices") {}
-	void MessageReceived(BMessage* message) override
-	{
-		if (message->what != B_META_MIME_CHANGED) {
-			BHandler::MessageReceived(message);
-			return;
-		}
-		std::lock_guard<std::mutex> guard(fLock);
-		fNotices.push_back(*message);
-	}
-	std::vector<BMessage> Notices()
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		return fNotices;
-	}
-
-private:
-	std::mutex fLock;
-	std::vector<BMessage> fNotices;
-};
-
 TEST(MimeTypeApi, WatchersHearOfEveryChange)
 {
 	kesto::TestEnv env;
 	BLooper* looper = new BLooper("watcher");
-	NoticeRecorder* recorder = new NoticeRecorder;
+	kesto::MessageKeeper* recorder = new kesto::MessageKeeper("notices", B_META_MIME_CHANGED);
 	looper->AddHandler(recorder);
 	looper->Run();
 	const BMessenger target(recorder);
@@ -308,9 +285,9 @@ TEST(MimeTypeApi, WatchersHearOfEveryChange)
 	ASSERT_EQ(B_OK, type.SetIcon(&icon, B_MINI_ICON));
 	ASSERT_EQ(B_OK, type.SetIconForType("text/plain", &icon, B_MINI_ICON));
 	ASSERT_EQ(B_OK, type.Delete());
-	ASSERT_TRUE(kesto::WaitFor([&] { return recorder->Notices().size() >= 5; }, 20000000));
+	ASSERT_TRUE(kesto::WaitFor([&] { return recorder->Messages().size() >= 5; }, 20000000));
 
-	const std::vector<BMessage> notices = recorder->Notices();
+	const std::vector<BMessage> notices = recorder->Messages();
 	const int32 expected[] = {B_MIME_TYPE_CREATED, B_SHORT_DESCRIPTION_CHANGED, B_ICON_CHANGED,
 	                          B_ICON_FOR_TYPE_CHANGED, B_MIME_TYPE_DELETED};
 	ASSERT_EQ(5u, notices.size());

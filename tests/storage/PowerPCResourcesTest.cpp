@@ -45,12 +45,6 @@ struct PpcSample {
 	std::vector<Resource> resources; // in index order
 };
 
-type_code code(const char* text)
-{
-	return ((uint32)(uint8)text[0] << 24) | ((uint32)(uint8)text[1] << 16) |
-	       ((uint32)(uint8)text[2] << 8) | (uint32)(uint8)text[3];
-}
-
 // What the samples' README lists, leftovers left out as the reader drops them.
 const std::vector<PpcSample>& ppc_samples()
 {

@@ -33,12 +33,6 @@ struct SampleCase {
 	std::vector<Expected> resources;
 };
 
-type_code code(const char* text)
-{
-	return ((uint32)(uint8)text[0] << 24) | ((uint32)(uint8)text[1] << 16) |
-	       ((uint32)(uint8)text[2] << 8) | (uint32)(uint8)text[3];
-}
-
 const std::vector<SampleCase>& sample_cases()
 {
 	static const std::vector<SampleCase> cases = {

@@ -21,6 +21,13 @@
 
 namespace storage_test {
 
+// The type code written as its four characters ("ICON").
+inline type_code code(const char* text)
+{
+	return ((uint32)(uint8)text[0] << 24) | ((uint32)(uint8)text[1] << 16) |
+	       ((uint32)(uint8)text[2] << 8) | (uint32)(uint8)text[3];
+}
+
 inline std::string sample_path(const std::string& name)
 {
 	return std::string(KESTO_SAMPLES_DIR) + "/rsrc/" + name;

@@ -27,33 +27,7 @@ namespace {
 
 const uint32 kAnswer = 'answ';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-// Presses a key that closes the window it is typed in: only the press is
-// sent, through a messenger, as the release would find the window gone.
-void closing_key(BWindow* window, uint32 key)
-{
-	char bytes[2] = {(char)key, 0};
-	BMessage press(B_KEY_DOWN);
-	press.AddInt64("when", system_time());
-	press.AddInt32("modifiers", 0);
-	press.AddInt32("key", 0);
-	press.AddInt32("raw_char", (int32)key);
-	press.AddInt8("byte", (int8)key);
-	press.AddString("bytes", bytes);
-	EXPECT_EQ(B_OK, BMessenger(window).SendMessage(&press));
-}
-
-BPoint center_of(BRect r)
-{
-	return BPoint(floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
-}
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 // An alert made and run by Go() on a thread of its own; `ready` is the
 // alert once it is on the screen.

@@ -24,13 +24,7 @@ using namespace widget_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 const rgb_color kPanel = {216, 216, 216, 255};
 const rgb_color kWhite = {255, 255, 255, 255};

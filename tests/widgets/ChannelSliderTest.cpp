@@ -20,13 +20,7 @@ namespace {
 const uint32 kMixed = 'mixd';
 const uint32 kMoving = 'movg';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 TEST(ChannelValues, EachChannelKeepsItsValueWithinItsLimits)
 {

@@ -18,13 +18,7 @@ namespace {
 const uint32 kSelected = 'lsel';
 const uint32 kInvoked = 'linv';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 // A row of a fixed height that counts how often it was deleted.
 class Row : public BListItem {

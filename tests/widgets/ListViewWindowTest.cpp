@@ -31,13 +31,7 @@ namespace {
 const uint32 kSelected = 'lsel';
 const uint32 kInvoked = 'linv';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 // A row that paints its frame in one colour, keeps the height it was given
 // and remembers the updates it got.

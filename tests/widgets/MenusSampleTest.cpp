@@ -14,7 +14,6 @@
 #include <Font.h>
 
 #include <math.h>
-#include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,97 +26,22 @@
 
 #include "ChildProcess.h"
 #include "FindProgram.h"
+#include "RgbImage.h"
 #include "TestEnv.h"
 #include "WidgetTestSupport.h"
 #include "XvfbSession.h"
 
 using namespace widget_test;
+using kesto::read_png;
+using kesto::read_xwd;
+using Picture = kesto::RgbImage;
 
 namespace {
 
 const char* const kSignature = "application/x-vnd.kesto-sample-menus";
 const char* const kWindowTitle = "Menus and Alerts";
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-struct Picture {
-	int width = 0;
-	int height = 0;
-	std::vector<uint8> rgb;
-
-	rgb_color At(int x, int y) const
-	{
-		const uint8* p = rgb.data() + (size_t(y) * width + x) * 3;
-		rgb_color c = {p[0], p[1], p[2], 255};
-		return c;
-	}
-};
-
-bool read_png(const std::string& path, Picture* picture)
-{
-	png_image image;
-	memset(&image, 0, sizeof(image));
-	image.version = PNG_IMAGE_VERSION;
-	if (!png_image_begin_read_from_file(&image, path.c_str()))
-		return false;
-	image.format = PNG_FORMAT_RGB;
-	picture->rgb.resize(PNG_IMAGE_SIZE(image));
-	bool ok = png_image_finish_read(&image, NULL, picture->rgb.data(), 0, NULL) != 0;
-	picture->width = (int)image.width;
-	picture->height = (int)image.height;
-	png_image_free(&image);
-	return ok;
-}
-
-uint32 be32(const uint8* p)
-{
-	return uint32(p[0]) << 24 | uint32(p[1]) << 16 | uint32(p[2]) << 8 | p[3];
-}
-
-// An X window dump of a 32-bit TrueColor window.
-bool read_xwd(const std::string& path, Picture* picture)
-{
-	FILE* file = fopen(path.c_str(), "rb");
-	if (file == NULL)
-		return false;
-	std::vector<uint8> data;
-	uint8 buffer[65536];
-	size_t n;
-	while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		data.insert(data.end(), buffer, buffer + n);
-	fclose(file);
-	if (data.size() < 100)
-		return false;
-	uint32 field[25];
-	for (int i = 0; i < 25; i++)
-		field[i] = be32(data.data() + i * 4);
-	uint32 headerSize = field[0], byteOrder = field[7], bitsPerPixel = field[11];
-	uint32 bytesPerLine = field[12], ncolors = field[19];
-	picture->width = (int)field[4];
-	picture->height = (int)field[5];
-	size_t offset = headerSize + size_t(ncolors) * 12;
-	if (bitsPerPixel != 32 || data.size() < offset + size_t(bytesPerLine) * picture->height)
-		return false;
-	picture->rgb.clear();
-	for (int y = 0; y < picture->height; y++) {
-		const uint8* row = data.data() + offset + size_t(y) * bytesPerLine;
-		for (int x = 0; x < picture->width; x++) {
-			const uint8* p = row + x * 4;
-			uint32 v =
-			    byteOrder == 0 ? uint32(p[0]) | uint32(p[1]) << 8 | uint32(p[2]) << 16 : be32(p);
-			picture->rgb.push_back(uint8(v >> 16));
-			picture->rgb.push_back(uint8(v >> 8));
-			picture->rgb.push_back(uint8(v));
-		}
-	}
-	return true;
-}
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 bool exists(const std::string& path)
 {
@@ -222,32 +146,32 @@ TEST_F(MenusSampleTest, OnTheHeadlessDisplayTheWindowThePopUpMenuAndTheAlertAreD
 	EXPECT_EQ(240, window.height);
 	// The menu bar: lit top edge, shaded bottom edge as tall as the font
 	// needs, the panel between.
-	EXPECT_EQ(describe({255, 255, 255, 255}), describe(window.At(100, 0)));
+	EXPECT_EQ(describe({255, 255, 255, 255}), describe(window.ColorAt(100, 0)));
 	int barBottom = 1;
-	while (barBottom < 40 &&
-	       !same_color(window.At(200, barBottom), tint_color(kMenuBackground, B_DARKEN_2_TINT)))
+	while (barBottom < 40 && !same_color(window.ColorAt(200, barBottom),
+	                                     tint_color(kMenuBackground, B_DARKEN_2_TINT)))
 		barBottom++;
 	EXPECT_GE(barBottom, 14);
 	EXPECT_LE(barBottom, 24);
-	EXPECT_EQ(describe(kMenuBackground), describe(window.At(200, barBottom / 2)));
+	EXPECT_EQ(describe(kMenuBackground), describe(window.ColorAt(200, barBottom / 2)));
 	// The red square of the shape view, below the bar.
-	EXPECT_EQ(describe({200, 0, 0, 255}), describe(window.At(170 + 50, barBottom + 11 + 50)));
+	EXPECT_EQ(describe({200, 0, 0, 255}), describe(window.ColorAt(170 + 50, barBottom + 11 + 50)));
 	// The pop-up menu: three items and its bevel; the marked one has its check.
 	EXPECT_GT(menu.height, 3 * 12);
-	EXPECT_EQ(describe({255, 255, 255, 255}), describe(menu.At(0, 0)));
+	EXPECT_EQ(describe({255, 255, 255, 255}), describe(menu.ColorAt(0, 0)));
 	EXPECT_EQ(describe(tint_color(kMenuBackground, B_DARKEN_2_TINT)),
-	          describe(menu.At(menu.width - 1, menu.height - 1)));
+	          describe(menu.ColorAt(menu.width - 1, menu.height - 1)));
 	bool checked = false;
 	for (int y = 1; y < menu.height / 3; y++) {
 		for (int x = 3; x < 12; x++)
-			checked = checked || menu.At(x, y).red < 100;
+			checked = checked || menu.ColorAt(x, y).red < 100;
 	}
 	EXPECT_TRUE(checked);
 	// The alert: the info icon's strip down its left.
 	EXPECT_EQ(describe(tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_1_TINT)),
-	          describe(alert.At(2, alert.height - 2)));
+	          describe(alert.ColorAt(2, alert.height - 2)));
 	EXPECT_EQ(describe(ui_color(B_PANEL_BACKGROUND_COLOR)),
-	          describe(alert.At(40, alert.height - 2)));
+	          describe(alert.ColorAt(40, alert.height - 2)));
 }
 
 TEST_F(MenusSampleTest, OnXvfbEachWindowShowsWhatTheHeadlessDisplayDrew)
@@ -296,8 +220,9 @@ TEST_F(MenusSampleTest, OnXvfbEachWindowShowsWhatTheHeadlessDisplayDrew)
 				size_t pixel = i / 3;
 				first = "first at (" + std::to_string(pixel % x.width) + "," +
 				        std::to_string(pixel / x.width) +
-				        "): " + describe(x.At(pixel % x.width, pixel / x.width)) + " instead of " +
-				        describe(headless.At(pixel % x.width, pixel / x.width));
+				        "): " + describe(x.ColorAt(pixel % x.width, pixel / x.width)) +
+				        " instead of " +
+				        describe(headless.ColorAt(pixel % x.width, pixel / x.width));
 			}
 		}
 		EXPECT_EQ(0u, differing) << title << " " << first;
@@ -401,8 +326,8 @@ TEST_F(MenusSampleTest, OnXvfbTheMouseOpensMenusChoosesAndAClickOutsideCloses)
 		    0, session.Run({"xwd", "-silent", "-id", std::to_string(main), "-out", dump}, &output));
 		Picture picture;
 		ASSERT_TRUE(read_xwd(dump, &picture));
-		circle = same_color(picture.At(viewLeft + 21, viewTop + 21), {255, 255, 255, 255}) &&
-		         same_color(picture.At(viewLeft + 50, viewTop + 50), {200, 0, 0, 255});
+		circle = same_color(picture.ColorAt(viewLeft + 21, viewTop + 21), {255, 255, 255, 255}) &&
+		         same_color(picture.ColorAt(viewLeft + 50, viewTop + 50), {200, 0, 0, 255});
 		if (!circle)
 			snooze(100000);
 	}

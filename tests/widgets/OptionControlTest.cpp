@@ -23,13 +23,7 @@ namespace {
 
 const uint32 kChosen = 'chsn';
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 // Keeps its options in a list and shows nothing.
 class ListOptions : public BOptionControl {

@@ -27,13 +27,7 @@ using namespace widget_test;
 
 namespace {
 
-class Environment : public ::testing::Environment {
-public:
-	void SetUp() override { set_up_process(true); }
-	void TearDown() override { tear_down_process(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
 
 // One suite of a reply: its name and the properties its table lists.
 struct Suite {

@@ -1,12 +1,15 @@
 #include "WidgetTestSupport.h"
 
 #include <Application.h>
+#include <Messenger.h>
 
 #include "interface/private/WindowPrivate.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <math.h>
 
 #include <filesystem>
 
@@ -181,6 +184,24 @@ bool same_color(rgb_color a, rgb_color b, int tolerance)
 {
 	return abs(a.red - b.red) <= tolerance && abs(a.green - b.green) <= tolerance &&
 	       abs(a.blue - b.blue) <= tolerance;
+}
+
+void closing_key(BWindow* window, uint32 key)
+{
+	char bytes[2] = {(char)key, 0};
+	BMessage press(B_KEY_DOWN);
+	press.AddInt64("when", system_time());
+	press.AddInt32("modifiers", 0);
+	press.AddInt32("key", 0);
+	press.AddInt32("raw_char", (int32)key);
+	press.AddInt8("byte", (int8)key);
+	press.AddString("bytes", bytes);
+	EXPECT_EQ(B_OK, BMessenger(window).SendMessage(&press));
+}
+
+BPoint center_of(BRect r)
+{
+	return BPoint(floorf((r.left + r.right) / 2), floorf((r.top + r.bottom) / 2));
 }
 
 } // namespace widget_test

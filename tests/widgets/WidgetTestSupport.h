@@ -7,6 +7,8 @@
 
 #include "interface/private/TestInput.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,6 +22,14 @@ namespace widget_test {
 // program has.
 void set_up_process(bool headless);
 void tear_down_process();
+
+// That set-up on the headless display for the whole test binary: a test file
+// registers it with ::testing::AddGlobalTestEnvironment.
+class HeadlessProcess : public ::testing::Environment {
+public:
+	void SetUp() override { set_up_process(true); }
+	void TearDown() override { tear_down_process(); }
+};
 
 // Messages received by a looper, kept for the test thread to look at.
 class Inbox {
@@ -80,6 +90,13 @@ void close_window(BWindow* window);
 rgb_color pixel_at(BWindow* window, int32 x, int32 y);
 std::string describe(rgb_color color);
 bool same_color(rgb_color a, rgb_color b, int tolerance = 0);
+
+// Presses a key that closes the window it is typed in: only the press is
+// sent, through a messenger, as the release would find the window gone.
+void closing_key(BWindow* window, uint32 key);
+
+// The middle of r, on whole pixels.
+BPoint center_of(BRect r);
 
 } // namespace widget_test
 

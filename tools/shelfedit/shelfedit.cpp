@@ -158,37 +158,44 @@ std::string describe(const ShelfStore::Replicant& replicant)
 	return text;
 }
 
-int list(const Arguments& args)
+// Runs each(file) for every shelf a listing covers: the one named, or both
+// of the user's. 2, with the usage, when more are named; else 1 when any
+// failed.
+template <typename Each> int each_listed_shelf(const Arguments& args, Each each)
 {
 	if (args.positional.size() > 1) {
 		usage(stderr);
 		return 2;
 	}
-	std::vector<std::string> files;
-	if (args.positional.empty())
+	std::vector<std::string> files = args.positional;
+	if (files.empty())
 		files = {"desktop", "deskbar"};
-	else
-		files = args.positional;
 	int status = 0;
 	for (const std::string& file : files) {
+		if (!each(file))
+			status = 1;
+	}
+	return status;
+}
+
+int list(const Arguments& args)
+{
+	return each_listed_shelf(args, [&](const std::string& file) {
 		std::string path = shelf_path(file);
 		if (path.empty()) {
 			fprintf(stderr, "shelfedit: %s: no settings folder ($BEAPI_SETTINGS_DIR or $HOME)\n",
 			        file.c_str());
-			status = 1;
-			continue;
+			return false;
 		}
 		ShelfEditor editor(path);
-		if (!editor.Read(args.positional.empty())) {
-			status = 1;
-			continue;
-		}
+		if (!editor.Read(args.positional.empty()))
+			return false;
 		const ShelfStore& store = editor.Store();
 		printf("# %s: %d replicant%s, next id %u%s\n", path.c_str(), (int)store.CountReplicants(),
 		       store.CountReplicants() == 1 ? "" : "s", (unsigned)store.NextId(),
 		       editor.Exists() ? "" : " (no file)");
 		if (store.CountReplicants() == 0)
-			continue;
+			return true;
 		printf("%-6s %-20s %-20s %-36s %-8s %-14s %s\n", "ID", "NAME", "CLASS", "PROVIDER", "APP",
 		       "POSITION", "SIZE");
 		for (int32 i = 0; i < store.CountReplicants(); i++) {
@@ -209,8 +216,8 @@ int list(const Arguments& args)
 			if (args.longList)
 				BPrivate::print_message(archive, stdout, 1);
 		}
-	}
-	return status;
+		return true;
+	});
 }
 
 // The ids named on the command line, each on the shelf.
@@ -594,22 +601,13 @@ int restore(const Arguments& args)
 
 int marks(const Arguments& args)
 {
-	if (args.positional.size() > 1) {
-		usage(stderr);
-		return 2;
-	}
-	std::vector<std::string> files = args.positional;
-	if (files.empty())
-		files = {"desktop", "deskbar"};
-	int status = 0;
-	for (const std::string& file : files) {
+	return each_listed_shelf(args, [](const std::string& file) {
 		std::string path = shelf_path(file);
 		BPrivate::ShelfJournal journal;
 		if (path.empty() || BPrivate::read_shelf_journal(path, &journal) != B_OK) {
 			fprintf(stderr, "shelfedit: %s: the journal does not read\n",
 			        BPrivate::shelf_journal_path(path).c_str());
-			status = 1;
-			continue;
+			return false;
 		}
 		ShelfEditor editor(path);
 		editor.Read(true);
@@ -623,8 +621,8 @@ int marks(const Arguments& args)
 			       index < 0 ? "(no longer on the shelf)"
 			                 : (name != NULL ? ("'" + std::string(name) + "'").c_str() : "-"));
 		}
-	}
-	return status;
+		return true;
+	});
 }
 
 int clear_mark(const Arguments& args)
@@ -673,29 +671,28 @@ int clear_mark(const Arguments& args)
 	return 0;
 }
 
+// Reads the trash of the shelf at path; false, saying so, when it does not read.
+bool read_trash(const std::string& path, std::vector<BPrivate::TrashEntry>* entries)
+{
+	if (path.empty() || BPrivate::read_shelf_trash(path, entries) != B_OK) {
+		fprintf(stderr, "shelfedit: %s: the trash does not read\n",
+		        BPrivate::shelf_trash_path(path).c_str());
+		return false;
+	}
+	return true;
+}
+
 int trash(const Arguments& args)
 {
-	if (args.positional.size() > 1) {
-		usage(stderr);
-		return 2;
-	}
-	std::vector<std::string> files = args.positional;
-	if (files.empty())
-		files = {"desktop", "deskbar"};
-	int status = 0;
-	for (const std::string& file : files) {
+	return each_listed_shelf(args, [](const std::string& file) {
 		std::string path = shelf_path(file);
 		std::vector<BPrivate::TrashEntry> entries;
-		if (path.empty() || BPrivate::read_shelf_trash(path, &entries) != B_OK) {
-			fprintf(stderr, "shelfedit: %s: the trash does not read\n",
-			        BPrivate::shelf_trash_path(path).c_str());
-			status = 1;
-			continue;
-		}
+		if (!read_trash(path, &entries))
+			return false;
 		printf("# %s: %d replicant%s in the trash\n", path.c_str(), (int)entries.size(),
 		       entries.size() == 1 ? "" : "s");
 		if (entries.empty())
-			continue;
+			return true;
 		printf("%-6s %-20s %-20s %s\n", "ID", "NAME", "REMOVED", "CLASS");
 		for (const BPrivate::TrashEntry& entry : entries) {
 			char when[32] = "-";
@@ -709,8 +706,8 @@ int trash(const Arguments& args)
 			       entry.name.empty() ? "-" : ("'" + entry.name + "'").c_str(), when,
 			       className != NULL ? className : "-");
 		}
-	}
-	return status;
+		return true;
+	});
 }
 
 int undelete(const Arguments& args)
@@ -729,11 +726,8 @@ int undelete(const Arguments& args)
 	if (path.empty() || !editor.MayChange(args.force) || !editor.Read(true))
 		return 1;
 	std::vector<BPrivate::TrashEntry> entries;
-	if (BPrivate::read_shelf_trash(path, &entries) != B_OK) {
-		fprintf(stderr, "shelfedit: %s: the trash does not read\n",
-		        BPrivate::shelf_trash_path(path).c_str());
+	if (!read_trash(path, &entries))
 		return 1;
-	}
 	for (size_t i = entries.size(); i-- > 0;) {
 		if (entries[i].id != id)
 			continue;
