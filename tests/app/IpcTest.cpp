@@ -538,8 +538,8 @@ BMessage ask_peer(BMessenger& peer, uint32 what, std::vector<BMessage> specifier
 	return reply;
 }
 
-BMessage spec(const char* property, int32 form = B_DIRECT_SPECIFIER, int32 value = 0,
-              const char* name = NULL)
+BMessage property_specifier(const char* property, int32 form = B_DIRECT_SPECIFIER, int32 value = 0,
+                            const char* name = NULL)
 {
 	BMessage specifier(form);
 	specifier.AddString("property", property);
@@ -558,15 +558,15 @@ TEST_F(IpcTest, ApplicationSuiteListsAndReachesItsLoopers)
 	std::unique_ptr<kesto::ChildProcess> peer = StartPeer(signature);
 	BMessenger app(signature);
 	ASSERT_TRUE(app.IsValid());
-	BMessage reply = ask_peer(app, B_COUNT_PROPERTIES, {spec("Looper")});
+	BMessage reply = ask_peer(app, B_COUNT_PROPERTIES, {property_specifier("Looper")});
 	EXPECT_EQ(1, reply.FindInt32("result"));
 	BMessage side;
 	ASSERT_EQ(B_OK, app.SendMessage('side', &side));
-	reply = ask_peer(app, B_COUNT_PROPERTIES, {spec("Looper")});
+	reply = ask_peer(app, B_COUNT_PROPERTIES, {property_specifier("Looper")});
 	EXPECT_EQ(2, reply.FindInt32("result"));
 
 	// Messengers to every looper, and to every window (none here).
-	reply = ask_peer(app, B_GET_PROPERTY, {spec("Loopers")});
+	reply = ask_peer(app, B_GET_PROPERTY, {property_specifier("Loopers")});
 	EXPECT_EQ(B_OK, reply.FindInt32("error"));
 	BMessenger looper;
 	ASSERT_EQ(B_OK, reply.FindMessenger("result", 1, &looper));
@@ -574,7 +574,7 @@ TEST_F(IpcTest, ApplicationSuiteListsAndReachesItsLoopers)
 	ASSERT_EQ(B_OK, side.FindMessenger("looper", &sideLooper));
 	EXPECT_EQ(sideLooper, looper);
 	EXPECT_EQ(app.Team(), looper.Team());
-	reply = ask_peer(app, B_GET_PROPERTY, {spec("Windows")});
+	reply = ask_peer(app, B_GET_PROPERTY, {property_specifier("Windows")});
 	EXPECT_EQ(B_REPLY, reply.what);
 	EXPECT_EQ(B_OK, reply.FindInt32("error"));
 	EXPECT_FALSE(reply.HasMessenger("result"));
@@ -585,20 +585,23 @@ TEST_F(IpcTest, ApplicationSuiteListsAndReachesItsLoopers)
 		status_t error;
 		const char* name;
 	} cases[] = {
-	    {spec("Looper", B_INDEX_SPECIFIER, 1), B_REPLY, B_OK, "side looper"},
-	    {spec("Looper", B_REVERSE_INDEX_SPECIFIER, 1), B_REPLY, B_OK, "side looper"},
-	    {spec("Looper", B_NAME_SPECIFIER, 0, "side looper"), B_REPLY, B_OK, "side looper"},
+	    {property_specifier("Looper", B_INDEX_SPECIFIER, 1), B_REPLY, B_OK, "side looper"},
+	    {property_specifier("Looper", B_REVERSE_INDEX_SPECIFIER, 1), B_REPLY, B_OK, "side looper"},
+	    {property_specifier("Looper", B_NAME_SPECIFIER, 0, "side looper"), B_REPLY, B_OK,
+	     "side looper"},
 	    // The application runs on the team's first thread, whose id is the team's.
-	    {spec("Looper", B_ID_SPECIFIER, (int32)peer->Pid()), B_REPLY, B_OK, NULL},
-	    {spec("Looper", B_INDEX_SPECIFIER, 0), B_REPLY, B_OK, NULL},
-	    {spec("Looper", B_INDEX_SPECIFIER, 2), B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
-	    {spec("Looper", B_ID_SPECIFIER, 1), B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX, NULL},
-	    {spec("Looper", B_NAME_SPECIFIER, 0, "nope"), B_MESSAGE_NOT_UNDERSTOOD, B_NAME_NOT_FOUND,
+	    {property_specifier("Looper", B_ID_SPECIFIER, (int32)peer->Pid()), B_REPLY, B_OK, NULL},
+	    {property_specifier("Looper", B_INDEX_SPECIFIER, 0), B_REPLY, B_OK, NULL},
+	    {property_specifier("Looper", B_INDEX_SPECIFIER, 2), B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX,
 	     NULL},
+	    {property_specifier("Looper", B_ID_SPECIFIER, 1), B_MESSAGE_NOT_UNDERSTOOD, B_BAD_INDEX,
+	     NULL},
+	    {property_specifier("Looper", B_NAME_SPECIFIER, 0, "nope"), B_MESSAGE_NOT_UNDERSTOOD,
+	     B_NAME_NOT_FOUND, NULL},
 	};
-	BMessage appName = ask_peer(app, B_GET_PROPERTY, {spec("InternalName")});
+	BMessage appName = ask_peer(app, B_GET_PROPERTY, {property_specifier("InternalName")});
 	for (auto& c : cases) {
-		reply = ask_peer(app, B_GET_PROPERTY, {spec("InternalName"), c.looper});
+		reply = ask_peer(app, B_GET_PROPERTY, {property_specifier("InternalName"), c.looper});
 		EXPECT_EQ(c.what, reply.what) << c.looper.what;
 		EXPECT_EQ(c.error, reply.FindInt32("error")) << c.looper.what;
 		if (c.what == B_REPLY) {
