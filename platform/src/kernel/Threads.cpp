@@ -369,6 +369,13 @@ bool BPrivate::interruption_is_internal()
 	return false;
 }
 
+void BPrivate::exit_if_killed()
+{
+	ThreadRecord* self = tSelf;
+	if (is_killed(self))
+		exit_killed(self);
+}
+
 void BPrivate::set_waiting_state(thread_state state, sem_id sem)
 {
 	ThreadRecord* self = self_record();

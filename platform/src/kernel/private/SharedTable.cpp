@@ -338,7 +338,11 @@ status_t wait_for_change(SharedTable* table, TableLock& lock, uint32* word, bigt
 	bool slice = deadline == B_INFINITE_TIMEOUT || deadline - now > kOwnerCheckInterval;
 	if (slice)
 		until = now + kOwnerCheckInterval;
+	exit_if_killed();
 	status_t waited = futex_wait(word, seen, until);
+	// A kill whose signal came between the check above and the wait is seen
+	// here at the latest when the slice ends.
+	exit_if_killed();
 	status_t result = B_OK;
 	if (waited == B_INTERRUPTED && !interruption_is_internal() && (flags & B_CAN_INTERRUPT) != 0)
 		result = B_INTERRUPTED;

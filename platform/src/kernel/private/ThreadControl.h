@@ -12,6 +12,11 @@ namespace BPrivate {
 // was the layer's own (a suspension), which interrupts no wait.
 bool interruption_is_internal();
 
+// Ends the calling thread when it was killed (and then does not return): for
+// a wait that ended for another reason, since a kill's signal that came just
+// before the wait began interrupts nothing.
+void exit_if_killed();
+
 // What get_thread_info shows while the calling thread waits in the kit.
 void set_waiting_state(thread_state state, sem_id sem);
 
