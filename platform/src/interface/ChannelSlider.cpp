@@ -2,6 +2,8 @@
 
 #include <Window.h>
 
+#include "private/SliderTrack.h"
+
 #include <math.h>
 
 namespace {
@@ -124,19 +126,10 @@ BRect BChannelSlider::_Track(int32 channel) const
 
 int32 BChannelSlider::_ValueAt(int32 channel, BPoint where) const
 {
-	BRect track = _Track(channel);
-	float position;
-	if (fOrientation == B_VERTICAL)
-		position = track.Height() > 0 ? (track.bottom - where.y) / track.Height() : 0;
-	else
-		position = track.Width() > 0 ? (where.x - track.left) / track.Width() : 0;
-	if (!(position > 0))
-		position = 0;
-	if (position > 1)
-		position = 1;
+	float position = BPrivate::track_position(_Track(channel), where, fOrientation);
 	int32 minimum, maximum;
 	GetLimitsFor(channel, &minimum, &maximum);
-	return (int32)(minimum + floor(position * (double(maximum) - minimum) + 0.5));
+	return BPrivate::value_at_position(position, minimum, maximum);
 }
 
 void BChannelSlider::Draw(BRect)

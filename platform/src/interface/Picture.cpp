@@ -147,6 +147,18 @@ status_t unflatten_picture(BDataIO* stream, std::vector<PictureOp>* ops)
 	return B_OK;
 }
 
+void recorded_shape_archive(const PictureOp& op, BPoint offset, BMessage* archive)
+{
+	archive->AddString("class", "BShape");
+	for (size_t i = 0; i + 4 <= op.bytes.size(); i += 4) {
+		uint32 word = uint32(op.bytes[i]) | (uint32(op.bytes[i + 1]) << 8) |
+		              (uint32(op.bytes[i + 2]) << 16) | (uint32(op.bytes[i + 3]) << 24);
+		archive->AddInt32("ops", (int32)word);
+	}
+	for (size_t i = 0; i + 2 <= op.numbers.size(); i += 2)
+		archive->AddPoint("pts", BPoint(op.numbers[i] + offset.x, op.numbers[i + 1] + offset.y));
+}
+
 } // namespace BPrivate
 
 BPicture::BPicture() : fData(new Data) {}
@@ -449,14 +461,7 @@ status_t BPicture::Play(void** callBackTable, int32 tableEntries, void* userData
 		case BPrivate::kPicStrokeShape:
 		case BPrivate::kPicFillShape: {
 			BMessage archive(B_ARCHIVED_OBJECT);
-			archive.AddString("class", "BShape");
-			for (size_t i = 0; i + 4 <= op.bytes.size(); i += 4) {
-				uint32 word = uint32(op.bytes[i]) | (uint32(op.bytes[i + 1]) << 8) |
-				              (uint32(op.bytes[i + 2]) << 16) | (uint32(op.bytes[i + 3]) << 24);
-				archive.AddInt32("ops", (int32)word);
-			}
-			for (size_t i = 0; i + 2 <= op.numbers.size(); i += 2)
-				archive.AddPoint("pts", point(op, i));
+			BPrivate::recorded_shape_archive(op, B_ORIGIN, &archive);
 			BShape shape(&archive);
 			player.Pattern(op.fill);
 			player.Call(op.code == BPrivate::kPicStrokeShape ? kPlayStrokeShape : kPlayFillShape,

@@ -3,6 +3,8 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "private/SliderTrack.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -227,18 +229,8 @@ void BSlider::SetValue(int32 value)
 
 int32 BSlider::ValueForPoint(BPoint point) const
 {
-	BRect bar = BarFrame();
-	float position;
-	if (fData->posture == B_HORIZONTAL)
-		position = bar.Width() > 0 ? (point.x - bar.left) / bar.Width() : 0;
-	else
-		position = bar.Height() > 0 ? (bar.bottom - point.y) / bar.Height() : 0;
-	if (!(position > 0))
-		position = 0;
-	if (position > 1)
-		position = 1;
-	double range = double(fData->max) - fData->min;
-	return (int32)(fData->min + floor(position * range + 0.5));
+	float position = BPrivate::track_position(BarFrame(), point, fData->posture);
+	return BPrivate::value_at_position(position, fData->min, fData->max);
 }
 
 void BSlider::SetPosition(float position)

@@ -1909,14 +1909,7 @@ private:
 BShape* recorded_shape(const PictureOp& op, BPoint offset)
 {
 	BMessage archive(B_ARCHIVED_OBJECT);
-	archive.AddString("class", "BShape");
-	for (size_t i = 0; i + 4 <= op.bytes.size(); i += 4) {
-		uint32 word = uint32(op.bytes[i]) | (uint32(op.bytes[i + 1]) << 8) |
-		              (uint32(op.bytes[i + 2]) << 16) | (uint32(op.bytes[i + 3]) << 24);
-		archive.AddInt32("ops", (int32)word);
-	}
-	for (size_t i = 0; i + 2 <= op.numbers.size(); i += 2)
-		archive.AddPoint("pts", BPoint(op.numbers[i] + offset.x, op.numbers[i + 1] + offset.y));
+	BPrivate::recorded_shape_archive(op, offset, &archive);
 	return new BShape(&archive);
 }
 

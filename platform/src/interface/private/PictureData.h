@@ -9,6 +9,7 @@
 #include <vector>
 
 class BDataIO;
+class BMessage;
 
 namespace BPrivate {
 
@@ -64,6 +65,10 @@ enum picture_op_code : uint32 {
 // little-endian. Reading checks every count against what is left.
 status_t flatten_picture(const std::vector<PictureOp>& ops, BDataIO* stream);
 status_t unflatten_picture(BDataIO* stream, std::vector<PictureOp>* ops);
+
+// The archive a recorded shape instruction makes its BShape from again: the
+// operation words and the points, moved by offset.
+void recorded_shape_archive(const PictureOp& op, BPoint offset, BMessage* archive);
 
 } // namespace BPrivate
 
