@@ -1,6 +1,7 @@
-# Every public header of the layer is reachable as the platform lays headers
-# out: through its kit folder (<app/Looper.h>) and through its kit's umbrella
-# header. Run with -DINCLUDE_DIR=<platform/include>.
+# Every public header of the layer sits where the platform lays headers out,
+# in its kit folder (<app/Looper.h>); the same name without the folder only
+# leads there, and the kit's umbrella header includes it. Run with
+# -DINCLUDE_DIR=<platform/include>.
 set(_kits app interface storage support kernel be_apps/Deskbar)
 set(_umbrellas AppKit.h InterfaceKit.h StorageKit.h SupportKit.h KernelKit.h Be.h)
 set(_umbrella_text "")
@@ -29,7 +30,15 @@ foreach(_header ${_headers})
 	list(LENGTH _folders _count)
 	if(NOT _count EQUAL 1)
 		string(APPEND _problems
-			"  ${_header}: wants one forwarding header in its kit folder (found: ${_folders})\n")
+			"  ${_header}: wants to sit in one kit folder (found: ${_folders})\n")
+	else()
+		file(READ ${INCLUDE_DIR}/${_header} _flat)
+		string(FIND "${_flat}" "#include <${_folders}/${_header}>" _leads)
+		string(FIND "${_flat}" "#define" _defines)
+		if(_leads EQUAL -1 OR NOT _defines EQUAL -1)
+			string(APPEND _problems
+				"  ${_header}: wants to lead to <${_folders}/${_header}> and hold nothing else\n")
+		endif()
 	endif()
 	string(FIND "${_umbrella_text}" "#include <${_header}>" _at)
 	if(_at EQUAL -1)

@@ -1,3 +1,2 @@
-// The later platform keeps BDeskbar with the Interface Kit; this path leads
-// to the same header as <be_apps/Deskbar/Deskbar.h>.
-#include <Deskbar.h>
+// The Deskbar's header lives with the Deskbar, in be_apps/Deskbar/.
+#include <be_apps/Deskbar/Deskbar.h>

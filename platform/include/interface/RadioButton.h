@@ -1,3 +1,45 @@
-// The platform's headers sit in one folder per kit; this path leads to the
-// same header as <RadioButton.h>.
-#include <RadioButton.h>
+#ifndef _RADIO_BUTTON_H
+#define _RADIO_BUTTON_H
+
+#include <Control.h>
+
+// One of a group of choices: the radio buttons that share a parent view are
+// a group, and turning one on turns the others off.
+class BRadioButton : public BControl {
+public:
+	BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
+	             uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	             uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+	virtual ~BRadioButton();
+
+	virtual void Draw(BRect updateRect);
+	virtual void AttachedToWindow();
+	virtual void MouseDown(BPoint where);
+	virtual void MessageReceived(BMessage* message);
+	virtual void WindowActivated(bool active);
+	virtual void KeyDown(const char* bytes, int32 numBytes);
+	virtual void MouseUp(BPoint where);
+	virtual void MouseMoved(BPoint where, uint32 code, const BMessage* dragMessage);
+	virtual void DetachedFromWindow();
+	virtual void SetValue(int32 value);
+	virtual void GetPreferredSize(float* width, float* height);
+	virtual void ResizeToPreferred();
+	virtual status_t Invoke(BMessage* message = NULL);
+	virtual void FrameMoved(BPoint newPosition);
+	virtual void FrameResized(float newWidth, float newHeight);
+	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+	                                   int32 form, const char* property);
+	virtual status_t GetSupportedSuites(BMessage* data);
+	virtual void MakeFocus(bool focused = true);
+	virtual void AllAttached();
+	virtual void AllDetached();
+
+private:
+	BRadioButton(const BRadioButton&);
+	BRadioButton& operator=(const BRadioButton&);
+
+	// While the mouse button is held: whether the pointer is over the box.
+	bool fOutlined;
+};
+
+#endif // _RADIO_BUTTON_H

@@ -7,19 +7,19 @@
 #include <Resources.h>
 #include <Window.h>
 
-#include "private/AppRoster.h"
-#include "private/CursorState.h"
-#include "private/Delivery.h"
-#include "private/DisplayConnection.h"
-#include "private/HandlerPrivate.h"
-#include "private/LooperList.h"
-#include "private/LooperPrivate.h"
-#include "private/MessagePrivate.h"
-#include "private/Port.h"
-#include "private/QuitRequests.h"
-#include "private/RecentItems.h"
-#include "private/SuiteInfo.h"
-#include "private/TeamLink.h"
+#include "app/private/AppRoster.h"
+#include "app/private/CursorState.h"
+#include "app/private/Delivery.h"
+#include "app/private/DisplayConnection.h"
+#include "app/private/HandlerPrivate.h"
+#include "app/private/LooperList.h"
+#include "app/private/LooperPrivate.h"
+#include "app/private/MessagePrivate.h"
+#include "app/private/Port.h"
+#include "app/private/QuitRequests.h"
+#include "app/private/RecentItems.h"
+#include "app/private/SuiteInfo.h"
+#include "app/private/TeamLink.h"
 #include "storage/private/AppHint.h"
 
 #include <errno.h>

@@ -2,7 +2,7 @@
 
 #include <Application.h>
 
-#include "private/ClipboardBridge.h"
+#include "app/private/ClipboardBridge.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/RuntimeDirs.h"
 #include "support/private/SafeOpen.h"

@@ -7,12 +7,12 @@
 #include <Messenger.h>
 #include <PropertyInfo.h>
 
-#include "private/HandlerPrivate.h"
-#include "private/MessageFilterPrivate.h"
-#include "private/ObserverList.h"
-#include "private/SuiteInfo.h"
-#include "private/TeamLink.h"
-#include "private/TokenSpace.h"
+#include "app/private/HandlerPrivate.h"
+#include "app/private/MessageFilterPrivate.h"
+#include "app/private/ObserverList.h"
+#include "app/private/SuiteInfo.h"
+#include "app/private/TeamLink.h"
+#include "app/private/TokenSpace.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -6,15 +6,15 @@
 #include <MessageFilter.h>
 #include <PropertyInfo.h>
 
-#include "private/Delivery.h"
-#include "private/HandlerPrivate.h"
-#include "private/LooperList.h"
-#include "private/LooperPrivate.h"
-#include "private/MessageFilterPrivate.h"
-#include "private/MessagePrivate.h"
-#include "private/Port.h"
-#include "private/SuiteInfo.h"
-#include "private/TokenSpace.h"
+#include "app/private/Delivery.h"
+#include "app/private/HandlerPrivate.h"
+#include "app/private/LooperList.h"
+#include "app/private/LooperPrivate.h"
+#include "app/private/MessageFilterPrivate.h"
+#include "app/private/MessagePrivate.h"
+#include "app/private/Port.h"
+#include "app/private/SuiteInfo.h"
+#include "app/private/TokenSpace.h"
 
 #include <pthread.h>
 #include <stdio.h>

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "private/MessageFormat.h"
-#include "private/MessagePrivate.h"
+#include "app/private/MessageFormat.h"
+#include "app/private/MessagePrivate.h"
 #include "support/private/BufferRegistry.h"
 
 using BPrivate::DeliverySections;

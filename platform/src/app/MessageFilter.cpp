@@ -2,7 +2,7 @@
 
 #include <Message.h>
 
-#include "private/MessageFilterPrivate.h"
+#include "app/private/MessageFilterPrivate.h"
 
 BMessageFilter::BMessageFilter(uint32 what, filter_hook func)
     : fFiltersAny(false), fWhat(what), fDelivery(B_ANY_DELIVERY), fSource(B_ANY_SOURCE),

@@ -6,9 +6,9 @@
 #include <inttypes.h>
 #include <string.h>
 
-#include "private/MessageFormat.h"
-#include "private/MessagePrinter.h"
-#include "private/MessagePrivate.h"
+#include "app/private/MessageFormat.h"
+#include "app/private/MessagePrinter.h"
+#include "app/private/MessagePrivate.h"
 #include "support/private/TypeCodeText.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <Application.h>
 #include <Handler.h>
 
-#include "private/Delivery.h"
-#include "private/LooperList.h"
-#include "private/MessagePrivate.h"
+#include "app/private/Delivery.h"
+#include "app/private/LooperList.h"
+#include "app/private/MessagePrivate.h"
 
 using BPrivate::MessageAddress;
 

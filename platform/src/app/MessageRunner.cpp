@@ -3,7 +3,7 @@
 #include <Application.h>
 #include <Message.h>
 
-#include "private/Delivery.h"
+#include "app/private/Delivery.h"
 #include "support/private/Timeout.h"
 
 #include <chrono>

@@ -5,16 +5,16 @@
 #include <Looper.h>
 #include <Message.h>
 
-#include "private/AppRoster.h"
-#include "private/Delivery.h"
-#include "private/HandlerPrivate.h"
-#include "private/LooperList.h"
-#include "private/LooperPrivate.h"
-#include "private/MessagePrivate.h"
-#include "private/MessengerPrivate.h"
-#include "private/Port.h"
-#include "private/TeamLink.h"
-#include "private/TokenSpace.h"
+#include "app/private/AppRoster.h"
+#include "app/private/Delivery.h"
+#include "app/private/HandlerPrivate.h"
+#include "app/private/LooperList.h"
+#include "app/private/LooperPrivate.h"
+#include "app/private/MessagePrivate.h"
+#include "app/private/MessengerPrivate.h"
+#include "app/private/Port.h"
+#include "app/private/TeamLink.h"
+#include "app/private/TokenSpace.h"
 
 using BPrivate::MessageAddress;
 

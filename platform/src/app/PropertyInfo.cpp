@@ -2,7 +2,7 @@
 
 #include <Message.h>
 
-#include "private/SuiteInfo.h"
+#include "app/private/SuiteInfo.h"
 #include "support/private/ByteReader.h"
 #include "support/private/TypeCodeText.h"
 

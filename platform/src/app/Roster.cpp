@@ -3,7 +3,7 @@
 #include <List.h>
 #include <Path.h>
 
-#include "private/AppRoster.h"
+#include "app/private/AppRoster.h"
 
 #include <stdint.h>
 #include <string.h>

@@ -1,7 +1,7 @@
 // BRoster's active application, as the desktop (DesktopBridge.h) tells it.
 #include <Roster.h>
 
-#include "private/DesktopBridge.h"
+#include "app/private/DesktopBridge.h"
 
 #include <atomic>
 

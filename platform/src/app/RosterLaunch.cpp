@@ -10,8 +10,8 @@
 #include <NodeInfo.h>
 #include <Path.h>
 
-#include "private/AppRoster.h"
-#include "private/RecentItems.h"
+#include "app/private/AppRoster.h"
+#include "app/private/RecentItems.h"
 
 #include <errno.h>
 #include <fcntl.h>

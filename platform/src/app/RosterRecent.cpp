@@ -10,7 +10,7 @@
 #include <NodeInfo.h>
 #include <Path.h>
 
-#include "private/RecentItems.h"
+#include "app/private/RecentItems.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/SafeOpen.h"
 

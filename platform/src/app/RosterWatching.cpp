@@ -6,8 +6,8 @@
 
 #include <Message.h>
 
-#include "private/AppRoster.h"
-#include "private/DesktopBridge.h"
+#include "app/private/AppRoster.h"
+#include "app/private/DesktopBridge.h"
 #include "support/private/RuntimeDirs.h"
 
 #include <errno.h>

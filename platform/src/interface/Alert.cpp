@@ -7,7 +7,7 @@
 #include <String.h>
 #include <View.h>
 
-#include "private/Display.h"
+#include "interface/private/Display.h"
 
 #include <math.h>
 #include <string.h>

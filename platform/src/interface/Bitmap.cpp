@@ -2,7 +2,7 @@
 
 #include <Message.h>
 
-#include "private/BitmapPrivate.h"
+#include "interface/private/BitmapPrivate.h"
 #include "support/private/ArchivableClasses.h"
 
 #include <math.h>

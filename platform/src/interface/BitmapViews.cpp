@@ -3,9 +3,9 @@
 #include <View.h>
 #include <Window.h>
 
-#include "private/BitmapPrivate.h"
-#include "private/Canvas.h"
-#include "private/WindowData.h"
+#include "interface/private/BitmapPrivate.h"
+#include "interface/private/Canvas.h"
+#include "interface/private/WindowData.h"
 
 #include <string.h>
 

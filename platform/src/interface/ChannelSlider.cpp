@@ -2,7 +2,7 @@
 
 #include <Window.h>
 
-#include "private/SliderTrack.h"
+#include "interface/private/SliderTrack.h"
 
 #include <math.h>
 

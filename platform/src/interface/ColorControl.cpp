@@ -3,7 +3,7 @@
 #include <GraphicsDefs.h>
 #include <Window.h>
 
-#include "private/ColorControlDepth.h"
+#include "interface/private/ColorControlDepth.h"
 
 #include <math.h>
 

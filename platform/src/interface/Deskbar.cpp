@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "private/DeskbarMessages.h"
+#include "interface/private/DeskbarMessages.h"
 
 BDeskbar::BDeskbar() : fMessenger(new BMessenger(B_DESKBAR_SIGNATURE)) {}
 

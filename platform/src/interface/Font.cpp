@@ -2,8 +2,8 @@
 
 #include <String.h>
 
-#include "private/FontEngine.h"
-#include "private/FontPrivate.h"
+#include "interface/private/FontEngine.h"
+#include "interface/private/FontPrivate.h"
 
 #include <math.h>
 #include <stdio.h>

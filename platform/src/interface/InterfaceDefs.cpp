@@ -1,7 +1,7 @@
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 
-#include "private/WindowPrivate.h"
+#include "interface/private/WindowPrivate.h"
 
 #include <math.h>
 

@@ -8,9 +8,9 @@
 #include <Window.h>
 
 #include "app/private/SuiteInfo.h"
-#include "private/MenuPrivate.h"
-#include "private/MenuTracking.h"
-#include "private/MenuWindow.h"
+#include "interface/private/MenuPrivate.h"
+#include "interface/private/MenuTracking.h"
+#include "interface/private/MenuWindow.h"
 
 #include <ctype.h>
 #include <math.h>

@@ -4,9 +4,9 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "private/MenuPrivate.h"
-#include "private/MenuTracking.h"
-#include "private/ViewPrivate.h"
+#include "interface/private/MenuPrivate.h"
+#include "interface/private/MenuTracking.h"
+#include "interface/private/ViewPrivate.h"
 
 namespace menu_session = BPrivate::menu_session;
 

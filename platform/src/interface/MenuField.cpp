@@ -6,8 +6,8 @@
 #include <PopUpMenu.h>
 #include <Window.h>
 
-#include "private/MenuPrivate.h"
-#include "private/MenuTracking.h"
+#include "interface/private/MenuPrivate.h"
+#include "interface/private/MenuTracking.h"
 
 #include <math.h>
 #include <stdlib.h>

@@ -6,7 +6,7 @@
 #include <String.h>
 #include <Window.h>
 
-#include "private/MenuPrivate.h"
+#include "interface/private/MenuPrivate.h"
 
 #include <ctype.h>
 #include <math.h>

@@ -5,7 +5,7 @@
 #include <Message.h>
 #include <Shape.h>
 
-#include "private/PictureData.h"
+#include "interface/private/PictureData.h"
 
 #include <string.h>
 

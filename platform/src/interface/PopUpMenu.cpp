@@ -7,9 +7,9 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "private/MenuPrivate.h"
-#include "private/MenuTracking.h"
-#include "private/MenuWindow.h"
+#include "interface/private/MenuPrivate.h"
+#include "interface/private/MenuTracking.h"
+#include "interface/private/MenuWindow.h"
 
 namespace menu_session = BPrivate::menu_session;
 

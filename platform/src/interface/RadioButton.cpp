@@ -2,7 +2,7 @@
 
 #include <Window.h>
 
-#include "private/ControlLook.h"
+#include "interface/private/ControlLook.h"
 
 BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
                            uint32 resizingMode, uint32 flags)

@@ -4,7 +4,7 @@
 #include <OS.h>
 #include <Window.h>
 
-#include "private/Display.h"
+#include "interface/private/Display.h"
 
 #include <mutex>
 

@@ -12,13 +12,13 @@
 #include <Window.h>
 
 #include "app/private/SuiteInfo.h"
-#include "private/ShelfFile.h"
-#include "private/ShelfJournal.h"
-#include "private/ShelfPrivate.h"
-#include "private/ShelfScripting.h"
-#include "private/ShelfStore.h"
-#include "private/ShelfTrash.h"
-#include "private/ViewPrivate.h"
+#include "interface/private/ShelfFile.h"
+#include "interface/private/ShelfJournal.h"
+#include "interface/private/ShelfPrivate.h"
+#include "interface/private/ShelfScripting.h"
+#include "interface/private/ShelfStore.h"
+#include "interface/private/ShelfTrash.h"
+#include "interface/private/ViewPrivate.h"
 #include "support/private/InstantiationFailure.h"
 
 #include <errno.h>

@@ -3,7 +3,7 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "private/SliderTrack.h"
+#include "interface/private/SliderTrack.h"
 
 #include <math.h>
 #include <stdlib.h>

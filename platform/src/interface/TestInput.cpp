@@ -1,11 +1,11 @@
-#include "private/TestInput.h"
+#include "interface/private/TestInput.h"
 
 #include <AppDefs.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <OS.h>
 
-#include "private/WindowPrivate.h"
+#include "interface/private/WindowPrivate.h"
 
 #include <initializer_list>
 

@@ -15,11 +15,11 @@
 
 #include "app/private/HandlerPrivate.h"
 #include "app/private/SuiteInfo.h"
-#include "private/FontEngine.h"
-#include "private/PictureData.h"
-#include "private/ViewData.h"
-#include "private/ViewPrivate.h"
-#include "private/WindowData.h"
+#include "interface/private/FontEngine.h"
+#include "interface/private/PictureData.h"
+#include "interface/private/ViewData.h"
+#include "interface/private/ViewPrivate.h"
+#include "interface/private/WindowData.h"
 
 #include <math.h>
 #include <string.h>

@@ -14,11 +14,11 @@
 #include "app/private/LooperList.h"
 #include "app/private/SuiteInfo.h"
 #include "app/private/TokenSpace.h"
-#include "private/Display.h"
-#include "private/MenuTracking.h"
-#include "private/ViewData.h"
-#include "private/WindowData.h"
-#include "private/WindowPrivate.h"
+#include "interface/private/Display.h"
+#include "interface/private/MenuTracking.h"
+#include "interface/private/ViewData.h"
+#include "interface/private/WindowData.h"
+#include "interface/private/WindowPrivate.h"
 
 #include <math.h>
 #include <string.h>

@@ -1,12 +1,12 @@
-#include "private/WindowPrivate.h"
+#include "interface/private/WindowPrivate.h"
 
 #include <AppDefs.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <OS.h>
 
-#include "private/Display.h"
-#include "private/WindowData.h"
+#include "interface/private/Display.h"
+#include "interface/private/WindowData.h"
 
 #include <math.h>
 #include <string.h>

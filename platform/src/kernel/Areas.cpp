@@ -4,8 +4,8 @@
 // team are listed in the shared table (SharedTable.h).
 #include <OS.h>
 
-#include "private/SharedTable.h"
-#include "private/TableSlots.h"
+#include "kernel/private/SharedTable.h"
+#include "kernel/private/TableSlots.h"
 #include "support/private/ErrnoStatus.h"
 
 #include <errno.h>

@@ -3,8 +3,8 @@
 // file beside it, which only the user can open.
 #include <OS.h>
 
-#include "private/SharedTable.h"
-#include "private/TableSlots.h"
+#include "kernel/private/SharedTable.h"
+#include "kernel/private/TableSlots.h"
 #include "support/private/ErrnoStatus.h"
 
 #include <errno.h>

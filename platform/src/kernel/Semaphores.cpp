@@ -3,9 +3,9 @@
 // them; the count shown is what is free less what the waiters ask for.
 #include <OS.h>
 
-#include "private/SharedTable.h"
-#include "private/TableSlots.h"
-#include "private/ThreadControl.h"
+#include "kernel/private/SharedTable.h"
+#include "kernel/private/TableSlots.h"
+#include "kernel/private/ThreadControl.h"
 #include "support/private/ThisThread.h"
 
 #include <string.h>

@@ -1,7 +1,7 @@
 // What get_system_info tells of the machine, read from Linux's /proc.
 #include <OS.h>
 
-#include "private/SharedTable.h"
+#include "kernel/private/SharedTable.h"
 
 #include <dirent.h>
 #include <stdio.h>

@@ -1,7 +1,7 @@
 // Teams are the user's processes; a team of another user is none of ours.
 #include <OS.h>
 
-#include "private/SharedTable.h"
+#include "kernel/private/SharedTable.h"
 
 #include <dirent.h>
 #include <fcntl.h>

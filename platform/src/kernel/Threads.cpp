@@ -3,7 +3,7 @@
 // thread id is the kernel's thread id, as find_thread(NULL) gives it.
 #include <OS.h>
 
-#include "private/ThreadControl.h"
+#include "kernel/private/ThreadControl.h"
 #include "support/private/ThisThread.h"
 
 #include <dirent.h>

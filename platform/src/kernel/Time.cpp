@@ -1,7 +1,7 @@
 // The clocks, sleeping until a time, and the team's alarm.
 #include <OS.h>
 
-#include "private/ThreadControl.h"
+#include "kernel/private/ThreadControl.h"
 
 #include <errno.h>
 #include <pthread.h>

@@ -1,9 +1,9 @@
-#include "private/AppHint.h"
+#include "storage/private/AppHint.h"
 
 #include <StorageDefs.h>
 #include <TypeConstants.h>
 
-#include "private/MimeDatabase.h"
+#include "storage/private/MimeDatabase.h"
 
 #include <limits.h>
 #include <stdlib.h>

@@ -2,7 +2,7 @@
 
 #include <Path.h>
 
-#include "private/StorageUtils.h"
+#include "storage/private/StorageUtils.h"
 
 #include <errno.h>
 #include <stdlib.h>

@@ -8,9 +8,9 @@
 #include <Node.h>
 #include <NodeInfo.h>
 
-#include "private/MimeDatabase.h"
-#include "private/MimeWatchers.h"
-#include "private/ResourceFormat.h"
+#include "storage/private/MimeDatabase.h"
+#include "storage/private/MimeWatchers.h"
+#include "storage/private/ResourceFormat.h"
 #include "support/private/ErrnoStatus.h"
 
 #include <dirent.h>

@@ -8,11 +8,11 @@
 #include <String.h>
 #include <TypeConstants.h>
 
-#include "private/IconData.h"
-#include "private/MimeDatabase.h"
-#include "private/MimeWatchers.h"
-#include "private/SnifferRule.h"
-#include "private/StorageUtils.h"
+#include "storage/private/IconData.h"
+#include "storage/private/MimeDatabase.h"
+#include "storage/private/MimeWatchers.h"
+#include "storage/private/SnifferRule.h"
+#include "storage/private/StorageUtils.h"
 
 #include <errno.h>
 #include <fcntl.h>

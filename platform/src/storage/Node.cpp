@@ -4,7 +4,7 @@
 #include <String.h>
 #include <TypeConstants.h>
 
-#include "private/StorageUtils.h"
+#include "storage/private/StorageUtils.h"
 
 #include <errno.h>
 #include <fcntl.h>

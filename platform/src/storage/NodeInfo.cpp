@@ -7,7 +7,7 @@
 #include <Path.h>
 #include <TypeConstants.h>
 
-#include "private/IconData.h"
+#include "storage/private/IconData.h"
 
 #include <string.h>
 

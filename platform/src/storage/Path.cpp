@@ -2,7 +2,7 @@
 
 #include <Entry.h>
 
-#include "private/StorageUtils.h"
+#include "storage/private/StorageUtils.h"
 
 #include <errno.h>
 #include <limits.h>

@@ -1,7 +1,7 @@
 #include <Resources.h>
 
-#include "private/ResourceFormat.h"
-#include "private/StorageUtils.h"
+#include "storage/private/ResourceFormat.h"
+#include "storage/private/StorageUtils.h"
 #include "support/private/BufferRegistry.h"
 
 #include <errno.h>

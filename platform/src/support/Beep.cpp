@@ -1,6 +1,6 @@
 #include <Beep.h>
 
-#include "private/BeepHook.h"
+#include "support/private/BeepHook.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 // the caller opened (and checked) is the one that runs.
 #include <image.h>
 
-#include "private/AddOnImages.h"
-#include "private/FileDescriptor.h"
+#include "support/private/AddOnImages.h"
+#include "support/private/FileDescriptor.h"
 
 #include <dlfcn.h>
 #include <elf.h>

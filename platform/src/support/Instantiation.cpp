@@ -6,9 +6,9 @@
 
 #include <image.h>
 
-#include "private/AddOnImages.h"
-#include "private/ArchivableClasses.h"
-#include "private/InstantiationFailure.h"
+#include "support/private/AddOnImages.h"
+#include "support/private/ArchivableClasses.h"
+#include "support/private/InstantiationFailure.h"
 #include "storage/private/AddOnProvider.h"
 
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 #include <Locker.h>
 
-#include "private/ThisThread.h"
+#include "support/private/ThisThread.h"
 
 #include <chrono>
 #include <condition_variable>

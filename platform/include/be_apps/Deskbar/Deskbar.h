@@ -1,3 +1,47 @@
-// The platform's headers sit in one folder per kit; this path leads to the
-// same header as <Deskbar.h>.
-#include <Deskbar.h>
+#ifndef _DESKBAR_H
+#define _DESKBAR_H
+
+#include <Rect.h>
+#include <SupportDefs.h>
+
+class BMessage;
+class BMessenger;
+class BView;
+
+// The Deskbar's signature; every call below sends one message to the running
+// application of that signature.
+#define B_DESKBAR_SIGNATURE "application/x-vnd.Be-TSKB"
+
+// Items in the Deskbar's tray: the replicants on its shelf. An item's id is
+// that replicant's id. With no Deskbar running every call fails with the
+// error of sending to it.
+class BDeskbar {
+public:
+	BDeskbar();
+	~BDeskbar();
+
+	// *name gets a copy of the item's name, which the caller frees.
+	status_t GetItemInfo(int32 id, const char** name) const;
+	status_t GetItemInfo(const char* name, int32* id) const;
+
+	bool HasItem(int32 id) const;
+	bool HasItem(const char* name) const;
+	uint32 CountItems() const;
+
+	// Archives the view and asks the Deskbar to add it; *id gets its id.
+	status_t AddItem(BView* archivableView, int32* id = NULL);
+
+	// B_OK once the Deskbar has the request, whether or not it held the item.
+	status_t RemoveItem(int32 id);
+	status_t RemoveItem(const char* name);
+
+private:
+	BDeskbar(const BDeskbar&);
+	BDeskbar& operator=(const BDeskbar&);
+
+	status_t _Send(BMessage* message, BMessage* reply) const;
+
+	BMessenger* fMessenger;
+};
+
+#endif // _DESKBAR_H
