@@ -6,10 +6,10 @@
 
 #include <image.h>
 
+#include "storage/private/AddOnProvider.h"
 #include "support/private/AddOnImages.h"
 #include "support/private/ArchivableClasses.h"
 #include "support/private/InstantiationFailure.h"
-#include "storage/private/AddOnProvider.h"
 
 #include <dlfcn.h>
 #include <errno.h>
