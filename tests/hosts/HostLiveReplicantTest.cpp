@@ -64,12 +64,14 @@ public:
 	}
 
 	// Runs the provider (which registers its app hint) for its archive at x, y.
+	// The copy is out of the tree's layout, so it is shown where the layer is.
 	::testing::AssertionResult Archive(BMessage* archive, int x = 100, int y = 60)
 	{
 		const std::string path = fDir + "/clock.msg";
 		kesto::ProgramRun run = kesto::run_program(
 		    Provider(), {"--archive", path, "--at", std::to_string(x) + "," + std::to_string(y)},
-		    {"BEAPI_SETTINGS_DIR=" + fDir, "BEAPI_BACKEND=headless"});
+		    {"BEAPI_SETTINGS_DIR=" + fDir, "BEAPI_BACKEND=headless",
+		     std::string("LD_LIBRARY_PATH=") + KESTO_LAYER_DIR});
 		if (run.status != 0)
 			return ::testing::AssertionFailure() << "the clock made no archive: " << run.err;
 		std::string bytes = kesto::read_text_file(path);

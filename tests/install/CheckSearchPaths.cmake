@@ -1,0 +1,35 @@
+# The programs and libraries of a build tree find the layer through absolute
+# folders only: an empty or relative entry in a RUNPATH is searched from the
+# working directory, where anyone may have put a library of the same name.
+# Run with -DREADELF=<readelf> -DFILES=<program or library,...>.
+string(REPLACE "," ";" FILES "${FILES}")
+set(_problems "")
+set(_checked 0)
+foreach(_file ${FILES})
+	execute_process(COMMAND ${READELF} -d ${_file}
+		OUTPUT_VARIABLE _dynamic RESULT_VARIABLE _result ERROR_VARIABLE _error)
+	if(NOT _result EQUAL 0)
+		string(APPEND _problems "  readelf -d ${_file} failed: ${_error}\n")
+		continue()
+	endif()
+	string(REGEX MATCHALL "(RUNPATH|RPATH)\\)[^[]*\\[[^]]*\\]" _lines "${_dynamic}")
+	foreach(_line ${_lines})
+		string(REGEX REPLACE ".*\\[([^]]*)\\]" "\\1" _path "${_line}")
+		# Split on ":" keeping empty entries, which list() would drop.
+		string(REPLACE ":" ";<entry>" _entries "<entry>${_path}")
+		foreach(_entry ${_entries})
+			string(REPLACE "<entry>" "" _entry "${_entry}")
+			if(NOT _entry MATCHES "^(/|[$]ORIGIN)")
+				string(APPEND _problems "  ${_file}: \"${_entry}\" in its search path \"${_path}\"\n")
+			endif()
+		endforeach()
+		math(EXPR _checked "${_checked} + 1")
+	endforeach()
+endforeach()
+if(_checked EQUAL 0)
+	string(APPEND _problems "  no search path read: the check reads nothing\n")
+endif()
+if(_problems)
+	message(FATAL_ERROR "library search paths that reach the working directory:\n${_problems}")
+endif()
+message(STATUS "${_checked} search paths, every entry absolute")
