@@ -6,9 +6,12 @@
 #include <CheckBox.h>
 #include <ColorControl.h>
 #include <ListItem.h>
+#include <MenuField.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <MultiChannelControl.h>
 #include <OptionControl.h>
+#include <OptionPopUp.h>
 #include <OutlineListView.h>
 #include <Picture.h>
 #include <PictureButton.h>
@@ -486,6 +489,34 @@ std::vector<ArchiveCase> archive_cases(Pictures* pictures)
 		                 EXPECT_STREQ("Size", options->Label());
 		                 ASSERT_NE(nullptr, options->Message());
 		                 EXPECT_EQ((uint32)'size', options->Message()->what);
+	                 }});
+	cases.push_back({"BOptionPopUp",
+	                 [] {
+		                 auto* sizes = new BOptionPopUp(BRect(0, 0, 199, 19), "sizes",
+		                                                "Size:", new BMessage('size'), true);
+		                 sizes->AddOption("Small", 10);
+		                 sizes->AddOption("Medium", 20);
+		                 sizes->AddOption("Large", 30);
+		                 sizes->SelectOptionFor("Large");
+		                 sizes->SetDivider(60);
+		                 return sizes;
+	                 },
+	                 [](BArchivable* object) {
+		                 BOptionPopUp* sizes = as<BOptionPopUp>(object);
+		                 ASSERT_NE(nullptr, sizes);
+		                 ASSERT_EQ(3, sizes->CountOptions());
+		                 const char* name = NULL;
+		                 int32 value = 0;
+		                 ASSERT_TRUE(sizes->GetOptionAt(1, &name, &value));
+		                 EXPECT_STREQ("Medium", name);
+		                 EXPECT_EQ(20, value);
+		                 EXPECT_EQ(30, sizes->Value());
+		                 EXPECT_EQ(2, sizes->SelectedOption());
+		                 EXPECT_EQ(60, sizes->Divider());
+		                 EXPECT_STREQ("Size:", sizes->MenuField()->Label());
+		                 EXPECT_STREQ("Large", sizes->MenuField()->MenuItem()->Label());
+		                 // The field is the control's own, not a child come from the archive.
+		                 EXPECT_EQ(1, sizes->CountChildren());
 	                 }});
 	return cases;
 }
