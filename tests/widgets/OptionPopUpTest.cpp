@@ -250,4 +250,46 @@ TEST_F(OptionPopUpWindowTest, OptionsAddedOnScreenAreChosenThroughTheMenuToo)
 	fWindow->Unlock();
 }
 
+// The control draws nothing of its own: it looks as a menu field of the
+// same label and options does.
+TEST_F(OptionPopUpWindowTest, ItIsDrawnAsAMenuFieldOfItsOptions)
+{
+	BPopUpMenu* menu = new BPopUpMenu("");
+	menu->AddItem(new BMenuItem("Small", NULL));
+	menu->AddItem(new BMenuItem("Medium", NULL));
+	menu->AddItem(new BMenuItem("Large", NULL));
+	menu->ItemAt(0)->SetMarked(true);
+	const float kBelow = 60;
+	BMenuField* field =
+	    new BMenuField(BRect(10, 40 + kBelow, 250, 60 + kBelow), "field", "Size:", menu);
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->AddChild(field);
+	BRect frame = fSizes->Frame();
+	fWindow->Unlock();
+
+	BPrivate::update_window_now(fWindow);
+	int differing = 0;
+	for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
+		for (int32 x = (int32)frame.left; x <= (int32)frame.right; x++) {
+			rgb_color mine = {}, theirs = {};
+			BPrivate::window_pixel(fWindow, x, y, &mine);
+			BPrivate::window_pixel(fWindow, x, y + (int32)kBelow, &theirs);
+			if (!same_color(mine, theirs) && differing++ < 5)
+				ADD_FAILURE() << "at " << x << "," << y << ": " << describe(mine) << " against "
+				              << describe(theirs);
+		}
+	}
+	EXPECT_EQ(0, differing);
+	// And something was drawn: the label's text is darker than the panel.
+	int dark = 0;
+	for (int32 x = (int32)frame.left; x < (int32)(frame.left + fSizes->Divider()); x++) {
+		for (int32 y = (int32)frame.top; y <= (int32)frame.bottom; y++) {
+			rgb_color color = {};
+			BPrivate::window_pixel(fWindow, x, y, &color);
+			dark += color.red < 100;
+		}
+	}
+	EXPECT_GT(dark, 5);
+}
+
 } // namespace
