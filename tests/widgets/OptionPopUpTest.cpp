@@ -250,6 +250,24 @@ TEST_F(OptionPopUpWindowTest, OptionsAddedOnScreenAreChosenThroughTheMenuToo)
 	fWindow->Unlock();
 }
 
+TEST_F(OptionPopUpWindowTest, TheKeyboardOpensTheMenuAndChoosesAnOption)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fSizes->MenuField()->MakeFocus(true);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_SPACE));
+	BWindow* menuWindow = wait_for_menu_window();
+	ASSERT_NE(nullptr, menuWindow);
+	// From the first option, which is the one chosen, to the next.
+	ASSERT_EQ(B_OK, BPrivate::inject_key(menuWindow, B_DOWN_ARROW));
+	closing_key(menuWindow, B_ENTER);
+	ASSERT_TRUE(fWindow->Received().WaitFor(kSizeChanged, 1));
+	ASSERT_TRUE(fWindow->Lock());
+	EXPECT_EQ(20, fSizes->Value());
+	EXPECT_STREQ("Medium", fSizes->MenuField()->MenuItem()->Label());
+	fWindow->Unlock();
+}
+
 // The control draws nothing of its own: it looks as a menu field of the
 // same label and options does.
 TEST_F(OptionPopUpWindowTest, ItIsDrawnAsAMenuFieldOfItsOptions)
