@@ -18,10 +18,6 @@ const float kThumbHalfLength = 3;
 const float kThumbHalfBreadth = 5;
 const int32 kMaxChannels = 32;
 
-} // namespace
-
-namespace {
-
 // Made from an archive by class name, with no symbol look-up.
 const bool sRegisteredChannelSlider =
     BPrivate::register_archivable_class("BChannelSlider", BChannelSlider::Instantiate);

@@ -55,10 +55,6 @@ void flatten(const std::vector<Node>& nodes, std::vector<BListItem*>* out)
 	}
 }
 
-} // namespace
-
-namespace {
-
 // Made from an archive by class name, with no symbol look-up.
 const bool sRegisteredOutlineListView =
     BPrivate::register_archivable_class("BOutlineListView", BOutlineListView::Instantiate);

@@ -38,10 +38,6 @@ status_t add_picture(BMessage* archive, const char* field, const BPicture* pictu
 	return status == B_OK ? archive->AddMessage(field, &pictureArchive) : status;
 }
 
-} // namespace
-
-namespace {
-
 // Made from an archive by class name, with no symbol look-up.
 const bool sRegisteredPictureButton =
     BPrivate::register_archivable_class("BPictureButton", BPictureButton::Instantiate);
