@@ -153,6 +153,8 @@ struct ArchiveCase {
 	std::function<BArchivable*()> make;
 	// Checks the state of the object made from the archive.
 	std::function<void(BArchivable*)> check;
+	// Deletes what the original holds that is its maker's, not its own.
+	std::function<void(BArchivable*)> release = [](BArchivable*) {};
 };
 
 template <class T> T* as(BArchivable* object)
@@ -402,6 +404,16 @@ std::vector<ArchiveCase> archive_cases(Pictures* pictures)
 		     EXPECT_EQ(outline->FullListItemAt(1), outline->Superitem(outline->FullListItemAt(2)));
 		     ASSERT_NE(nullptr, outline->SelectionMessage());
 		     EXPECT_EQ((uint32)'pick', outline->SelectionMessage()->what);
+	     },
+	     [](BArchivable* object) {
+		     // The items of a list are the program's to delete.
+		     BOutlineListView* outline = static_cast<BOutlineListView*>(object);
+		     std::vector<BListItem*> items;
+		     for (int32 i = 0; i < outline->FullListCountItems(); i++)
+			     items.push_back(outline->FullListItemAt(i));
+		     outline->MakeEmpty();
+		     for (BListItem* item : items)
+			     delete item;
 	     }});
 	cases.push_back({"BChannelSlider",
 	                 [] {
@@ -540,6 +552,7 @@ TEST(ControlArchive, EachClassComesBackByNameWithItsState)
 		BMessage again;
 		ASSERT_EQ(B_OK, copy->Archive(&again, true));
 		EXPECT_EQ(flattened(archive), flattened(again));
+		c.release(original.get());
 	}
 }
 
