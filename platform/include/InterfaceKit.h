@@ -24,6 +24,7 @@
 #include <MenuItem.h>
 #include <MultiChannelControl.h>
 #include <OptionControl.h>
+#include <OptionPopUp.h>
 #include <OutlineListView.h>
 #include <Picture.h>
 #include <PictureButton.h>

@@ -11,6 +11,9 @@ public:
 	BChannelControl(BRect frame, const char* name, const char* label, BMessage* model,
 	                int32 channelCount = 1, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	                uint32 flags = B_WILL_DRAW);
+	BChannelControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BChannelControl();
 
 	virtual void Draw(BRect updateRect) = 0;

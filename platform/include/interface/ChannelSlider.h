@@ -15,6 +15,9 @@ public:
 	BChannelSlider(BRect area, const char* name, const char* label, BMessage* model,
 	               orientation posture, int32 channels = 1,
 	               uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW);
+	BChannelSlider(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BChannelSlider();
 
 	virtual orientation Orientation() const;

@@ -18,6 +18,9 @@ class BColorControl : public BControl {
 public:
 	BColorControl(BPoint start, color_control_layout layout, float cellSize, const char* name,
 	              BMessage* message = NULL, bool useOffscreen = false);
+	BColorControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BColorControl();
 
 	virtual void SetValue(int32 colorValue);

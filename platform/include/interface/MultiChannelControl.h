@@ -10,6 +10,9 @@ public:
 	BMultiChannelControl(BRect frame, const char* name, const char* label, BMessage* model,
 	                     int32 channelCount = 1, uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	                     uint32 flags = B_WILL_DRAW);
+	BMultiChannelControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BMultiChannelControl();
 
 	virtual int32 GetValues(int32* outValues, int32 fromChannel, int32 channelCount) const;

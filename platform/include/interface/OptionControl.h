@@ -13,6 +13,9 @@ class BOptionControl : public BControl {
 public:
 	BOptionControl(BRect frame, const char* name, const char* label, BMessage* message,
 	               uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW);
+	BOptionControl(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BOptionControl();
 
 	virtual void MessageReceived(BMessage* message);

@@ -11,6 +11,9 @@ public:
 	BOutlineListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
 	                 uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	                 uint32 flags = B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+	BOutlineListView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BOutlineListView();
 
 	virtual void MouseDown(BPoint where);
@@ -84,6 +87,8 @@ private:
 	BRect _LatchFrame(BRect itemFrame, uint32 level) const;
 
 	BList fFullList;
+	// Items made from an archive, which the view deletes with itself.
+	BList* fOwnedItems;
 };
 
 #endif // _OUTLINE_LIST_VIEW_H

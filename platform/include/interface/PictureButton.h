@@ -15,6 +15,9 @@ public:
 	               uint32 behavior = B_ONE_STATE_BUTTON,
 	               uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	               uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+	BPictureButton(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BPictureButton();
 
 	virtual void Draw(BRect updateRect);

@@ -10,6 +10,9 @@ public:
 	BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
 	             uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	             uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+	BRadioButton(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BRadioButton();
 
 	virtual void Draw(BRect updateRect);

@@ -26,6 +26,9 @@ public:
 	        int32 maxValue, orientation posture, thumb_style thumbType = B_TRIANGLE_THUMB,
 	        uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP,
 	        uint32 flags = B_NAVIGABLE | B_WILL_DRAW | B_FRAME_EVENTS);
+	BSlider(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BSlider();
 
 	virtual void WindowActivated(bool active);

@@ -10,6 +10,9 @@ class BStatusBar : public BView {
 public:
 	BStatusBar(BRect frame, const char* name, const char* label = NULL,
 	           const char* trailingLabel = NULL);
+	BStatusBar(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BStatusBar();
 
 	virtual void AttachedToWindow();

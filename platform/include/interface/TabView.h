@@ -12,6 +12,9 @@ class BTabView;
 class BTab : public BArchivable {
 public:
 	BTab(BView* tabView = NULL);
+	BTab(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BTab();
 
 	virtual status_t Perform(perform_code d, void* arg);
@@ -56,6 +59,9 @@ public:
 	         uint32 resizingMode = B_FOLLOW_ALL,
 	         uint32 flags = B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_NAVIGABLE_JUMP |
 	                        B_FRAME_EVENTS | B_NAVIGABLE);
+	BTabView(BMessage* archive);
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	virtual ~BTabView();
 
 	virtual void WindowActivated(bool active);

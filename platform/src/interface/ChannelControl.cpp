@@ -3,6 +3,8 @@
 #include <Message.h>
 #include <OS.h>
 
+#include "support/private/ArchivableClasses.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,14 @@ struct BChannelControl::Data {
 	bool hasMaxLabel = false;
 };
 
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredChannelControl =
+    BPrivate::register_archivable_class("BChannelControl", BChannelControl::Instantiate);
+
+} // namespace
+
 BChannelControl::BChannelControl(BRect frame, const char* name, const char* label, BMessage* model,
                                  int32 channelCount, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, model, resizingMode, flags), fData(new Data)
@@ -36,6 +46,78 @@ BChannelControl::BChannelControl(BRect frame, const char* name, const char* labe
 	fData->values.assign(channelCount, 0);
 	fData->minimums.assign(channelCount, 0);
 	fData->maximums.assign(channelCount, 100);
+}
+
+BChannelControl::BChannelControl(BMessage* archive) : BControl(archive), fData(new Data)
+{
+	int32 count = 0;
+	type_code type;
+	if (archive == NULL || archive->GetInfo("_chan_val", &type, &count) != B_OK ||
+	    type != B_INT32_TYPE || count < 1)
+		count = 1;
+	if (count > kChannelLimit)
+		count = kChannelLimit;
+	fData->values.assign(count, 0);
+	fData->minimums.assign(count, 0);
+	fData->maximums.assign(count, 100);
+	if (archive == NULL)
+		return;
+	for (int32 i = 0; i < count; i++) {
+		int32 minimum, maximum, value;
+		if (archive->FindInt32("_chan_min", i, &minimum) == B_OK &&
+		    archive->FindInt32("_chan_max", i, &maximum) == B_OK && minimum <= maximum) {
+			fData->minimums[i] = minimum;
+			fData->maximums[i] = maximum;
+		}
+		if (archive->FindInt32("_chan_val", i, &value) == B_OK) {
+			fData->values[i] = value < fData->minimums[i]   ? fData->minimums[i]
+			                   : value > fData->maximums[i] ? fData->maximums[i]
+			                                                : value;
+		}
+	}
+	int32 current;
+	if (archive->FindInt32("_chan_cur", &current) == B_OK && current >= 0 && current < count)
+		fData->current = current;
+	BControl::SetValue(fData->values[fData->current]);
+	const char* minLabel = NULL;
+	const char* maxLabel = NULL;
+	archive->FindString("_minlbl", &minLabel);
+	archive->FindString("_maxlbl", &maxLabel);
+	SetLimitLabels(minLabel, maxLabel);
+	BMessage* modification = new BMessage;
+	if (archive->FindMessage("_mod_msg", modification) == B_OK)
+		fData->modification = modification;
+	else
+		delete modification;
+}
+
+BArchivable* BChannelControl::Instantiate(BMessage* archive)
+{
+	// The class leaves its drawing and input to the classes derived from
+	// it: an archive of one is made by the derived class's own Instantiate.
+	validate_instantiation(archive, "BChannelControl");
+	return NULL;
+}
+
+status_t BChannelControl::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BControl::Archive(archive, deep);
+	for (int32 i = 0; status == B_OK && i < CountChannels(); i++) {
+		status = archive->AddInt32("_chan_val", fData->values[i]);
+		if (status == B_OK)
+			status = archive->AddInt32("_chan_min", fData->minimums[i]);
+		if (status == B_OK)
+			status = archive->AddInt32("_chan_max", fData->maximums[i]);
+	}
+	if (status == B_OK)
+		status = archive->AddInt32("_chan_cur", fData->current);
+	if (status == B_OK && fData->hasMinLabel)
+		status = archive->AddString("_minlbl", fData->minLabel.c_str());
+	if (status == B_OK && fData->hasMaxLabel)
+		status = archive->AddString("_maxlbl", fData->maxLabel.c_str());
+	if (status == B_OK && fData->modification != NULL)
+		status = archive->AddMessage("_mod_msg", fData->modification);
+	return status;
 }
 
 BChannelControl::~BChannelControl()

@@ -1,6 +1,9 @@
 #include <ChannelSlider.h>
 
+#include <Message.h>
 #include <Window.h>
+
+#include "support/private/ArchivableClasses.h"
 
 #include "interface/private/SliderTrack.h"
 
@@ -14,6 +17,10 @@ const float kStrip = 16;
 const float kThumbHalfLength = 3;
 const float kThumbHalfBreadth = 5;
 const int32 kMaxChannels = 32;
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredChannelSlider =
+    BPrivate::register_archivable_class("BChannelSlider", BChannelSlider::Instantiate);
 
 } // namespace
 
@@ -32,6 +39,32 @@ BChannelSlider::BChannelSlider(BRect area, const char* name, const char* label, 
                       resizingMode, flags),
       fOrientation(posture), fTracked(-1), fValueAtPress(0)
 {
+}
+
+BChannelSlider::BChannelSlider(BMessage* archive)
+    : BChannelControl(archive), fOrientation(B_HORIZONTAL), fTracked(-1), fValueAtPress(0)
+{
+	int32 posture;
+	if (archive != NULL && archive->FindInt32("_orient", &posture) == B_OK &&
+	    (posture == B_HORIZONTAL || posture == B_VERTICAL))
+		fOrientation = (orientation)posture;
+	if (CountChannels() > kMaxChannels)
+		SetChannelCount(kMaxChannels);
+}
+
+BArchivable* BChannelSlider::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BChannelSlider"))
+		return NULL;
+	return new BChannelSlider(archive);
+}
+
+status_t BChannelSlider::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BChannelControl::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddInt32("_orient", (int32)fOrientation);
+	return status;
 }
 
 BChannelSlider::~BChannelSlider() {}

@@ -1,13 +1,37 @@
 #include <CheckBox.h>
 
+#include <Message.h>
 #include <Window.h>
 
 #include "interface/private/ControlLook.h"
+#include "support/private/ArchivableClasses.h"
+
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredCheckBox =
+    BPrivate::register_archivable_class("BCheckBox", BCheckBox::Instantiate);
+
+} // namespace
 
 BCheckBox::BCheckBox(BRect frame, const char* name, const char* label, BMessage* message,
                      uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags), fOutlined(false)
 {
+}
+
+BCheckBox::BCheckBox(BMessage* archive) : BControl(archive), fOutlined(false) {}
+
+BArchivable* BCheckBox::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BCheckBox"))
+		return NULL;
+	return new BCheckBox(archive);
+}
+
+status_t BCheckBox::Archive(BMessage* archive, bool deep) const
+{
+	return BControl::Archive(archive, deep);
 }
 
 BCheckBox::~BCheckBox() {}

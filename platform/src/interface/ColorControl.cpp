@@ -1,9 +1,11 @@
 #include <ColorControl.h>
 
 #include <GraphicsDefs.h>
+#include <Message.h>
 #include <Window.h>
 
 #include "interface/private/ColorControlDepth.h"
+#include "support/private/ArchivableClasses.h"
 
 #include <math.h>
 
@@ -70,6 +72,14 @@ int32 color_control_depth()
 
 } // namespace BPrivate
 
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredColorControl =
+    BPrivate::register_archivable_class("BColorControl", BColorControl::Instantiate);
+
+} // namespace
+
 BColorControl::BColorControl(BPoint start, color_control_layout layout, float cellSize,
                              const char* name, BMessage* message, bool /*useOffscreen*/)
     : BControl(BRect(start, start), name, NULL, message, B_FOLLOW_LEFT | B_FOLLOW_TOP,
@@ -78,6 +88,48 @@ BColorControl::BColorControl(BPoint start, color_control_layout layout, float ce
       fEightBit(BPrivate::color_control_depth() <= 8), fRamp(-1), fValueAtPress(0)
 {
 	ResizeToPreferred();
+}
+
+BColorControl::BColorControl(BMessage* archive)
+    : BControl(archive), fLayout(B_CELLS_32x8), fCellSize(10),
+      fEightBit(BPrivate::color_control_depth() <= 8), fRamp(-1), fValueAtPress(0)
+{
+	if (archive != NULL) {
+		int32 layout;
+		if (archive->FindInt32("_layout", &layout) == B_OK && layout >= B_CELLS_4x64 &&
+		    layout <= B_CELLS_64x4)
+			fLayout = valid_layout((color_control_layout)layout);
+		float size;
+		if (archive->FindFloat("_csize", &size) == B_OK)
+			fCellSize = valid_cell_size(size);
+		// The form the control had, whatever this screen's depth.
+		bool eightBit;
+		if (archive->FindBool("_use_8bit", &eightBit) == B_OK)
+			fEightBit = eightBit;
+	}
+	SetValue(Value());
+	ResizeToPreferred();
+}
+
+BArchivable* BColorControl::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BColorControl"))
+		return NULL;
+	return new BColorControl(archive);
+}
+
+status_t BColorControl::Archive(BMessage* archive, bool /*deep*/) const
+{
+	// The control's parts are its own: made again by the archive
+	// constructor, not archived as children.
+	status_t status = BControl::Archive(archive, false);
+	if (status == B_OK)
+		status = archive->AddInt32("_layout", (int32)fLayout);
+	if (status == B_OK)
+		status = archive->AddFloat("_csize", fCellSize);
+	if (status == B_OK)
+		status = archive->AddBool("_use_8bit", fEightBit);
+	return status;
 }
 
 BColorControl::~BColorControl() {}

@@ -5,9 +5,19 @@
 #include <Message.h>
 #include <View.h>
 
+#include "support/private/ArchivableClasses.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
+
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredStringItem =
+    BPrivate::register_archivable_class("BStringItem", BStringItem::Instantiate);
+
+} // namespace
 
 BListItem::BListItem(uint32 outlineLevel, bool expanded)
     : fWidth(0), fHeight(0), fLevel(outlineLevel), fSelected(false), fEnabled(true),
@@ -21,6 +31,8 @@ BListItem::BListItem(BMessage* data)
 {
 	if (data == NULL)
 		return;
+	// Archive() writes the field only for an expanded item.
+	fExpanded = false;
 	bool flag;
 	if (data->FindBool("_sel", &flag) == B_OK)
 		fSelected = flag;

@@ -1,10 +1,33 @@
 #include <MultiChannelControl.h>
 
+#include "support/private/ArchivableClasses.h"
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredMultiChannelControl =
+    BPrivate::register_archivable_class("BMultiChannelControl", BMultiChannelControl::Instantiate);
+
+} // namespace
+
 BMultiChannelControl::BMultiChannelControl(BRect frame, const char* name, const char* label,
                                            BMessage* model, int32 channelCount, uint32 resizingMode,
                                            uint32 flags)
     : BChannelControl(frame, name, label, model, channelCount, resizingMode, flags)
 {
+}
+
+BMultiChannelControl::BMultiChannelControl(BMessage* archive) : BChannelControl(archive) {}
+
+BArchivable* BMultiChannelControl::Instantiate(BMessage* archive)
+{
+	// Abstract as BChannelControl is: the derived class makes the object.
+	validate_instantiation(archive, "BMultiChannelControl");
+	return NULL;
+}
+
+status_t BMultiChannelControl::Archive(BMessage* archive, bool deep) const
+{
+	return BChannelControl::Archive(archive, deep);
 }
 
 BMultiChannelControl::~BMultiChannelControl() {}

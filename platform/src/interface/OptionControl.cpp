@@ -2,12 +2,36 @@
 
 #include <Message.h>
 
+#include "support/private/ArchivableClasses.h"
+
 #include <string.h>
+
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredOptionControl =
+    BPrivate::register_archivable_class("BOptionControl", BOptionControl::Instantiate);
+
+} // namespace
 
 BOptionControl::BOptionControl(BRect frame, const char* name, const char* label, BMessage* message,
                                uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags)
 {
+}
+
+BOptionControl::BOptionControl(BMessage* archive) : BControl(archive) {}
+
+BArchivable* BOptionControl::Instantiate(BMessage* archive)
+{
+	// The options are kept by the derived class, which makes the object.
+	validate_instantiation(archive, "BOptionControl");
+	return NULL;
+}
+
+status_t BOptionControl::Archive(BMessage* archive, bool deep) const
+{
+	return BControl::Archive(archive, deep);
 }
 
 BOptionControl::~BOptionControl() {}

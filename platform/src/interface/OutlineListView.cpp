@@ -1,6 +1,9 @@
 #include <OutlineListView.h>
 
+#include <Message.h>
 #include <Window.h>
+
+#include "support/private/ArchivableClasses.h"
 
 #include <algorithm>
 #include <functional>
@@ -52,12 +55,59 @@ void flatten(const std::vector<Node>& nodes, std::vector<BListItem*>* out)
 	}
 }
 
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredOutlineListView =
+    BPrivate::register_archivable_class("BOutlineListView", BOutlineListView::Instantiate);
+
 } // namespace
 
 BOutlineListView::BOutlineListView(BRect frame, const char* name, list_view_type type,
                                    uint32 resizingMode, uint32 flags)
-    : BListView(frame, name, type, resizingMode, flags)
+    : BListView(frame, name, type, resizingMode, flags), fOwnedItems(NULL)
 {
+}
+
+BOutlineListView::BOutlineListView(BMessage* archive) : BListView(archive), fOwnedItems(NULL)
+{
+	if (archive == NULL)
+		return;
+	// Every item with its level and whether it is expanded; the list the
+	// view shows follows from them.
+	BMessage itemArchive;
+	for (int32 i = 0; archive->FindMessage("_l_full_items", i, &itemArchive) == B_OK; i++) {
+		BArchivable* object = instantiate_object(&itemArchive);
+		BListItem* item = dynamic_cast<BListItem*>(object);
+		if (item == NULL || !fFullList.AddItem(item)) {
+			delete object;
+			continue;
+		}
+		if (fOwnedItems == NULL)
+			fOwnedItems = new BList;
+		fOwnedItems->AddItem(item);
+	}
+	_Rebuild();
+}
+
+BArchivable* BOutlineListView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BOutlineListView"))
+		return NULL;
+	return new BOutlineListView(archive);
+}
+
+status_t BOutlineListView::Archive(BMessage* archive, bool deep) const
+{
+	// The items the view shows are a part of the full list: that is
+	// archived instead.
+	status_t status = BListView::Archive(archive, false);
+	if (status == B_OK && deep) {
+		for (int32 i = 0; status == B_OK && i < fFullList.CountItems(); i++) {
+			BMessage itemArchive;
+			if (FullListItemAt(i)->Archive(&itemArchive, true) == B_OK)
+				status = archive->AddMessage("_l_full_items", &itemArchive);
+		}
+	}
+	return status;
 }
 
 BOutlineListView::~BOutlineListView()
@@ -65,6 +115,14 @@ BOutlineListView::~BOutlineListView()
 	// The view's own list holds only the visible items; every item is in
 	// the full list.
 	BListView::MakeEmpty();
+	if (fOwnedItems != NULL) {
+		for (int32 i = 0; i < fOwnedItems->CountItems(); i++) {
+			BListItem* item = static_cast<BListItem*>(fOwnedItems->ItemAt(i));
+			if (FullListHasItem(item))
+				delete item;
+		}
+		delete fOwnedItems;
+	}
 }
 
 // #pragma mark - the full list

@@ -1,6 +1,9 @@
 #include <PictureButton.h>
 
+#include <Message.h>
 #include <Window.h>
+
+#include "support/private/ArchivableClasses.h"
 
 namespace {
 
@@ -17,6 +20,28 @@ void replace(BPicture** mine, const BPicture* given)
 	*mine = copy;
 }
 
+// The picture archived in field, or NULL.
+BPicture* picture_from(BMessage* archive, const char* field)
+{
+	BMessage pictureArchive;
+	if (archive == NULL || archive->FindMessage(field, &pictureArchive) != B_OK)
+		return NULL;
+	return new BPicture(&pictureArchive);
+}
+
+status_t add_picture(BMessage* archive, const char* field, const BPicture* picture)
+{
+	if (picture == NULL)
+		return B_OK;
+	BMessage pictureArchive;
+	status_t status = picture->Archive(&pictureArchive);
+	return status == B_OK ? archive->AddMessage(field, &pictureArchive) : status;
+}
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredPictureButton =
+    BPrivate::register_archivable_class("BPictureButton", BPictureButton::Instantiate);
+
 } // namespace
 
 BPictureButton::BPictureButton(BRect frame, const char* name, BPicture* off, BPicture* on,
@@ -26,6 +51,41 @@ BPictureButton::BPictureButton(BRect frame, const char* name, BPicture* off, BPi
       fEnabledOn(copy_of(on)), fDisabledOff(NULL), fDisabledOn(NULL), fBehavior(behavior),
       fValueAtPress(B_CONTROL_OFF)
 {
+}
+
+BPictureButton::BPictureButton(BMessage* archive)
+    : BControl(archive), fEnabledOff(picture_from(archive, "_e_off")),
+      fEnabledOn(picture_from(archive, "_e_on")), fDisabledOff(picture_from(archive, "_d_off")),
+      fDisabledOn(picture_from(archive, "_d_on")), fBehavior(B_ONE_STATE_BUTTON),
+      fValueAtPress(B_CONTROL_OFF)
+{
+	int32 behavior;
+	if (archive != NULL && archive->FindInt32("_behave", &behavior) == B_OK &&
+	    (behavior == B_ONE_STATE_BUTTON || behavior == B_TWO_STATE_BUTTON))
+		fBehavior = (uint32)behavior;
+}
+
+BArchivable* BPictureButton::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BPictureButton"))
+		return NULL;
+	return new BPictureButton(archive);
+}
+
+status_t BPictureButton::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BControl::Archive(archive, deep);
+	if (status == B_OK)
+		status = add_picture(archive, "_e_off", fEnabledOff);
+	if (status == B_OK)
+		status = add_picture(archive, "_e_on", fEnabledOn);
+	if (status == B_OK)
+		status = add_picture(archive, "_d_off", fDisabledOff);
+	if (status == B_OK)
+		status = add_picture(archive, "_d_on", fDisabledOn);
+	if (status == B_OK)
+		status = archive->AddInt32("_behave", (int32)fBehavior);
+	return status;
 }
 
 BPictureButton::~BPictureButton()

@@ -1,13 +1,37 @@
 #include <RadioButton.h>
 
+#include <Message.h>
 #include <Window.h>
 
 #include "interface/private/ControlLook.h"
+#include "support/private/ArchivableClasses.h"
+
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredRadioButton =
+    BPrivate::register_archivable_class("BRadioButton", BRadioButton::Instantiate);
+
+} // namespace
 
 BRadioButton::BRadioButton(BRect frame, const char* name, const char* label, BMessage* message,
                            uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags), fOutlined(false)
 {
+}
+
+BRadioButton::BRadioButton(BMessage* archive) : BControl(archive), fOutlined(false) {}
+
+BArchivable* BRadioButton::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BRadioButton"))
+		return NULL;
+	return new BRadioButton(archive);
+}
+
+status_t BRadioButton::Archive(BMessage* archive, bool deep) const
+{
+	return BControl::Archive(archive, deep);
 }
 
 BRadioButton::~BRadioButton() {}

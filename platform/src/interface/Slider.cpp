@@ -4,6 +4,7 @@
 #include <Window.h>
 
 #include "interface/private/SliderTrack.h"
+#include "support/private/ArchivableClasses.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -43,6 +44,13 @@ struct BSlider::Data {
 	int32 valueAtPress = 0;
 };
 
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredSlider = BPrivate::register_archivable_class("BSlider", BSlider::Instantiate);
+
+} // namespace
+
 BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* message,
                  int32 minValue, int32 maxValue, thumb_style thumbType, uint32 resizingMode,
                  uint32 flags)
@@ -63,6 +71,103 @@ BSlider::BSlider(BRect frame, const char* name, const char* label, BMessage* mes
 	fData->posture = posture;
 	fData->barColor = tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_4_TINT);
 	SetValueNoUpdate(fData->min);
+}
+
+BSlider::BSlider(BMessage* archive) : BControl(archive), fData(new Data)
+{
+	fData->barColor = tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_4_TINT);
+	if (archive == NULL)
+		return;
+	int32 number;
+	int32 other;
+	if (archive->FindInt32("_min", &number) == B_OK && archive->FindInt32("_max", &other) == B_OK) {
+		fData->min = number < other ? number : other;
+		fData->max = number < other ? other : number;
+	}
+	const char* minLabel = NULL;
+	const char* maxLabel = NULL;
+	archive->FindString("_minlbl", &minLabel);
+	archive->FindString("_maxlbl", &maxLabel);
+	SetLimitLabels(minLabel, maxLabel);
+	BMessage* modification = new BMessage;
+	if (archive->FindMessage("_mod_msg", modification) == B_OK)
+		SetModificationMessage(modification);
+	else
+		delete modification;
+	if (archive->FindInt32("_sdelay", &number) == B_OK)
+		SetSnoozeAmount(number);
+	if (archive->FindInt32("_kinc", &number) == B_OK)
+		SetKeyIncrementValue(number);
+	if (archive->FindInt32("_hcount", &number) == B_OK)
+		SetHashMarkCount(number);
+	if (archive->FindInt32("_hloc", &number) == B_OK && number >= B_HASH_MARKS_NONE &&
+	    number <= B_HASH_MARKS_BOTH)
+		fData->hashes = (hash_mark_location)number;
+	if (archive->FindInt32("_sstyle", &number) == B_OK &&
+	    (number == B_BLOCK_THUMB || number == B_TRIANGLE_THUMB))
+		fData->style = (thumb_style)number;
+	if (archive->FindInt32("_orient", &number) == B_OK &&
+	    (number == B_HORIZONTAL || number == B_VERTICAL))
+		fData->posture = (orientation)number;
+	const void* data;
+	ssize_t size;
+	if (archive->FindData("_bcolor", B_RGB_COLOR_TYPE, &data, &size) == B_OK &&
+	    size == sizeof(rgb_color))
+		memcpy(&fData->barColor, data, sizeof(rgb_color));
+	if (archive->FindData("_fcolor", B_RGB_COLOR_TYPE, &data, &size) == B_OK &&
+	    size == sizeof(rgb_color)) {
+		fData->useFill = true;
+		memcpy(&fData->fillColor, data, sizeof(rgb_color));
+	}
+	float thickness;
+	if (archive->FindFloat("_bthick", &thickness) == B_OK)
+		SetBarThickness(thickness);
+	// The archived value was taken before the limits were known.
+	SetValueNoUpdate(Value() < fData->min   ? fData->min
+	                 : Value() > fData->max ? fData->max
+	                                        : Value());
+}
+
+BArchivable* BSlider::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BSlider"))
+		return NULL;
+	return new BSlider(archive);
+}
+
+status_t BSlider::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BControl::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddInt32("_min", fData->min);
+	if (status == B_OK)
+		status = archive->AddInt32("_max", fData->max);
+	if (status == B_OK && fData->hasMinLabel)
+		status = archive->AddString("_minlbl", fData->minLabel.c_str());
+	if (status == B_OK && fData->hasMaxLabel)
+		status = archive->AddString("_maxlbl", fData->maxLabel.c_str());
+	if (status == B_OK && fData->modification != NULL)
+		status = archive->AddMessage("_mod_msg", fData->modification);
+	if (status == B_OK)
+		status = archive->AddInt32("_sdelay", fData->snooze);
+	if (status == B_OK)
+		status = archive->AddInt32("_kinc", fData->keyIncrement);
+	if (status == B_OK)
+		status = archive->AddInt32("_hcount", fData->hashCount);
+	if (status == B_OK)
+		status = archive->AddInt32("_hloc", (int32)fData->hashes);
+	if (status == B_OK)
+		status = archive->AddInt32("_sstyle", (int32)fData->style);
+	if (status == B_OK)
+		status = archive->AddInt32("_orient", (int32)fData->posture);
+	if (status == B_OK)
+		status = archive->AddData("_bcolor", B_RGB_COLOR_TYPE, &fData->barColor, sizeof(rgb_color));
+	if (status == B_OK && fData->useFill)
+		status =
+		    archive->AddData("_fcolor", B_RGB_COLOR_TYPE, &fData->fillColor, sizeof(rgb_color));
+	if (status == B_OK)
+		status = archive->AddFloat("_bthick", fData->thickness);
+	return status;
 }
 
 BSlider::~BSlider()

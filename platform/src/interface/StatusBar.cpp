@@ -5,7 +5,10 @@
 #include <Message.h>
 #include <Window.h>
 
+#include "support/private/ArchivableClasses.h"
+
 #include <math.h>
+#include <string.h>
 
 #include <string>
 
@@ -28,6 +31,14 @@ struct BStatusBar::Data {
 	rgb_color barColor = {50, 150, 255, 255};
 };
 
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredStatusBar =
+    BPrivate::register_archivable_class("BStatusBar", BStatusBar::Instantiate);
+
+} // namespace
+
 BStatusBar::BStatusBar(BRect frame, const char* name, const char* label, const char* trailingLabel)
     : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW), fData(new Data)
 {
@@ -35,6 +46,62 @@ BStatusBar::BStatusBar(BRect frame, const char* name, const char* label, const c
 		fData->label = label;
 	if (trailingLabel != NULL)
 		fData->trailingLabel = trailingLabel;
+}
+
+BStatusBar::BStatusBar(BMessage* archive) : BView(archive), fData(new Data)
+{
+	if (archive == NULL)
+		return;
+	const char* string;
+	if (archive->FindString("_label", &string) == B_OK)
+		fData->label = string;
+	if (archive->FindString("_tlabel", &string) == B_OK)
+		fData->trailingLabel = string;
+	if (archive->FindString("_text", &string) == B_OK)
+		fData->text = string;
+	if (archive->FindString("_ttext", &string) == B_OK)
+		fData->trailingText = string;
+	float number;
+	if (archive->FindFloat("_high", &number) == B_OK)
+		SetMaxValue(number);
+	if (archive->FindFloat("_bar_height", &number) == B_OK)
+		SetBarHeight(number);
+	if (archive->FindFloat("_val", &number) == B_OK && isfinite(number))
+		fData->value = fminf(fmaxf(number, 0), fData->max);
+	const void* data;
+	ssize_t size;
+	if (archive->FindData("_bcolor", B_RGB_COLOR_TYPE, &data, &size) == B_OK &&
+	    size == sizeof(rgb_color))
+		memcpy(&fData->barColor, data, sizeof(rgb_color));
+}
+
+BArchivable* BStatusBar::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BStatusBar"))
+		return NULL;
+	return new BStatusBar(archive);
+}
+
+status_t BStatusBar::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status == B_OK && !fData->label.empty())
+		status = archive->AddString("_label", fData->label.c_str());
+	if (status == B_OK && !fData->trailingLabel.empty())
+		status = archive->AddString("_tlabel", fData->trailingLabel.c_str());
+	if (status == B_OK && !fData->text.empty())
+		status = archive->AddString("_text", fData->text.c_str());
+	if (status == B_OK && !fData->trailingText.empty())
+		status = archive->AddString("_ttext", fData->trailingText.c_str());
+	if (status == B_OK)
+		status = archive->AddFloat("_high", fData->max);
+	if (status == B_OK)
+		status = archive->AddFloat("_val", fData->value);
+	if (status == B_OK)
+		status = archive->AddFloat("_bar_height", fData->barHeight);
+	if (status == B_OK)
+		status = archive->AddData("_bcolor", B_RGB_COLOR_TYPE, &fData->barColor, sizeof(rgb_color));
+	return status;
 }
 
 BStatusBar::~BStatusBar()

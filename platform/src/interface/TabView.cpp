@@ -1,6 +1,9 @@
 #include <TabView.h>
 
+#include <Message.h>
 #include <Window.h>
+
+#include "support/private/ArchivableClasses.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -20,11 +23,68 @@ const float kBorder = 3;
 
 // #pragma mark - BTab
 
+namespace {
+
+// Made from an archive by class name, with no symbol look-up.
+const bool sRegisteredTab = BPrivate::register_archivable_class("BTab", BTab::Instantiate);
+const bool sRegisteredTabView =
+    BPrivate::register_archivable_class("BTabView", BTabView::Instantiate);
+
+} // namespace
+
 BTab::BTab(BView* tabView)
     : fEnabled(true), fSelected(false), fFocus(false), fView(tabView), fLabel(NULL)
 {
 	if (tabView != NULL && tabView->Name() != NULL)
 		fLabel = strdup(tabView->Name());
+}
+
+BTab::BTab(BMessage* archive)
+    : BArchivable(archive), fEnabled(true), fSelected(false), fFocus(false), fView(NULL),
+      fLabel(NULL)
+{
+	if (archive == NULL)
+		return;
+	const char* label;
+	if (archive->FindString("_label", &label) == B_OK)
+		fLabel = strdup(label);
+	bool flag;
+	if (archive->FindBool("_disable", &flag) == B_OK && flag)
+		fEnabled = false;
+	if (archive->FindBool("_sel", &flag) == B_OK)
+		fSelected = flag;
+	BMessage viewArchive;
+	if (archive->FindMessage("_view", &viewArchive) == B_OK) {
+		BArchivable* object = instantiate_object(&viewArchive);
+		fView = dynamic_cast<BView*>(object);
+		if (fView == NULL)
+			delete object;
+	}
+}
+
+BArchivable* BTab::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTab"))
+		return NULL;
+	return new BTab(archive);
+}
+
+status_t BTab::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BArchivable::Archive(archive, deep);
+	if (status == B_OK && fLabel != NULL)
+		status = archive->AddString("_label", fLabel);
+	if (status == B_OK && !fEnabled)
+		status = archive->AddBool("_disable", true);
+	if (status == B_OK && fSelected)
+		status = archive->AddBool("_sel", true);
+	if (status == B_OK && deep && fView != NULL) {
+		BMessage viewArchive;
+		status = fView->Archive(&viewArchive, true);
+		if (status == B_OK)
+			status = archive->AddMessage("_view", &viewArchive);
+	}
+	return status;
 }
 
 BTab::~BTab()
@@ -197,6 +257,69 @@ BTabView::BTabView(BRect frame, const char* name, button_width width, uint32 res
 	fData->container = new BView(BRect(0, 0, 1, 1), "view container", B_FOLLOW_ALL, B_WILL_DRAW);
 	AddChild(fData->container);
 	_LayOutContainer();
+}
+
+BTabView::BTabView(BMessage* archive) : BView(archive), fData(new Data)
+{
+	font_height height;
+	GetFontHeight(&height);
+	fData->tabHeight = ceilf(height.ascent + height.descent) + 8;
+	fData->container = new BView(BRect(0, 0, 1, 1), "view container", B_FOLLOW_ALL, B_WILL_DRAW);
+	AddChild(fData->container);
+	if (archive != NULL) {
+		int32 width;
+		if (archive->FindInt32("_but_width", &width) == B_OK && width >= B_WIDTH_AS_USUAL &&
+		    width <= B_WIDTH_FROM_LABEL)
+			fData->width = (button_width)width;
+		float tabHeight;
+		if (archive->FindFloat("_tab_height", &tabHeight) == B_OK)
+			SetTabHeight(tabHeight);
+	}
+	_LayOutContainer();
+	if (archive == NULL)
+		return;
+	BMessage tabArchive;
+	for (int32 i = 0; archive->FindMessage("_l_tabs", i, &tabArchive) == B_OK; i++) {
+		BArchivable* object = instantiate_object(&tabArchive);
+		BTab* tab = dynamic_cast<BTab*>(object);
+		if (tab == NULL) {
+			delete object;
+			continue;
+		}
+		// Which tab is in front is the view's to say.
+		if (tab->IsSelected())
+			tab->Deselect();
+		AddTab(NULL, tab);
+	}
+	int32 selection;
+	if (archive->FindInt32("_sel", &selection) == B_OK)
+		Select(selection);
+}
+
+BArchivable* BTabView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTabView"))
+		return NULL;
+	return new BTabView(archive);
+}
+
+status_t BTabView::Archive(BMessage* archive, bool deep) const
+{
+	// The container and the view in front are the tabs' to archive.
+	status_t status = BView::Archive(archive, false);
+	if (status == B_OK)
+		status = archive->AddInt32("_but_width", (int32)fData->width);
+	if (status == B_OK)
+		status = archive->AddFloat("_tab_height", fData->tabHeight);
+	for (size_t i = 0; status == B_OK && i < fData->tabs.size(); i++) {
+		BMessage tabArchive;
+		status = fData->tabs[i]->Archive(&tabArchive, deep);
+		if (status == B_OK)
+			status = archive->AddMessage("_l_tabs", &tabArchive);
+	}
+	if (status == B_OK && fData->selection >= 0)
+		status = archive->AddInt32("_sel", fData->selection);
+	return status;
 }
 
 BTabView::~BTabView()

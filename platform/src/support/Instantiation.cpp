@@ -31,7 +31,7 @@ struct KnownClass {
 // symbol look-up (the layer's others are found among the symbols its
 // libraries export). Added to and never taken from, so a lookup needs no
 // lock.
-const int kMaxKnownClasses = 32;
+const int kMaxKnownClasses = 64;
 KnownClass sKnownClasses[kMaxKnownClasses];
 std::atomic<int> sKnownCount{0};
 std::atomic<int> sKnownClaimed{0};
