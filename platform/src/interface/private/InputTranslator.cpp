@@ -94,6 +94,18 @@ void InputTranslator::_AddKeyFields(BMessage* message, const InputEvent& event) 
 	message->AddString("bytes", event.bytes.c_str());
 }
 
+void InputTranslator::_ModifiersChanged(const InputEvent& event, InputMessage* result)
+{
+	BMessage& message = result->message;
+	message.what = B_MODIFIERS_CHANGED;
+	message.AddInt64("when", event.when);
+	message.AddInt32("modifiers", (int32)event.modifiers);
+	message.AddInt32("be:old_modifiers", (int32)fModifiers);
+	message.AddData("states", B_UINT8_TYPE, fKeyStates, sizeof(fKeyStates));
+	fModifiers = event.modifiers;
+	result->toFocus = true;
+}
+
 void InputTranslator::Translate(const InputEvent& event, const void* window,
                                 std::vector<InputMessage>* out)
 {
@@ -145,13 +157,7 @@ void InputTranslator::Translate(const InputEvent& event, const void* window,
 		if (IsModifierKey(event.key)) {
 			if (event.modifiers == fModifiers)
 				return;
-			message.what = B_MODIFIERS_CHANGED;
-			message.AddInt64("when", event.when);
-			message.AddInt32("modifiers", (int32)event.modifiers);
-			message.AddInt32("be:old_modifiers", (int32)fModifiers);
-			message.AddData("states", B_UINT8_TYPE, fKeyStates, sizeof(fKeyStates));
-			fModifiers = event.modifiers;
-			result.toFocus = true;
+			_ModifiersChanged(event, &result);
 			break;
 		}
 		// A key that types nothing has messages of its own, which no hook
@@ -169,13 +175,7 @@ void InputTranslator::Translate(const InputEvent& event, const void* window,
 		break;
 	}
 	case InputEvent::kModifiersChanged:
-		message.what = B_MODIFIERS_CHANGED;
-		message.AddInt64("when", event.when);
-		message.AddInt32("modifiers", (int32)event.modifiers);
-		message.AddInt32("be:old_modifiers", (int32)fModifiers);
-		message.AddData("states", B_UINT8_TYPE, fKeyStates, sizeof(fKeyStates));
-		fModifiers = event.modifiers;
-		result.toFocus = true;
+		_ModifiersChanged(event, &result);
 		break;
 	}
 	out->push_back(std::move(result));

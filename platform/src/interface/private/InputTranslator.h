@@ -84,6 +84,8 @@ private:
 	int32 _CountClick(const InputEvent& event, const void* window);
 	void _AddMouseFields(BMessage* message, const InputEvent& event) const;
 	void _AddKeyFields(BMessage* message, const InputEvent& event) const;
+	// B_MODIFIERS_CHANGED, from the modifiers before event to its own.
+	void _ModifiersChanged(const InputEvent& event, InputMessage* result);
 	void _SetKeyState(int32 key, bool down);
 	bool _KeyIsDown(int32 key) const;
 
