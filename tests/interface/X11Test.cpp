@@ -140,6 +140,8 @@ public:
 		{
 			std::lock_guard<std::mutex> guard(lock);
 			messages.push_back(message->what);
+			if (message->what == B_MOUSE_WHEEL_CHANGED)
+				Keep();
 		}
 		BView::MessageReceived(message);
 	}
@@ -352,23 +354,31 @@ TEST_F(X11Test, TheTestInjectorGivesTheMessagesTheServersInputGives)
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(50, 50), 0, false));
 	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 4; }));
 	set_click_speed(speed);
+	// The wheel a notch down.
+	run({"xdotool", "click", "5"});
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 5; }));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_wheel(fWindow, BPoint(50, 50), 0, 1));
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 6; }));
 
 	run({"xdotool", "windowfocus", "--sync", WindowId(), "key", "a", "Down"});
-	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 8; }));
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 10; }));
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, 'a'));
 	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_DOWN_ARROW));
-	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 12; }));
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 14; }));
 
 	std::lock_guard<std::mutex> guard(fWindow->view->lock);
 	const std::vector<BMessage>& input = fWindow->view->input;
-	ASSERT_EQ(12u, input.size());
+	ASSERT_EQ(14u, input.size());
 	auto text = [&](size_t i) { return kesto::message_text(input[i], {"when"}); };
+	// Press and release, the wheel, then two keys' presses and releases.
 	for (size_t i = 0; i < 2; i++)
 		EXPECT_EQ(text(i), text(i + 2));
-	for (size_t i = 4; i < 8; i++)
+	EXPECT_EQ(text(4), text(5));
+	for (size_t i = 6; i < 10; i++)
 		EXPECT_EQ(text(i), text(i + 4));
 	EXPECT_NE(std::string::npos, text(0).find("clicks=0x1")) << text(0);
-	EXPECT_NE(std::string::npos, text(4).find("key=0x3c")) << text(4);
+	EXPECT_NE(std::string::npos, text(4).find("be:wheel_delta_y=1")) << text(4);
+	EXPECT_NE(std::string::npos, text(6).find("key=0x3c")) << text(6);
 }
 
 TEST_F(X11Test, AltIsTheCommandKeyForShortcutsAndModifiers)

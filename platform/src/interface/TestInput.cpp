@@ -140,6 +140,16 @@ status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons)
 	return post_input(window, mouse_event(window, InputEvent::kMouseMoved, where, buttons));
 }
 
+status_t inject_mouse_wheel(BWindow* window, BPoint where, float deltaX, float deltaY)
+{
+	if (window == NULL)
+		return B_BAD_VALUE;
+	InputEvent event = mouse_event(window, InputEvent::kMouseWheel, where, 0);
+	event.wheelDeltaX = deltaX;
+	event.wheelDeltaY = deltaY;
+	return post_input(window, event);
+}
+
 status_t inject_key(BWindow* window, uint32 key, uint32 modifiers)
 {
 	if (window == NULL || key == 0 || key > 0x10ffff)

@@ -12,6 +12,8 @@ namespace BPrivate {
 // The mouse messages carry the modifiers set by inject_modifiers.
 status_t inject_mouse(BWindow* window, BPoint where, uint32 buttons, bool down);
 status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons);
+// The wheel turned with the pointer at where: deltaY 1 a notch down, -1 up.
+status_t inject_mouse_wheel(BWindow* window, BPoint where, float deltaX, float deltaY);
 // key is a B_* key code or a character, typed by the platform's key for it on
 // its default (US) keymap; modifiers as in B_SHIFT_KEY, held for that key
 // only (modifiers() is left as it was).

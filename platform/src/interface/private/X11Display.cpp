@@ -162,7 +162,8 @@ private:
 	void _SetMotifHints();
 	void _SetIcon();
 	void _PutImage(int x, int y, int width, int height);
-	void _PostMouse(InputEvent::Kind kind, int x, int y, int rootX, int rootY, unsigned int state);
+	void _PostMouse(InputEvent::Kind kind, int x, int y, int rootX, int rootY, unsigned int state,
+	                float wheelDeltaY = 0);
 	void _SetClientHints();
 	// A position on the X screen, in the platform's pixels.
 	int _Unscaled(int value) const
@@ -1038,7 +1039,7 @@ void X11Window::Sync()
 }
 
 void X11Window::_PostMouse(InputEvent::Kind kind, int x, int y, int rootX, int rootY,
-                           unsigned int state)
+                           unsigned int state, float wheelDeltaY)
 {
 	InputEvent input;
 	input.kind = kind;
@@ -1047,6 +1048,7 @@ void X11Window::_PostMouse(InputEvent::Kind kind, int x, int y, int rootX, int r
 	input.screenWhere = BPoint(_Unscaled(rootX), _Unscaled(rootY));
 	input.buttons = fButtons;
 	input.modifiers = modifiers_for(state);
+	input.wheelDeltaY = wheelDeltaY;
 	post_input(fOwner, input);
 }
 
@@ -1068,16 +1070,9 @@ void X11Window::HandleEvent(XEvent& event)
 	case ButtonPress: {
 		unsigned int b = event.xbutton.button;
 		if (b == Button4 || b == Button5) {
-			InputEvent input;
-			input.kind = InputEvent::kMouseWheel;
-			input.when = system_time();
-			input.where = BPoint(_Unscaled(event.xbutton.x), _Unscaled(event.xbutton.y));
-			input.screenWhere =
-			    BPoint(_Unscaled(event.xbutton.x_root), _Unscaled(event.xbutton.y_root));
-			input.buttons = buttons_for(event.xbutton.state);
-			input.modifiers = modifiers_for(event.xbutton.state);
-			input.wheelDeltaY = b == Button4 ? -1 : 1;
-			post_input(fOwner, input);
+			_PostMouse(InputEvent::kMouseWheel, event.xbutton.x, event.xbutton.y,
+			           event.xbutton.x_root, event.xbutton.y_root, event.xbutton.state,
+			           b == Button4 ? -1 : 1);
 			break;
 		}
 		fButtons = buttons_for(event.xbutton.state) | button_bit(b);
