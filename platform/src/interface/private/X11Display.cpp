@@ -333,46 +333,24 @@ uint32 button_bit(unsigned int button)
 // without one of their own, otherwise its UTF-8 text.
 std::string key_bytes(KeySym sym, const char* text, int length)
 {
-	switch (sym) {
-	case XK_Up:
-	case XK_KP_Up:
-		return std::string(1, (char)B_UP_ARROW);
-	case XK_Down:
-	case XK_KP_Down:
-		return std::string(1, (char)B_DOWN_ARROW);
-	case XK_Left:
-	case XK_KP_Left:
-		return std::string(1, (char)B_LEFT_ARROW);
-	case XK_Right:
-	case XK_KP_Right:
-		return std::string(1, (char)B_RIGHT_ARROW);
-	case XK_Home:
-	case XK_KP_Home:
-		return std::string(1, (char)B_HOME);
-	case XK_End:
-	case XK_KP_End:
-		return std::string(1, (char)B_END);
-	case XK_Page_Up:
-		return std::string(1, (char)B_PAGE_UP);
-	case XK_Page_Down:
-		return std::string(1, (char)B_PAGE_DOWN);
-	case XK_Return:
-	case XK_KP_Enter:
-		return std::string(1, (char)B_ENTER);
-	case XK_Tab:
-	case XK_ISO_Left_Tab:
-		return std::string(1, (char)B_TAB);
-	case XK_Escape:
-		return std::string(1, (char)B_ESCAPE);
-	case XK_BackSpace:
-		return std::string(1, (char)B_BACKSPACE);
-	case XK_Delete:
-	case XK_KP_Delete:
-		return std::string(1, (char)B_DELETE);
-	case XK_Insert:
-		return std::string(1, (char)B_INSERT);
-	default:
-		break;
+	static const struct {
+		KeySym sym;
+		char code;
+	} kCodes[] = {{XK_Up, B_UP_ARROW},       {XK_KP_Up, B_UP_ARROW},
+	              {XK_Down, B_DOWN_ARROW},   {XK_KP_Down, B_DOWN_ARROW},
+	              {XK_Left, B_LEFT_ARROW},   {XK_KP_Left, B_LEFT_ARROW},
+	              {XK_Right, B_RIGHT_ARROW}, {XK_KP_Right, B_RIGHT_ARROW},
+	              {XK_Home, B_HOME},         {XK_KP_Home, B_HOME},
+	              {XK_End, B_END},           {XK_KP_End, B_END},
+	              {XK_Page_Up, B_PAGE_UP},   {XK_Page_Down, B_PAGE_DOWN},
+	              {XK_Return, B_ENTER},      {XK_KP_Enter, B_ENTER},
+	              {XK_Tab, B_TAB},           {XK_ISO_Left_Tab, B_TAB},
+	              {XK_Escape, B_ESCAPE},     {XK_BackSpace, B_BACKSPACE},
+	              {XK_Delete, B_DELETE},     {XK_KP_Delete, B_DELETE},
+	              {XK_Insert, B_INSERT}};
+	for (const auto& code : kCodes) {
+		if (code.sym == sym)
+			return std::string(1, code.code);
 	}
 	if (sym >= XK_F1 && sym <= XK_F12)
 		return std::string(1, (char)B_FUNCTION_KEY);
