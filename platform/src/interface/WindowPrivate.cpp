@@ -8,6 +8,7 @@
 #include "interface/private/Display.h"
 #include "interface/private/WindowData.h"
 
+#include <math.h>
 #include <string.h>
 
 class BWindow::Private {

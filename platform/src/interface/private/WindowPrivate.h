@@ -16,11 +16,10 @@ status_t update_window_now(BWindow* window);
 // Reads one pixel of the window's framebuffer, in window coordinates.
 status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
 
-// For the input translator (InputTranslator.h): the pointer as the display
-// last saw it, in window coordinates; BView::GetMouse() answers it.
+// For display backends: the pointer as the display last saw it, in window
+// coordinates; BView::GetMouse() answers it.
 void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);
-// For the input translator: the modifier keys held now, which modifiers()
-// answers.
+// For display backends: the modifier keys held now, which modifiers() answers.
 void set_modifiers_state(uint32 modifiers);
 
 // Name of the display backend in use: "x11" or "headless".
