@@ -6,8 +6,10 @@
 #include <View.h>
 #include <Window.h>
 
+#include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 
+#include "MessageText.h"
 #include "ProgramRun.h"
 #include "RgbImage.h"
 #include "TestEnv.h"
@@ -115,17 +117,31 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		clicks.push_back(where);
+		Keep();
+	}
+	void MouseUp(BPoint) override
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		Keep();
 	}
 	void KeyDown(const char* bytes, int32 numBytes) override
 	{
 		std::lock_guard<std::mutex> guard(lock);
 		keys.append(bytes, numBytes);
+		Keep();
+	}
+	void KeyUp(const char*, int32) override
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		Keep();
 	}
 	void MessageReceived(BMessage* message) override
 	{
 		{
 			std::lock_guard<std::mutex> guard(lock);
 			messages.push_back(message->what);
+			if (message->what == B_MOUSE_WHEEL_CHANGED)
+				Keep();
 		}
 		BView::MessageReceived(message);
 	}
@@ -134,10 +150,24 @@ public:
 		std::lock_guard<std::mutex> guard(lock);
 		return std::find(messages.begin(), messages.end(), what) != messages.end();
 	}
+	size_t CountInput()
+	{
+		std::lock_guard<std::mutex> guard(lock);
+		return input.size();
+	}
 	std::mutex lock;
 	std::vector<BPoint> clicks;
 	std::string keys;
 	std::vector<uint32> messages;
+	// The mouse and key messages the hooks were called for, as they came.
+	std::vector<BMessage> input;
+
+private:
+	void Keep()
+	{
+		if (Window()->CurrentMessage() != NULL)
+			input.push_back(*Window()->CurrentMessage());
+	}
 };
 
 class SceneWindow : public BWindow {
@@ -304,6 +334,51 @@ TEST_F(X11Test, ClicksAndKeysArriveAsMessages)
 	}));
 	std::lock_guard<std::mutex> guard(fWindow->view->lock);
 	EXPECT_EQ(std::string("\x1f\x1e") + "a", fWindow->view->keys);
+}
+
+// The headless tests' input and a user's on X11 go through the same
+// translator: the same press gives the same message, field for field.
+TEST_F(X11Test, TheTestInjectorGivesTheMessagesTheServersInputGives)
+{
+	ASSERT_TRUE(wait_for([&] { return Field(Info(), "Absolute upper-left X:") == 100; }));
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->view->MakeFocus(true);
+	fWindow->Unlock();
+	// Each press a first click: the injected one follows the server's at once.
+	bigtime_t speed;
+	ASSERT_EQ(B_OK, get_click_speed(&speed));
+	ASSERT_EQ(B_OK, set_click_speed(0));
+	run({"xdotool", "mousemove", "150", "100", "click", "1"});
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 2; }));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(50, 50), B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(50, 50), 0, false));
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 4; }));
+	set_click_speed(speed);
+	// The wheel a notch down.
+	run({"xdotool", "click", "5"});
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 5; }));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_wheel(fWindow, BPoint(50, 50), 0, 1));
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 6; }));
+
+	run({"xdotool", "windowfocus", "--sync", WindowId(), "key", "a", "Down"});
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 10; }));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, 'a'));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_DOWN_ARROW));
+	ASSERT_TRUE(wait_for([&] { return fWindow->view->CountInput() >= 14; }));
+
+	std::lock_guard<std::mutex> guard(fWindow->view->lock);
+	const std::vector<BMessage>& input = fWindow->view->input;
+	ASSERT_EQ(14u, input.size());
+	auto text = [&](size_t i) { return kesto::message_text(input[i], {"when"}); };
+	// Press and release, the wheel, then two keys' presses and releases.
+	for (size_t i = 0; i < 2; i++)
+		EXPECT_EQ(text(i), text(i + 2));
+	EXPECT_EQ(text(4), text(5));
+	for (size_t i = 6; i < 10; i++)
+		EXPECT_EQ(text(i), text(i + 4));
+	EXPECT_NE(std::string::npos, text(0).find("clicks=0x1")) << text(0);
+	EXPECT_NE(std::string::npos, text(4).find("be:wheel_delta_y=1")) << text(4);
+	EXPECT_NE(std::string::npos, text(6).find("key=0x3c")) << text(6);
 }
 
 TEST_F(X11Test, AltIsTheCommandKeyForShortcutsAndModifiers)

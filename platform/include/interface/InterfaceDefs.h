@@ -76,6 +76,15 @@ struct key_info {
 	uint8 key_states[16];
 };
 
+// The keys held now (key k is bit 7 - k % 8 of key_states[k / 8]) and the
+// modifiers.
+status_t get_key_info(key_info* info);
+
+// How soon a press must follow the one before to count with it as a double
+// click, in microseconds.
+status_t get_click_speed(bigtime_t* speed);
+status_t set_click_speed(bigtime_t speed);
+
 typedef struct {
 	uint32 version;
 	uint32 caps_key;

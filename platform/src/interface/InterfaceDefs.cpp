@@ -1,6 +1,7 @@
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 
+#include "interface/private/InputTranslator.h"
 #include "interface/private/WindowPrivate.h"
 
 #include <math.h>
@@ -104,6 +105,30 @@ void set_modifiers_state(uint32 modifiers)
 uint32 modifiers()
 {
 	return sModifiers.load(std::memory_order_relaxed);
+}
+
+status_t get_key_info(key_info* info)
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	info->modifiers = modifiers();
+	BPrivate::get_team_key_states(info->key_states);
+	return B_OK;
+}
+
+// The team's own setting: there is no system-wide preference to keep it in.
+status_t get_click_speed(bigtime_t* speed)
+{
+	if (speed == NULL)
+		return B_BAD_VALUE;
+	*speed = BPrivate::team_click_speed();
+	return B_OK;
+}
+
+status_t set_click_speed(bigtime_t speed)
+{
+	BPrivate::set_team_click_speed(speed);
+	return B_OK;
 }
 
 status_t get_scroll_bar_info(scroll_bar_info* info)

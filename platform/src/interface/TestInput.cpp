@@ -1,11 +1,11 @@
 #include "interface/private/TestInput.h"
 
-#include <AppDefs.h>
 #include <InterfaceDefs.h>
-#include <Message.h>
 #include <OS.h>
 
-#include "interface/private/WindowPrivate.h"
+#include "interface/private/InputTranslator.h"
+
+#include <string.h>
 
 #include <initializer_list>
 
@@ -15,7 +15,7 @@ namespace {
 
 // Raw key codes of the platform's keyboard for the keys that have no
 // character of their own.
-int32 raw_key_for(uint32 key)
+int32 raw_key_for_code(uint32 key)
 {
 	switch (key) {
 	case B_UP_ARROW:
@@ -34,6 +34,10 @@ int32 raw_key_for(uint32 key)
 		return 0x21;
 	case B_PAGE_DOWN:
 		return 0x36;
+	case B_INSERT:
+		return 0x1f;
+	case B_DELETE:
+		return 0x34;
 	case B_ENTER:
 		return 0x47;
 	case B_SPACE:
@@ -49,73 +53,115 @@ int32 raw_key_for(uint32 key)
 	}
 }
 
+// The keys of the platform's default (US) keymap that type a character:
+// each row's keys have consecutive codes, typing the plain or the shifted
+// row's character.
+struct KeyRow {
+	int32 first;
+	const char* plain;
+	const char* shifted;
+};
+
+const KeyRow kKeyRows[] = {
+    {0x11, "`1234567890-=", "~!@#$%^&*()_+"},
+    {0x27, "qwertyuiop[]\\", "QWERTYUIOP{}|"},
+    {0x3c, "asdfghjkl;'", "ASDFGHJKL:\""},
+    {0x4c, "zxcvbnm,./", "ZXCVBNM<>?"},
+};
+
+// The key that types key on that keymap, and what it types with no
+// modifier held.
+int32 raw_key_for(uint32 key, int32* rawChar)
+{
+	*rawChar = key < 0x80 ? (int32)key : 0;
+	if (int32 code = raw_key_for_code(key))
+		return code;
+	if (key <= ' ' || key >= 0x7f)
+		return 0;
+	for (const KeyRow& row : kKeyRows) {
+		for (const char* keys : {row.plain, row.shifted}) {
+			if (const char* at = strchr(keys, (char)key)) {
+				*rawChar = (uint8)row.plain[at - keys];
+				return row.first + (int32)(at - keys);
+			}
+		}
+	}
+	return 0;
+}
+
+std::string utf8_for(uint32 key)
+{
+	std::string bytes;
+	if (key < 0x80) {
+		bytes += (char)key;
+	} else if (key < 0x800) {
+		bytes += (char)(0xc0 | (key >> 6));
+		bytes += (char)(0x80 | (key & 0x3f));
+	} else if (key < 0x10000) {
+		bytes += (char)(0xe0 | (key >> 12));
+		bytes += (char)(0x80 | ((key >> 6) & 0x3f));
+		bytes += (char)(0x80 | (key & 0x3f));
+	} else {
+		bytes += (char)(0xf0 | (key >> 18));
+		bytes += (char)(0x80 | ((key >> 12) & 0x3f));
+		bytes += (char)(0x80 | ((key >> 6) & 0x3f));
+		bytes += (char)(0x80 | (key & 0x3f));
+	}
+	return bytes;
+}
+
+InputEvent mouse_event(BWindow* window, InputEvent::Kind kind, BPoint where, uint32 buttons)
+{
+	InputEvent event;
+	event.kind = kind;
+	event.when = system_time();
+	event.where = where;
+	event.screenWhere = window->ConvertToScreen(where);
+	event.buttons = buttons;
+	event.modifiers = modifiers();
+	return event;
+}
+
 } // namespace
 
 status_t inject_mouse(BWindow* window, BPoint where, uint32 buttons, bool down)
 {
 	if (window == NULL)
 		return B_BAD_VALUE;
-	bigtime_t now = system_time();
-	BMessage message(down ? B_MOUSE_DOWN : B_MOUSE_UP);
-	message.AddInt64("when", now);
-	message.AddPoint("where", where);
-	message.AddPoint("screen_where", window->ConvertToScreen(where));
-	message.AddInt32("modifiers", (int32)modifiers());
-	if (down) {
-		message.AddInt32("buttons", (int32)buttons);
-		message.AddInt32("clicks", count_clicks(window, where, now));
-		set_pointer_state(window, where, buttons);
-	} else {
-		message.AddInt32("buttons", 0);
-		set_pointer_state(window, where, 0);
-	}
-	return window->PostMessage(&message, window);
+	return post_input(window,
+	                  mouse_event(window, down ? InputEvent::kMouseDown : InputEvent::kMouseUp,
+	                              where, down ? buttons : 0));
 }
 
 status_t inject_mouse_moved(BWindow* window, BPoint where, uint32 buttons)
 {
 	if (window == NULL)
 		return B_BAD_VALUE;
-	BMessage message(B_MOUSE_MOVED);
-	message.AddInt64("when", system_time());
-	message.AddPoint("where", where);
-	message.AddPoint("screen_where", window->ConvertToScreen(where));
-	message.AddInt32("buttons", (int32)buttons);
-	message.AddInt32("modifiers", (int32)modifiers());
-	set_pointer_state(window, where, buttons);
-	return window->PostMessage(&message, window);
+	return post_input(window, mouse_event(window, InputEvent::kMouseMoved, where, buttons));
+}
+
+status_t inject_mouse_wheel(BWindow* window, BPoint where, float deltaX, float deltaY)
+{
+	if (window == NULL)
+		return B_BAD_VALUE;
+	InputEvent event = mouse_event(window, InputEvent::kMouseWheel, where, 0);
+	event.wheelDeltaX = deltaX;
+	event.wheelDeltaY = deltaY;
+	return post_input(window, event);
 }
 
 status_t inject_key(BWindow* window, uint32 key, uint32 modifiers)
 {
 	if (window == NULL || key == 0 || key > 0x10ffff)
 		return B_BAD_VALUE;
-	char bytes[5] = {0};
-	if (key < 0x80) {
-		bytes[0] = (char)key;
-	} else if (key < 0x800) {
-		bytes[0] = (char)(0xc0 | (key >> 6));
-		bytes[1] = (char)(0x80 | (key & 0x3f));
-	} else if (key < 0x10000) {
-		bytes[0] = (char)(0xe0 | (key >> 12));
-		bytes[1] = (char)(0x80 | ((key >> 6) & 0x3f));
-		bytes[2] = (char)(0x80 | (key & 0x3f));
-	} else {
-		bytes[0] = (char)(0xf0 | (key >> 18));
-		bytes[1] = (char)(0x80 | ((key >> 12) & 0x3f));
-		bytes[2] = (char)(0x80 | ((key >> 6) & 0x3f));
-		bytes[3] = (char)(0x80 | (key & 0x3f));
-	}
-	for (uint32 what : {(uint32)B_KEY_DOWN, (uint32)B_KEY_UP}) {
-		BMessage message(what);
-		message.AddInt64("when", system_time());
-		message.AddInt32("modifiers", (int32)modifiers);
-		message.AddInt32("key", raw_key_for(key));
-		message.AddInt32("raw_char", (int32)(key < 0x80 ? key : 0));
-		for (int i = 0; bytes[i] != '\0'; i++)
-			message.AddInt8("byte", (int8)bytes[i]);
-		message.AddString("bytes", bytes);
-		status_t status = window->PostMessage(&message, window);
+	InputEvent event;
+	event.modifiers = modifiers;
+	event.key = raw_key_for(key, &event.rawChar);
+	event.bytes = utf8_for(key);
+	for (InputEvent::Kind kind : {InputEvent::kKeyDown, InputEvent::kKeyUp}) {
+		event.kind = kind;
+		event.when = system_time();
+		status_t status = post_input(window, event);
 		if (status != B_OK)
 			return status;
 	}
@@ -126,13 +172,11 @@ status_t inject_modifiers(BWindow* window, uint32 modifiers)
 {
 	if (window == NULL)
 		return B_BAD_VALUE;
-	BMessage message(B_MODIFIERS_CHANGED);
-	message.AddInt64("when", system_time());
-	message.AddInt32("modifiers", (int32)modifiers);
-	message.AddInt32("be:old_modifiers", (int32)::modifiers());
-	set_modifiers_state(modifiers);
-	// To the focus view, as the platform sends it.
-	return window->PostMessage(&message, NULL);
+	InputEvent event;
+	event.kind = InputEvent::kModifiersChanged;
+	event.when = system_time();
+	event.modifiers = modifiers;
+	return post_input(window, event);
 }
 
 } // namespace BPrivate

@@ -23,12 +23,6 @@ public:
 
 namespace BPrivate {
 
-namespace {
-
-const bigtime_t kDoubleClickTime = 500000;
-
-} // namespace
-
 status_t update_window_now(BWindow* window)
 {
 	if (window == NULL)
@@ -76,20 +70,6 @@ void set_pointer_state(BWindow* window, BPoint where, uint32 buttons)
 	std::lock_guard<std::mutex> guard(d->pointerLock);
 	d->pointer = where;
 	d->buttons = buttons;
-}
-
-int32 count_clicks(BWindow* window, BPoint where, bigtime_t when)
-{
-	auto* d = BWindow::Private::DataOf(window);
-	std::lock_guard<std::mutex> guard(d->pointerLock);
-	if (d->clicks > 0 && when - d->lastClickTime <= kDoubleClickTime &&
-	    fabsf(where.x - d->lastClickWhere.x) <= 4 && fabsf(where.y - d->lastClickWhere.y) <= 4)
-		d->clicks++;
-	else
-		d->clicks = 1;
-	d->lastClickTime = when;
-	d->lastClickWhere = where;
-	return d->clicks;
 }
 
 const char* display_backend_name()

@@ -49,9 +49,6 @@ struct BWindow::Data {
 	std::mutex pointerLock;
 	BPoint pointer;
 	uint32 buttons = 0;
-	bigtime_t lastClickTime = 0;
-	BPoint lastClickWhere;
-	int32 clicks = 0;
 
 	int32 hideLevel = 1;
 	bool running = false;

@@ -21,8 +21,6 @@ status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
 void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);
 // For display backends: the modifier keys held now, which modifiers() answers.
 void set_modifiers_state(uint32 modifiers);
-// Counts clicks (double clicks) for a button press at the given time and place.
-int32 count_clicks(BWindow* window, BPoint where, bigtime_t when);
 
 // Name of the display backend in use: "x11" or "headless".
 const char* display_backend_name();

@@ -8,6 +8,7 @@
 #include <Resources.h>
 
 #include "Canvas.h"
+#include "InputTranslator.h"
 #include "MenuTracking.h"
 #include "WindowPrivate.h"
 #include "X11Clipboard.h"
@@ -161,7 +162,8 @@ private:
 	void _SetMotifHints();
 	void _SetIcon();
 	void _PutImage(int x, int y, int width, int height);
-	void _PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state);
+	void _PostMouse(InputEvent::Kind kind, int x, int y, int rootX, int rootY, unsigned int state,
+	                float wheelDeltaY = 0);
 	void _SetClientHints();
 	// A position on the X screen, in the platform's pixels.
 	int _Unscaled(int value) const
@@ -195,9 +197,6 @@ private:
 	// its first Expose asks for all of it (under fFrontLock).
 	bool fExposed = false;
 	uint32 fButtons = 0;
-	// The key held down and how often it has repeated since it went down.
-	unsigned int fKeyDown = 0;
-	int32 fKeyRepeats = 0;
 };
 
 uint32 modifiers_for(unsigned int state)
@@ -249,6 +248,42 @@ uint32 modifier_key_bits(KeySym sym)
 	}
 }
 
+// The platform's code for a modifier key, whichever physical key X gave the
+// modifier to.
+int32 modifier_key_code(uint32 bits)
+{
+	const int32 codes[][2] = {{B_LEFT_SHIFT_KEY, 0x4b},   {B_RIGHT_SHIFT_KEY, 0x56},
+	                          {B_LEFT_CONTROL_KEY, 0x5c}, {B_RIGHT_CONTROL_KEY, 0x60},
+	                          {B_LEFT_COMMAND_KEY, 0x5d}, {B_RIGHT_COMMAND_KEY, 0x5f},
+	                          {B_LEFT_OPTION_KEY, 0x66},  {B_RIGHT_OPTION_KEY, 0x67}};
+	for (const auto& code : codes) {
+		if (bits & (uint32)code[0])
+			return code[1];
+	}
+	return 0;
+}
+
+// The platform's code of a physical key from an X keycode: the server's
+// keycodes are the kernel's input codes plus 8 (evdev, as Xorg, Xwayland and
+// Xvfb number them); 0 for a key the platform's keyboard has not.
+int32 key_code_for(unsigned int keycode)
+{
+	// Indexed by the kernel's code.
+	static const uint8 kCodes[] = {
+	    0,    0x01, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d, 0x1e,
+	    0x26, 0x27, 0x28, 0x29, 0x2a, 0x2b, 0x2c, 0x2d, 0x2e, 0x2f, 0x30, 0x31, 0x32, 0x47, 0x5c,
+	    0x3c, 0x3d, 0x3e, 0x3f, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x11, 0x4b, 0x33, 0x4c,
+	    0x4d, 0x4e, 0x4f, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x24, 0x5d, 0x5e, 0x3b, 0x02,
+	    0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x22, 0x0f, 0x37, 0x38, 0x39, 0x25,
+	    0x48, 0x49, 0x4a, 0x3a, 0x58, 0x59, 0x5a, 0x64, 0x65, 0,    0,    0,    0x0c, 0x0d, 0,
+	    0,    0,    0,    0,    0,    0,    0x5b, 0x60, 0x23, 0x0e, 0x5f, 0,    0x20, 0x57, 0x21,
+	    0x61, 0x63, 0x35, 0x62, 0x36, 0x1f, 0x34, 0,    0,    0,    0,    0,    0,    0,    0x10,
+	    0,    0,    0,    0,    0,    0x66, 0x67, 0x68};
+	if (keycode < 8 || keycode - 8 >= sizeof(kCodes))
+		return 0;
+	return kCodes[keycode - 8];
+}
+
 // The modifiers after a modifier key went down or up; the two sides of a
 // key are not told apart in X's state, so a release clears both.
 uint32 modifiers_after(uint32 before, uint32 bits, bool down)
@@ -298,46 +333,24 @@ uint32 button_bit(unsigned int button)
 // without one of their own, otherwise its UTF-8 text.
 std::string key_bytes(KeySym sym, const char* text, int length)
 {
-	switch (sym) {
-	case XK_Up:
-	case XK_KP_Up:
-		return std::string(1, (char)B_UP_ARROW);
-	case XK_Down:
-	case XK_KP_Down:
-		return std::string(1, (char)B_DOWN_ARROW);
-	case XK_Left:
-	case XK_KP_Left:
-		return std::string(1, (char)B_LEFT_ARROW);
-	case XK_Right:
-	case XK_KP_Right:
-		return std::string(1, (char)B_RIGHT_ARROW);
-	case XK_Home:
-	case XK_KP_Home:
-		return std::string(1, (char)B_HOME);
-	case XK_End:
-	case XK_KP_End:
-		return std::string(1, (char)B_END);
-	case XK_Page_Up:
-		return std::string(1, (char)B_PAGE_UP);
-	case XK_Page_Down:
-		return std::string(1, (char)B_PAGE_DOWN);
-	case XK_Return:
-	case XK_KP_Enter:
-		return std::string(1, (char)B_ENTER);
-	case XK_Tab:
-	case XK_ISO_Left_Tab:
-		return std::string(1, (char)B_TAB);
-	case XK_Escape:
-		return std::string(1, (char)B_ESCAPE);
-	case XK_BackSpace:
-		return std::string(1, (char)B_BACKSPACE);
-	case XK_Delete:
-	case XK_KP_Delete:
-		return std::string(1, (char)B_DELETE);
-	case XK_Insert:
-		return std::string(1, (char)B_INSERT);
-	default:
-		break;
+	static const struct {
+		KeySym sym;
+		char code;
+	} kCodes[] = {{XK_Up, B_UP_ARROW},       {XK_KP_Up, B_UP_ARROW},
+	              {XK_Down, B_DOWN_ARROW},   {XK_KP_Down, B_DOWN_ARROW},
+	              {XK_Left, B_LEFT_ARROW},   {XK_KP_Left, B_LEFT_ARROW},
+	              {XK_Right, B_RIGHT_ARROW}, {XK_KP_Right, B_RIGHT_ARROW},
+	              {XK_Home, B_HOME},         {XK_KP_Home, B_HOME},
+	              {XK_End, B_END},           {XK_KP_End, B_END},
+	              {XK_Page_Up, B_PAGE_UP},   {XK_Page_Down, B_PAGE_DOWN},
+	              {XK_Return, B_ENTER},      {XK_KP_Enter, B_ENTER},
+	              {XK_Tab, B_TAB},           {XK_ISO_Left_Tab, B_TAB},
+	              {XK_Escape, B_ESCAPE},     {XK_BackSpace, B_BACKSPACE},
+	              {XK_Delete, B_DELETE},     {XK_KP_Delete, B_DELETE},
+	              {XK_Insert, B_INSERT}};
+	for (const auto& code : kCodes) {
+		if (code.sym == sym)
+			return std::string(1, code.code);
 	}
 	if (sym >= XK_F1 && sym <= XK_F12)
 		return std::string(1, (char)B_FUNCTION_KEY);
@@ -1003,25 +1016,18 @@ void X11Window::Sync()
 	fDisplay->WakeEventThread();
 }
 
-void X11Window::_PostMouse(uint32 what, int x, int y, int rootX, int rootY, unsigned int state)
+void X11Window::_PostMouse(InputEvent::Kind kind, int x, int y, int rootX, int rootY,
+                           unsigned int state, float wheelDeltaY)
 {
-	x = _Unscaled(x);
-	y = _Unscaled(y);
-	rootX = _Unscaled(rootX);
-	rootY = _Unscaled(rootY);
-	BPoint where(x, y);
-	BMessage message(what);
-	bigtime_t now = system_time();
-	message.AddInt64("when", now);
-	message.AddPoint("where", where);
-	message.AddPoint("screen_where", BPoint(rootX, rootY));
-	message.AddInt32("buttons", (int32)fButtons);
-	message.AddInt32("modifiers", (int32)modifiers_for(state));
-	set_modifiers_state(modifiers_for(state));
-	if (what == B_MOUSE_DOWN)
-		message.AddInt32("clicks", count_clicks(fOwner, where, now));
-	set_pointer_state(fOwner, where, fButtons);
-	fOwner->PostMessage(&message, fOwner);
+	InputEvent input;
+	input.kind = kind;
+	input.when = system_time();
+	input.where = BPoint(_Unscaled(x), _Unscaled(y));
+	input.screenWhere = BPoint(_Unscaled(rootX), _Unscaled(rootY));
+	input.buttons = fButtons;
+	input.modifiers = modifiers_for(state);
+	input.wheelDeltaY = wheelDeltaY;
+	post_input(fOwner, input);
 }
 
 void X11Window::HandleEvent(XEvent& event)
@@ -1042,17 +1048,13 @@ void X11Window::HandleEvent(XEvent& event)
 	case ButtonPress: {
 		unsigned int b = event.xbutton.button;
 		if (b == Button4 || b == Button5) {
-			BMessage message(B_MOUSE_WHEEL_CHANGED);
-			message.AddInt64("when", system_time());
-			message.AddFloat("be:wheel_delta_x", 0);
-			message.AddFloat("be:wheel_delta_y", b == Button4 ? -1 : 1);
-			message.AddPoint("where",
-			                 BPoint(_Unscaled(event.xbutton.x), _Unscaled(event.xbutton.y)));
-			fOwner->PostMessage(&message, fOwner);
+			_PostMouse(InputEvent::kMouseWheel, event.xbutton.x, event.xbutton.y,
+			           event.xbutton.x_root, event.xbutton.y_root, event.xbutton.state,
+			           b == Button4 ? -1 : 1);
 			break;
 		}
 		fButtons = buttons_for(event.xbutton.state) | button_bit(b);
-		_PostMouse(B_MOUSE_DOWN, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
+		_PostMouse(InputEvent::kMouseDown, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
 		           event.xbutton.y_root, event.xbutton.state);
 		break;
 	}
@@ -1061,13 +1063,13 @@ void X11Window::HandleEvent(XEvent& event)
 		if (b == Button4 || b == Button5)
 			break;
 		fButtons = buttons_for(event.xbutton.state) & ~button_bit(b);
-		_PostMouse(B_MOUSE_UP, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
+		_PostMouse(InputEvent::kMouseUp, event.xbutton.x, event.xbutton.y, event.xbutton.x_root,
 		           event.xbutton.y_root, event.xbutton.state);
 		break;
 	}
 	case MotionNotify:
 		fButtons = buttons_for(event.xmotion.state);
-		_PostMouse(B_MOUSE_MOVED, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
+		_PostMouse(InputEvent::kMouseMoved, event.xmotion.x, event.xmotion.y, event.xmotion.x_root,
 		           event.xmotion.y_root, event.xmotion.state);
 		break;
 	case KeyPress:
@@ -1075,48 +1077,25 @@ void X11Window::HandleEvent(XEvent& event)
 		char text[32];
 		KeySym sym = NoSymbol;
 		int length = XLookupString(&event.xkey, text, sizeof(text), &sym, NULL);
-		// A press of the key already down is a repeat.
-		int32 repeats = 0;
-		if (event.type == KeyPress) {
-			if (event.xkey.keycode == fKeyDown) {
-				repeats = ++fKeyRepeats;
-			} else {
-				fKeyDown = event.xkey.keycode;
-				fKeyRepeats = 0;
-			}
-		} else if (event.xkey.keycode == fKeyDown) {
-			fKeyDown = 0;
-			fKeyRepeats = 0;
-		}
-		// modifiers() follows the keyboard; a modifier key of its own
-		// tells the window that the modifiers changed.
+		// X reports the modifiers before the event: a modifier key's own
+		// press or release is added here.
 		const uint32 before = modifiers_for(event.xkey.state);
 		const uint32 bits = modifier_key_bits(sym);
-		const uint32 after =
+		InputEvent input;
+		input.kind = event.type == KeyPress ? InputEvent::kKeyDown : InputEvent::kKeyUp;
+		input.when = system_time();
+		input.modifiers =
 		    bits != 0 ? modifiers_after(before, bits, event.type == KeyPress) : before;
-		const uint32 old = modifiers();
-		set_modifiers_state(after);
-		if (bits != 0 && after != old) {
-			BMessage changed(B_MODIFIERS_CHANGED);
-			changed.AddInt64("when", system_time());
-			changed.AddInt32("modifiers", (int32)after);
-			changed.AddInt32("be:old_modifiers", (int32)old);
-			fOwner->PostMessage(&changed, NULL);
-		}
-		std::string bytes = key_bytes(sym, text, length);
-		if (bytes.empty())
-			break;
-		BMessage message(event.type == KeyPress ? B_KEY_DOWN : B_KEY_UP);
-		message.AddInt64("when", system_time());
-		if (repeats > 0)
-			message.AddInt32("be:key_repeat", repeats);
-		message.AddInt32("modifiers", (int32)modifiers_for(event.xkey.state));
-		message.AddInt32("key", (int32)event.xkey.keycode);
-		message.AddInt32("raw_char", (int32)(uint8)bytes[0]);
-		for (char c : bytes)
-			message.AddInt8("byte", (int8)c);
-		message.AddString("bytes", bytes.c_str());
-		fOwner->PostMessage(&message, fOwner);
+		input.key = bits != 0 ? modifier_key_code(bits) : key_code_for(event.xkey.keycode);
+		input.bytes = key_bytes(sym, text, length);
+		// What the key gives with no modifier: its keysym at the first level.
+		KeySym plain = XLookupKeysym(&event.xkey, 0);
+		std::string plainBytes = key_bytes(plain, NULL, 0);
+		if (!plainBytes.empty())
+			input.rawChar = (uint8)plainBytes[0];
+		else if (plain > 0 && plain < 0x80)
+			input.rawChar = (int32)plain;
+		post_input(fOwner, input);
 		break;
 	}
 	case ClientMessage:
