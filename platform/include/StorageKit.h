@@ -2,7 +2,9 @@
 #define _STORAGE_KIT_H
 
 // Every header of the kit that this layer carries.
+#include <Directory.h>
 #include <Entry.h>
+#include <EntryList.h>
 #include <File.h>
 #include <Mime.h>
 #include <MimeType.h>
@@ -10,6 +12,8 @@
 #include <NodeInfo.h>
 #include <Path.h>
 #include <Resources.h>
+#include <Statable.h>
 #include <StorageDefs.h>
+#include <SymLink.h>
 
 #endif // _STORAGE_KIT_H
