@@ -6,6 +6,7 @@
 #include <Entry.h>
 #include <EntryList.h>
 #include <File.h>
+#include <FindDirectory.h>
 #include <Mime.h>
 #include <MimeType.h>
 #include <Node.h>
