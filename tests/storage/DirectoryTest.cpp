@@ -419,6 +419,9 @@ TEST_F(DirectoryTest, ObjectsMadeRelativeToAFolder)
 	EXPECT_STREQ(fDir.File("not-yet").c_str(), path.Path());
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, BNode(&fFolder, "missing").InitCheck());
 	EXPECT_EQ(B_BAD_VALUE, BNode((const BDirectory*)NULL, "file").InitCheck());
+	BPath inFolder(&fFolder, "file");
+	EXPECT_STREQ(fDir.File("file").c_str(), inFolder.Path());
+	EXPECT_EQ(B_BAD_VALUE, BPath((const BDirectory*)NULL, "file").InitCheck());
 	BDirectory copy(fFolder);
 	EXPECT_EQ(B_OK, copy.InitCheck());
 	EXPECT_EQ(1, copy.CountEntries());
