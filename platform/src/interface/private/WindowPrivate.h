@@ -24,6 +24,10 @@ void set_modifiers_state(uint32 modifiers);
 // Counts clicks (double clicks) for a button press at the given time and place.
 int32 count_clicks(BWindow* window, BPoint where, bigtime_t when);
 
+// Starts the window's pulse (B_PULSE every PulseRate()) once it runs: a
+// view that needs Pulse() asks for it when it is attached.
+void start_window_pulse(BWindow* window);
+
 // Name of the display backend in use: "x11" or "headless".
 const char* display_backend_name();
 

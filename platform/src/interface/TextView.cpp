@@ -1,0 +1,1938 @@
+#include <TextView.h>
+
+#include <AppDefs.h>
+#include <Beep.h>
+#include <ByteOrder.h>
+#include <Clipboard.h>
+#include <File.h>
+#include <Message.h>
+#include <Region.h>
+#include <ScrollBar.h>
+#include <Window.h>
+
+#include "interface/private/TextRuns.h"
+#include "interface/private/TextViewPrivate.h"
+
+#include <limits.h>
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using BPrivate::StyleRun;
+using BPrivate::StyleRuns;
+
+namespace {
+
+const char* const kPlainType = "text/plain";
+const char* const kRunsType = "application/x-vnd.Be-text_run_array";
+// What a hidden character is shown as.
+const char* const kBullet = "\xe2\x80\xa2";
+const float kDefaultTabWidth = 28;
+
+int32 char_length(const std::string& text, int32 offset)
+{
+	if (offset < 0 || offset >= (int32)text.size())
+		return 0;
+	uint8 c = (uint8)text[offset];
+	int32 length = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
+	int32 end = offset + 1;
+	while (end < offset + length && end < (int32)text.size() && ((uint8)text[end] & 0xc0) == 0x80)
+		end++;
+	return end - offset;
+}
+
+// The start of the character before offset.
+int32 previous_char(const std::string& text, int32 offset)
+{
+	if (offset <= 0)
+		return 0;
+	int32 start = std::min(offset, (int32)text.size()) - 1;
+	while (start > 0 && ((uint8)text[start] & 0xc0) == 0x80)
+		start--;
+	return start;
+}
+
+// Moves offset back to the start of the character it falls in.
+int32 char_start(const std::string& text, int32 offset)
+{
+	offset = std::max<int32>(0, std::min<int32>(offset, (int32)text.size()));
+	while (offset > 0 && offset < (int32)text.size() && ((uint8)text[offset] & 0xc0) == 0x80)
+		offset--;
+	return offset;
+}
+
+// Words, spaces and the rest, for double clicks.
+int char_class(uint8 c)
+{
+	if (c == ' ' || c == '\t' || c == '\n')
+		return 0;
+	if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+	    c >= 0x80)
+		return 1;
+	return 2;
+}
+
+float line_height_of(const BFont& font, float* ascent)
+{
+	font_height fh;
+	font.GetHeight(&fh);
+	if (ascent != NULL)
+		*ascent = ceilf(fh.ascent);
+	return ceilf(fh.ascent + fh.descent + fh.leading);
+}
+
+} // namespace
+
+// One laid-out line: where it starts in the text and on the view.
+struct TextLine {
+	int32 offset;
+	float top;
+	float height;
+	float ascent;
+	float width;
+};
+
+struct UndoRecord {
+	undo_state state = B_UNDO_UNAVAILABLE;
+	bool redo = false;
+	// The text at offset was removed and inserted put in its place.
+	int32 offset = 0;
+	std::string removed;
+	std::vector<StyleRun> removedRuns;
+	std::string inserted;
+	std::vector<StyleRun> insertedRuns;
+};
+
+struct BTextView::Data {
+	Data(const BFont& font, rgb_color color) : runs(font, color), inputStyle{0, font, color} {}
+
+	std::string text;
+	StyleRuns runs;
+	StyleRun inputStyle;
+	std::vector<TextLine> lines;
+	BRect textRect;
+
+	int32 selStart = 0;
+	int32 selEnd = 0;
+	int32 anchor = 0;
+	float goalX = -1;
+
+	bool stylable = false;
+	bool selectable = true;
+	bool editable = true;
+	bool wrap = true;
+	bool autoindent = false;
+	bool doesUndo = true;
+	bool hideTyping = false;
+	bool resizable = false;
+	BView* resizeView = NULL;
+	int32 maxBytes = INT32_MAX;
+	std::set<uint32> disallowed;
+	alignment align = B_ALIGN_LEFT;
+	float tabWidth = kDefaultTabWidth;
+	color_space colorSpace = B_CMAP8;
+
+	bool caretOn = false;
+	// A text control's view: Tab navigates; the program is setting the text.
+	bool navigates = false;
+	bool setting = false;
+
+	// A press being followed: what it selected first, and by what unit.
+	bool tracking = false;
+	int32 trackUnit = 1;
+	int32 trackFrom = 0;
+	int32 trackTo = 0;
+
+	UndoRecord undo;
+	// Inside a keyboard edit: typing goes to the undo record.
+	bool typing = false;
+};
+
+// Helpers that need the view's insides.
+class BTextView::Private {
+public:
+	static void Layout(BTextView* view);
+	static float CharWidth(const BTextView* view, int32 offset, float x);
+	static float LineLeft(const BTextView* view, const TextLine& line);
+	static void InvalidateLines(BTextView* view, int32 fromLine);
+	static void UpdateScrollBars(BTextView* view);
+	static void Changed(BTextView* view, int32 fromOffset);
+	static void ShowCaret(BTextView* view, bool on);
+	static bool Focused(const BTextView* view);
+	static void Replace(BTextView* view, int32 from, int32 to, const char* text, int32 length,
+	                    const std::vector<StyleRun>& runs, undo_state state);
+	static void ResetUndo(BTextView* view);
+	static void TypeBytes(BTextView* view, const char* bytes, int32 length);
+	static void MoveCaret(BTextView* view, int32 offset, bool extend);
+	static void DrawLine(BTextView* view, int32 index);
+	static int32 LineEnd(const BTextView* view, int32 index);
+	static void Track(BTextView* view, BPoint where);
+	static void ClampSelection(BTextView* view);
+
+	static void SetNavigates(BTextView* view, bool on) { view->fTextData->navigates = on; }
+	static bool Navigates(const BTextView* view) { return view->fTextData->navigates; }
+	static void SetSetting(BTextView* view, bool on) { view->fTextData->setting = on; }
+	static bool Setting(const BTextView* view) { return view->fTextData->setting; }
+};
+
+// #pragma mark - construction
+
+BTextView::BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode,
+                     uint32 flags)
+    : BView(frame, name, resizingMode, flags | B_FRAME_EVENTS),
+      fTextData(new Data(*be_plain_font, rgb_color{0, 0, 0, 255}))
+{
+	fTextData->textRect = textRect;
+	SetViewColor(255, 255, 255);
+	SetLowColor(255, 255, 255);
+	Private::Layout(this);
+}
+
+BTextView::BTextView(BRect frame, const char* name, BRect textRect, const BFont* initialFont,
+                     const rgb_color* initialColor, uint32 resizingMode, uint32 flags)
+    : BView(frame, name, resizingMode, flags | B_FRAME_EVENTS),
+      fTextData(new Data(initialFont != NULL ? *initialFont : *be_plain_font,
+                         initialColor != NULL ? *initialColor : rgb_color{0, 0, 0, 255}))
+{
+	fTextData->textRect = textRect;
+	if (initialFont != NULL)
+		BView::SetFont(initialFont);
+	if (initialColor != NULL)
+		SetHighColor(*initialColor);
+	SetViewColor(255, 255, 255);
+	SetLowColor(255, 255, 255);
+	Private::Layout(this);
+}
+
+BTextView::BTextView(BMessage* archive) : BView(archive), fTextData(NULL)
+{
+	BFont font;
+	GetFont(&font);
+	fTextData = new Data(font, HighColor());
+	Data* d = fTextData;
+	d->textRect = Bounds();
+	if (archive == NULL) {
+		Private::Layout(this);
+		return;
+	}
+	BRect rect;
+	if (archive->FindRect("_trect", &rect) == B_OK)
+		d->textRect = rect;
+	int32 value;
+	if (archive->FindInt32("_align", &value) == B_OK && value >= B_ALIGN_LEFT &&
+	    value <= B_ALIGN_CENTER)
+		d->align = (alignment)value;
+	float tab;
+	if (archive->FindFloat("_tab", &tab) == B_OK && tab > 0)
+		d->tabWidth = tab;
+	if (archive->FindInt32("_col_sp", &value) == B_OK)
+		d->colorSpace = (color_space)value;
+	if (archive->FindInt32("_max", &value) == B_OK && value >= 0)
+		d->maxBytes = value;
+	for (int32 i = 0; archive->FindInt32("_dis_ch", i, &value) == B_OK; i++)
+		d->disallowed.insert((uint32)value);
+	bool flag;
+	if (archive->FindBool("_nsel", &flag) == B_OK)
+		d->selectable = !flag;
+	if (archive->FindBool("_nedit", &flag) == B_OK)
+		d->editable = !flag;
+	if (archive->FindBool("_nwrap", &flag) == B_OK)
+		d->wrap = !flag;
+	if (archive->FindBool("_autoindent", &flag) == B_OK)
+		d->autoindent = flag;
+	if (archive->FindBool("_stylable", &flag) == B_OK)
+		d->stylable = flag;
+	if (archive->FindBool("_undo", &flag) == B_OK)
+		d->doesUndo = flag;
+	if (archive->FindBool("_hidden", &flag) == B_OK)
+		d->hideTyping = flag;
+	const char* text = NULL;
+	archive->FindString("_text", &text);
+	const void* data = NULL;
+	ssize_t size = 0;
+	text_run_array* runs = NULL;
+	if (archive->FindData("_runs", B_RAW_TYPE, &data, &size) == B_OK && size > 0)
+		runs = BPrivate::unflatten_run_array(data, (size_t)size, NULL);
+	SetText(text != NULL ? text : "", runs);
+	free(runs);
+	int32 start, end;
+	if (archive->FindInt32("_sel", 0, &start) == B_OK &&
+	    archive->FindInt32("_sel", 1, &end) == B_OK)
+		Select(start, end);
+}
+
+BTextView::~BTextView()
+{
+	delete fTextData;
+}
+
+BArchivable* BTextView::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, "BTextView"))
+		return NULL;
+	return new BTextView(archive);
+}
+
+status_t BTextView::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BView::Archive(archive, deep);
+	if (status != B_OK)
+		return status;
+	const Data* d = fTextData;
+	archive->AddString("_text", d->text.c_str());
+	archive->AddInt32("_align", (int32)d->align);
+	archive->AddFloat("_tab", d->tabWidth);
+	archive->AddInt32("_col_sp", (int32)d->colorSpace);
+	archive->AddRect("_trect", d->textRect);
+	archive->AddInt32("_max", d->maxBytes);
+	archive->AddInt32("_sel", d->selStart);
+	archive->AddInt32("_sel", d->selEnd);
+	for (uint32 c : d->disallowed)
+		archive->AddInt32("_dis_ch", (int32)c);
+	archive->AddBool("_nsel", !d->selectable);
+	archive->AddBool("_nedit", !d->editable);
+	archive->AddBool("_nwrap", !d->wrap);
+	archive->AddBool("_autoindent", d->autoindent);
+	archive->AddBool("_stylable", d->stylable);
+	archive->AddBool("_undo", d->doesUndo);
+	if (d->hideTyping)
+		archive->AddBool("_hidden", true);
+	int32 size = 0;
+	text_run_array* runs = RunArray(0, TextLength());
+	void* flat = FlattenRunArray(runs, &size);
+	free(runs);
+	if (flat != NULL)
+		archive->AddData("_runs", B_RAW_TYPE, flat, size);
+	free(flat);
+	return B_OK;
+}
+
+// #pragma mark - hooks
+
+void BTextView::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+	Private::Layout(this);
+	Private::UpdateScrollBars(this);
+}
+
+void BTextView::DetachedFromWindow()
+{
+	fTextData->caretOn = false;
+	fTextData->tracking = false;
+	BView::DetachedFromWindow();
+}
+
+void BTextView::AllAttached()
+{
+	BView::AllAttached();
+}
+
+void BTextView::AllDetached()
+{
+	BView::AllDetached();
+}
+
+void BTextView::Draw(BRect updateRect)
+{
+	Data* d = fTextData;
+	for (size_t i = 0; i < d->lines.size(); i++) {
+		const TextLine& line = d->lines[i];
+		float top = d->textRect.top + line.top;
+		if (top + line.height <= updateRect.top)
+			continue;
+		if (top > updateRect.bottom)
+			break;
+		Private::DrawLine(this, (int32)i);
+	}
+	// The selection is shown inverted, the caret as a thin bar, while the
+	// view has the focus of an active window.
+	if (Private::Focused(this)) {
+		if (d->selStart != d->selEnd) {
+			if (d->selectable) {
+				BRegion region;
+				GetTextRegion(d->selStart, d->selEnd, &region);
+				for (int32 i = 0; i < region.CountRects(); i++)
+					InvertRect(region.RectAt(i));
+			}
+		} else if (d->caretOn) {
+			float height = 0;
+			BPoint at = PointAt(d->selStart, &height);
+			InvertRect(BRect(at.x, at.y, at.x, at.y + height - 1));
+		}
+	}
+}
+
+void BTextView::MouseDown(BPoint where)
+{
+	Data* d = fTextData;
+	if (!d->selectable && !d->editable)
+		return;
+	if (!IsFocus())
+		MakeFocus(true);
+	if (!d->selectable)
+		return;
+	int32 clicks = 1;
+	int32 mods = 0;
+	BMessage* message = Window() != NULL ? Window()->CurrentMessage() : NULL;
+	if (message != NULL) {
+		message->FindInt32("clicks", &clicks);
+		message->FindInt32("modifiers", &mods);
+	}
+	int32 offset = OffsetAt(where);
+	d->goalX = -1;
+	if (clicks >= 3) {
+		int32 line = LineAt(offset);
+		d->trackUnit = 3;
+		d->trackFrom = d->lines[line].offset;
+		d->trackTo = Private::LineEnd(this, line);
+		d->anchor = d->trackFrom;
+		Select(d->trackFrom, d->trackTo);
+	} else if (clicks == 2) {
+		d->trackUnit = 2;
+		FindWord(offset, &d->trackFrom, &d->trackTo);
+		d->anchor = d->trackFrom;
+		Select(d->trackFrom, d->trackTo);
+	} else if ((mods & B_SHIFT_KEY) != 0) {
+		d->trackUnit = 1;
+		d->trackFrom = d->trackTo = d->anchor;
+		Select(std::min(d->anchor, offset), std::max(d->anchor, offset));
+	} else {
+		d->trackUnit = 1;
+		d->trackFrom = d->trackTo = offset;
+		d->anchor = offset;
+		Select(offset, offset);
+	}
+	d->tracking = true;
+	SetMouseEventMask(B_POINTER_EVENTS, B_LOCK_WINDOW_FOCUS);
+}
+
+void BTextView::MouseUp(BPoint where)
+{
+	Data* d = fTextData;
+	if (d->tracking)
+		Private::Track(this, where);
+	d->tracking = false;
+}
+
+void BTextView::MouseMoved(BPoint where, uint32 code, const BMessage* dragMessage)
+{
+	(void)code;
+	(void)dragMessage;
+	if (fTextData->tracking)
+		Private::Track(this, where);
+}
+
+void BTextView::WindowActivated(bool active)
+{
+	if (IsFocus())
+		Invalidate();
+	BView::WindowActivated(active);
+}
+
+void BTextView::KeyDown(const char* bytes, int32 numBytes)
+{
+	Data* d = fTextData;
+	if (bytes == NULL || numBytes <= 0)
+		return;
+	int32 mods = 0;
+	BMessage* message = Window() != NULL ? Window()->CurrentMessage() : NULL;
+	if (message != NULL)
+		message->FindInt32("modifiers", &mods);
+	bool extend = (mods & B_SHIFT_KEY) != 0;
+	bool command = (mods & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0;
+	uint8 key = (uint8)bytes[0];
+	bool moves = numBytes == 1 && (key == B_LEFT_ARROW || key == B_RIGHT_ARROW ||
+	                               key == B_UP_ARROW || key == B_DOWN_ARROW || key == B_HOME ||
+	                               key == B_END || key == B_PAGE_UP || key == B_PAGE_DOWN);
+	if (moves) {
+		if (!d->selectable && !d->editable) {
+			BView::KeyDown(bytes, numBytes);
+			return;
+		}
+		int32 caret = d->selStart == d->anchor ? d->selEnd : d->selStart;
+		if (!extend && d->selStart != d->selEnd && (key == B_LEFT_ARROW || key == B_RIGHT_ARROW)) {
+			// An arrow collapses the selection to its side.
+			Private::MoveCaret(this, key == B_LEFT_ARROW ? d->selStart : d->selEnd, false);
+			return;
+		}
+		int32 line = LineAt(caret);
+		float height = 0;
+		BPoint at = PointAt(caret, &height);
+		if (key != B_UP_ARROW && key != B_DOWN_ARROW && key != B_PAGE_UP && key != B_PAGE_DOWN)
+			d->goalX = -1;
+		else if (d->goalX < 0)
+			d->goalX = at.x;
+		int32 target = caret;
+		switch (key) {
+		case B_LEFT_ARROW:
+			target = previous_char(d->text, caret);
+			break;
+		case B_RIGHT_ARROW:
+			target = caret + char_length(d->text, caret);
+			break;
+		case B_UP_ARROW:
+			target = line == 0
+			             ? 0
+			             : OffsetAt(BPoint(d->goalX, d->textRect.top + d->lines[line - 1].top));
+			break;
+		case B_DOWN_ARROW:
+			target = line + 1 >= (int32)d->lines.size()
+			             ? TextLength()
+			             : OffsetAt(BPoint(d->goalX, d->textRect.top + d->lines[line + 1].top));
+			break;
+		case B_HOME:
+			target = command ? 0 : d->lines[line].offset;
+			break;
+		case B_END:
+			target = command ? TextLength() : Private::LineEnd(this, line);
+			// The end of a line that goes on below is before its break.
+			if (!command && line + 1 < CountLines())
+				target = previous_char(d->text, target);
+			break;
+		case B_PAGE_UP:
+		case B_PAGE_DOWN: {
+			float page = Bounds().Height();
+			float y = at.y + (key == B_PAGE_UP ? -page : page);
+			target = y < d->textRect.top ? 0 : OffsetAt(BPoint(d->goalX, y));
+			break;
+		}
+		}
+		Private::MoveCaret(this, target, extend);
+		return;
+	}
+	if (!d->editable) {
+		BView::KeyDown(bytes, numBytes);
+		return;
+	}
+	if (numBytes == 1 && key == B_BACKSPACE) {
+		int32 from = d->selStart, to = d->selEnd;
+		if (from == to)
+			from = previous_char(d->text, to);
+		if (from < to)
+			Private::Replace(this, from, to, "", 0, {}, B_UNDO_TYPING);
+		ScrollToSelection();
+		return;
+	}
+	if (numBytes == 1 && key == B_DELETE) {
+		int32 from = d->selStart, to = d->selEnd;
+		if (from == to)
+			to = from + char_length(d->text, from);
+		if (from < to)
+			Private::Replace(this, from, to, "", 0, {}, B_UNDO_TYPING);
+		ScrollToSelection();
+		return;
+	}
+	if (numBytes == 1 && (key == B_ESCAPE || key == B_INSERT || key == B_FUNCTION_KEY ||
+	                      (key < B_SPACE && key != B_ENTER && key != B_TAB))) {
+		BView::KeyDown(bytes, numBytes);
+		return;
+	}
+	if (command) {
+		BView::KeyDown(bytes, numBytes);
+		return;
+	}
+	uint32 character = key;
+	if (numBytes > 1) {
+		// The code point of the UTF-8 character.
+		character = key & (numBytes == 2 ? 0x1f : numBytes == 3 ? 0x0f : 0x07);
+		for (int32 i = 1; i < numBytes; i++)
+			character = (character << 6) | ((uint8)bytes[i] & 0x3f);
+	}
+	if (d->disallowed.count(character) != 0) {
+		beep();
+		return;
+	}
+	if (numBytes == 1 && key == B_ENTER && d->autoindent) {
+		// The new line starts with the white space the current one starts with.
+		int32 start = d->lines[LineAt(d->selStart)].offset;
+		while (start > 0 && d->text[start - 1] != '\n')
+			start--;
+		std::string typed = "\n";
+		for (int32 i = start; i < d->selStart && (d->text[i] == ' ' || d->text[i] == '\t'); i++)
+			typed += d->text[i];
+		Private::TypeBytes(this, typed.c_str(), (int32)typed.size());
+		return;
+	}
+	Private::TypeBytes(this, bytes, numBytes);
+}
+
+void BTextView::Pulse()
+{
+	Data* d = fTextData;
+	if (Private::Focused(this) && d->editable && d->selStart == d->selEnd)
+		Private::ShowCaret(this, !d->caretOn);
+	else if (d->caretOn)
+		Private::ShowCaret(this, false);
+}
+
+void BTextView::FrameResized(float width, float height)
+{
+	BView::FrameResized(width, height);
+	Private::UpdateScrollBars(this);
+}
+
+void BTextView::MakeFocus(bool focus)
+{
+	Data* d = fTextData;
+	BView::MakeFocus(focus);
+	d->caretOn = focus && d->editable && d->selStart == d->selEnd;
+	Invalidate();
+}
+
+void BTextView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+	case B_CUT:
+		Cut(be_clipboard);
+		break;
+	case B_COPY:
+		Copy(be_clipboard);
+		break;
+	case B_PASTE:
+		Paste(be_clipboard);
+		break;
+	case B_UNDO:
+		Undo(be_clipboard);
+		break;
+	case B_SELECT_ALL:
+		SelectAll();
+		break;
+	default:
+		BView::MessageReceived(message);
+		break;
+	}
+}
+
+BHandler* BTextView::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
+                                      int32 form, const char* property)
+{
+	return BView::ResolveSpecifier(message, index, specifier, form, property);
+}
+
+status_t BTextView::GetSupportedSuites(BMessage* data)
+{
+	return BView::GetSupportedSuites(data);
+}
+
+status_t BTextView::Perform(perform_code code, void* arg)
+{
+	return BView::Perform(code, arg);
+}
+
+// #pragma mark - the text
+
+void BTextView::SetText(const char* text, const text_run_array* runs)
+{
+	SetText(text, text != NULL ? (int32)strlen(text) : 0, runs);
+}
+
+void BTextView::SetText(const char* text, int32 length, const text_run_array* runs)
+{
+	Data* d = fTextData;
+	Private::ResetUndo(this);
+	if (!d->text.empty())
+		DeleteText(0, TextLength());
+	d->selStart = d->selEnd = d->anchor = 0;
+	if (text != NULL && length > 0)
+		InsertText(text, (int32)strnlen(text, length), 0, runs);
+	d->selStart = d->selEnd = d->anchor = 0;
+	Private::Changed(this, 0);
+	if (Window() != NULL)
+		ScrollTo(0, 0);
+}
+
+void BTextView::SetText(BFile* file, int32 offset, int32 length, const text_run_array* runs)
+{
+	if (file == NULL || offset < 0 || length < 0 || file->InitCheck() != B_OK)
+		return;
+	std::string buffer((size_t)length, '\0');
+	ssize_t read = length > 0 ? file->ReadAt(offset, &buffer[0], (size_t)length) : 0;
+	if (read < 0)
+		return;
+	buffer.resize((size_t)read);
+	SetText(buffer.c_str(), (int32)buffer.size(), runs);
+}
+
+void BTextView::Insert(const char* text, const text_run_array* runs)
+{
+	Insert(fTextData->selStart, text, text != NULL ? (int32)strlen(text) : 0, runs);
+}
+
+void BTextView::Insert(const char* text, int32 length, const text_run_array* runs)
+{
+	Insert(fTextData->selStart, text, length, runs);
+}
+
+void BTextView::Insert(int32 offset, const char* text, int32 length, const text_run_array* runs)
+{
+	Data* d = fTextData;
+	if (text == NULL || length <= 0)
+		return;
+	length = (int32)strnlen(text, length);
+	offset = char_start(d->text, offset);
+	Private::ResetUndo(this);
+	int32 before = TextLength();
+	InsertText(text, length, offset, runs);
+	int32 added = TextLength() - before;
+	// The selection moves along with the text after it.
+	if (d->selStart >= offset && added > 0) {
+		if (d->selStart > offset || d->selStart == d->selEnd)
+			d->selStart += added;
+		d->selEnd += added;
+		d->anchor = d->selStart;
+	} else if (d->selEnd > offset) {
+		d->selEnd += added;
+	}
+	Private::ClampSelection(this);
+	Private::Changed(this, offset);
+}
+
+void BTextView::Delete()
+{
+	Delete(fTextData->selStart, fTextData->selEnd);
+}
+
+void BTextView::Delete(int32 startOffset, int32 endOffset)
+{
+	Data* d = fTextData;
+	startOffset = char_start(d->text, startOffset);
+	endOffset = char_start(d->text, endOffset);
+	if (startOffset >= endOffset)
+		return;
+	Private::ResetUndo(this);
+	DeleteText(startOffset, endOffset);
+	int32 removed = endOffset - startOffset;
+	auto shift = [&](int32& at) {
+		if (at >= endOffset)
+			at -= removed;
+		else if (at > startOffset)
+			at = startOffset;
+	};
+	shift(d->selStart);
+	shift(d->selEnd);
+	shift(d->anchor);
+	Private::Changed(this, startOffset);
+}
+
+const char* BTextView::Text() const
+{
+	return fTextData->text.c_str();
+}
+
+int32 BTextView::TextLength() const
+{
+	return (int32)fTextData->text.size();
+}
+
+void BTextView::GetText(int32 offset, int32 length, char* buffer) const
+{
+	if (buffer == NULL)
+		return;
+	const std::string& text = fTextData->text;
+	if (offset < 0 || length < 0 || offset > (int32)text.size()) {
+		buffer[0] = '\0';
+		return;
+	}
+	int32 count = std::min(length, (int32)text.size() - offset);
+	memcpy(buffer, text.data() + offset, (size_t)count);
+	buffer[count] = '\0';
+}
+
+uchar BTextView::ByteAt(int32 offset) const
+{
+	if (offset < 0 || offset >= TextLength())
+		return 0;
+	return (uchar)fTextData->text[offset];
+}
+
+int32 BTextView::CountLines() const
+{
+	return (int32)fTextData->lines.size();
+}
+
+int32 BTextView::CurrentLine() const
+{
+	return LineAt(fTextData->selStart);
+}
+
+void BTextView::GoToLine(int32 lineIndex)
+{
+	Data* d = fTextData;
+	lineIndex = std::max<int32>(0, std::min<int32>(lineIndex, CountLines() - 1));
+	int32 offset = d->lines[lineIndex].offset;
+	d->anchor = offset;
+	Select(offset, offset);
+}
+
+// #pragma mark - the clipboard
+
+void BTextView::Cut(BClipboard* clipboard)
+{
+	Data* d = fTextData;
+	if (!d->editable || d->selStart == d->selEnd)
+		return;
+	Copy(clipboard);
+	Private::Replace(this, d->selStart, d->selEnd, "", 0, {}, B_UNDO_CUT);
+	ScrollToSelection();
+}
+
+void BTextView::Copy(BClipboard* clipboard)
+{
+	Data* d = fTextData;
+	if (clipboard == NULL || d->selStart == d->selEnd || !clipboard->Lock())
+		return;
+	clipboard->Clear();
+	BMessage* data = clipboard->Data();
+	if (data != NULL) {
+		data->AddData(kPlainType, B_MIME_TYPE, d->text.data() + d->selStart,
+		              d->selEnd - d->selStart);
+		int32 size = 0;
+		text_run_array* runs = RunArray(d->selStart, d->selEnd);
+		void* flat = FlattenRunArray(runs, &size);
+		free(runs);
+		if (flat != NULL)
+			data->AddData(kRunsType, B_MIME_TYPE, flat, size);
+		free(flat);
+		clipboard->Commit();
+	}
+	clipboard->Unlock();
+}
+
+void BTextView::Paste(BClipboard* clipboard)
+{
+	Data* d = fTextData;
+	if (clipboard == NULL || !d->editable || !clipboard->Lock())
+		return;
+	std::string text;
+	text_run_array* runs = NULL;
+	BMessage* data = clipboard->Data();
+	const void* bytes = NULL;
+	ssize_t size = 0;
+	if (data != NULL && data->FindData(kPlainType, B_MIME_TYPE, &bytes, &size) == B_OK &&
+	    size > 0) {
+		text.assign((const char*)bytes, (size_t)size);
+		text.resize(strnlen(text.c_str(), text.size()));
+		if (d->stylable && data->FindData(kRunsType, B_MIME_TYPE, &bytes, &size) == B_OK &&
+		    size > 0)
+			runs = BPrivate::unflatten_run_array(bytes, (size_t)size, NULL);
+	}
+	clipboard->Unlock();
+	if (!text.empty()) {
+		Private::Replace(this, d->selStart, d->selEnd, text.c_str(), (int32)text.size(),
+		                 BPrivate::runs_from_array(runs), B_UNDO_PASTE);
+		ScrollToSelection();
+	}
+	free(runs);
+}
+
+void BTextView::Clear()
+{
+	Data* d = fTextData;
+	if (!d->editable || d->selStart == d->selEnd)
+		return;
+	Private::Replace(this, d->selStart, d->selEnd, "", 0, {}, B_UNDO_CLEAR);
+}
+
+bool BTextView::AcceptsPaste(BClipboard* clipboard)
+{
+	if (!fTextData->editable || clipboard == NULL || !clipboard->Lock())
+		return false;
+	BMessage* data = clipboard->Data();
+	bool has = data != NULL && data->HasData(kPlainType, B_MIME_TYPE);
+	clipboard->Unlock();
+	return has;
+}
+
+bool BTextView::AcceptsDrop(const BMessage* message)
+{
+	return fTextData->editable && message != NULL && message->HasData(kPlainType, B_MIME_TYPE);
+}
+
+// #pragma mark - the selection
+
+void BTextView::Select(int32 startOffset, int32 endOffset)
+{
+	Data* d = fTextData;
+	if (!d->selectable && startOffset != endOffset)
+		return;
+	int32 length = TextLength();
+	startOffset = char_start(d->text, std::max<int32>(0, std::min(startOffset, length)));
+	endOffset = char_start(d->text, std::max<int32>(0, std::min(endOffset, length)));
+	if (endOffset < startOffset)
+		std::swap(startOffset, endOffset);
+	if (startOffset == d->selStart && endOffset == d->selEnd)
+		return;
+	bool wasCaret = d->selStart == d->selEnd;
+	d->selStart = startOffset;
+	d->selEnd = endOffset;
+	if (d->anchor != startOffset && d->anchor != endOffset)
+		d->anchor = startOffset;
+	// The next typed text takes the style before the caret.
+	d->inputStyle = d->runs.At(startOffset > 0 ? startOffset - 1 : 0);
+	d->typing = false;
+	d->caretOn = Private::Focused(this) && d->editable && startOffset == endOffset;
+	(void)wasCaret;
+	Invalidate();
+}
+
+void BTextView::SelectAll()
+{
+	fTextData->anchor = 0;
+	Select(0, TextLength());
+}
+
+void BTextView::GetSelection(int32* startOffset, int32* endOffset) const
+{
+	if (startOffset != NULL)
+		*startOffset = fTextData->selStart;
+	if (endOffset != NULL)
+		*endOffset = fTextData->selEnd;
+}
+
+// #pragma mark - styles
+
+void BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color* color)
+{
+	SetFontAndColor(fTextData->selStart, fTextData->selEnd, font, mode, color);
+}
+
+void BTextView::SetFontAndColor(int32 startOffset, int32 endOffset, const BFont* font, uint32 mode,
+                                const rgb_color* color)
+{
+	Data* d = fTextData;
+	if (!d->stylable) {
+		// One style for all the text.
+		startOffset = 0;
+		endOffset = TextLength();
+		if (font != NULL)
+			BPrivate::apply_font(&d->inputStyle.font, *font, mode);
+		if (color != NULL)
+			d->inputStyle.color = *color;
+		if (endOffset == 0) {
+			d->runs = StyleRuns(d->inputStyle.font, d->inputStyle.color);
+			Private::Changed(this, 0);
+			return;
+		}
+	}
+	startOffset = std::max<int32>(0, std::min(startOffset, TextLength()));
+	endOffset = std::max<int32>(startOffset, std::min(endOffset, TextLength()));
+	if (startOffset == endOffset) {
+		// Nothing to style: the style is what the caret types next.
+		if (font != NULL)
+			BPrivate::apply_font(&d->inputStyle.font, *font, mode);
+		if (color != NULL)
+			d->inputStyle.color = *color;
+		return;
+	}
+	d->runs.Apply(startOffset, endOffset, font, mode, color);
+	if (d->stylable && d->selStart == d->selEnd)
+		d->inputStyle = d->runs.At(d->selStart > 0 ? d->selStart - 1 : 0);
+	Private::Changed(this, startOffset);
+}
+
+void BTextView::GetFontAndColor(int32 offset, BFont* font, rgb_color* color) const
+{
+	const StyleRun& run = fTextData->runs.At(std::max<int32>(0, offset));
+	if (font != NULL)
+		*font = run.font;
+	if (color != NULL)
+		*color = run.color;
+}
+
+void BTextView::GetFontAndColor(BFont* font, uint32* mode, rgb_color* color, bool* sameColor) const
+{
+	const Data* d = fTextData;
+	if (d->selStart == d->selEnd) {
+		if (font != NULL)
+			*font = d->inputStyle.font;
+		if (color != NULL)
+			*color = d->inputStyle.color;
+		if (mode != NULL)
+			*mode = B_FONT_ALL;
+		if (sameColor != NULL)
+			*sameColor = true;
+		return;
+	}
+	std::vector<StyleRun> runs = d->runs.Extract(d->selStart, d->selEnd);
+	const StyleRun& first = runs.front();
+	uint32 same = B_FONT_ALL;
+	bool colorSame = true;
+	for (const StyleRun& run : runs) {
+		font_family f1, f2;
+		font_style s1, s2;
+		first.font.GetFamilyAndStyle(&f1, &s1);
+		run.font.GetFamilyAndStyle(&f2, &s2);
+		if (strcmp(f1, f2) != 0 || strcmp(s1, s2) != 0)
+			same &= ~(uint32)B_FONT_FAMILY_AND_STYLE;
+		if (first.font.Size() != run.font.Size())
+			same &= ~(uint32)B_FONT_SIZE;
+		if (first.font.Shear() != run.font.Shear())
+			same &= ~(uint32)B_FONT_SHEAR;
+		if (first.font.Face() != run.font.Face())
+			same &= ~(uint32)B_FONT_FACE;
+		if (!BPrivate::same_color(first.color, run.color))
+			colorSame = false;
+	}
+	if (font != NULL)
+		*font = first.font;
+	if (color != NULL)
+		*color = first.color;
+	if (mode != NULL)
+		*mode = same;
+	if (sameColor != NULL)
+		*sameColor = colorSame;
+}
+
+void BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_array* runs)
+{
+	Data* d = fTextData;
+	if (runs == NULL || runs->count <= 0)
+		return;
+	startOffset = std::max<int32>(0, std::min(startOffset, TextLength()));
+	endOffset = std::max<int32>(startOffset, std::min(endOffset, TextLength()));
+	if (!d->stylable) {
+		const text_run& run = runs->runs[0];
+		SetFontAndColor(0, TextLength(), &run.font, B_FONT_ALL, &run.color);
+		return;
+	}
+	for (int32 i = 0; i < runs->count; i++) {
+		int32 from = startOffset + std::max<int32>(0, runs->runs[i].offset);
+		int32 to = i + 1 < runs->count ? startOffset + runs->runs[i + 1].offset : endOffset;
+		to = std::min(to, endOffset);
+		if (from < to)
+			d->runs.Apply(from, to, &runs->runs[i].font, B_FONT_ALL, &runs->runs[i].color);
+	}
+	Private::Changed(this, startOffset);
+}
+
+text_run_array* BTextView::RunArray(int32 startOffset, int32 endOffset, int32* size) const
+{
+	startOffset = std::max<int32>(0, std::min(startOffset, TextLength()));
+	endOffset = std::max<int32>(startOffset, std::min(endOffset, TextLength()));
+	return BPrivate::array_from_runs(fTextData->runs.Extract(startOffset, endOffset), size);
+}
+
+void* BTextView::FlattenRunArray(const text_run_array* runs, int32* size)
+{
+	return BPrivate::flatten_run_array(runs, size);
+}
+
+text_run_array* BTextView::UnflattenRunArray(const void* data, int32* size)
+{
+	if (data == NULL)
+		return NULL;
+	// The platform's call has no length: the header's count says it.
+	uint32 count;
+	memcpy(&count, (const uint8*)data + 8, 4);
+	count = B_BENDIAN_TO_HOST_INT32(count);
+	if (count > 1 << 20)
+		return NULL;
+	return BPrivate::unflatten_run_array(data, 12 + 148 * (size_t)count, size);
+}
+
+// #pragma mark - geometry
+
+int32 BTextView::LineAt(int32 offset) const
+{
+	const std::vector<TextLine>& lines = fTextData->lines;
+	offset = std::max<int32>(0, std::min(offset, TextLength()));
+	size_t low = 0, high = lines.size();
+	while (high - low > 1) {
+		size_t middle = (low + high) / 2;
+		if (lines[middle].offset <= offset)
+			low = middle;
+		else
+			high = middle;
+	}
+	return (int32)low;
+}
+
+int32 BTextView::LineAt(BPoint point) const
+{
+	return LineAt(OffsetAt(point));
+}
+
+BPoint BTextView::PointAt(int32 offset, float* height) const
+{
+	const Data* d = fTextData;
+	offset = char_start(d->text, offset);
+	int32 index = LineAt(offset);
+	const TextLine& line = d->lines[index];
+	float x = 0;
+	for (int32 i = line.offset; i < offset;) {
+		x += Private::CharWidth(this, i, x);
+		i += std::max<int32>(1, char_length(d->text, i));
+	}
+	if (height != NULL)
+		*height = line.height;
+	return BPoint(floorf(Private::LineLeft(this, line) + x), d->textRect.top + line.top);
+}
+
+int32 BTextView::OffsetAt(BPoint point) const
+{
+	const Data* d = fTextData;
+	if (d->lines.empty())
+		return 0;
+	float y = point.y - d->textRect.top;
+	if (y < 0)
+		return 0;
+	const TextLine& last = d->lines.back();
+	if (y >= last.top + last.height)
+		return TextLength();
+	int32 index = 0;
+	while (index + 1 < (int32)d->lines.size() && d->lines[index + 1].top <= y)
+		index++;
+	const TextLine& line = d->lines[index];
+	int32 end = Private::LineEnd(this, index);
+	// The caret stays before the line's break.
+	if (end > line.offset && (d->text[end - 1] == '\n' ||
+	                          (index + 1 < (int32)d->lines.size() && d->text[end - 1] == ' ')))
+		end = previous_char(d->text, end);
+	float x = point.x - Private::LineLeft(this, line);
+	float at = 0;
+	int32 i = line.offset;
+	while (i < end) {
+		float w = Private::CharWidth(this, i, at);
+		if (x < at + w / 2)
+			return i;
+		at += w;
+		i += std::max<int32>(1, char_length(d->text, i));
+	}
+	return end;
+}
+
+int32 BTextView::OffsetAt(int32 line) const
+{
+	const Data* d = fTextData;
+	if (line < 0)
+		return 0;
+	if (line >= (int32)d->lines.size())
+		return TextLength();
+	return d->lines[line].offset;
+}
+
+void BTextView::FindWord(int32 offset, int32* fromOffset, int32* toOffset)
+{
+	const std::string& text = fTextData->text;
+	int32 length = (int32)text.size();
+	offset = std::max<int32>(0, std::min(offset, length));
+	if (length == 0) {
+		if (fromOffset != NULL)
+			*fromOffset = 0;
+		if (toOffset != NULL)
+			*toOffset = 0;
+		return;
+	}
+	int32 probe = offset == length ? previous_char(text, offset) : offset;
+	int kind = char_class((uint8)text[probe]);
+	int32 from = probe;
+	while (from > 0) {
+		int32 before = previous_char(text, from);
+		if (char_class((uint8)text[before]) != kind || text[before] == '\n')
+			break;
+		from = before;
+	}
+	int32 to = probe;
+	while (to < length && char_class((uint8)text[to]) == kind &&
+	       (to == probe || text[to] != '\n')) {
+		if (text[to] == '\n') {
+			to++;
+			break;
+		}
+		to += char_length(text, to);
+	}
+	if (fromOffset != NULL)
+		*fromOffset = from;
+	if (toOffset != NULL)
+		*toOffset = to;
+}
+
+bool BTextView::CanEndLine(int32 offset)
+{
+	if (offset < 0 || offset >= TextLength())
+		return true;
+	char c = fTextData->text[offset];
+	return c == ' ' || c == '\t' || c == '\n';
+}
+
+float BTextView::LineWidth(int32 lineIndex) const
+{
+	if (lineIndex < 0 || lineIndex >= CountLines())
+		return 0;
+	return fTextData->lines[lineIndex].width;
+}
+
+float BTextView::LineHeight(int32 lineIndex) const
+{
+	if (lineIndex < 0 || lineIndex >= CountLines())
+		return 0;
+	return fTextData->lines[lineIndex].height;
+}
+
+float BTextView::TextHeight(int32 startLine, int32 endLine) const
+{
+	const std::vector<TextLine>& lines = fTextData->lines;
+	startLine = std::max<int32>(0, startLine);
+	endLine = std::min<int32>(endLine, (int32)lines.size() - 1);
+	float height = 0;
+	for (int32 i = startLine; i <= endLine; i++)
+		height += lines[i].height;
+	return height;
+}
+
+void BTextView::GetTextRegion(int32 startOffset, int32 endOffset, BRegion* region) const
+{
+	const Data* d = fTextData;
+	if (region == NULL)
+		return;
+	region->MakeEmpty();
+	startOffset = std::max<int32>(0, std::min(startOffset, TextLength()));
+	endOffset = std::max<int32>(0, std::min(endOffset, TextLength()));
+	if (startOffset >= endOffset)
+		return;
+	float startHeight, endHeight;
+	BPoint start = PointAt(startOffset, &startHeight);
+	BPoint end = PointAt(endOffset, &endHeight);
+	int32 startLine = LineAt(startOffset);
+	int32 endLine = LineAt(endOffset);
+	if (startLine == endLine) {
+		region->Include(BRect(start.x, start.y, end.x - 1, start.y + startHeight - 1));
+		return;
+	}
+	// The first line to the right edge, whole lines between, the last from
+	// the left edge.
+	float left = d->textRect.left, right = d->textRect.right;
+	region->Include(BRect(start.x, start.y, std::max(right, start.x), start.y + startHeight - 1));
+	float middleTop = start.y + startHeight;
+	float middleBottom = end.y - 1;
+	if (middleBottom >= middleTop)
+		region->Include(BRect(left, middleTop, right, middleBottom));
+	if (end.x > left)
+		region->Include(BRect(left, end.y, end.x - 1, end.y + endHeight - 1));
+}
+
+void BTextView::ScrollToOffset(int32 offset)
+{
+	Data* d = fTextData;
+	if (Window() == NULL)
+		return;
+	BRect bounds = Bounds();
+	float height = 0;
+	BPoint at = PointAt(offset, &height);
+	float dx = 0, dy = 0;
+	// The first line comes into view with the margin above it.
+	if (at.y < bounds.top)
+		dy = (LineAt(offset) == 0 ? std::min(0.0f, at.y) : at.y) - bounds.top;
+	else if (at.y + height - 1 > bounds.bottom)
+		dy = at.y + height - 1 - bounds.bottom;
+	if (!d->wrap || d->resizable) {
+		if (at.x < bounds.left)
+			dx = at.x - bounds.left;
+		else if (at.x > bounds.right)
+			dx = at.x - bounds.right + bounds.Width() / 2;
+		if (bounds.left + dx < 0)
+			dx = -bounds.left;
+	}
+	if (dx != 0 || dy != 0)
+		ScrollBy(dx, dy);
+}
+
+void BTextView::ScrollToSelection()
+{
+	Data* d = fTextData;
+	ScrollToOffset(d->selStart == d->anchor ? d->selEnd : d->selStart);
+}
+
+void BTextView::Highlight(int32 startOffset, int32 endOffset)
+{
+	BRegion region;
+	GetTextRegion(startOffset, endOffset, &region);
+	for (int32 i = 0; i < region.CountRects(); i++)
+		InvertRect(region.RectAt(i));
+}
+
+void BTextView::SetTextRect(BRect rect)
+{
+	fTextData->textRect = rect;
+	Private::Changed(this, 0);
+	Invalidate();
+}
+
+BRect BTextView::TextRect() const
+{
+	return fTextData->textRect;
+}
+
+// #pragma mark - settings
+
+void BTextView::SetStylable(bool stylable)
+{
+	fTextData->stylable = stylable;
+}
+
+bool BTextView::IsStylable() const
+{
+	return fTextData->stylable;
+}
+
+void BTextView::SetTabWidth(float width)
+{
+	if (width <= 0)
+		return;
+	fTextData->tabWidth = width;
+	Private::Changed(this, 0);
+}
+
+float BTextView::TabWidth() const
+{
+	return fTextData->tabWidth;
+}
+
+void BTextView::MakeSelectable(bool selectable)
+{
+	Data* d = fTextData;
+	if (selectable == d->selectable)
+		return;
+	d->selectable = selectable;
+	if (!selectable) {
+		d->selEnd = d->selStart;
+		d->anchor = d->selStart;
+	}
+	Invalidate();
+}
+
+bool BTextView::IsSelectable() const
+{
+	return fTextData->selectable;
+}
+
+void BTextView::MakeEditable(bool editable)
+{
+	Data* d = fTextData;
+	d->editable = editable;
+	if (!editable)
+		d->caretOn = false;
+	Invalidate();
+}
+
+bool BTextView::IsEditable() const
+{
+	return fTextData->editable;
+}
+
+void BTextView::SetWordWrap(bool wrap)
+{
+	fTextData->wrap = wrap;
+	Private::Changed(this, 0);
+	Invalidate();
+}
+
+bool BTextView::DoesWordWrap() const
+{
+	return fTextData->wrap;
+}
+
+void BTextView::SetMaxBytes(int32 max)
+{
+	Data* d = fTextData;
+	d->maxBytes = std::max<int32>(0, max);
+	if (TextLength() > d->maxBytes) {
+		// What is past the limit goes, cut at a whole character.
+		int32 keep = char_start(d->text, d->maxBytes);
+		Delete(keep, TextLength());
+	}
+}
+
+int32 BTextView::MaxBytes() const
+{
+	return fTextData->maxBytes;
+}
+
+void BTextView::DisallowChar(uint32 character)
+{
+	fTextData->disallowed.insert(character);
+}
+
+void BTextView::AllowChar(uint32 character)
+{
+	fTextData->disallowed.erase(character);
+}
+
+void BTextView::SetAlignment(alignment flag)
+{
+	if (flag < B_ALIGN_LEFT || flag > B_ALIGN_CENTER)
+		return;
+	fTextData->align = flag;
+	Invalidate();
+}
+
+alignment BTextView::Alignment() const
+{
+	return fTextData->align;
+}
+
+void BTextView::SetAutoindent(bool state)
+{
+	fTextData->autoindent = state;
+}
+
+bool BTextView::DoesAutoindent() const
+{
+	return fTextData->autoindent;
+}
+
+void BTextView::SetColorSpace(color_space colors)
+{
+	fTextData->colorSpace = colors;
+}
+
+color_space BTextView::ColorSpace() const
+{
+	return fTextData->colorSpace;
+}
+
+void BTextView::MakeResizable(bool resize, BView* resizeView)
+{
+	Data* d = fTextData;
+	d->resizable = resize;
+	d->resizeView = resize ? resizeView : NULL;
+	if (resize)
+		d->wrap = false;
+	Private::Changed(this, 0);
+}
+
+bool BTextView::IsResizable() const
+{
+	return fTextData->resizable;
+}
+
+void BTextView::SetDoesUndo(bool undo)
+{
+	fTextData->doesUndo = undo;
+	if (!undo)
+		Private::ResetUndo(this);
+}
+
+bool BTextView::DoesUndo() const
+{
+	return fTextData->doesUndo;
+}
+
+void BTextView::HideTyping(bool enabled)
+{
+	fTextData->hideTyping = enabled;
+	Private::Changed(this, 0);
+	Invalidate();
+}
+
+bool BTextView::IsTypingHidden() const
+{
+	return fTextData->hideTyping;
+}
+
+void BTextView::ResizeToPreferred()
+{
+	BView::ResizeToPreferred();
+}
+
+void BTextView::GetPreferredSize(float* width, float* height)
+{
+	// What the view is: its text fits whatever it is given.
+	BRect bounds = Bounds();
+	if (width != NULL)
+		*width = bounds.Width();
+	if (height != NULL)
+		*height = bounds.Height();
+}
+
+// #pragma mark - undo
+
+void BTextView::Undo(BClipboard* clipboard)
+{
+	(void)clipboard;
+	Data* d = fTextData;
+	UndoRecord record = d->undo;
+	if (record.state == B_UNDO_UNAVAILABLE || !d->editable)
+		return;
+	int32 end = record.offset + (int32)record.inserted.size();
+	if (end > TextLength())
+		return;
+	if (!record.inserted.empty())
+		DeleteText(record.offset, end);
+	if (!record.removed.empty()) {
+		text_run_array* runs = BPrivate::array_from_runs(record.removedRuns, NULL);
+		InsertText(record.removed.c_str(), (int32)record.removed.size(), record.offset,
+		           record.removedRuns.empty() ? NULL : runs);
+		free(runs);
+	}
+	// The next undo does it again.
+	std::swap(record.removed, record.inserted);
+	std::swap(record.removedRuns, record.insertedRuns);
+	record.redo = !record.redo;
+	d->undo = record;
+	int32 selectEnd = record.offset + (int32)record.inserted.size();
+	d->selStart = d->selEnd = -1;
+	d->typing = false;
+	d->anchor = record.offset;
+	Private::Changed(this, record.offset);
+	Select(record.offset, selectEnd);
+	d->typing = false;
+	ScrollToSelection();
+}
+
+undo_state BTextView::UndoState(bool* isRedo) const
+{
+	if (isRedo != NULL)
+		*isRedo = fTextData->undo.redo;
+	return fTextData->undo.state;
+}
+
+// #pragma mark - the editing hooks
+
+void BTextView::InsertText(const char* text, int32 length, int32 offset, const text_run_array* runs)
+{
+	Data* d = fTextData;
+	if (text == NULL || length <= 0)
+		return;
+	offset = std::max<int32>(0, std::min(offset, TextLength()));
+	// No more than MaxBytes(), cut at a whole character.
+	int32 room = d->maxBytes - TextLength();
+	if (room <= 0)
+		return;
+	std::string added(text, (size_t)std::min(length, room));
+	if ((int32)added.size() < length) {
+		int32 cut = (int32)added.size();
+		while (cut > 0 && ((uint8)text[cut] & 0xc0) == 0x80)
+			cut--;
+		added.resize((size_t)cut);
+	}
+	if (added.empty())
+		return;
+	d->text.insert((size_t)offset, added);
+	std::vector<StyleRun> styles;
+	if (d->stylable)
+		styles = BPrivate::runs_from_array(runs);
+	StyleRun style = d->inputStyle;
+	if (!d->stylable)
+		style = d->runs.Runs().front();
+	d->runs.Inserted(offset, (int32)added.size(), styles, style);
+}
+
+void BTextView::DeleteText(int32 fromOffset, int32 toOffset)
+{
+	Data* d = fTextData;
+	fromOffset = std::max<int32>(0, std::min(fromOffset, TextLength()));
+	toOffset = std::max<int32>(fromOffset, std::min(toOffset, TextLength()));
+	if (fromOffset == toOffset)
+		return;
+	d->text.erase((size_t)fromOffset, (size_t)(toOffset - fromOffset));
+	d->runs.Deleted(fromOffset, toOffset);
+}
+
+void BTextView::GetDragParameters(BMessage* drag, BBitmap** bitmap, BPoint* point,
+                                  BHandler** handler)
+{
+	Data* d = fTextData;
+	if (bitmap != NULL)
+		*bitmap = NULL;
+	if (point != NULL)
+		*point = B_ORIGIN;
+	if (handler != NULL)
+		*handler = this;
+	if (drag == NULL || d->selStart == d->selEnd)
+		return;
+	drag->AddData(kPlainType, B_MIME_TYPE, d->text.data() + d->selStart, d->selEnd - d->selStart);
+	int32 size = 0;
+	text_run_array* runs = RunArray(d->selStart, d->selEnd);
+	void* flat = FlattenRunArray(runs, &size);
+	free(runs);
+	if (flat != NULL)
+		drag->AddData(kRunsType, B_MIME_TYPE, flat, size);
+	free(flat);
+}
+
+// #pragma mark - Private
+
+float BTextView::Private::CharWidth(const BTextView* view, int32 offset, float x)
+{
+	const Data* d = view->fTextData;
+	char c = d->text[offset];
+	if (c == '\n')
+		return 0;
+	const StyleRun& run = d->runs.At(offset);
+	if (d->hideTyping)
+		return run.font.StringWidth(kBullet);
+	if (c == '\t') {
+		float tab = d->tabWidth;
+		float next = (floorf(x / tab) + 1) * tab;
+		return next - x;
+	}
+	return run.font.StringWidth(d->text.data() + offset, char_length(d->text, offset));
+}
+
+float BTextView::Private::LineLeft(const BTextView* view, const TextLine& line)
+{
+	const Data* d = view->fTextData;
+	float room = d->textRect.Width() - line.width;
+	if (d->align == B_ALIGN_RIGHT)
+		return d->textRect.left + std::max(0.0f, room);
+	if (d->align == B_ALIGN_CENTER)
+		return d->textRect.left + std::max(0.0f, floorf(room / 2));
+	return d->textRect.left;
+}
+
+int32 BTextView::Private::LineEnd(const BTextView* view, int32 index)
+{
+	const Data* d = view->fTextData;
+	return index + 1 < (int32)d->lines.size() ? d->lines[index + 1].offset : (int32)d->text.size();
+}
+
+void BTextView::Private::Layout(BTextView* view)
+{
+	Data* d = view->fTextData;
+	std::vector<TextLine> lines;
+	const std::string& text = d->text;
+	int32 length = (int32)text.size();
+	float limit = d->textRect.Width();
+	bool wrap = d->wrap && !d->resizable;
+	float top = 0;
+	int32 start = 0;
+	auto finish = [&](int32 from, int32 to, bool wrapped) {
+		TextLine line{from, top, 0, 0, 0};
+		float x = 0, lastInk = 0;
+		for (int32 i = from; i < to;) {
+			const StyleRun& run = d->runs.At(i);
+			float ascent;
+			float height = line_height_of(run.font, &ascent);
+			line.height = std::max(line.height, height);
+			line.ascent = std::max(line.ascent, ascent);
+			x += CharWidth(view, i, x);
+			if (text[i] != ' ' && text[i] != '\n')
+				lastInk = x;
+			i += std::max<int32>(1, char_length(text, i));
+		}
+		if (from == to || line.height == 0) {
+			const StyleRun& run = from < length ? d->runs.At(from)
+			                      : from > 0    ? d->runs.At(from - 1)
+			                                    : d->inputStyle;
+			line.height = line_height_of(run.font, &line.ascent);
+		}
+		// Spaces at the end of a wrapped line hang past the edge.
+		line.width = ceilf(wrapped ? lastInk : x);
+		top += line.height;
+		lines.push_back(line);
+	};
+	while (start < length) {
+		float x = 0;
+		int32 lastBreak = -1;
+		int32 i = start;
+		int32 end = length;
+		bool wrapped = false;
+		while (i < length) {
+			char c = text[i];
+			int32 next = i + std::max<int32>(1, char_length(text, i));
+			if (c == '\n') {
+				end = next;
+				break;
+			}
+			float w = CharWidth(view, i, x);
+			if (wrap && x + w > limit && c != ' ' && i > start) {
+				end = lastBreak > start ? lastBreak : i;
+				wrapped = true;
+				break;
+			}
+			if (view->CanEndLine(i))
+				lastBreak = next;
+			x += w;
+			i = next;
+		}
+		if (i >= length)
+			end = length;
+		if (end <= start)
+			end = start + std::max<int32>(1, char_length(text, start));
+		finish(start, end, wrapped);
+		start = end;
+	}
+	// A text that is empty or ends with a break has an empty last line.
+	if (length == 0 || text[length - 1] == '\n')
+		finish(length, length, false);
+	d->lines.swap(lines);
+
+	if (d->resizable) {
+		float widest = 0;
+		for (const TextLine& line : d->lines)
+			widest = std::max(widest, line.width);
+		BRect bounds = view->Bounds();
+		float margin = d->textRect.left + (bounds.right - d->textRect.right);
+		float width = std::max(widest + 3, 3.0f) + margin;
+		float delta = ceilf(width) - bounds.Width();
+		if (delta != 0) {
+			d->textRect.right += delta;
+			view->ResizeBy(delta, 0);
+			if (d->resizeView != NULL)
+				d->resizeView->ResizeBy(delta, 0);
+		}
+	}
+}
+
+void BTextView::Private::DrawLine(BTextView* view, int32 index)
+{
+	Data* d = view->fTextData;
+	const TextLine& line = d->lines[index];
+	int32 end = LineEnd(view, index);
+	float left = LineLeft(view, line);
+	float baseline = d->textRect.top + line.top + line.ascent;
+	float x = 0;
+	int32 i = line.offset;
+	view->SetDrawingMode(B_OP_OVER);
+	while (i < end) {
+		const StyleRun& run = d->runs.At(i);
+		int32 runIndex = d->runs.IndexAt(i);
+		int32 runEnd =
+		    runIndex + 1 < (int32)d->runs.Runs().size() ? d->runs.Runs()[runIndex + 1].offset : end;
+		runEnd = std::min(runEnd, end);
+		// One piece: the run's characters up to a tab or the line's break.
+		int32 pieceEnd = i;
+		float pieceWidth = 0;
+		while (pieceEnd < runEnd && d->text[pieceEnd] != '\t' && d->text[pieceEnd] != '\n') {
+			pieceWidth += CharWidth(view, pieceEnd, x + pieceWidth);
+			pieceEnd += std::max<int32>(1, char_length(d->text, pieceEnd));
+		}
+		if (pieceEnd > i) {
+			view->SetFont(&run.font);
+			view->SetHighColor(run.color);
+			if (d->hideTyping) {
+				std::string bullets;
+				for (int32 j = i; j < pieceEnd; j += std::max<int32>(1, char_length(d->text, j)))
+					bullets += kBullet;
+				view->DrawString(bullets.c_str(), BPoint(left + x, baseline));
+			} else {
+				view->DrawString(d->text.data() + i, pieceEnd - i, BPoint(left + x, baseline));
+			}
+			x += pieceWidth;
+			i = pieceEnd;
+		} else {
+			x += CharWidth(view, i, x);
+			i++;
+		}
+	}
+	view->SetDrawingMode(B_OP_COPY);
+}
+
+void BTextView::Private::InvalidateLines(BTextView* view, int32 fromLine)
+{
+	(void)fromLine;
+	view->Invalidate();
+}
+
+void BTextView::Private::UpdateScrollBars(BTextView* view)
+{
+	Data* d = view->fTextData;
+	BRect bounds = view->Bounds();
+	BScrollBar* vertical = view->ScrollBar(B_VERTICAL);
+	if (vertical != NULL) {
+		// The text and the margin above it, and as much below.
+		float height = d->lines.empty() ? 0 : d->lines.back().top + d->lines.back().height;
+		float total = 2 * std::max(0.0f, d->textRect.top) + height;
+		float max = std::max(0.0f, ceilf(total - bounds.Height() - 1));
+		vertical->SetRange(0, max);
+		vertical->SetProportion(total > 0 ? std::min(1.0f, (bounds.Height() + 1) / total) : 1);
+		float step = d->lines.empty() ? 12 : d->lines.front().height;
+		vertical->SetSteps(step, std::max(step, bounds.Height() + 1 - step));
+	}
+	BScrollBar* horizontal = view->ScrollBar(B_HORIZONTAL);
+	if (horizontal != NULL) {
+		float widest = 0;
+		for (const TextLine& line : d->lines)
+			widest = std::max(widest, line.width);
+		float total = d->textRect.left + widest + 2;
+		float max = std::max(0.0f, ceilf(total - bounds.Width() - 1));
+		if (d->wrap)
+			max = 0;
+		horizontal->SetRange(0, max);
+		horizontal->SetProportion(total > 0 ? std::min(1.0f, (bounds.Width() + 1) / total) : 1);
+		horizontal->SetSteps(3, std::max(3.0f, bounds.Width() / 2));
+	}
+}
+
+void BTextView::Private::Changed(BTextView* view, int32 fromOffset)
+{
+	Layout(view);
+	InvalidateLines(view, view->LineAt(fromOffset));
+	UpdateScrollBars(view);
+}
+
+bool BTextView::Private::Focused(const BTextView* view)
+{
+	return view->IsFocus() && view->Window() != NULL && view->Window()->IsActive();
+}
+
+void BTextView::Private::ShowCaret(BTextView* view, bool on)
+{
+	Data* d = view->fTextData;
+	if (d->caretOn == on)
+		return;
+	d->caretOn = on;
+	float height = 0;
+	BPoint at = view->PointAt(d->selStart, &height);
+	view->Invalidate(BRect(at.x, at.y, at.x, at.y + height - 1));
+}
+
+void BTextView::Private::ClampSelection(BTextView* view)
+{
+	Data* d = view->fTextData;
+	int32 length = (int32)d->text.size();
+	d->selStart = std::max<int32>(0, std::min(d->selStart, length));
+	d->selEnd = std::max<int32>(d->selStart, std::min(d->selEnd, length));
+	d->anchor = std::max<int32>(0, std::min(d->anchor, length));
+}
+
+void BTextView::Private::ResetUndo(BTextView* view)
+{
+	view->fTextData->undo = UndoRecord();
+	view->fTextData->typing = false;
+}
+
+void BTextView::Private::Replace(BTextView* view, int32 from, int32 to, const char* text,
+                                 int32 length, const std::vector<StyleRun>& runs, undo_state state)
+{
+	Data* d = view->fTextData;
+	from = char_start(d->text, from);
+	to = char_start(d->text, to);
+	std::string removed = d->text.substr((size_t)from, (size_t)(to - from));
+	std::vector<StyleRun> removedRuns = d->runs.Extract(from, to);
+	if (from < to)
+		view->DeleteText(from, to);
+	int32 before = (int32)d->text.size();
+	if (length > 0) {
+		text_run_array* array = runs.empty() ? NULL : BPrivate::array_from_runs(runs, NULL);
+		view->InsertText(text, length, from, array);
+		free(array);
+	}
+	int32 added = (int32)d->text.size() - before;
+	std::string inserted = d->text.substr((size_t)from, (size_t)added);
+
+	if (d->doesUndo) {
+		UndoRecord& undo = d->undo;
+		int32 end = undo.offset + (int32)undo.inserted.size();
+		if (state == B_UNDO_TYPING && d->typing && undo.state == B_UNDO_TYPING && !undo.redo &&
+		    to >= undo.offset && from <= end) {
+			// The same run of typing: the record grows to cover this edit
+			// too, the text it replaced taken from before and after it.
+			if (from < undo.offset) {
+				undo.removed = removed.substr(0, (size_t)(undo.offset - from)) + undo.removed;
+				undo.offset = from;
+			}
+			if (to > end)
+				undo.removed += removed.substr(removed.size() - (size_t)(to - end));
+			int32 newEnd = std::max(to, end) - (to - from) + added;
+			undo.inserted = d->text.substr((size_t)undo.offset, (size_t)(newEnd - undo.offset));
+			undo.removedRuns.clear();
+		} else {
+			undo = UndoRecord();
+			undo.state = state;
+			undo.offset = from;
+			undo.removed = removed;
+			undo.removedRuns = removedRuns;
+			undo.inserted = inserted;
+		}
+	}
+	int32 caret = from + added;
+	d->selStart = d->selEnd = -1;
+	d->anchor = caret;
+	Changed(view, from);
+	view->Select(caret, caret);
+	d->typing = state == B_UNDO_TYPING;
+}
+
+void BTextView::Private::TypeBytes(BTextView* view, const char* bytes, int32 length)
+{
+	Data* d = view->fTextData;
+	int32 room = d->maxBytes - ((int32)d->text.size() - (d->selEnd - d->selStart));
+	if (length > room) {
+		beep();
+		return;
+	}
+	std::vector<StyleRun> style;
+	if (d->stylable)
+		style.push_back(StyleRun{0, d->inputStyle.font, d->inputStyle.color});
+	StyleRun keep = d->inputStyle;
+	Replace(view, d->selStart, d->selEnd, bytes, length, style, B_UNDO_TYPING);
+	if (d->stylable)
+		d->inputStyle = keep;
+	view->ScrollToSelection();
+}
+
+void BTextView::Private::MoveCaret(BTextView* view, int32 offset, bool extend)
+{
+	Data* d = view->fTextData;
+	offset = std::max<int32>(0, std::min<int32>(offset, (int32)d->text.size()));
+	float goal = d->goalX;
+	if (extend && d->selectable) {
+		int32 anchor = d->anchor;
+		view->Select(std::min(anchor, offset), std::max(anchor, offset));
+		d->anchor = anchor;
+	} else {
+		d->anchor = offset;
+		view->Select(offset, offset);
+	}
+	d->goalX = goal;
+	view->ScrollToOffset(offset);
+}
+
+void BTextView::Private::Track(BTextView* view, BPoint where)
+{
+	Data* d = view->fTextData;
+	int32 offset = view->OffsetAt(where);
+	int32 from = d->trackFrom, to = d->trackTo;
+	if (d->trackUnit == 2) {
+		int32 wordFrom, wordTo;
+		view->FindWord(offset, &wordFrom, &wordTo);
+		from = std::min(from, wordFrom);
+		to = std::max(to, wordTo);
+	} else if (d->trackUnit == 3) {
+		int32 line = view->LineAt(offset);
+		from = std::min(from, d->lines[line].offset);
+		to = std::max(to, LineEnd(view, line));
+	} else {
+		from = std::min(d->anchor, offset);
+		to = std::max(d->anchor, offset);
+	}
+	int32 anchor = d->anchor;
+	view->Select(from, to);
+	d->anchor = anchor;
+	view->ScrollToOffset(offset);
+}
+
+// #pragma mark - for the kit
+
+namespace BPrivate {
+
+void set_text_view_navigates(BTextView* view, bool navigates)
+{
+	BTextView::Private::SetNavigates(view, navigates);
+}
+
+bool view_types_tab(BView* view)
+{
+	BTextView* text = dynamic_cast<BTextView*>(view);
+	return text != NULL && text->IsEditable() && !BTextView::Private::Navigates(text);
+}
+
+void set_text_view_setting(BTextView* view, bool setting)
+{
+	BTextView::Private::SetSetting(view, setting);
+}
+
+bool text_view_is_setting(const BTextView* view)
+{
+	return BTextView::Private::Setting(view);
+}
+
+} // namespace BPrivate
