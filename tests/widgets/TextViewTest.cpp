@@ -770,6 +770,23 @@ TEST_F(TextViewTest, ANonStylableViewHasOneStyle)
 	});
 }
 
+TEST(TextRunArray, RunsThatStartPastTheTextStyleNoneOfIt)
+{
+	BTextView view(BRect(0, 0, 99, 99), "v", BRect(0, 0, 99, 99), B_FOLLOW_NONE);
+	view.SetStylable(true);
+	text_run_array runs;
+	runs.count = 1;
+	runs.runs[0].offset = 5;
+	runs.runs[0].font = *be_bold_font;
+	runs.runs[0].color = rgb_color{1, 2, 3, 255};
+	view.SetText("ab", &runs);
+	text_run_array* got = view.RunArray(0, 2);
+	ASSERT_NE(nullptr, got);
+	ASSERT_EQ(1, got->count);
+	EXPECT_EQ(0, got->runs[0].offset);
+	free(got);
+}
+
 TEST(TextRunArray, FlattenedRunsComeBackAndBadDataIsRefused)
 {
 	BTextView view(BRect(0, 0, 99, 99), "v", BRect(0, 0, 99, 99), B_FOLLOW_NONE);

@@ -112,11 +112,14 @@ void StyleRuns::Inserted(int32 offset, int32 length, const std::vector<StyleRun>
 			added.push_back(run);
 			added.back().offset = offset + (run.offset < 0 ? 0 : run.offset);
 		}
+		// Runs that all start past the text style none of it.
+		if (added.empty()) {
+			added.push_back(style);
+			added.back().offset = offset;
+		}
 		added.front().offset = offset;
 	}
 	fRuns.insert(fRuns.begin() + at, added.begin(), added.end());
-	// An insertion at the very start of a text that had no style of its own
-	// yet keeps what the first run was.
 	_Normalize(newLength);
 }
 
