@@ -7,6 +7,7 @@
 #include <Font.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Region.h>
 #include <ScrollBar.h>
 #include <ScrollView.h>
@@ -937,6 +938,60 @@ TEST_F(TextViewTest, AResizableViewWidensWithItsText)
 		EXPECT_EQ(fText->Bounds().Width() - narrow, companion->Bounds().Width() - companionNarrow);
 		EXPECT_EQ(1, fText->CountLines());
 	});
+}
+
+// #pragma mark - scripting
+
+TEST_F(TextViewTest, TheSuiteGetsAndSetsTextSelectionAndRuns)
+{
+	SetText("scripted text");
+	auto send = [&](uint32 what, const char* property, int32 index, int32 range, BMessage* reply,
+	                const char* data = NULL) {
+		BMessage request(what);
+		if (data != NULL)
+			request.AddString("data", data);
+		if (range >= 0)
+			request.AddSpecifier(property, index, range);
+		else
+			request.AddSpecifier(property);
+		request.AddSpecifier("View", "text");
+		ASSERT_EQ(B_OK, BMessenger(fWindow).SendMessage(&request, reply));
+	};
+	BMessage reply;
+	send(B_COUNT_PROPERTIES, "Text", 0, -1, &reply);
+	EXPECT_EQ(13, reply.FindInt32("result"));
+	send(B_GET_PROPERTY, "Text", 9, 4, &reply);
+	EXPECT_STREQ("text", reply.FindString("result"));
+	send(B_SET_PROPERTY, "Text", 0, 8, &reply, "new");
+	EXPECT_EQ(B_OK, reply.FindInt32("error"));
+	EXPECT_EQ("new text", Text());
+	// A range past the end is cut at the end.
+	send(B_GET_PROPERTY, "Text", 4, 100, &reply);
+	EXPECT_STREQ("text", reply.FindString("result"));
+
+	BMessage select(B_SET_PROPERTY);
+	select.AddInt32("data", 1);
+	select.AddInt32("data", 3);
+	select.AddSpecifier("selection");
+	select.AddSpecifier("View", "text");
+	ASSERT_EQ(B_OK, BMessenger(fWindow).SendMessage(&select, &reply));
+	EXPECT_EQ(std::make_pair(1, 3), Selection());
+	send(B_GET_PROPERTY, "selection", 0, -1, &reply);
+	EXPECT_EQ(1, reply.FindInt32("result", (int32)0));
+	EXPECT_EQ(3, reply.FindInt32("result", 1));
+
+	send(B_GET_PROPERTY, "text_run_array", 0, 8, &reply);
+	const void* data = NULL;
+	ssize_t size = 0;
+	ASSERT_EQ(B_OK, reply.FindData("result", B_RAW_TYPE, &data, &size));
+	text_run_array* runs = BTextView::UnflattenRunArray(data);
+	ASSERT_NE(nullptr, runs);
+	EXPECT_EQ(1, runs->count);
+	free(runs);
+
+	BMessage suites;
+	Locked([&] { ASSERT_EQ(B_OK, fText->GetSupportedSuites(&suites)); });
+	EXPECT_STREQ("suite/vnd.Be-text-view", suites.FindString("suites"));
 }
 
 // #pragma mark - archiving

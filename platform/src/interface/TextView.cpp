@@ -6,10 +6,12 @@
 #include <Clipboard.h>
 #include <File.h>
 #include <Message.h>
+#include <PropertyInfo.h>
 #include <Region.h>
 #include <ScrollBar.h>
 #include <Window.h>
 
+#include "app/private/SuiteInfo.h"
 #include "interface/private/TextRuns.h"
 #include "interface/private/TextViewData.h"
 #include "interface/private/TextViewPrivate.h"
@@ -31,6 +33,78 @@ using BPrivate::kBullet;
 using BPrivate::kDefaultTabWidth;
 using BPrivate::kPlainType;
 using BPrivate::kRunsType;
+
+namespace {
+
+const char* const kTextViewSuite = "suite/vnd.Be-text-view";
+
+// The text view suite, as the platform publishes it.
+property_info sTextViewProperties[] = {{"selection",
+                                        {B_GET_PROPERTY, 0},
+                                        {B_DIRECT_SPECIFIER, 0},
+                                        "Returns the current selection.",
+                                        0,
+                                        {B_INT32_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {"selection",
+                                        {B_SET_PROPERTY, 0},
+                                        {B_DIRECT_SPECIFIER, 0},
+                                        "Sets the current selection.",
+                                        0,
+                                        {B_INT32_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {"Text",
+                                        {B_COUNT_PROPERTIES, 0},
+                                        {B_DIRECT_SPECIFIER, 0},
+                                        "Returns the length of the text in bytes.",
+                                        0,
+                                        {B_INT32_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {"Text",
+                                        {B_GET_PROPERTY, 0},
+                                        {B_RANGE_SPECIFIER, B_REVERSE_RANGE_SPECIFIER, 0},
+                                        "Returns the text in the range.",
+                                        0,
+                                        {B_STRING_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {"Text",
+                                        {B_SET_PROPERTY, 0},
+                                        {B_RANGE_SPECIFIER, B_REVERSE_RANGE_SPECIFIER, 0},
+                                        "Replaces the text in the range.",
+                                        0,
+                                        {B_STRING_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {"text_run_array",
+                                        {B_GET_PROPERTY, 0},
+                                        {B_RANGE_SPECIFIER, B_REVERSE_RANGE_SPECIFIER, 0},
+                                        "Returns the styles of the text in the range.",
+                                        0,
+                                        {B_RAW_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {"text_run_array",
+                                        {B_SET_PROPERTY, 0},
+                                        {B_RANGE_SPECIFIER, B_REVERSE_RANGE_SPECIFIER, 0},
+                                        "Sets the styles of the text in the range.",
+                                        0,
+                                        {B_RAW_TYPE, 0},
+                                        {},
+                                        {}},
+                                       {}};
+
+bool is_text_property(const char* property)
+{
+	return property != NULL &&
+	       (strcmp(property, "Text") == 0 || strcmp(property, "selection") == 0 ||
+	        strcmp(property, "text_run_array") == 0);
+}
+
+} // namespace
 using BPrivate::line_height_of;
 using BPrivate::previous_char;
 using BPrivate::StyleRun;
@@ -459,6 +533,12 @@ void BTextView::MessageReceived(BMessage* message)
 	case B_SELECT_ALL:
 		SelectAll();
 		break;
+	case B_GET_PROPERTY:
+	case B_SET_PROPERTY:
+	case B_COUNT_PROPERTIES:
+		if (!Private::Script(this, message))
+			BView::MessageReceived(message);
+		break;
 	default:
 		BView::MessageReceived(message);
 		break;
@@ -468,12 +548,99 @@ void BTextView::MessageReceived(BMessage* message)
 BHandler* BTextView::ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
                                       int32 form, const char* property)
 {
+	if (is_text_property(property))
+		return this;
 	return BView::ResolveSpecifier(message, index, specifier, form, property);
 }
 
 status_t BTextView::GetSupportedSuites(BMessage* data)
 {
-	return BView::GetSupportedSuites(data);
+	status_t status = BPrivate::add_suite(data, kTextViewSuite, sTextViewProperties);
+	return status == B_OK ? BView::GetSupportedSuites(data) : status;
+}
+
+bool BTextView::Private::Script(BTextView* view, BMessage* message)
+{
+	int32 index;
+	BMessage specifier;
+	int32 form;
+	const char* property;
+	if (message->GetCurrentSpecifier(&index, &specifier, &form, &property) != B_OK ||
+	    !is_text_property(property))
+		return false;
+	BMessage reply(B_REPLY);
+	status_t error = B_OK;
+	int32 length = view->TextLength();
+	// A range of bytes, counted from the end for a reverse one.
+	int32 from = 0, to = 0;
+	bool ranged = form == B_RANGE_SPECIFIER || form == B_REVERSE_RANGE_SPECIFIER;
+	if (ranged) {
+		int32 start, range;
+		if (specifier.FindInt32("index", &start) != B_OK ||
+		    specifier.FindInt32("range", &range) != B_OK || range < 0)
+			return false;
+		if (form == B_REVERSE_RANGE_SPECIFIER)
+			start = length - start;
+		from = std::max<int32>(0, std::min(start, length));
+		to = std::max<int32>(from, std::min(start + range, length));
+	}
+	if (strcmp(property, "selection") == 0 && form == B_DIRECT_SPECIFIER) {
+		if (message->what == B_GET_PROPERTY) {
+			reply.AddInt32("result", view->fTextData->selStart);
+			reply.AddInt32("result", view->fTextData->selEnd);
+		} else if (message->what == B_SET_PROPERTY) {
+			int32 start, end;
+			if (message->FindInt32("data", 0, &start) == B_OK &&
+			    message->FindInt32("data", 1, &end) == B_OK)
+				view->Select(start, end);
+			else
+				error = B_BAD_VALUE;
+		} else {
+			return false;
+		}
+	} else if (strcmp(property, "Text") == 0) {
+		if (message->what == B_COUNT_PROPERTIES && form == B_DIRECT_SPECIFIER) {
+			reply.AddInt32("result", length);
+		} else if (message->what == B_GET_PROPERTY && ranged) {
+			reply.AddString("result", view->fTextData->text.substr(from, to - from).c_str());
+		} else if (message->what == B_SET_PROPERTY && ranged) {
+			const char* text = NULL;
+			message->FindString("data", &text);
+			view->Delete(from, to);
+			if (text != NULL && text[0] != '\0')
+				view->Insert(from, text, (int32)strlen(text));
+		} else {
+			return false;
+		}
+	} else if (ranged) {
+		if (message->what == B_GET_PROPERTY) {
+			text_run_array* runs = view->RunArray(from, to);
+			int32 size = 0;
+			void* flat = FlattenRunArray(runs, &size);
+			free(runs);
+			if (flat != NULL)
+				reply.AddData("result", B_RAW_TYPE, flat, size);
+			free(flat);
+		} else if (message->what == B_SET_PROPERTY) {
+			const void* data = NULL;
+			ssize_t size = 0;
+			text_run_array* runs = NULL;
+			if (message->FindData("data", B_RAW_TYPE, &data, &size) == B_OK && size > 0)
+				runs = BPrivate::unflatten_run_array(data, (size_t)size, NULL);
+			if (runs != NULL)
+				view->SetRunArray(from, to, runs);
+			else
+				error = B_BAD_VALUE;
+			free(runs);
+		} else {
+			return false;
+		}
+	} else {
+		return false;
+	}
+	reply.AddInt32("error", error);
+	message->SendReply(&reply);
+	return true;
 }
 
 status_t BTextView::Perform(perform_code code, void* arg)

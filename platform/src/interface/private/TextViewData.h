@@ -162,6 +162,8 @@ public:
 	static int32 LineEnd(const BTextView* view, int32 index);
 	static void Track(BTextView* view, BPoint where);
 	static void ClampSelection(BTextView* view);
+	// Answers a request of the text view suite; false when it is not one.
+	static bool Script(BTextView* view, BMessage* message);
 
 	static void SetNavigates(BTextView* view, bool on) { view->fTextData->navigates = on; }
 	static bool Navigates(const BTextView* view) { return view->fTextData->navigates; }
