@@ -14,6 +14,7 @@
 #include <TextView.h>
 #include <Window.h>
 
+#include "app/private/CursorState.h"
 #include "interface/private/FontPrivate.h"
 #include "interface/private/TestInput.h"
 
@@ -903,6 +904,18 @@ TEST_F(TextViewTest, ScrollBarsFollowTheCaretInAScrollView)
 		EXPECT_EQ(0, fText->Bounds().top);
 		EXPECT_EQ(0, bar->Value());
 	});
+}
+
+TEST_F(TextViewTest, ThePointerIsAnIBeamOverTheText)
+{
+	ASSERT_TRUE(BPrivate::current_cursor().isDefault);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, InWindow(fText, BPoint(50, 50)), 0));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, InWindow(fText, BPoint(60, 50)), 0));
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_FALSE(BPrivate::current_cursor().isDefault);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(390, 290), 0));
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_TRUE(BPrivate::current_cursor().isDefault);
 }
 
 TEST_F(TextViewTest, HiddenTypingShowsBulletsAndKeepsTheText)

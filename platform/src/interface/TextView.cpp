@@ -1,9 +1,11 @@
 #include <TextView.h>
 
 #include <AppDefs.h>
+#include <Application.h>
 #include <Beep.h>
 #include <ByteOrder.h>
 #include <Clipboard.h>
+#include <Cursor.h>
 #include <File.h>
 #include <Message.h>
 #include <PropertyInfo.h>
@@ -255,6 +257,9 @@ void BTextView::DetachedFromWindow()
 {
 	fTextData->caretOn = false;
 	fTextData->tracking = false;
+	if (fTextData->beamCursor && be_app != NULL)
+		be_app->SetCursor(B_CURSOR_SYSTEM_DEFAULT);
+	fTextData->beamCursor = false;
 	BView::DetachedFromWindow();
 }
 
@@ -352,10 +357,16 @@ void BTextView::MouseUp(BPoint where)
 
 void BTextView::MouseMoved(BPoint where, uint32 code, const BMessage* dragMessage)
 {
-	(void)code;
 	(void)dragMessage;
-	if (fTextData->tracking)
+	Data* d = fTextData;
+	if (d->tracking)
 		Private::Track(this, where);
+	// Over text that can be selected, the pointer is an I-beam.
+	bool beam = code != B_EXITED_VIEW && code != B_OUTSIDE_VIEW && d->selectable;
+	if (beam != d->beamCursor && be_app != NULL) {
+		d->beamCursor = beam;
+		be_app->SetCursor(beam ? B_CURSOR_I_BEAM : B_CURSOR_SYSTEM_DEFAULT);
+	}
 }
 
 void BTextView::WindowActivated(bool active)
@@ -532,6 +543,13 @@ void BTextView::MessageReceived(BMessage* message)
 		break;
 	case B_SELECT_ALL:
 		SelectAll();
+		break;
+	case B_MOUSE_WHEEL_CHANGED:
+		// The wheel works the view's bar, which scrolls it.
+		if (BScrollBar* bar = ScrollBar(B_VERTICAL))
+			bar->MessageReceived(message);
+		else
+			BView::MessageReceived(message);
 		break;
 	case B_GET_PROPERTY:
 	case B_SET_PROPERTY:

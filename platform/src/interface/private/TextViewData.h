@@ -127,6 +127,7 @@ struct BTextView::Data {
 	color_space colorSpace = B_CMAP8;
 
 	bool caretOn = false;
+	bool beamCursor = false;
 	// A text control's view: Tab navigates; the program is setting the text.
 	bool navigates = false;
 	bool setting = false;
