@@ -97,6 +97,12 @@ struct UndoRecord {
 	std::vector<BPrivate::StyleRun> insertedRuns;
 };
 
+// The widths of the ASCII characters in one font, measured as needed.
+struct CharWidths {
+	BFont font;
+	float ascii[128];
+};
+
 struct BTextView::Data {
 	Data(const BFont& font, rgb_color color) : runs(font, color), inputStyle{0, font, color} {}
 
@@ -125,6 +131,10 @@ struct BTextView::Data {
 	alignment align = B_ALIGN_LEFT;
 	float tabWidth = BPrivate::kDefaultTabWidth;
 	color_space colorSpace = B_CMAP8;
+
+	// Measuring each character again at every layout is what typing in a
+	// long text would wait for.
+	std::vector<CharWidths> widths;
 
 	bool caretOn = false;
 	bool beamCursor = false;

@@ -37,7 +37,28 @@ float BTextView::Private::CharWidth(const BTextView* view, int32 offset, float x
 		float next = (floorf(x / tab) + 1) * tab;
 		return next - x;
 	}
-	return run.font.StringWidth(d->text.data() + offset, char_length(d->text, offset));
+	uint8 byte = (uint8)c;
+	if (byte >= 0x80)
+		return run.font.StringWidth(d->text.data() + offset, char_length(d->text, offset));
+	std::vector<CharWidths>& cache = view->fTextData->widths;
+	CharWidths* widths = NULL;
+	for (CharWidths& entry : cache) {
+		if (entry.font == run.font) {
+			widths = &entry;
+			break;
+		}
+	}
+	if (widths == NULL) {
+		if (cache.size() >= 16)
+			cache.clear();
+		cache.push_back(CharWidths{run.font, {}});
+		widths = &cache.back();
+		for (float& w : widths->ascii)
+			w = -1;
+	}
+	if (widths->ascii[byte] < 0)
+		widths->ascii[byte] = run.font.StringWidth(&c, 1);
+	return widths->ascii[byte];
 }
 
 float BTextView::Private::LineLeft(const BTextView* view, const TextLine& line)
@@ -70,12 +91,15 @@ void BTextView::Private::Layout(BTextView* view)
 	auto finish = [&](int32 from, int32 to, bool wrapped) {
 		TextLine line{from, top, 0, 0, 0};
 		float x = 0, lastInk = 0;
-		for (int32 i = from; i < to;) {
-			const StyleRun& run = d->runs.At(i);
+		// The tallest of the runs the line crosses.
+		const std::vector<StyleRun>& runs = d->runs.Runs();
+		for (int32 r = d->runs.IndexAt(from); r < (int32)runs.size() && runs[r].offset < to; r++) {
 			float ascent;
-			float height = line_height_of(run.font, &ascent);
+			float height = line_height_of(runs[r].font, &ascent);
 			line.height = std::max(line.height, height);
 			line.ascent = std::max(line.ascent, ascent);
+		}
+		for (int32 i = from; i < to;) {
 			x += CharWidth(view, i, x);
 			if (text[i] != ' ' && text[i] != '\n')
 				lastInk = x;
