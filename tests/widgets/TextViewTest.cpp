@@ -923,6 +923,20 @@ TEST_F(TextViewTest, HiddenTypingShowsBulletsAndKeepsTheText)
 	Locked([&] { fText->HideTyping(true); });
 	Type("pass");
 	EXPECT_EQ("pass", Text());
+	// Neither copied nor cut.
+	Locked([&] {
+		ASSERT_TRUE(be_clipboard->Lock());
+		be_clipboard->Clear();
+		be_clipboard->Commit();
+		be_clipboard->Unlock();
+		fText->SelectAll();
+		fText->Copy(be_clipboard);
+		fText->Cut(be_clipboard);
+		EXPECT_STREQ("pass", fText->Text());
+		ASSERT_TRUE(be_clipboard->Lock());
+		EXPECT_FALSE(be_clipboard->Data()->HasData("text/plain", B_MIME_TYPE));
+		be_clipboard->Unlock();
+	});
 	Locked([&] {
 		EXPECT_TRUE(fText->IsTypingHidden());
 		BFont font;

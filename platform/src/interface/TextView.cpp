@@ -816,7 +816,7 @@ void BTextView::GoToLine(int32 lineIndex)
 void BTextView::Cut(BClipboard* clipboard)
 {
 	Data* d = fTextData;
-	if (!d->editable || d->selStart == d->selEnd)
+	if (!d->editable || d->selStart == d->selEnd || d->hideTyping)
 		return;
 	Copy(clipboard);
 	Private::Replace(this, d->selStart, d->selEnd, "", 0, {}, B_UNDO_CUT);
@@ -826,7 +826,8 @@ void BTextView::Cut(BClipboard* clipboard)
 void BTextView::Copy(BClipboard* clipboard)
 {
 	Data* d = fTextData;
-	if (clipboard == NULL || d->selStart == d->selEnd || !clipboard->Lock())
+	// Hidden typing (a password) stays out of the clipboard.
+	if (clipboard == NULL || d->selStart == d->selEnd || d->hideTyping || !clipboard->Lock())
 		return;
 	clipboard->Clear();
 	BMessage* data = clipboard->Data();
