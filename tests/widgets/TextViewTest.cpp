@@ -566,6 +566,46 @@ TEST_F(TextLayoutTest, WrappedLinesBreakAfterSpacesAndFitTheTextRect)
 	});
 }
 
+// After each edit only the lines it touches are laid out again: the lines
+// must be those a view given the whole text at once lays out.
+TEST(TextLayoutEdits, EditedLinesAreThoseOfTheWholeTextLaidOutAgain)
+{
+	struct Edit {
+		int32 from, to;
+		const char* text;
+	} edits[] = {{0, 0, "the quick brown fox jumps over the lazy dog\n"},
+	             {44, 44, "and then\tagain over\nthe fence\n\n"},
+	             {4, 9, "slow"},
+	             {10, 10, "averyveryverylongwordthatcannotfit "},
+	             {0, 4, ""},
+	             {30, 31, "\n"},
+	             {20, 60, "x"},
+	             {5, 5, " a b c d e f g h i j k l m n o p q r s t u v w x y z "},
+	             {0, 200, "short"},
+	             {5, 5, "\n"},
+	             {1000, 1000, "c"},
+	             {6, 7, ""},
+	             {0, 100, "aaaa bbbb cccc dddd eeee ffff gggg hhhh"},
+	             {14, 15, ""},
+	             {24, 24, "\t\t\t"},
+	             {0, 5, ""}};
+	BRect frame(0, 0, 199, 99);
+	BRect rect(2, 2, 90, 97);
+	BTextView view(frame, "edited", rect, B_FOLLOW_NONE);
+	for (const Edit& edit : edits) {
+		view.Delete(edit.from, std::min(edit.to, view.TextLength()));
+		view.Insert(std::min(edit.from, view.TextLength()), edit.text, (int32)strlen(edit.text));
+		BTextView fresh(frame, "fresh", rect, B_FOLLOW_NONE);
+		fresh.SetText(view.Text());
+		ASSERT_EQ(fresh.CountLines(), view.CountLines()) << "[" << view.Text() << "]";
+		for (int32 i = 0; i < view.CountLines(); i++) {
+			EXPECT_EQ(fresh.OffsetAt(i), view.OffsetAt(i)) << "line " << i << " of " << view.Text();
+			EXPECT_EQ(fresh.LineWidth(i), view.LineWidth(i)) << "line " << i;
+			EXPECT_EQ(fresh.TextHeight(0, i), view.TextHeight(0, i)) << "line " << i;
+		}
+	}
+}
+
 TEST_F(TextLayoutTest, AWordLongerThanTheLineIsCutWhereItMeetsTheEdge)
 {
 	Locked([&] {

@@ -731,7 +731,7 @@ void BTextView::Insert(int32 offset, const char* text, int32 length, const text_
 		d->selEnd += added;
 	}
 	Private::ClampSelection(this);
-	Private::Changed(this, offset);
+	Private::Edited(this, offset, offset + added, added);
 }
 
 void BTextView::Delete()
@@ -758,7 +758,7 @@ void BTextView::Delete(int32 startOffset, int32 endOffset)
 	shift(d->selStart);
 	shift(d->selEnd);
 	shift(d->anchor);
-	Private::Changed(this, startOffset);
+	Private::Edited(this, startOffset, startOffset, -removed);
 }
 
 const char* BTextView::Text() const

@@ -156,7 +156,10 @@ struct BTextView::Data {
 // Helpers that need the view's insides.
 class BTextView::Private {
 public:
-	static void Layout(BTextView* view);
+	// Lays the text out again: all of it, or what an edit of from..end
+	// (delta bytes more) changed.
+	static void Layout(BTextView* view, int32 from = 0, int32 end = -1, int32 delta = 0);
+	static void Edited(BTextView* view, int32 from, int32 end, int32 delta);
 	static float CharWidth(const BTextView* view, int32 offset, float x);
 	static float LineLeft(const BTextView* view, const TextLine& line);
 	static void InvalidateLines(BTextView* view, int32 fromLine);

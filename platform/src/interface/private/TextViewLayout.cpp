@@ -78,16 +78,58 @@ int32 BTextView::Private::LineEnd(const BTextView* view, int32 index)
 	return index + 1 < (int32)d->lines.size() ? d->lines[index + 1].offset : (int32)d->text.size();
 }
 
-void BTextView::Private::Layout(BTextView* view)
+void BTextView::Private::Layout(BTextView* view, int32 changeFrom, int32 changeEnd, int32 delta)
 {
 	Data* d = view->fTextData;
 	std::vector<TextLine> lines;
+	const std::vector<TextLine>& old = d->lines;
 	const std::string& text = d->text;
 	int32 length = (int32)text.size();
 	float limit = d->textRect.Width();
 	bool wrap = d->wrap && !d->resizable;
 	float top = 0;
 	int32 start = 0;
+	// After an edit of changeFrom..changeEnd (delta bytes more than before)
+	// the lines before it stay, from the one above it (a word may now fit
+	// there); once a line starts where one started before, past the edit,
+	// the rest are the old lines moved.
+	bool partial = changeEnd >= 0 && !old.empty();
+	auto oldLineAt = [&](int32 offset) {
+		size_t low = 0, high = old.size();
+		while (high - low > 1) {
+			size_t middle = (low + high) / 2;
+			if (old[middle].offset <= offset)
+				low = middle;
+			else
+				high = middle;
+		}
+		return low;
+	};
+	if (partial) {
+		size_t first = oldLineAt(changeFrom);
+		first = first > 0 ? first - 1 : 0;
+		lines.assign(old.begin(), old.begin() + first);
+		top = old[first].top;
+		start = old[first].offset;
+	}
+	auto resync = [&]() {
+		if (!partial || start < changeEnd)
+			return false;
+		// At the end there is a line only after a break.
+		if (start == length && length > 0 && text[length - 1] != '\n')
+			return false;
+		size_t k = oldLineAt(start - delta);
+		if (old[k].offset != start - delta || old[k].offset < changeEnd - delta)
+			return false;
+		float shift = top - old[k].top;
+		for (size_t j = k; j < old.size(); j++) {
+			TextLine line = old[j];
+			line.offset += delta;
+			line.top += shift;
+			lines.push_back(line);
+		}
+		return true;
+	};
 	auto finish = [&](int32 from, int32 to, bool wrapped) {
 		TextLine line{from, top, 0, 0, 0};
 		float x = 0, lastInk = 0;
@@ -116,7 +158,8 @@ void BTextView::Private::Layout(BTextView* view)
 		top += line.height;
 		lines.push_back(line);
 	};
-	while (start < length) {
+	bool done = false;
+	while (start < length && !(done = resync())) {
 		float x = 0;
 		int32 lastBreak = -1;
 		int32 i = start;
@@ -148,7 +191,7 @@ void BTextView::Private::Layout(BTextView* view)
 		start = end;
 	}
 	// A text that is empty or ends with a break has an empty last line.
-	if (length == 0 || text[length - 1] == '\n')
+	if (!done && !resync() && (length == 0 || text[length - 1] == '\n'))
 		finish(length, length, false);
 	d->lines.swap(lines);
 
@@ -249,6 +292,13 @@ void BTextView::Private::UpdateScrollBars(BTextView* view)
 	}
 }
 
+void BTextView::Private::Edited(BTextView* view, int32 from, int32 end, int32 delta)
+{
+	Layout(view, from, end, delta);
+	InvalidateLines(view, view->LineAt(from));
+	UpdateScrollBars(view);
+}
+
 void BTextView::Private::Changed(BTextView* view, int32 fromOffset)
 {
 	Layout(view);
@@ -334,7 +384,7 @@ void BTextView::Private::Replace(BTextView* view, int32 from, int32 to, const ch
 	int32 caret = from + added;
 	d->selStart = d->selEnd = -1;
 	d->anchor = caret;
-	Changed(view, from);
+	Edited(view, from, from + added, added - (to - from));
 	view->Select(caret, caret);
 	d->typing = state == B_UNDO_TYPING;
 }
