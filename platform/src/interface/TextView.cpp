@@ -910,7 +910,6 @@ void BTextView::Select(int32 startOffset, int32 endOffset)
 		std::swap(startOffset, endOffset);
 	if (startOffset == d->selStart && endOffset == d->selEnd)
 		return;
-	bool wasCaret = d->selStart == d->selEnd;
 	d->selStart = startOffset;
 	d->selEnd = endOffset;
 	if (d->anchor != startOffset && d->anchor != endOffset)
@@ -919,7 +918,6 @@ void BTextView::Select(int32 startOffset, int32 endOffset)
 	d->inputStyle = d->runs.At(startOffset > 0 ? startOffset - 1 : 0);
 	d->typing = false;
 	d->caretOn = Private::Focused(this) && d->editable && startOffset == endOffset;
-	(void)wasCaret;
 	Invalidate();
 }
 
