@@ -600,7 +600,7 @@ bool BTextView::Private::Script(BTextView* view, BMessage* message)
 		if (form == B_REVERSE_RANGE_SPECIFIER)
 			start = length - start;
 		from = std::max<int32>(0, std::min(start, length));
-		to = std::max<int32>(from, std::min(start + range, length));
+		to = (int32)std::max<int64>(from, std::min<int64>((int64)start + range, length));
 	}
 	if (strcmp(property, "selection") == 0 && form == B_DIRECT_SPECIFIER) {
 		if (message->what == B_GET_PROPERTY) {
@@ -1042,11 +1042,13 @@ void BTextView::SetRunArray(int32 startOffset, int32 endOffset, const text_run_a
 		return;
 	}
 	for (int32 i = 0; i < runs->count; i++) {
-		int32 from = startOffset + std::max<int32>(0, runs->runs[i].offset);
-		int32 to = i + 1 < runs->count ? startOffset + runs->runs[i + 1].offset : endOffset;
-		to = std::min(to, endOffset);
+		// Offsets from the range's start, wherever they point.
+		int64 from = (int64)startOffset + std::max<int32>(0, runs->runs[i].offset);
+		int64 to = i + 1 < runs->count ? (int64)startOffset + runs->runs[i + 1].offset : endOffset;
+		to = std::min<int64>(to, endOffset);
 		if (from < to)
-			d->runs.Apply(from, to, &runs->runs[i].font, B_FONT_ALL, &runs->runs[i].color);
+			d->runs.Apply((int32)from, (int32)to, &runs->runs[i].font, B_FONT_ALL,
+			              &runs->runs[i].color);
 	}
 	Private::Changed(this, startOffset);
 }
