@@ -958,6 +958,34 @@ TEST_F(TextViewTest, ThePointerIsAnIBeamOverTheText)
 	EXPECT_TRUE(BPrivate::current_cursor().isDefault);
 }
 
+TEST_F(TextViewTest, APressHeldBelowTheViewScrollsWithThePulse)
+{
+	std::string text;
+	for (int i = 0; i < 30; i++)
+		text += "line\n";
+	SetText(text.c_str(), 0);
+	BRect bounds;
+	Locked([&] { bounds = fText->Bounds(); });
+	Press(fText, BPoint(10, 10), true);
+	Drag(fText, BPoint(10, bounds.bottom + 5));
+	float top = 0;
+	int32 end = 0;
+	Locked([&] {
+		top = fText->Bounds().top;
+		fText->GetSelection(NULL, &end);
+	});
+	EXPECT_GT(top, 0);
+	// The pointer stays where it is; each pulse goes further.
+	Locked([&] { fText->Pulse(); });
+	Locked([&] {
+		EXPECT_GT(fText->Bounds().top, top);
+		int32 now;
+		fText->GetSelection(NULL, &now);
+		EXPECT_GT(now, end);
+	});
+	Press(fText, BPoint(10, bounds.bottom + 5), false);
+}
+
 TEST_F(TextViewTest, HiddenTypingShowsBulletsAndKeepsTheText)
 {
 	Locked([&] { fText->HideTyping(true); });

@@ -506,6 +506,14 @@ void BTextView::KeyDown(const char* bytes, int32 numBytes)
 void BTextView::Pulse()
 {
 	Data* d = fTextData;
+	// A press held outside the view goes on scrolling the selection there.
+	if (d->tracking) {
+		BPoint where;
+		uint32 buttons = 0;
+		GetMouse(&where, &buttons, false);
+		if (buttons != 0 && !Bounds().Contains(where))
+			Private::Track(this, where);
+	}
 	if (Private::Focused(this) && d->editable && d->selStart == d->selEnd)
 		Private::ShowCaret(this, !d->caretOn);
 	else if (d->caretOn)
