@@ -43,6 +43,8 @@
 #include <StatusBar.h>
 #include <StringView.h>
 #include <TabView.h>
+#include <TextControl.h>
+#include <TextView.h>
 #include <View.h>
 #include <Window.h>
 

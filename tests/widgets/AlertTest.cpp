@@ -8,6 +8,7 @@
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
+#include <TextView.h>
 #include <Window.h>
 
 #include "interface/private/WindowPrivate.h"
@@ -301,3 +302,21 @@ TEST(AlertArchive, TheTextTypeButtonsAndShortcutsComeBack)
 }
 
 } // namespace
+
+TEST(AlertText, TheTextIsATextViewTheUserCanNeitherEditNorSelect)
+{
+	BAlert* alert = new BAlert("t", "What the alert says.\nTwo lines.", "OK");
+	BTextView* view = alert->TextView();
+	ASSERT_NE(nullptr, view);
+	EXPECT_STREQ("What the alert says.\nTwo lines.", view->Text());
+	EXPECT_EQ(2, view->CountLines());
+	EXPECT_FALSE(view->IsEditable());
+	EXPECT_FALSE(view->IsSelectable());
+	EXPECT_EQ(alert, view->Window());
+	// The view is as tall as its lines, and the buttons sit below it.
+	EXPECT_EQ(view->TextHeight(0, 1), view->Bounds().Height() + 1);
+	BRect text = view->ConvertToScreen(view->Bounds());
+	BRect button = alert->ButtonAt(0)->ConvertToScreen(alert->ButtonAt(0)->Bounds());
+	EXPECT_LT(text.bottom, button.top);
+	alert->Quit();
+}

@@ -7,6 +7,7 @@
 #include <Message.h>
 #include <Picture.h>
 #include <PictureButton.h>
+#include <TextControl.h>
 #include <View.h>
 #include <Window.h>
 
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+
+#include <string>
 
 #include "ControlTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -61,7 +64,10 @@ class ColorControlSizeTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(ColorControlSizeTest, TheFrameFitsTheCells)
 {
 	const LayoutCase& c = GetParam();
+	// The grid alone: the 32-bit form has its text fields beside it too.
+	BPrivate::set_color_control_depth(8);
 	BColorControl control(BPoint(5, 7), c.layout, c.cellSize, "colors");
+	BPrivate::set_color_control_depth(32);
 	EXPECT_EQ(BRect(5, 7, 5 + c.width, 7 + c.height), control.Frame());
 	float width, height;
 	control.GetPreferredSize(&width, &height);
@@ -97,7 +103,8 @@ TEST(ColorControlValue, TheValueIsTheColourPackedWithoutAlpha)
 	control.SetCellSize(2);
 	EXPECT_EQ(B_CELLS_16x16, control.Layout());
 	EXPECT_EQ(2, control.CellSize());
-	EXPECT_EQ(33, control.Bounds().Width());
+	// The cells, and the text fields to their right.
+	EXPECT_GT(control.Bounds().Width(), 33 + 8);
 }
 
 TEST(ColorControlValue, OnAnEightBitScreenTheValueIsASystemColour)
@@ -281,6 +288,78 @@ TEST_F(PictureButtonTest, DisabledItShowsItsDisabledPicturesOrElseItsEnabledOnes
 	Click(button, BPoint(5, 5));
 	EXPECT_EQ(B_CONTROL_OFF, ValueOf(button));
 	EXPECT_EQ(0u, Picks());
+}
+
+} // namespace
+
+namespace {
+
+// The 32-bit form's red, green and blue fields: beside the ramps, showing
+// the value, and typing a level in one (Enter) sets it and invokes.
+TEST_F(ControlWindowTest, TheRampsHaveTextFieldsForTheLevels)
+{
+	fWindow->Lock();
+	BColorControl* control =
+	    new BColorControl(BPoint(10, 10), B_CELLS_32x8, 8, "ramps", new BMessage(kPicked));
+	control->SetValue(rgb(1, 2, 3));
+	fPanel->AddChild(control);
+	BTextControl* fields[3];
+	const char* names[3] = {"_red", "_green", "_blue"};
+	const char* labels[3] = {"Red:", "Green:", "Blue:"};
+	const char* texts[3] = {"1", "2", "3"};
+	for (int i = 0; i < 3; i++) {
+		fields[i] = dynamic_cast<BTextControl*>(control->FindView(names[i]));
+		ASSERT_NE(nullptr, fields[i]) << names[i];
+		EXPECT_STREQ(labels[i], fields[i]->Label());
+		EXPECT_STREQ(texts[i], fields[i]->Text());
+		// Right of the ramps, stacked, inside the control.
+		EXPECT_GT(fields[i]->Frame().left, 257);
+		EXPECT_LE(fields[i]->Frame().right, control->Bounds().right);
+		EXPECT_LE(fields[i]->Frame().bottom, control->Bounds().bottom);
+		if (i > 0) {
+			EXPECT_GT(fields[i]->Frame().top, fields[i - 1]->Frame().bottom - 1);
+		}
+	}
+	control->SetValue(rgb(200, 0, 9));
+	EXPECT_STREQ("200", fields[0]->Text());
+	EXPECT_STREQ("9", fields[2]->Text());
+	fields[1]->MakeFocus(true);
+	fWindow->Unlock();
+
+	// Only digits, three at most. The field's message is posted while the
+	// window handles Enter: one more round for it.
+	for (char c : std::string("7x8-"))
+		ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, (uint8)c));
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_ENTER));
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_EQ((int32)0xc84e0900, ValueOf(control));
+	EXPECT_EQ(1u, Picks());
+	// Above 255 is 255.
+	fWindow->Lock();
+	fields[2]->TextView()->SetText("999");
+	fields[2]->MakeFocus(true);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_key(fWindow, B_ENTER));
+	ASSERT_TRUE(fWindow->Sync());
+	EXPECT_EQ((int32)0xc84eff00, ValueOf(control));
+	fWindow->Lock();
+	EXPECT_STREQ("255", fields[2]->Text());
+	control->SetEnabled(false);
+	EXPECT_FALSE(fields[0]->IsEnabled());
+	fWindow->Unlock();
+	EXPECT_EQ(2u, Picks());
+}
+
+TEST(ColorControlValue, TheEightBitGridHasNoTextFields)
+{
+	BPrivate::set_color_control_depth(8);
+	BWindow* window = new BWindow(BRect(0, 0, 400, 200), "grid", B_TITLED_WINDOW, 0);
+	BColorControl* control = new BColorControl(BPoint(0, 0), B_CELLS_32x8, 8, "grid");
+	window->AddChild(control);
+	BPrivate::set_color_control_depth(32);
+	EXPECT_EQ(0, control->CountChildren());
+	window->Lock();
+	window->Quit();
 }
 
 } // namespace

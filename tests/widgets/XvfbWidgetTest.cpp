@@ -6,6 +6,7 @@
 #include <ListView.h>
 #include <Message.h>
 #include <ScrollView.h>
+#include <TextControl.h>
 #include <Window.h>
 
 #include "interface/private/WindowPrivate.h"
@@ -295,6 +296,34 @@ TEST_F(XvfbWidgetTest, HoldingAnArrowRepeatsItWithoutReleasesInBetween)
 		list->RemoveItem(row);
 		delete row;
 	}
+	fWindow->Unlock();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(XvfbWidgetTest, TextTypedInATextControlIsItsTextAndEnterInvokesIt)
+{
+	const uint32 kEntered = 'entr';
+	const char* title = "widgets-xvfb-text";
+	fWindow = new RecordingWindow(BRect(100, 50, 380, 200), title);
+	BTextControl* field =
+	    new BTextControl(BRect(10, 10, 250, 30), "field", "Name:", "", new BMessage(kEntered));
+	fWindow->Lock();
+	fWindow->AddChild(field);
+	BRect frame = field->Frame();
+	fWindow->Unlock();
+	unsigned long id = Show(title);
+	ASSERT_NE(0u, id);
+
+	ClickAt(id, (int)frame.right - 20, (int)(frame.top + frame.bottom) / 2);
+	ASSERT_EQ(0, sSession->Run({"xdotool", "type", "--delay", "20", "Hi there"}));
+	Key("BackSpace");
+	Key("Return");
+	ASSERT_TRUE(fWindow->Received().WaitFor(kEntered, 1));
+	fWindow->Lock();
+	EXPECT_STREQ("Hi ther", field->Text());
 	fWindow->Unlock();
 }
 

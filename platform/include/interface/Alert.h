@@ -6,6 +6,7 @@
 
 class BButton;
 class BInvoker;
+class BTextView;
 
 enum alert_type { B_EMPTY_ALERT = 0, B_INFO_ALERT, B_IDEA_ALERT, B_WARNING_ALERT, B_STOP_ALERT };
 
@@ -42,6 +43,8 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual void FrameResized(float newWidth, float newHeight);
 	BButton* ButtonAt(int32 index) const;
+	// The alert's text, in a text view the user can neither edit nor select.
+	BTextView* TextView() const;
 
 	virtual BHandler* ResolveSpecifier(BMessage* message, int32 index, BMessage* specifier,
 	                                   int32 form, const char* property);

@@ -5,6 +5,7 @@
 #include <Looper.h>
 #include <Message.h>
 #include <String.h>
+#include <TextView.h>
 #include <View.h>
 
 #include "interface/private/Display.h"
@@ -46,39 +47,6 @@ struct Answer {
 	bool done = false;
 	int32 which = -1;
 };
-
-// Words wrapped to the width, lines kept where the text breaks them.
-std::vector<std::string> wrap_text(const BFont& font, const char* text, float width)
-{
-	std::vector<std::string> lines;
-	std::string paragraph;
-	const char* p = text != NULL ? text : "";
-	for (;;) {
-		const char* end = strchr(p, '\n');
-		std::string part = end != NULL ? std::string(p, end - p) : std::string(p);
-		std::string line;
-		size_t i = 0;
-		while (i <= part.size()) {
-			size_t space = part.find(' ', i);
-			if (space == std::string::npos)
-				space = part.size();
-			std::string word = part.substr(i, space - i);
-			std::string candidate = line.empty() ? word : line + " " + word;
-			if (!line.empty() && font.StringWidth(candidate.c_str()) > width) {
-				lines.push_back(line);
-				line = word;
-			} else {
-				line = candidate;
-			}
-			i = space + 1;
-		}
-		lines.push_back(line);
-		if (end == NULL)
-			break;
-		p = end + 1;
-	}
-	return lines;
-}
 
 // The picture of each alert type: the layer's own, drawn with the view's
 // primitives in the platform's colours.
@@ -136,7 +104,7 @@ void draw_icon(BView* view, alert_type type, BPoint at)
 	}
 }
 
-// The alert's background, icon and text.
+// The alert's background and icon; its text is a text view on it.
 class AlertView : public BView {
 public:
 	AlertView(BRect frame, alert_type type)
@@ -146,10 +114,6 @@ public:
 		SetLowColor(ui_color(B_PANEL_BACKGROUND_COLOR));
 	}
 
-	void SetLines(const std::vector<std::string>& lines) { fLines = lines; }
-	const std::vector<std::string>& Lines() const { return fLines; }
-	float TextLeft() const { return fType == B_EMPTY_ALERT ? kTextLeft : kTextLeftWithIcon; }
-
 	void Draw(BRect) override
 	{
 		rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
@@ -158,21 +122,10 @@ public:
 			FillRect(BRect(0, 0, kIconStripWidth - 1, Bounds().bottom));
 			draw_icon(this, fType, BPoint(kIconLeft, kIconTop));
 		}
-		font_height fh;
-		GetFontHeight(&fh);
-		float lineHeight = ceilf(fh.ascent + fh.descent + fh.leading);
-		float y = kTextTop + floorf(fh.ascent + 0.5f);
-		SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
-		SetLowColor(panel);
-		for (const std::string& line : fLines) {
-			DrawString(line.c_str(), BPoint(TextLeft(), y));
-			y += lineHeight;
-		}
 	}
 
 private:
 	alert_type fType;
-	std::vector<std::string> fLines;
 };
 
 } // namespace
@@ -183,6 +136,7 @@ struct BAlert::Data {
 	button_width width = B_WIDTH_AS_USUAL;
 	button_spacing spacing = B_EVEN_SPACING;
 	AlertView* view = NULL;
+	BTextView* textView = NULL;
 	BButton* buttons[3] = {NULL, NULL, NULL};
 	char shortcuts[3] = {0, 0, 0};
 	int32 count = 0;
@@ -302,14 +256,24 @@ void BAlert::_Init(const char* text, const char* button1, const char* button2, c
 	float textLeft = type == B_EMPTY_ALERT ? kTextLeft : kTextLeftWithIcon;
 	float windowWidth = std::max(kMinWidth, textLeft + total + kEdge + 6);
 
-	BFont font(be_plain_font);
-	std::vector<std::string> lines =
-	    wrap_text(font, d->text.c_str(), windowWidth - textLeft - kEdge);
-	d->view->SetLines(lines);
-	font_height fh;
-	font.GetHeight(&fh);
-	float lineHeight = ceilf(fh.ascent + fh.descent + fh.leading);
-	float textBottom = kTextTop + lineHeight * lines.size();
+	// The text, wrapped to the room beside the icon; as tall as its lines.
+	float textWidth = windowWidth - textLeft - kEdge;
+	rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
+	rgb_color ink = ui_color(B_PANEL_TEXT_COLOR);
+	d->textView =
+	    new BTextView(BRect(textLeft, kTextTop, textLeft + textWidth - 1, kTextTop + 9), "_tv_",
+	                  BRect(0, 0, textWidth - 1, 9), B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	d->textView->SetViewColor(panel);
+	d->textView->SetLowColor(panel);
+	d->textView->SetFontAndColor(be_plain_font, B_FONT_ALL, &ink);
+	d->textView->SetWordWrap(true);
+	d->textView->SetText(d->text.c_str());
+	d->textView->MakeEditable(false);
+	d->textView->MakeSelectable(false);
+	float textHeight = d->textView->TextHeight(0, d->textView->CountLines() - 1);
+	d->textView->ResizeTo(textWidth - 1, textHeight - 1);
+	d->view->AddChild(d->textView);
+	float textBottom = kTextTop + textHeight;
 	if (type != B_EMPTY_ALERT)
 		textBottom = std::max(textBottom, kIconTop + kIconSize);
 	float buttonTop = textBottom + kEdge;
@@ -387,6 +351,11 @@ char BAlert::Shortcut(int32 buttonIndex) const
 	if (buttonIndex >= 0 && buttonIndex < fAlertData->count)
 		return fAlertData->shortcuts[buttonIndex];
 	return 0;
+}
+
+BTextView* BAlert::TextView() const
+{
+	return fAlertData->textView;
 }
 
 BButton* BAlert::ButtonAt(int32 index) const

@@ -2,13 +2,18 @@
 
 #include <GraphicsDefs.h>
 #include <Message.h>
+#include <TextControl.h>
 #include <Window.h>
 
 #include "interface/private/ColorControlDepth.h"
 #include "support/private/ArchivableClasses.h"
 
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -54,6 +59,50 @@ float valid_cell_size(float size)
 	if (!(size >= 1))
 		return 1;
 	return fminf(floorf(size), 64);
+}
+
+// The 32-bit form's text fields for red, green and blue, beside the ramps;
+// each sends kFieldChanged to the control when Enter is pressed in it or it
+// is left changed.
+const uint32 kFieldChanged = '_ccf';
+const char* const kFieldNames[3] = {"_red", "_green", "_blue"};
+const char* const kFieldLabels[3] = {"Red:", "Green:", "Blue:"};
+const float kFieldGap = 8;
+
+float field_divider(const BView* view)
+{
+	float widest = 0;
+	for (const char* label : kFieldLabels)
+		widest = fmaxf(widest, view->StringWidth(label));
+	return ceilf(widest) + 4;
+}
+
+// A field's size: the widest label, and room for three digits.
+void field_size(const BView* view, float* width, float* height)
+{
+	font_height fh;
+	view->GetFontHeight(&fh);
+	*width = field_divider(view) + ceilf(view->StringWidth("0000")) + 8;
+	*height = ceilf(fh.ascent + fh.descent + fh.leading) + 8;
+}
+
+BTextControl* field_of(const BView* control, int32 which)
+{
+	return dynamic_cast<BTextControl*>(control->FindView(kFieldNames[which]));
+}
+
+void show_in_fields(const BView* control, rgb_color c)
+{
+	uint8 levels[3] = {c.red, c.green, c.blue};
+	for (int32 i = 0; i < 3; i++) {
+		BTextControl* field = field_of(control, i);
+		if (field == NULL)
+			continue;
+		char text[8];
+		snprintf(text, sizeof(text), "%d", levels[i]);
+		if (strcmp(field->Text(), text) != 0)
+			field->SetText(text);
+	}
 }
 
 } // namespace
@@ -145,6 +194,7 @@ void BColorControl::SetValue(int32 colorValue)
 		colorValue = pack(c);
 	}
 	BControl::SetValue(colorValue);
+	show_in_fields(this, unpack(colorValue));
 }
 
 void BColorControl::SetValue(rgb_color color)
@@ -160,15 +210,64 @@ rgb_color BColorControl::ValueAsColor()
 void BColorControl::SetEnabled(bool state)
 {
 	BControl::SetEnabled(state);
+	for (int32 i = 0; i < 3; i++) {
+		if (BTextControl* field = field_of(this, i))
+			field->SetEnabled(state);
+	}
 }
 
 void BColorControl::AttachedToWindow()
 {
 	BControl::AttachedToWindow();
+	if (fEightBit)
+		return;
+	// The fields are made once, or found again when an archive brought
+	// them back.
+	float width, height;
+	field_size(this, &width, &height);
+	float left = _Inner().right + 1 + kFieldGap;
+	for (int32 i = 0; i < 3; i++) {
+		BTextControl* field = field_of(this, i);
+		if (field == NULL) {
+			BRect frame(left, i * height, left + width - 1, (i + 1) * height - 1);
+			field = new BTextControl(frame, kFieldNames[i], kFieldLabels[i], "",
+			                         new BMessage(kFieldChanged));
+			field->SetDivider(field_divider(this));
+			BTextView* text = field->TextView();
+			text->SetMaxBytes(3);
+			for (uint32 c = 1; c < 256; c++) {
+				if (c < '0' || c > '9')
+					text->DisallowChar(c);
+			}
+			AddChild(field);
+		}
+		field->SetTarget(this);
+		field->SetEnabled(IsEnabled());
+	}
+	show_in_fields(this, ValueAsColor());
 }
 
 void BColorControl::MessageReceived(BMessage* message)
 {
+	if (message->what == kFieldChanged) {
+		// A typed level, kept within 0 to 255, changes that component.
+		uint8 levels[3];
+		rgb_color c = ValueAsColor();
+		levels[0] = c.red;
+		levels[1] = c.green;
+		levels[2] = c.blue;
+		for (int32 i = 0; i < 3; i++) {
+			BTextControl* field = field_of(this, i);
+			if (field != NULL && field->Text()[0] != '\0')
+				levels[i] = (uint8)std::min(255, std::max(0, atoi(field->Text())));
+		}
+		int32 before = Value();
+		SetValue(rgb_color{levels[0], levels[1], levels[2], 255});
+		show_in_fields(this, ValueAsColor());
+		if (Value() != before)
+			Invoke();
+		return;
+	}
 	BControl::MessageReceived(message);
 }
 
@@ -441,10 +540,16 @@ void BColorControl::DetachedFromWindow()
 
 void BColorControl::GetPreferredSize(float* width, float* height)
 {
+	float cellsWidth = _Columns() * fCellSize + 1;
+	float cellsHeight = _Rows() * fCellSize + 1;
+	float fieldWidth = 0, fieldHeight = 0;
+	// Deeper screens have the fields beside the ramps.
+	if (!fEightBit)
+		field_size(this, &fieldWidth, &fieldHeight);
 	if (width != NULL)
-		*width = _Columns() * fCellSize + 1;
+		*width = fEightBit ? cellsWidth : cellsWidth + kFieldGap + fieldWidth;
 	if (height != NULL)
-		*height = _Rows() * fCellSize + 1;
+		*height = fmaxf(cellsHeight, 3 * fieldHeight - 1);
 }
 
 void BColorControl::ResizeToPreferred()

@@ -20,6 +20,7 @@
 #include "interface/private/ViewData.h"
 #include "interface/private/ViewPrivate.h"
 #include "interface/private/WindowData.h"
+#include "interface/private/WindowPrivate.h"
 
 #include <math.h>
 #include <string.h>
@@ -349,6 +350,8 @@ void BView::_Attach(BWindow* window)
 	// A shelf answers in its view's window.
 	if (fData->shelf != NULL && fData->shelf->Looper() == NULL)
 		window->AddHandler(fData->shelf);
+	if ((fData->flags & B_PULSE_NEEDED) != 0)
+		BPrivate::start_window_pulse(window);
 	AttachedToWindow();
 	// Children may be removed by a hook; walk a copy.
 	std::vector<BView*> children = fData->children;

@@ -16,6 +16,7 @@
 #include "app/private/TokenSpace.h"
 #include "interface/private/Display.h"
 #include "interface/private/MenuTracking.h"
+#include "interface/private/TextViewPrivate.h"
 #include "interface/private/ViewData.h"
 #include "interface/private/WindowData.h"
 #include "interface/private/WindowPrivate.h"
@@ -856,6 +857,8 @@ void BWindow::Show()
 	}
 	if (!d->running)
 		Run();
+	if (d->wantsPulse)
+		BPrivate::start_window_pulse(this);
 }
 
 void BWindow::Hide()
@@ -896,7 +899,14 @@ void BWindow::SetWorkspaces(uint32 workspaces)
 
 void BWindow::SetPulseRate(bigtime_t rate)
 {
-	fWindowData->pulseRate = rate;
+	Data* d = fWindowData;
+	d->pulseRate = rate;
+	if (rate <= 0)
+		d->pulse.reset();
+	else if (d->pulse != NULL)
+		d->pulse->SetInterval(rate);
+	else if (d->wantsPulse)
+		BPrivate::start_window_pulse(this);
 }
 
 bigtime_t BWindow::PulseRate() const
@@ -1153,12 +1163,19 @@ void BWindow::_DispatchKey(BMessage* message)
 	int32 length = (int32)strlen(bytes);
 	int32 modifiers = 0;
 	message->FindInt32("modifiers", &modifiers);
-	if (length == 1 && bytes[0] == B_TAB && (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0) {
-		// Tab belongs to the window: it moves the focus to the next (with
-		// Shift the previous) navigable view, and views see neither its
-		// press nor its release.
+	if (length == 1 && bytes[0] == B_TAB && (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) == 0 &&
+	    !(d->focus != NULL && BPrivate::view_types_tab(d->focus))) {
+		// Tab belongs to the window (but for a text view that types it): it
+		// moves the focus to the next (with Shift the previous) navigable
+		// view, and views see neither its press nor its release. A view that
+		// holds the focus for its navigable parent (a text control's text)
+		// counts as that parent.
 		if (message->what == B_KEY_DOWN) {
-			BView* next = next_focus_view(d->topView, d->focus, (modifiers & B_SHIFT_KEY) == 0);
+			BView* from = d->focus;
+			while (from != NULL && (from->Flags() & B_NAVIGABLE) == 0 && from->Parent() != NULL &&
+			       takes_keyboard_focus(from->Parent()))
+				from = from->Parent();
+			BView* next = next_focus_view(d->topView, from, (modifiers & B_SHIFT_KEY) == 0);
 			if (next != NULL)
 				next->MakeFocus(true);
 		}
@@ -1210,6 +1227,15 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 				target = d->focus;
 			if (target != NULL)
 				target->MessageReceived(message);
+		}
+		break;
+	}
+	case B_PULSE: {
+		std::vector<BView*> views;
+		collect_shown_views(d->topView, views);
+		for (BView* view : views) {
+			if ((view->Flags() & B_PULSE_NEEDED) != 0 && view->Window() == this)
+				view->Pulse();
 		}
 		break;
 	}

@@ -14,6 +14,15 @@
 class BWindow::Private {
 public:
 	static BWindow::Data* DataOf(BWindow* window) { return window->fWindowData; }
+	static void StartPulse(BWindow* window)
+	{
+		BWindow::Data* d = window->fWindowData;
+		d->wantsPulse = true;
+		if (!d->running || d->pulse != NULL || d->pulseRate <= 0)
+			return;
+		BMessage pulse(B_PULSE);
+		d->pulse.reset(new BMessageRunner(BMessenger(window), &pulse, d->pulseRate));
+	}
 	static void DrawPending(BWindow* window)
 	{
 		window->_DrawPending();
@@ -22,6 +31,11 @@ public:
 };
 
 namespace BPrivate {
+
+void start_window_pulse(BWindow* window)
+{
+	BWindow::Private::StartPulse(window);
+}
 
 status_t update_window_now(BWindow* window)
 {

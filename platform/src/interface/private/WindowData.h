@@ -2,6 +2,7 @@
 #define _WINDOW_DATA_H
 
 #include <Message.h>
+#include <MessageRunner.h>
 #include <Window.h>
 
 #include "Canvas.h"
@@ -72,6 +73,9 @@ struct BWindow::Data {
 	BButton* defaultButton = NULL;
 	BMenuBar* keyMenuBar = NULL;
 	bigtime_t pulseRate = 500000;
+	// Sends the pulse while a view needs it.
+	std::unique_ptr<BMessageRunner> pulse;
+	bool wantsPulse = false;
 	float minWidth = 0, maxWidth = 32768, minHeight = 0, maxHeight = 32768;
 };
 

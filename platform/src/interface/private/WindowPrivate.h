@@ -22,6 +22,10 @@ void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);
 // For display backends: the modifier keys held now, which modifiers() answers.
 void set_modifiers_state(uint32 modifiers);
 
+// Starts the window's pulse (B_PULSE every PulseRate()) once it runs: a
+// view that needs Pulse() asks for it when it is attached.
+void start_window_pulse(BWindow* window);
+
 // Name of the display backend in use: "x11" or "headless".
 const char* display_backend_name();
 
