@@ -2,6 +2,7 @@
 #define _STORAGE_KIT_H
 
 // Every header of the kit that this layer carries.
+#include <AppFileInfo.h>
 #include <Entry.h>
 #include <File.h>
 #include <Mime.h>
