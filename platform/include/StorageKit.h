@@ -5,11 +5,13 @@
 #include <AppFileInfo.h>
 #include <Entry.h>
 #include <File.h>
+#include <FilePanel.h>
 #include <Mime.h>
 #include <MimeType.h>
 #include <Node.h>
 #include <NodeInfo.h>
 #include <Path.h>
+#include <ResourceStrings.h>
 #include <Resources.h>
 #include <StorageDefs.h>
 
