@@ -3,7 +3,9 @@
 
 // Every header of the kit that this layer carries.
 #include <AppFileInfo.h>
+#include <Directory.h>
 #include <Entry.h>
+#include <EntryList.h>
 #include <File.h>
 #include <FilePanel.h>
 #include <Mime.h>
@@ -13,6 +15,8 @@
 #include <Path.h>
 #include <ResourceStrings.h>
 #include <Resources.h>
+#include <Statable.h>
 #include <StorageDefs.h>
+#include <SymLink.h>
 
 #endif // _STORAGE_KIT_H

@@ -1,12 +1,14 @@
 #ifndef _ENTRY_H
 #define _ENTRY_H
 
+#include <Statable.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+class BDirectory;
 class BPath;
 
 // Names an entry by the device and inode of its directory and its leaf name,
@@ -36,9 +38,13 @@ struct entry_ref {
 status_t get_ref_for_path(const char* path, entry_ref* ref);
 bool operator<(const entry_ref& a, const entry_ref& b);
 
-class BEntry {
+// An entry: a name in a directory, whether or not anything is there yet.
+// It is kept as a path, so it follows no move made behind its back.
+class BEntry : public BStatable {
 public:
 	BEntry();
+	// path relative to dir, or absolute (dir is then not looked at).
+	BEntry(const BDirectory* dir, const char* path, bool traverse = false);
 	BEntry(const char* path, bool traverse = false);
 	BEntry(const entry_ref* ref, bool traverse = false);
 	BEntry(const BEntry& entry);
@@ -47,6 +53,9 @@ public:
 	status_t InitCheck() const;
 	bool Exists() const;
 
+	virtual status_t GetStat(struct stat* st) const;
+
+	status_t SetTo(const BDirectory* dir, const char* path, bool traverse = false);
 	status_t SetTo(const char* path, bool traverse = false);
 	status_t SetTo(const entry_ref* ref, bool traverse = false);
 	void Unset();
@@ -55,6 +64,14 @@ public:
 	status_t GetPath(BPath* path) const;
 	status_t GetName(char* buffer) const;
 	status_t GetParent(BEntry* entry) const;
+	status_t GetParent(BDirectory* dir) const;
+
+	// path relative to the entry's directory, or absolute (which may move the
+	// entry to another directory). Without clobber an entry already there is
+	// kept and B_FILE_EXISTS returned. The entry then names the new place.
+	status_t Rename(const char* path, bool clobber = false);
+	// Into dir, under path (relative to dir) or, without it, the same name.
+	status_t MoveTo(BDirectory* dir, const char* path = NULL, bool clobber = false);
 	status_t Remove();
 
 	BEntry& operator=(const BEntry& entry);
@@ -62,7 +79,9 @@ public:
 	bool operator!=(const BEntry& entry) const;
 
 private:
+	virtual status_t _StatTarget(int* fd, const char** path) const;
 	status_t _SetToPath(const char* path, bool traverse);
+	status_t _MoveTo(const char* target, bool clobber);
 
 	char* fPath;
 	status_t fStatus;

@@ -13,11 +13,13 @@ public:
 	BFile(const entry_ref* ref, uint32 openMode);
 	BFile(const BEntry* entry, uint32 openMode);
 	BFile(const char* path, uint32 openMode);
+	BFile(const BDirectory* dir, const char* path, uint32 openMode);
 	virtual ~BFile();
 
 	status_t SetTo(const entry_ref* ref, uint32 openMode);
 	status_t SetTo(const BEntry* entry, uint32 openMode);
 	status_t SetTo(const char* path, uint32 openMode);
+	status_t SetTo(const BDirectory* dir, const char* path, uint32 openMode);
 
 	bool IsReadable() const;
 	bool IsWritable() const;

@@ -1,6 +1,7 @@
 #ifndef _NODE_H
 #define _NODE_H
 
+#include <Statable.h>
 #include <StorageDefs.h>
 #include <SupportDefs.h>
 
@@ -8,6 +9,23 @@
 
 struct entry_ref;
 class BEntry;
+class BDirectory;
+
+// Names a node by its device and inode, as the platform does.
+struct node_ref {
+	node_ref();
+	node_ref(dev_t dev, ino_t ino);
+	node_ref(const node_ref& ref);
+
+	bool operator==(const node_ref& ref) const;
+	bool operator!=(const node_ref& ref) const;
+	// Device first, then node: node_refs can key an ordered container.
+	bool operator<(const node_ref& ref) const;
+	node_ref& operator=(const node_ref& ref);
+
+	dev_t device;
+	ino_t node;
+};
 
 struct attr_info {
 	uint32 type;
@@ -21,20 +39,25 @@ class BString;
 // attribute, so files written by other programs read back as B_RAW_TYPE.
 // A file system without user extended attributes refuses them with
 // B_UNSUPPORTED.
-class BNode {
+class BNode : public BStatable {
 public:
 	BNode();
 	BNode(const entry_ref* ref);
 	BNode(const BEntry* entry);
 	BNode(const char* path);
+	// path relative to dir, or absolute (dir is then not looked at).
+	BNode(const BDirectory* dir, const char* path);
 	BNode(const BNode& node);
 	virtual ~BNode();
 
 	status_t InitCheck() const;
 
+	virtual status_t GetStat(struct stat* st) const;
+
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path);
+	status_t SetTo(const BDirectory* dir, const char* path);
 	void Unset();
 
 	// An exclusive lock on the node (an advisory one here: other programs
@@ -77,6 +100,8 @@ protected:
 	friend class BMimeType;
 
 private:
+	virtual status_t _StatTarget(int* fd, const char** path) const;
+
 	struct AttrNames;
 	AttrNames* fAttrNames;
 	bool fLocked;

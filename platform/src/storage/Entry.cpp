@@ -1,10 +1,13 @@
 #include <Entry.h>
 
+#include <Directory.h>
 #include <Path.h>
 
 #include "storage/private/StorageUtils.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -91,6 +94,12 @@ bool operator<(const entry_ref& a, const entry_ref& b)
 
 BEntry::BEntry() : fPath(NULL), fStatus(B_NO_INIT) {}
 
+BEntry::BEntry(const BDirectory* dir, const char* path, bool traverse)
+    : fPath(NULL), fStatus(B_NO_INIT)
+{
+	SetTo(dir, path, traverse);
+}
+
 BEntry::BEntry(const char* path, bool traverse) : fPath(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(path, traverse);
@@ -120,6 +129,25 @@ bool BEntry::Exists() const
 {
 	struct stat st;
 	return fStatus == B_OK && lstat(fPath, &st) == 0;
+}
+
+status_t BEntry::GetStat(struct stat* st) const
+{
+	if (st == NULL)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	return lstat(fPath, st) == 0 ? B_OK : BPrivate::status_for_errno(errno);
+}
+
+status_t BEntry::SetTo(const BDirectory* dir, const char* path, bool traverse)
+{
+	Unset();
+	std::string full;
+	fStatus = BPrivate::path_in_directory(dir, path, &full);
+	if (fStatus == B_OK)
+		fStatus = _SetToPath(full.c_str(), traverse);
+	return fStatus;
 }
 
 status_t BEntry::SetTo(const char* path, bool traverse)
@@ -196,6 +224,53 @@ status_t BEntry::GetParent(BEntry* entry) const
 	return entry->SetTo(BPrivate::normalize_path(std::string(fPath) + "/..").c_str());
 }
 
+status_t BEntry::GetParent(BDirectory* dir) const
+{
+	if (dir == NULL)
+		return B_BAD_VALUE;
+	BEntry parent;
+	status_t status = GetParent(&parent);
+	if (status != B_OK)
+		return status;
+	return dir->SetTo(&parent);
+}
+
+status_t BEntry::Rename(const char* path, bool clobber)
+{
+	if (path == NULL || path[0] == '\0')
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	std::string target;
+	if (path[0] == '/')
+		target = path;
+	else {
+		const char* slash = strrchr(fPath, '/');
+		target = std::string(fPath, slash == fPath ? 1 : (size_t)(slash - fPath)) + "/" + path;
+	}
+	return _MoveTo(BPrivate::normalize_path(target).c_str(), clobber);
+}
+
+status_t BEntry::MoveTo(BDirectory* dir, const char* path, bool clobber)
+{
+	if (dir == NULL || dir->InitCheck() != B_OK)
+		return B_BAD_VALUE;
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	char leaf[B_FILE_NAME_LENGTH];
+	if (path == NULL) {
+		status_t status = GetName(leaf);
+		if (status != B_OK)
+			return status;
+		path = leaf;
+	}
+	std::string target;
+	status_t status = BPrivate::path_in_directory(dir, path, &target);
+	if (status != B_OK)
+		return status;
+	return _MoveTo(target.c_str(), clobber);
+}
+
 status_t BEntry::Remove()
 {
 	if (fStatus != B_OK)
@@ -233,6 +308,43 @@ bool BEntry::operator!=(const BEntry& entry) const
 	return !(*this == entry);
 }
 
+status_t BEntry::_StatTarget(int* fd, const char** path) const
+{
+	if (fStatus != B_OK)
+		return B_NO_INIT;
+	*fd = -1;
+	*path = fPath;
+	return B_OK;
+}
+
+status_t BEntry::_MoveTo(const char* target, bool clobber)
+{
+	struct stat st;
+	if (lstat(fPath, &st) != 0)
+		return BPrivate::status_for_errno(errno);
+	if (strcmp(target, fPath) == 0)
+		return B_OK;
+	int result;
+	if (clobber)
+		result = rename(fPath, target);
+	else {
+		result = renameat2(AT_FDCWD, fPath, AT_FDCWD, target, RENAME_NOREPLACE);
+		if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+			// A file system that cannot refuse to replace: check, then move.
+			struct stat existing;
+			if (lstat(target, &existing) == 0)
+				return B_FILE_EXISTS;
+			result = rename(fPath, target);
+		}
+	}
+	if (result != 0)
+		return BPrivate::status_for_errno(errno);
+	const std::string moved = target;
+	Unset();
+	fStatus = _SetToPath(moved.c_str(), false);
+	return fStatus;
+}
+
 status_t BEntry::_SetToPath(const char* path, bool traverse)
 {
 	// An entry is its directory (which must exist) and its leaf (which need
@@ -250,5 +362,11 @@ status_t BEntry::_SetToPath(const char* path, bool traverse)
 			return BPrivate::status_for_errno(errno);
 	}
 	fPath = strdup(normalized.c_str());
-	return fPath != NULL ? B_OK : B_NO_MEMORY;
+	if (fPath == NULL)
+		return B_NO_MEMORY;
+	// A directory met here can be found again from its node_ref.
+	struct stat st;
+	if (lstat(fPath, &st) == 0 && S_ISDIR(st.st_mode))
+		BPrivate::remember_directory(st.st_dev, st.st_ino, fPath);
+	return B_OK;
 }

@@ -33,6 +33,11 @@ BFile::BFile(const char* path, uint32 openMode) : fMode(0)
 	SetTo(path, openMode);
 }
 
+BFile::BFile(const BDirectory* dir, const char* path, uint32 openMode) : fMode(0)
+{
+	SetTo(dir, path, openMode);
+}
+
 BFile::~BFile() {}
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode)
@@ -74,6 +79,16 @@ status_t BFile::SetTo(const char* path, uint32 openMode)
 		return fCStatus = B_IS_A_DIRECTORY;
 	}
 	return B_OK;
+}
+
+status_t BFile::SetTo(const BDirectory* dir, const char* path, uint32 openMode)
+{
+	Unset();
+	std::string full;
+	status_t status = BPrivate::path_in_directory(dir, path, &full);
+	if (status != B_OK)
+		return fCStatus = status;
+	return SetTo(full.c_str(), openMode);
 }
 
 bool BFile::IsReadable() const

@@ -1,5 +1,6 @@
 #include <Node.h>
 
+#include <Directory.h>
 #include <Entry.h>
 #include <String.h>
 #include <TypeConstants.h>
@@ -108,6 +109,38 @@ status_t write_attr(int fd, const char* name, type_code type, const std::vector<
 
 } // namespace
 
+// #pragma mark - node_ref
+
+node_ref::node_ref() : device((dev_t)-1), node((ino_t)-1) {}
+
+node_ref::node_ref(dev_t dev, ino_t ino) : device(dev), node(ino) {}
+
+node_ref::node_ref(const node_ref& ref) : device(ref.device), node(ref.node) {}
+
+bool node_ref::operator==(const node_ref& ref) const
+{
+	return device == ref.device && node == ref.node;
+}
+
+bool node_ref::operator!=(const node_ref& ref) const
+{
+	return !(*this == ref);
+}
+
+bool node_ref::operator<(const node_ref& ref) const
+{
+	return device != ref.device ? device < ref.device : node < ref.node;
+}
+
+node_ref& node_ref::operator=(const node_ref& ref)
+{
+	device = ref.device;
+	node = ref.node;
+	return *this;
+}
+
+// #pragma mark - BNode
+
 // The attribute names of a node as they were when the walk began.
 struct BNode::AttrNames {
 	std::vector<std::string> names;
@@ -134,6 +167,12 @@ BNode::BNode(const char* path)
 	SetTo(path);
 }
 
+BNode::BNode(const BDirectory* dir, const char* path)
+    : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false)
+{
+	SetTo(dir, path);
+}
+
 BNode::BNode(const BNode& node)
     : fFd(-1), fPath(NULL), fCStatus(B_NO_INIT), fAttrNames(NULL), fLocked(false)
 {
@@ -148,6 +187,15 @@ BNode::~BNode()
 status_t BNode::InitCheck() const
 {
 	return fCStatus;
+}
+
+status_t BNode::GetStat(struct stat* st) const
+{
+	if (st == NULL)
+		return B_BAD_VALUE;
+	if (fCStatus != B_OK)
+		return B_NO_INIT;
+	return fstat(fFd, st) == 0 ? B_OK : BPrivate::status_for_errno(errno);
 }
 
 status_t BNode::SetTo(const entry_ref* ref)
@@ -180,6 +228,16 @@ status_t BNode::SetTo(const char* path)
 	if (path == NULL)
 		return fCStatus = B_BAD_VALUE;
 	return _SetTo(path, O_RDONLY);
+}
+
+status_t BNode::SetTo(const BDirectory* dir, const char* path)
+{
+	Unset();
+	std::string full;
+	status_t status = BPrivate::path_in_directory(dir, path, &full);
+	if (status != B_OK)
+		return fCStatus = status;
+	return _SetTo(full.c_str(), O_RDONLY);
 }
 
 void BNode::Unset()
@@ -456,8 +514,24 @@ status_t BNode::_SetTo(const char* path, int openFlags)
 	if (fFd < 0)
 		return fCStatus = BPrivate::status_for_errno(errno);
 	const int fileFlags = fcntl(fFd, F_GETFL);
-	if (fileFlags >= 0)
+	if (fileFlags >= 0 && (fileFlags & O_PATH) == 0)
 		fcntl(fFd, F_SETFL, fileFlags & ~O_NONBLOCK);
 	fPath = strdup(normalized.c_str());
+	// A directory met here can be found again from its node_ref.
+	struct stat st;
+	if (fstat(fFd, &st) == 0 && S_ISDIR(st.st_mode)) {
+		char resolved[PATH_MAX];
+		if (realpath(normalized.c_str(), resolved) != NULL)
+			BPrivate::remember_directory(st.st_dev, st.st_ino, resolved);
+	}
 	return fCStatus = B_OK;
+}
+
+status_t BNode::_StatTarget(int* fd, const char** path) const
+{
+	if (fCStatus != B_OK)
+		return B_NO_INIT;
+	*fd = fFd;
+	*path = NULL;
+	return B_OK;
 }

@@ -2,7 +2,9 @@
 
 #include "support/private/AtomicFile.h"
 
+#include <Directory.h>
 #include <Entry.h>
+#include <Path.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -135,6 +137,54 @@ status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedP
 		const std::string dir = resolved;
 		*normalizedPath = leaf == "." ? dir : (dir == "/" ? "/" + leaf : dir + "/" + leaf);
 	}
+	return B_OK;
+}
+
+status_t path_of_fd(int fd, std::string* path, const char* fallback)
+{
+	struct stat node;
+	if (fstat(fd, &node) != 0)
+		return status_for_errno(errno);
+	const auto isNode = [&node](const std::string& candidate) {
+		struct stat st;
+		return lstat(candidate.c_str(), &st) == 0 && st.st_dev == node.st_dev &&
+		       st.st_ino == node.st_ino;
+	};
+	char link[PATH_MAX];
+	const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+	const ssize_t length = readlink(proc.c_str(), link, sizeof(link) - 1);
+	if (length > 0 && link[0] == '/') {
+		const std::string found(link, (size_t)length);
+		if (isNode(found)) {
+			*path = found;
+			return B_OK;
+		}
+	}
+	if (fallback != NULL && isNode(fallback)) {
+		*path = fallback;
+		return B_OK;
+	}
+	return B_ENTRY_NOT_FOUND;
+}
+
+status_t path_in_directory(const BDirectory* dir, const char* path, std::string* result)
+{
+	if (path == NULL || path[0] == '\0')
+		return B_BAD_VALUE;
+	if (path[0] == '/') {
+		*result = normalize_path(path);
+		return B_OK;
+	}
+	if (dir == NULL || dir->InitCheck() != B_OK)
+		return B_BAD_VALUE;
+	BEntry entry;
+	status_t status = dir->GetEntry(&entry);
+	BPath directory;
+	if (status == B_OK)
+		status = entry.GetPath(&directory);
+	if (status != B_OK)
+		return status;
+	*result = normalize_path(std::string(directory.Path()) + "/" + path);
 	return B_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 struct entry_ref;
+class BDirectory;
 
 namespace BPrivate {
 
@@ -28,6 +29,16 @@ status_t path_for_ref(const entry_ref& ref, std::string* path);
 
 // Fills ref for path; the directory must exist, the leaf need not.
 status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedPath = NULL);
+
+// The path a descriptor's node has now (from /proc/self/fd), checked to
+// still be that node; fallback, when given, is tried next.
+// B_ENTRY_NOT_FOUND for a node that no longer has a name.
+status_t path_of_fd(int fd, std::string* path, const char* fallback = NULL);
+
+// path resolved against dir: as it is when absolute, else under the
+// directory's present path. B_BAD_VALUE for a NULL or empty path, or for a
+// relative one with no initialised directory.
+status_t path_in_directory(const BDirectory* dir, const char* path, std::string* result);
 
 // Writes bytes to path atomically: a temporary file in the same directory,
 // fsync, rename over path, then fsync of the directory. Missing parent

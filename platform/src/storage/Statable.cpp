@@ -1,0 +1,212 @@
+#include <Statable.h>
+
+#include <Node.h>
+
+#include "storage/private/StorageUtils.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+BStatable::~BStatable() {}
+
+bool BStatable::IsFile() const
+{
+	struct stat st;
+	return GetStat(&st) == B_OK && S_ISREG(st.st_mode);
+}
+
+bool BStatable::IsDirectory() const
+{
+	struct stat st;
+	return GetStat(&st) == B_OK && S_ISDIR(st.st_mode);
+}
+
+bool BStatable::IsSymLink() const
+{
+	struct stat st;
+	return GetStat(&st) == B_OK && S_ISLNK(st.st_mode);
+}
+
+status_t BStatable::GetNodeRef(node_ref* ref) const
+{
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status != B_OK)
+		return status;
+	ref->device = st.st_dev;
+	ref->node = st.st_ino;
+	return B_OK;
+}
+
+status_t BStatable::GetOwner(uid_t* owner) const
+{
+	if (owner == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status == B_OK)
+		*owner = st.st_uid;
+	return status;
+}
+
+status_t BStatable::SetOwner(uid_t owner)
+{
+	return _SetOwnership(owner, (gid_t)-1);
+}
+
+status_t BStatable::GetGroup(gid_t* group) const
+{
+	if (group == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status == B_OK)
+		*group = st.st_gid;
+	return status;
+}
+
+status_t BStatable::SetGroup(gid_t group)
+{
+	return _SetOwnership((uid_t)-1, group);
+}
+
+status_t BStatable::GetPermissions(mode_t* permissions) const
+{
+	if (permissions == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status == B_OK)
+		*permissions = st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX);
+	return status;
+}
+
+status_t BStatable::SetPermissions(mode_t permissions)
+{
+	int fd;
+	const char* path;
+	status_t status = _StatTarget(&fd, &path);
+	if (status != B_OK)
+		return status;
+	permissions &= S_IRWXU | S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX;
+	int result;
+	if (path == NULL)
+		result = fchmod(fd, permissions);
+	else {
+		struct stat st;
+		if (lstat(path, &st) != 0)
+			return BPrivate::status_for_errno(errno);
+		if (S_ISLNK(st.st_mode))
+			return B_UNSUPPORTED;
+		result = chmod(path, permissions);
+	}
+	if (result != 0)
+		return errno == EBADF ? (status_t)B_UNSUPPORTED : BPrivate::status_for_errno(errno);
+	return B_OK;
+}
+
+status_t BStatable::GetSize(off_t* size) const
+{
+	if (size == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status == B_OK)
+		*size = st.st_size;
+	return status;
+}
+
+status_t BStatable::GetModificationTime(time_t* mtime) const
+{
+	if (mtime == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status == B_OK)
+		*mtime = st.st_mtime;
+	return status;
+}
+
+status_t BStatable::SetModificationTime(time_t mtime)
+{
+	return _SetTimes(0, mtime, false, true);
+}
+
+status_t BStatable::GetCreationTime(time_t* ctime) const
+{
+	if (ctime == NULL)
+		return B_BAD_VALUE;
+	int fd;
+	const char* path;
+	status_t status = _StatTarget(&fd, &path);
+	if (status != B_OK)
+		return status;
+	struct statx sx;
+	const int result =
+	    path == NULL ? statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_CTIME, &sx)
+	                 : statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_CTIME, &sx);
+	if (result != 0)
+		return BPrivate::status_for_errno(errno);
+	*ctime = (sx.stx_mask & STATX_BTIME) != 0 ? (time_t)sx.stx_btime.tv_sec
+	                                          : (time_t)sx.stx_ctime.tv_sec;
+	return B_OK;
+}
+
+status_t BStatable::SetCreationTime(time_t)
+{
+	int fd;
+	const char* path;
+	status_t status = _StatTarget(&fd, &path);
+	return status != B_OK ? status : (status_t)B_UNSUPPORTED;
+}
+
+status_t BStatable::GetAccessTime(time_t* atime) const
+{
+	if (atime == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status == B_OK)
+		*atime = st.st_atime;
+	return status;
+}
+
+status_t BStatable::SetAccessTime(time_t atime)
+{
+	return _SetTimes(atime, 0, true, false);
+}
+
+status_t BStatable::_SetTimes(time_t atime, time_t mtime, bool setAccess, bool setModification)
+{
+	int fd;
+	const char* path;
+	status_t status = _StatTarget(&fd, &path);
+	if (status != B_OK)
+		return status;
+	struct timespec times[2];
+	times[0].tv_sec = atime;
+	times[0].tv_nsec = setAccess ? 0 : UTIME_OMIT;
+	times[1].tv_sec = mtime;
+	times[1].tv_nsec = setModification ? 0 : UTIME_OMIT;
+	const int result =
+	    path == NULL ? futimens(fd, times) : utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
+	return result == 0 ? B_OK : BPrivate::status_for_errno(errno);
+}
+
+status_t BStatable::_SetOwnership(uid_t owner, gid_t group)
+{
+	int fd;
+	const char* path;
+	status_t status = _StatTarget(&fd, &path);
+	if (status != B_OK)
+		return status;
+	// AT_EMPTY_PATH reaches a descriptor opened on the node itself (O_PATH)
+	// as well as an ordinary one.
+	const int result =
+	    path == NULL ? fchownat(fd, "", owner, group, AT_EMPTY_PATH) : lchown(path, owner, group);
+	return result == 0 ? B_OK : BPrivate::status_for_errno(errno);
+}

@@ -1,0 +1,163 @@
+#include <SymLink.h>
+
+#include <Directory.h>
+#include <Entry.h>
+#include <Path.h>
+
+#include "storage/private/StorageUtils.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+BSymLink::BSymLink() {}
+
+BSymLink::BSymLink(const BSymLink& link) : BNode()
+{
+	*this = link;
+}
+
+BSymLink::BSymLink(const entry_ref* ref)
+{
+	SetTo(ref);
+}
+
+BSymLink::BSymLink(const BEntry* entry)
+{
+	SetTo(entry);
+}
+
+BSymLink::BSymLink(const char* path)
+{
+	SetTo(path);
+}
+
+BSymLink::BSymLink(const BDirectory* dir, const char* path)
+{
+	SetTo(dir, path);
+}
+
+BSymLink::~BSymLink() {}
+
+status_t BSymLink::SetTo(const entry_ref* ref)
+{
+	Unset();
+	if (ref == NULL)
+		return fCStatus = B_BAD_VALUE;
+	std::string path;
+	status_t status = BPrivate::path_for_ref(*ref, &path);
+	if (status != B_OK)
+		return fCStatus = status;
+	return _Open(path.c_str());
+}
+
+status_t BSymLink::SetTo(const BEntry* entry)
+{
+	Unset();
+	if (entry == NULL)
+		return fCStatus = B_BAD_VALUE;
+	BPath path;
+	status_t status = entry->GetPath(&path);
+	if (status != B_OK)
+		return fCStatus = status;
+	return _Open(path.Path());
+}
+
+status_t BSymLink::SetTo(const char* path)
+{
+	Unset();
+	if (path == NULL)
+		return fCStatus = B_BAD_VALUE;
+	return _Open(path);
+}
+
+status_t BSymLink::SetTo(const BDirectory* dir, const char* path)
+{
+	Unset();
+	std::string full;
+	status_t status = BPrivate::path_in_directory(dir, path, &full);
+	if (status != B_OK)
+		return fCStatus = status;
+	return _Open(full.c_str());
+}
+
+ssize_t BSymLink::ReadLink(char* buffer, size_t length)
+{
+	if (buffer == NULL || length == 0)
+		return B_BAD_VALUE;
+	if (fCStatus != B_OK)
+		return B_FILE_ERROR;
+	const ssize_t got = readlinkat(fFd, "", buffer, length - 1);
+	if (got < 0)
+		return BPrivate::status_for_errno(errno);
+	buffer[got] = '\0';
+	return got;
+}
+
+ssize_t BSymLink::MakeLinkedPath(const char* dirPath, BPath* path)
+{
+	if (dirPath == NULL || path == NULL)
+		return B_BAD_VALUE;
+	char contents[B_PATH_NAME_LENGTH];
+	const ssize_t got = ReadLink(contents, sizeof(contents));
+	if (got < 0)
+		return got;
+	status_t status = contents[0] == '/' ? path->SetTo(contents) : path->SetTo(dirPath, contents);
+	if (status != B_OK)
+		return status;
+	return (ssize_t)strlen(path->Path());
+}
+
+ssize_t BSymLink::MakeLinkedPath(const BDirectory* dir, BPath* path)
+{
+	if (dir == NULL || path == NULL || dir->InitCheck() != B_OK)
+		return B_BAD_VALUE;
+	BEntry entry;
+	BPath dirPath;
+	status_t status = dir->GetEntry(&entry);
+	if (status == B_OK)
+		status = entry.GetPath(&dirPath);
+	if (status != B_OK)
+		return status;
+	return MakeLinkedPath(dirPath.Path(), path);
+}
+
+bool BSymLink::IsAbsolute()
+{
+	char contents[B_PATH_NAME_LENGTH];
+	return ReadLink(contents, sizeof(contents)) > 0 && contents[0] == '/';
+}
+
+BSymLink& BSymLink::operator=(const BSymLink& link)
+{
+	BNode::operator=(link);
+	return *this;
+}
+
+status_t BSymLink::_StatTarget(int* fd, const char** path) const
+{
+	// A descriptor opened on the link can be read but not changed through:
+	// changes go through the link's path, never followed.
+	if (fCStatus != B_OK)
+		return B_NO_INIT;
+	*fd = -1;
+	*path = fPath;
+	return B_OK;
+}
+
+status_t BSymLink::_Open(const char* path)
+{
+	status_t status = _SetTo(path, O_PATH | O_NOFOLLOW);
+	if (status != B_OK)
+		return status;
+	struct stat st;
+	if (fstat(fFd, &st) != 0 || !S_ISLNK(st.st_mode)) {
+		Unset();
+		return fCStatus = B_BAD_VALUE;
+	}
+	return B_OK;
+}
