@@ -12,6 +12,7 @@
 #include <MimeType.h>
 #include <Node.h>
 #include <NodeInfo.h>
+#include <NodeMonitor.h>
 #include <Path.h>
 #include <ResourceStrings.h>
 #include <Resources.h>
