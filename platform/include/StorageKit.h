@@ -19,5 +19,7 @@
 #include <Statable.h>
 #include <StorageDefs.h>
 #include <SymLink.h>
+#include <Volume.h>
+#include <VolumeRoster.h>
 
 #endif // _STORAGE_KIT_H

@@ -8,6 +8,7 @@
 #include <time.h>
 
 struct node_ref;
+class BVolume;
 
 // What BNode and BEntry share: the stat of what they name. A BNode answers
 // for its open node, a BEntry for the entry itself (a symbolic link, not
@@ -43,6 +44,8 @@ public:
 	status_t SetCreationTime(time_t ctime);
 	status_t GetAccessTime(time_t* atime) const;
 	status_t SetAccessTime(time_t atime);
+
+	status_t GetVolume(BVolume* volume) const;
 
 private:
 	// What the functions above act on: an open descriptor (path NULL), or a

@@ -1,6 +1,7 @@
 #include <Statable.h>
 
 #include <Node.h>
+#include <Volume.h>
 
 #include "storage/private/StorageUtils.h"
 
@@ -178,6 +179,17 @@ status_t BStatable::GetAccessTime(time_t* atime) const
 status_t BStatable::SetAccessTime(time_t atime)
 {
 	return _SetTimes(atime, 0, true, false);
+}
+
+status_t BStatable::GetVolume(BVolume* volume) const
+{
+	if (volume == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = GetStat(&st);
+	if (status != B_OK)
+		return status;
+	return volume->SetTo(st.st_dev);
 }
 
 status_t BStatable::_SetTimes(time_t atime, time_t mtime, bool setAccess, bool setModification)

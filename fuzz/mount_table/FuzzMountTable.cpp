@@ -1,0 +1,58 @@
+// Feeds any text to the mount table reader behind BVolume: whatever it
+// keeps is mounted at an absolute path, and no device is listed twice.
+
+#include "storage/private/MountTable.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <set>
+#include <string>
+
+#include "SeedOption.h"
+
+namespace {
+
+const char* const kSeeds[] = {
+    "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
+    "28 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw,discard\n",
+    "29 28 8:17 / /media/My\\040Disk ro,nosuid master:3 - vfat /dev/sdb1 rw\n"
+    "31 28 0:24 / /dev/shm rw - tmpfs tmpfs rw\n32 28 0:28 / /dev/shm rw - tmpfs tmpfs rw\n",
+};
+
+int write_seeds(const char* folder)
+{
+	for (size_t i = 0; i < sizeof(kSeeds) / sizeof(kSeeds[0]); i++) {
+		const std::string path = std::string(folder) + "/table" + std::to_string(i);
+		FILE* file = fopen(path.c_str(), "wb");
+		if (file == NULL)
+			return 1;
+		fwrite(kSeeds[i], 1, strlen(kSeeds[i]), file);
+		fclose(file);
+	}
+	return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+	if (const char* folder = seed_folder_option(*argc, *argv))
+		exit(write_seeds(folder));
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	const std::vector<BPrivate::MountInfo> mounts =
+	    BPrivate::parse_mount_table((const char*)data, size);
+	std::set<dev_t> devices;
+	for (const BPrivate::MountInfo& mount : mounts) {
+		if (mount.mountPoint.empty() || mount.mountPoint[0] != '/')
+			__builtin_trap();
+		if (!devices.insert(mount.device).second)
+			__builtin_trap();
+	}
+	return 0;
+}
