@@ -5,6 +5,7 @@
 #include <Message.h>
 #include <NodeMonitor.h>
 
+#include "storage/private/MountTable.h"
 #include "storage/private/StorageUtils.h"
 
 #include <dirent.h>
@@ -83,14 +84,6 @@ struct Delivery {
 	BMessage message;
 };
 
-// A mounted file system, as /proc/self/mountinfo lists it.
-struct Mount {
-	int id;
-	int parentId;
-	dev_t device;
-	std::string point;
-};
-
 std::string parent_of(const std::string& path)
 {
 	const size_t slash = path.rfind('/');
@@ -158,27 +151,11 @@ bool stat_differs(const struct stat& a, const struct stat& b)
 	       a.st_atim.tv_sec != b.st_atim.tv_sec || a.st_atim.tv_nsec != b.st_atim.tv_nsec;
 }
 
-// The mountinfo field's octal escapes (\040 for a space) undone.
-std::string unescape(const std::string& field)
+// The file systems mounted now, by device, from the mount table the
+// descriptor reads.
+std::map<dev_t, MountInfo> read_mounts(int fd)
 {
-	std::string result;
-	for (size_t i = 0; i < field.size(); i++) {
-		if (field[i] == '\\' && i + 3 < field.size()) {
-			const std::string digits = field.substr(i + 1, 3);
-			if (digits.size() == 3 && digits.find_first_not_of("01234567") == std::string::npos) {
-				result += (char)strtol(digits.c_str(), NULL, 8);
-				i += 3;
-				continue;
-			}
-		}
-		result += field[i];
-	}
-	return result;
-}
-
-std::map<int, Mount> read_mounts(int fd)
-{
-	std::map<int, Mount> mounts;
+	std::map<dev_t, MountInfo> mounts;
 	std::string text;
 	char buffer[8192];
 	if (lseek(fd, 0, SEEK_SET) != 0)
@@ -186,30 +163,8 @@ std::map<int, Mount> read_mounts(int fd)
 	ssize_t got;
 	while ((got = read(fd, buffer, sizeof(buffer))) > 0)
 		text.append(buffer, (size_t)got);
-	size_t start = 0;
-	while (start < text.size()) {
-		size_t end = text.find('\n', start);
-		if (end == std::string::npos)
-			end = text.size();
-		const std::string line = text.substr(start, end - start);
-		start = end + 1;
-		char point[4096];
-		int id, parentId;
-		unsigned major, minor;
-		if (sscanf(line.c_str(), "%d %d %u:%u %*s %4095s", &id, &parentId, &major, &minor, point) !=
-		    5)
-			continue;
-		Mount mount;
-		mount.id = id;
-		mount.parentId = parentId;
-		mount.point = unescape(point);
-		struct stat st;
-		// The device a program sees in stat; the listed numbers where the
-		// point cannot be looked at.
-		mount.device =
-		    stat(mount.point.c_str(), &st) == 0 ? st.st_dev : (dev_t)makedev(major, minor);
-		mounts[id] = mount;
-	}
+	for (MountInfo& mount : parse_mount_table(text.data(), text.size()))
+		mounts[mount.device] = mount;
 	return mounts;
 }
 
@@ -252,7 +207,7 @@ private:
 	bool fRunning = false;
 	std::map<int, std::unique_ptr<Node>> fNodes; // by watch descriptor
 	std::vector<Listener> fMountListeners;
-	std::map<int, Mount> fMounts;
+	std::map<dev_t, MountInfo> fMounts;
 };
 
 status_t Monitor::_Start()
@@ -802,21 +757,23 @@ void Monitor::_ProcessMounts(std::vector<Delivery>* deliveries)
 {
 	if (fMountInfo < 0)
 		return;
-	std::map<int, Mount> now = read_mounts(fMountInfo);
+	std::map<dev_t, MountInfo> now = read_mounts(fMountInfo);
 	for (auto& entry : now) {
 		if (fMounts.count(entry.first) != 0)
 			continue;
-		const Mount& mount = entry.second;
+		const MountInfo& mount = entry.second;
 		BMessage message(B_NODE_MONITOR);
 		message.AddInt32("opcode", B_DEVICE_MOUNTED);
 		message.AddInt32("new device", (int32)mount.device);
-		// The folder it covers, as its own folder lists it.
-		auto parent = now.find(mount.parentId);
-		dev_t parentDevice = parent != now.end() ? parent->second.device : mount.device;
+		// The folder it covers, as the folder holding it lists it.
+		const std::string folder = parent_of(mount.mountPoint);
+		const std::string leaf = leaf_of(mount.mountPoint);
+		struct stat parent;
+		dev_t parentDevice = mount.device;
+		if (mount.mountPoint != "/" && stat(folder.c_str(), &parent) == 0)
+			parentDevice = parent.st_dev;
 		ino_t covered = 0;
-		const std::string folder = parent_of(mount.point);
-		const std::string leaf = leaf_of(mount.point);
-		if (DIR* dir = opendir(folder.c_str())) {
+		if (DIR* dir = mount.mountPoint != "/" ? opendir(folder.c_str()) : NULL) {
 			while (struct dirent* item = readdir(dir)) {
 				if (leaf == item->d_name) {
 					covered = item->d_ino;
