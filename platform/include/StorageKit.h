@@ -14,6 +14,7 @@
 #include <NodeInfo.h>
 #include <NodeMonitor.h>
 #include <Path.h>
+#include <Query.h>
 #include <ResourceStrings.h>
 #include <Resources.h>
 #include <Statable.h>
