@@ -366,6 +366,11 @@ status_t Monitor::_Update(Node* node)
 		mask |= IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 	if (node->directory && (flags & kWatchEntries) != 0)
 		mask |= IN_ATTRIB | IN_MODIFY;
+	// A folder asked for again may have moved since its last event.
+	struct stat st;
+	if (node->fd < 0 && (lstat(node->path.c_str(), &st) != 0 || !same_node(st, node->ref)) &&
+	    !_Refresh(node))
+		return B_ENTRY_NOT_FOUND;
 	char link[64];
 	const char* path = node->path.c_str();
 	if (node->fd >= 0) {
@@ -377,8 +382,10 @@ status_t Monitor::_Update(Node* node)
 	const int wd = inotify_add_watch(fInotify, path, mask);
 	if (wd < 0)
 		return status_for_errno(errno);
-	if (node->wd >= 0 && wd != node->wd)
+	if (node->wd >= 0 && wd != node->wd) {
+		inotify_rm_watch(fInotify, wd);
 		return B_ERROR;
+	}
 	node->wd = wd;
 	if ((flags & (B_WATCH_DIRECTORY | kWatchEntries)) != 0 && node->directory && !node->haveEntries)
 		_Scan(node);
