@@ -139,6 +139,20 @@ TEST_F(DirectoryTest, ListedEntriesAndRefsNameTheFolderItself)
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, fFolder.GetNextEntry(&entry));
 	EXPECT_EQ(B_NO_INIT, entry.InitCheck());
 
+	// Traversed, a listed link is what it points to.
+	ASSERT_EQ(0, symlink("file", fDir.File("link").c_str()));
+	ASSERT_EQ(B_OK, fFolder.Rewind());
+	std::map<std::string, std::string> traversed;
+	while (fFolder.GetNextEntry(&entry, true) == B_OK) {
+		char name[B_FILE_NAME_LENGTH];
+		ASSERT_EQ(B_OK, entry.GetName(name));
+		ASSERT_EQ(B_OK, entry.GetPath(&path));
+		EXPECT_TRUE(entry.IsFile()) << path.Path();
+		traversed[name] = path.Path();
+	}
+	EXPECT_EQ((std::map<std::string, std::string>{{"file", fDir.File("file")}}), traversed);
+	ASSERT_EQ(0, unlink(fDir.File("link").c_str()));
+
 	ASSERT_EQ(B_OK, fFolder.Rewind());
 	entry_ref ref;
 	ASSERT_EQ(B_OK, fFolder.GetNextRef(&ref));
@@ -419,6 +433,9 @@ TEST_F(DirectoryTest, ObjectsMadeRelativeToAFolder)
 	EXPECT_STREQ(fDir.File("not-yet").c_str(), path.Path());
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, BNode(&fFolder, "missing").InitCheck());
 	EXPECT_EQ(B_BAD_VALUE, BNode((const BDirectory*)NULL, "file").InitCheck());
+	BPath inFolder(&fFolder, "file");
+	EXPECT_STREQ(fDir.File("file").c_str(), inFolder.Path());
+	EXPECT_EQ(B_BAD_VALUE, BPath((const BDirectory*)NULL, "file").InitCheck());
 	BDirectory copy(fFolder);
 	EXPECT_EQ(B_OK, copy.InitCheck());
 	EXPECT_EQ(1, copy.CountEntries());

@@ -154,7 +154,7 @@ TEST_F(StatableTest, ErrorsOfAbsentAndUninitialisedOnes)
 {
 	if (getuid() != 0) {
 		// Giving a file away takes privileges.
-		EXPECT_EQ(B_PERMISSION_DENIED, BNode(fDir.File("file").c_str()).SetOwner(0));
+		EXPECT_EQ(B_NOT_ALLOWED, BNode(fDir.File("file").c_str()).SetOwner(0));
 	}
 	BEntry missing(fDir.File("missing").c_str());
 	ASSERT_EQ(B_OK, missing.InitCheck());

@@ -7,6 +7,7 @@
 #include <SupportDefs.h>
 
 struct entry_ref;
+class BDirectory;
 class BEntry;
 
 // An absolute path name. Flattened, it is the entry_ref of its entry.
@@ -17,6 +18,7 @@ public:
 	BPath(const entry_ref* ref);
 	BPath(const BEntry* entry);
 	BPath(const char* dir, const char* leaf = NULL, bool normalize = false);
+	BPath(const BDirectory* dir, const char* leaf, bool normalize = false);
 	virtual ~BPath();
 
 	status_t InitCheck() const;
@@ -24,6 +26,7 @@ public:
 	status_t SetTo(const entry_ref* ref);
 	status_t SetTo(const BEntry* entry);
 	status_t SetTo(const char* path, const char* leaf = NULL, bool normalize = false);
+	status_t SetTo(const BDirectory* dir, const char* leaf, bool normalize = false);
 	void Unset();
 
 	status_t Append(const char* path, bool normalize = false);

@@ -337,16 +337,18 @@ status_t BDirectory::CreateFile(const char* path, BFile* file, bool failIfExists
 		return B_BAD_VALUE;
 	if (fCStatus != B_OK)
 		return B_NO_INIT;
-	const int flags = O_RDWR | O_CREAT | (failIfExists ? O_EXCL : O_TRUNC);
-	const int fd = openat(fFd, path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+	const uint32 mode =
+	    B_READ_WRITE | B_CREATE_FILE | (failIfExists ? B_FAIL_IF_EXISTS : B_ERASE_FILE);
+	if (file != NULL) {
+		// Made and opened by one open(2), so that what is opened is what was made.
+		file->SetTo(this, path, mode);
+		return file->InitCheck();
+	}
+	const int fd = openat(fFd, path, (int)mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
 	if (fd < 0)
 		return BPrivate::status_for_errno(errno);
 	close(fd);
-	if (file == NULL)
-		return B_OK;
-	// Opened again by its path, which is there now: the flags that made it
-	// are not asked again (the file would be emptied twice or refused).
-	return file->SetTo(this, path, B_READ_WRITE);
+	return B_OK;
 }
 
 status_t BDirectory::CreateSymLink(const char* path, const char* linkToPath, BSymLink* link)

@@ -1,5 +1,6 @@
 #include <Path.h>
 
+#include <Directory.h>
 #include <Entry.h>
 
 #include "storage/private/StorageUtils.h"
@@ -29,6 +30,12 @@ BPath::BPath(const BEntry* entry) : fName(NULL), fStatus(B_NO_INIT)
 }
 
 BPath::BPath(const char* dir, const char* leaf, bool normalize) : fName(NULL), fStatus(B_NO_INIT)
+{
+	SetTo(dir, leaf, normalize);
+}
+
+BPath::BPath(const BDirectory* dir, const char* leaf, bool normalize)
+    : fName(NULL), fStatus(B_NO_INIT)
 {
 	SetTo(dir, leaf, normalize);
 }
@@ -66,6 +73,19 @@ status_t BPath::SetTo(const BEntry* entry)
 	}
 	fStatus = entry->GetPath(this);
 	return fStatus;
+}
+
+status_t BPath::SetTo(const BDirectory* dir, const char* leaf, bool normalize)
+{
+	Unset();
+	BEntry entry;
+	BPath directory;
+	status_t status = dir != NULL ? dir->GetEntry(&entry) : (status_t)B_BAD_VALUE;
+	if (status == B_OK)
+		status = entry.GetPath(&directory);
+	if (status != B_OK)
+		return fStatus = status;
+	return SetTo(directory.Path(), leaf, normalize);
 }
 
 status_t BPath::SetTo(const char* path, const char* leaf, bool normalize)

@@ -224,8 +224,9 @@ status_t BResources::SetTo(const char* path, bool clobber)
 	if (path == NULL)
 		return fStatus = B_BAD_VALUE;
 	BFile file(path, B_READ_WRITE | (clobber ? B_CREATE_FILE : 0));
-	if (file.InitCheck() == B_PERMISSION_DENIED || file.InitCheck() == B_READ_ONLY_DEVICE ||
-	    file.InitCheck() == B_BUSY || file.InitCheck() == B_ERROR) {
+	if (file.InitCheck() == B_PERMISSION_DENIED || file.InitCheck() == B_NOT_ALLOWED ||
+	    file.InitCheck() == B_READ_ONLY_DEVICE || file.InitCheck() == B_BUSY ||
+	    file.InitCheck() == B_ERROR) {
 		// A running executable (ETXTBSY) or a file we may only read.
 		file.SetTo(path, B_READ_ONLY);
 	}

@@ -12,9 +12,14 @@ status_t status_for_errno(int error)
 	case ENOENT:
 	case ENODATA:
 		return B_ENTRY_NOT_FOUND;
+	// As on the platform, where EACCES is B_PERMISSION_DENIED and EPERM
+	// (an operation only a privileged user may do) B_NOT_ALLOWED.
 	case EACCES:
-	case EPERM:
 		return B_PERMISSION_DENIED;
+	case EPERM:
+		return B_NOT_ALLOWED;
+	case EBADF:
+		return B_FILE_ERROR;
 	case EEXIST:
 		return B_FILE_EXISTS;
 	case ENOTDIR:

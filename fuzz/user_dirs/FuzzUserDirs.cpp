@@ -1,0 +1,53 @@
+// Feeds any text to the user-dirs.dirs reader behind find_directory: a
+// folder it gives is absolute, has no trailing slash and is not the home.
+
+#include "storage/private/UserDirs.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+#include "SeedOption.h"
+
+namespace {
+
+const char* const kSeeds[] = {
+    "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\n",
+    "XDG_DESKTOP_DIR=\"/abs/path/\"\nXDG_DESKTOP_DIR=\"$HOME/with\\\\slash\"\n",
+};
+
+int write_seeds(const char* folder)
+{
+	for (size_t i = 0; i < sizeof(kSeeds) / sizeof(kSeeds[0]); i++) {
+		const std::string path = std::string(folder) + "/dirs" + std::to_string(i);
+		FILE* file = fopen(path.c_str(), "wb");
+		if (file == NULL)
+			return 1;
+		fwrite(kSeeds[i], 1, strlen(kSeeds[i]), file);
+		fclose(file);
+	}
+	return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+	if (const char* folder = seed_folder_option(*argc, *argv))
+		exit(write_seeds(folder));
+	return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+	const std::string home = "/home/user";
+	const std::string found =
+	    BPrivate::parse_user_dir(std::string((const char*)data, size), "XDG_DESKTOP_DIR", home);
+	if (found.empty())
+		return 0;
+	if (found[0] != '/' || found == home || (found.size() > 1 && found.back() == '/'))
+		__builtin_trap();
+	return 0;
+}
