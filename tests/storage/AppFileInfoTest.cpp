@@ -285,6 +285,15 @@ TEST_F(ProgramCopy, SupportedTypesMatchExactlyOrThroughSupertypeAndOctetStream)
 	BMimeType plain("text/plain");
 	EXPECT_FALSE(info.Supports(&plain));
 
+	// The signature's entry in the MIME database follows, once it is there.
+	BMimeType app("application/x-vnd.vwk-kestovar");
+	ASSERT_EQ(app.Install(), B_OK);
+	ASSERT_EQ(info.AddSupportedType("audio/x-test"), B_OK);
+	BMessage inDatabase;
+	ASSERT_EQ(app.GetSupportedTypes(&inDatabase), B_OK);
+	EXPECT_EQ(types_of(inDatabase),
+	          (std::vector<std::string>{"image", "application/octet-stream", "audio/x-test"}));
+
 	BMessage bad;
 	bad.AddString("types", "not a type");
 	EXPECT_EQ(info.SetSupportedTypes(&bad), B_BAD_VALUE);
