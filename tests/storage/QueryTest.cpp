@@ -360,6 +360,16 @@ TEST_F(QueryTree, ALiveQueryTellsEntriesThatStartAndStopMatching)
 	ASSERT_TRUE(update(B_ENTRY_REMOVED, "", &message));
 	EXPECT_EQ(message.FindInt64("node"), (int64)st.st_ino);
 
+	// A folder moved out of the home folder takes its matches with it.
+	ASSERT_EQ(stat(Path("later/deep.txt").c_str(), &st), 0);
+	ASSERT_EQ(rename(Path("later").c_str(), fDir.File("later").c_str()), 0);
+	ASSERT_TRUE(looper->Take(
+	    [&](const BMessage& m) {
+		    return m.what == B_QUERY_UPDATE && m.FindInt32("opcode") == B_ENTRY_REMOVED &&
+		           m.FindInt64("node") == (int64)st.st_ino;
+	    },
+	    &message));
+
 	// Nothing about entries that never matched.
 	for (const BMessage& m : looper->Drain())
 		EXPECT_TRUE(m.FindString("name") == NULL || std::string(m.FindString("name")) != "plain")

@@ -256,6 +256,7 @@ struct LiveQuery {
 	std::shared_ptr<QP::Predicate> predicate;
 	std::shared_ptr<NW::Callback> callback;
 	std::set<ino_t> folders;             // watched
+	std::map<ino_t, ino_t> parents;      // a walked folder's folder
 	std::map<ino_t, Result> matched;     // by node
 	std::vector<Result>* collect = NULL; // the first walk's results go here
 	status_t walkStatus = B_OK;
@@ -264,16 +265,25 @@ struct LiveQuery {
 	// each folder watched, each match kept (and told, once live).
 	void Walk(const std::string& path, bool tell)
 	{
-		std::deque<std::pair<std::string, int>> folders_;
-		folders_.emplace_back(path, 0);
-		while (!folders_.empty()) {
-			const std::string folder = folders_.front().first;
-			const int depth = folders_.front().second;
-			folders_.pop_front();
+		struct Pending {
+			std::string path;
+			int depth;
+			ino_t parent;
+		};
+		std::deque<Pending> pending;
+		struct stat top;
+		const std::string above = path.rfind('/') > 0 ? path.substr(0, path.rfind('/')) : "/";
+		pending.push_back(Pending{path, 0, lstat(above.c_str(), &top) == 0 ? top.st_ino : 0});
+		while (!pending.empty()) {
+			const std::string folder = pending.front().path;
+			const int depth = pending.front().depth;
+			const ino_t parent = pending.front().parent;
+			pending.pop_front();
 			struct stat st;
 			if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != device)
 				continue;
 			remember_directory(st.st_dev, st.st_ino, folder);
+			parents[st.st_ino] = parent;
 			if (callback != NULL && folders.insert(st.st_ino).second) {
 				const node_ref ref(st.st_dev, st.st_ino);
 				status_t status = NW::add(&ref, B_WATCH_DIRECTORY | NW::kWatchEntries, callback);
@@ -303,8 +313,36 @@ struct LiveQuery {
 				                         (entry.second == DT_UNKNOWN && values.Stat() != NULL &&
 				                          S_ISDIR(values.Stat()->st_mode));
 				if (folderChild && depth + 1 < kMaxDepth)
-					folders_.emplace_back(child, depth + 1);
+					pending.push_back(Pending{child, depth + 1, st.st_ino});
 			}
+		}
+	}
+
+	// A walked folder left the walked tree (moved out of it, or removed):
+	// what matched in it and below it is told as removed, and its watches end.
+	void Leave(ino_t folder)
+	{
+		std::set<ino_t> gone{folder};
+		for (bool grew = true; grew;) {
+			grew = false;
+			for (const auto& entry : parents) {
+				if (gone.count(entry.second) != 0 && gone.insert(entry.first).second)
+					grew = true;
+			}
+		}
+		for (auto it = matched.begin(); it != matched.end();) {
+			if (gone.count(it->second.directory) != 0) {
+				const Result left = it->second;
+				it = matched.erase(it);
+				_Tell(B_ENTRY_REMOVED, left);
+			} else
+				++it;
+		}
+		for (ino_t each : gone) {
+			folders.erase(each);
+			parents.erase(each);
+			const node_ref ref(device, each);
+			NW::add(&ref, B_STOP_WATCHING, callback);
 		}
 	}
 
@@ -389,7 +427,8 @@ struct LiveQuery {
 				matched.erase(found);
 				_Tell(B_ENTRY_REMOVED, gone);
 			}
-			folders.erase(node);
+			if (folders.count(node) != 0)
+				Leave(node);
 			break;
 		}
 		case B_ENTRY_MOVED: {
@@ -401,8 +440,12 @@ struct LiveQuery {
 				matched.erase(found);
 				_Tell(B_ENTRY_REMOVED, gone);
 			}
-			if (name != NULL && folders.count(to) != 0)
+			if (folders.count(to) == 0) {
+				if (folders.count(node) != 0)
+					Leave(node);
+			} else if (name != NULL) {
 				Retest(to, name, node);
+			}
 			break;
 		}
 		case B_STAT_CHANGED:
