@@ -123,6 +123,35 @@ TEST(NodeMonitor, AFolderTellsEntriesCreatedMovedInsideAndAcrossAndRemoved)
 	EXPECT_STREQ(message.FindString("name"), "sub");
 }
 
+TEST(NodeMonitor, ManyMovesBetweenWatchedFoldersAreEachOneMove)
+{
+	TempDir dir;
+	const std::string a = dir.File("a"), b = dir.File("b");
+	ASSERT_EQ(mkdir(a.c_str(), 0700), 0);
+	ASSERT_EQ(mkdir(b.c_str(), 0700), 0);
+	const int kFiles = 200;
+	for (int i = 0; i < kFiles; i++)
+		write_text(a + "/" + std::to_string(i), "x");
+	const node_ref aRef = ref_of(a), bRef = ref_of(b);
+	Running looper;
+	ASSERT_EQ(watch_node(&aRef, B_WATCH_DIRECTORY, looper.Messenger()), B_OK);
+	ASSERT_EQ(watch_node(&bRef, B_WATCH_DIRECTORY, looper.Messenger()), B_OK);
+	// Back to back, so that the kernel's reads cut between some halves.
+	for (int i = 0; i < kFiles; i++) {
+		const std::string name = "/" + std::to_string(i);
+		ASSERT_EQ(rename((a + name).c_str(), (b + name).c_str()), 0);
+	}
+	for (int i = 0; i < kFiles; i++) {
+		struct stat st;
+		ASSERT_EQ(stat((b + "/" + std::to_string(i)).c_str(), &st), 0);
+		BMessage message;
+		ASSERT_TRUE(looper->TakeOpcode(B_ENTRY_MOVED, st.st_ino, &message)) << i;
+		EXPECT_EQ(message.FindInt64("to directory"), (int64)bRef.node);
+	}
+	const std::deque<BMessage> rest = looper->Drain();
+	EXPECT_EQ(count_opcode(rest, B_ENTRY_REMOVED) + count_opcode(rest, B_ENTRY_CREATED), 0);
+}
+
 TEST(NodeMonitor, AFileTellsItsStatAttributesMovesAndRemoval)
 {
 	TempDir dir;

@@ -168,6 +168,21 @@ std::map<dev_t, MountInfo> read_mounts(int fd)
 	return mounts;
 }
 
+// Whether the last move out of a folder in events has no move in after it.
+bool unpaired_move_at_end(const std::vector<inotify_event*>& events)
+{
+	for (size_t i = events.size(); i-- > 0;) {
+		if ((events[i]->mask & IN_MOVED_FROM) == 0)
+			continue;
+		for (size_t j = i + 1; j < events.size(); j++) {
+			if ((events[j]->mask & IN_MOVED_TO) != 0 && events[j]->cookie == events[i]->cookie)
+				return false;
+		}
+		return true;
+	}
+	return false;
+}
+
 class Monitor {
 public:
 	static Monitor& Default()
@@ -831,19 +846,31 @@ void Monitor::_Run()
 		std::vector<Delivery> deliveries;
 		if ((fds[0].revents & POLLIN) != 0) {
 			std::string bytes;
-			for (;;) {
-				const ssize_t got = read(inotifyFd, buffer.data(), buffer.size());
-				if (got <= 0)
-					break;
-				bytes.append(buffer.data(), (size_t)got);
-				// The other half of a move is queued with the first: one more
-				// read finds it when the buffer cut between them.
-			}
+			auto drain = [&]() {
+				for (;;) {
+					const ssize_t got = read(inotifyFd, buffer.data(), buffer.size());
+					if (got <= 0)
+						break;
+					bytes.append(buffer.data(), (size_t)got);
+				}
+			};
+			drain();
 			std::vector<inotify_event*> events;
-			for (size_t at = 0; at + sizeof(inotify_event) <= bytes.size();) {
-				inotify_event* event = (inotify_event*)&bytes[at];
-				events.push_back(event);
-				at += sizeof(inotify_event) + event->len;
+			for (int tries = 0;; tries++) {
+				events.clear();
+				for (size_t at = 0; at + sizeof(inotify_event) <= bytes.size();) {
+					inotify_event* event = (inotify_event*)&bytes[at];
+					events.push_back(event);
+					at += sizeof(inotify_event) + event->len;
+				}
+				// The kernel queues a move's second half just after its first;
+				// a read that came between them waits a moment for it.
+				if (tries >= 3 || !unpaired_move_at_end(events))
+					break;
+				struct pollfd more = {inotifyFd, POLLIN, 0};
+				if (poll(&more, 1, 5) <= 0)
+					break;
+				drain();
 			}
 			std::lock_guard<std::mutex> guard(fLock);
 			_Process(events, &deliveries);
