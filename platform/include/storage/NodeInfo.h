@@ -19,10 +19,12 @@ public:
 	status_t SetTo(BNode* node);
 	status_t InitCheck() const;
 
-	status_t GetType(char* type) const;
-	status_t SetType(const char* type);
-	status_t GetIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
-	status_t SetIcon(const BBitmap* icon, icon_size which = B_LARGE_ICON);
+	// Virtual as on the platform: BAppFileInfo reads an application's own
+	// records from its resources as well.
+	virtual status_t GetType(char* type) const;
+	virtual status_t SetType(const char* type);
+	virtual status_t GetIcon(BBitmap* icon, icon_size which = B_LARGE_ICON) const;
+	virtual status_t SetIcon(const BBitmap* icon, icon_size which = B_LARGE_ICON);
 	status_t GetPreferredApp(char* signature, app_verb verb = B_OPEN) const;
 	status_t SetPreferredApp(const char* signature, app_verb verb = B_OPEN);
 	status_t GetAppHint(entry_ref* ref) const;
@@ -36,6 +38,8 @@ public:
 private:
 	BNodeInfo(const BNodeInfo&);
 	BNodeInfo& operator=(const BNodeInfo&);
+
+	friend class BAppFileInfo;
 
 	BNode* fNode;
 	status_t fCStatus;

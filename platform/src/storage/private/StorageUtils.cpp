@@ -74,6 +74,18 @@ void remember_directory(dev_t device, ino_t inode, const std::string& path)
 	registry.paths[std::make_pair(device, inode)] = path;
 }
 
+std::vector<std::string> remembered_directories(dev_t device)
+{
+	std::vector<std::string> result;
+	DirectoryRegistry& registry = directories();
+	std::lock_guard<std::mutex> guard(registry.lock);
+	for (const auto& entry : registry.paths) {
+		if (entry.first.first == device)
+			result.push_back(entry.second);
+	}
+	return result;
+}
+
 status_t path_for_ref(const entry_ref& ref, std::string* path)
 {
 	if (ref.name == NULL || ref.name[0] == '\0' || strchr(ref.name, '/') != NULL)

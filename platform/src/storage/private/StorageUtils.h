@@ -7,6 +7,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 struct entry_ref;
 class BDirectory;
@@ -26,6 +27,10 @@ void remember_directory(dev_t device, ino_t inode, const std::string& path);
 // with a slash in it, B_ENTRY_NOT_FOUND for a directory this process does
 // not know (or that has moved).
 status_t path_for_ref(const entry_ref& ref, std::string* path);
+
+// The paths of every directory remembered on device (as they were when
+// remembered: they may have moved since).
+std::vector<std::string> remembered_directories(dev_t device);
 
 // Fills ref for path; the directory must exist, the leaf need not.
 status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedPath = NULL);
