@@ -203,8 +203,10 @@ TEST_F(ProgramCopy, WritesTheResourcesThePlatformReadsAndTheProgramStillRuns)
 	ASSERT_EQ(info.GetSupportedTypes(&types), B_OK);
 	EXPECT_EQ(types_of(types), (std::vector<std::string>{"text/plain", "image"}));
 
-	// The executable image is untouched: the copy still runs.
-	const CommandResult run_result = run("'" + fPath + "' --gtest_list_tests");
+	// The executable image is untouched: the copy still runs (out of the
+	// tree, it is shown where the layer is).
+	const CommandResult run_result =
+	    run("LD_LIBRARY_PATH='" KESTO_LAYER_DIR "' '" + fPath + "' --gtest_list_tests");
 	EXPECT_EQ(run_result.exitStatus, 0) << run_result.output;
 	EXPECT_NE(run_result.output.find("ReadsTheRecordsTheProgramWasBuiltWith"), std::string::npos);
 }
