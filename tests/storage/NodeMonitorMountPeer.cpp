@@ -8,6 +8,7 @@
 #include <Messenger.h>
 #include <NodeMonitor.h>
 #include <OS.h>
+#include <VolumeRoster.h>
 
 #include <sched.h>
 #include <stdio.h>
@@ -80,29 +81,39 @@ int main()
 	stat(point.c_str(), &covered);
 	stat(dir, &parent);
 
+	// One told through the node monitor, one through a volume roster.
 	MountWatcher* watcher = new MountWatcher;
 	watcher->Run();
+	MountWatcher* rosterWatcher = new MountWatcher;
+	rosterWatcher->Run();
+	BVolumeRoster roster;
 	int result = 1;
 	if (watch_node(NULL, B_WATCH_MOUNT, BMessenger(watcher)) != B_OK) {
 		fprintf(stderr, "watch_node failed\n");
+	} else if (roster.StartWatching(BMessenger(rosterWatcher)) != B_OK) {
+		fprintf(stderr, "BVolumeRoster::StartWatching failed\n");
 	} else if (mount("kesto", point.c_str(), "tmpfs", 0, "size=64k") != 0) {
 		perror("mount");
 		result = 77;
 	} else {
 		struct stat mounted;
 		stat(point.c_str(), &mounted);
-		const bool toldMounted = watcher->WaitFor([&](const BMessage& m) {
+		auto isMounted = [&](const BMessage& m) {
 			return m.FindInt32("opcode") == B_DEVICE_MOUNTED &&
 			       m.FindInt32("new device") == (int32)mounted.st_dev &&
 			       m.FindInt32("device") == (int32)parent.st_dev &&
 			       m.FindInt64("directory") == (int64)covered.st_ino;
-		});
+		};
+		bool toldMounted = watcher->WaitFor(isMounted);
+		toldMounted = rosterWatcher->WaitFor(isMounted) && toldMounted;
 		if (umount(point.c_str()) != 0)
 			perror("umount");
-		const bool toldUnmounted = watcher->WaitFor([&](const BMessage& m) {
+		auto isUnmounted = [&](const BMessage& m) {
 			return m.FindInt32("opcode") == B_DEVICE_UNMOUNTED &&
 			       m.FindInt32("device") == (int32)mounted.st_dev;
-		});
+		};
+		bool toldUnmounted = watcher->WaitFor(isUnmounted);
+		toldUnmounted = rosterWatcher->WaitFor(isUnmounted) && toldUnmounted;
 		if (toldMounted && toldUnmounted)
 			result = 0;
 		else
@@ -110,8 +121,11 @@ int main()
 			        toldUnmounted ? "yes" : "no");
 	}
 	stop_watching(BMessenger(watcher));
+	roster.StopWatching();
 	watcher->Lock();
 	watcher->Quit();
+	rosterWatcher->Lock();
+	rosterWatcher->Quit();
 	rmdir(point.c_str());
 	rmdir(dir);
 	return result;

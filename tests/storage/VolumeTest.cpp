@@ -2,12 +2,15 @@
 // table's reading on crafted tables.
 #include <Directory.h>
 #include <Entry.h>
+#include <File.h>
+#include <NodeMonitor.h>
 #include <Path.h>
 #include <Volume.h>
 #include <VolumeRoster.h>
 
 #include <gtest/gtest.h>
 
+#include "MessageCollector.h"
 #include "StorageTestSupport.h"
 #include "storage/private/MountTable.h"
 
@@ -103,10 +106,31 @@ TEST(VolumeTest, TheRosterListsEveryVolumeOnce)
 	ASSERT_EQ(B_OK, roster.GetNextVolume(&volume));
 	EXPECT_EQ(1u, seen.count(volume.Device()));
 
-	// Watching needs the node monitor.
-	EXPECT_EQ(B_UNSUPPORTED, roster.StartWatching(BMessenger()));
+	EXPECT_EQ(B_BAD_VALUE, roster.StartWatching(BMessenger()));
 	roster.StopWatching();
 	EXPECT_FALSE(roster.Messenger().IsValid());
+}
+
+// Mount notices themselves are told in the node monitor's test; here, what
+// stopping them leaves: the target's own watches of nodes.
+TEST(VolumeTest, StopWatchingEndsTheMountNoticesOnly)
+{
+	storage_test::TempDir dir;
+	node_ref folder;
+	ASSERT_EQ(B_OK, BEntry(dir.Path().c_str()).GetNodeRef(&folder));
+	storage_test::Running looper;
+	BVolumeRoster roster;
+	ASSERT_EQ(B_OK, watch_node(&folder, B_WATCH_DIRECTORY, looper.Messenger()));
+	ASSERT_EQ(B_OK, roster.StartWatching(looper.Messenger()));
+	EXPECT_EQ(looper.Messenger(), roster.Messenger());
+	roster.StopWatching();
+	EXPECT_FALSE(roster.Messenger().IsValid());
+
+	BFile file(dir.File("made").c_str(), B_CREATE_FILE | B_WRITE_ONLY);
+	BMessage created;
+	EXPECT_TRUE(looper.Get()->Take(
+	    [](const BMessage& m) { return m.FindInt32("opcode") == B_ENTRY_CREATED; }, &created));
+	stop_watching(looper.Messenger());
 }
 
 TEST(VolumeTest, ErrorsOfUnknownAndUnsetVolumes)

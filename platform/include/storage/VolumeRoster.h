@@ -20,9 +20,9 @@ public:
 	// The volume that holds the user's home folder.
 	status_t GetBootVolume(BVolume* volume);
 
-	// Mount and unmount notices need the node monitor, which this layer
-	// does not have yet: StartWatching answers B_UNSUPPORTED and watches
-	// nothing.
+	// Volumes mounted and unmounted are told to messenger as the node
+	// monitor tells them (B_DEVICE_MOUNTED, B_DEVICE_UNMOUNTED), until
+	// StopWatching() or the roster's end; one messenger at a time.
 	status_t StartWatching(BMessenger messenger = be_app_messenger);
 	void StopWatching();
 	BMessenger Messenger() const;

@@ -1,6 +1,9 @@
 #include <VolumeRoster.h>
 
+#include <NodeMonitor.h>
+
 #include "storage/private/MountTable.h"
+#include "storage/private/NodeWatcher.h"
 #include "storage/private/StorageUtils.h"
 
 #include <errno.h>
@@ -68,13 +71,21 @@ status_t BVolumeRoster::GetBootVolume(BVolume* volume)
 	return volume->SetTo(st.st_dev);
 }
 
-status_t BVolumeRoster::StartWatching(BMessenger)
+status_t BVolumeRoster::StartWatching(BMessenger messenger)
 {
-	return B_UNSUPPORTED;
+	StopWatching();
+	status_t status = watch_node(NULL, B_WATCH_MOUNT, messenger);
+	if (status != B_OK)
+		return status;
+	fTarget = new BMessenger(messenger);
+	return B_OK;
 }
 
 void BVolumeRoster::StopWatching()
 {
+	// Only the mount notices: the target's own watches of nodes stay.
+	if (fTarget != NULL)
+		BPrivate::NodeWatcher::remove_mounts(*fTarget);
 	delete fTarget;
 	fTarget = NULL;
 }

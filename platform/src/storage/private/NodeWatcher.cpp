@@ -194,6 +194,7 @@ public:
 
 	status_t Add(const node_ref* ref, uint32 flags, const Listener& listener);
 	status_t RemoveAll(const Listener& listener);
+	status_t RemoveMounts(const Listener& listener);
 
 private:
 	Monitor() { pthread_atfork(NULL, NULL, &Monitor::_ResetInChild); }
@@ -510,11 +511,20 @@ status_t Monitor::_Stop(const node_ref& ref, const Listener& listener)
 	return _Update(node);
 }
 
-status_t Monitor::RemoveAll(const Listener& listener)
+status_t Monitor::RemoveMounts(const Listener& listener)
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	fMountListeners.erase(std::remove(fMountListeners.begin(), fMountListeners.end(), listener),
-	                      fMountListeners.end());
+	const auto end = std::remove(fMountListeners.begin(), fMountListeners.end(), listener);
+	if (end == fMountListeners.end())
+		return B_BAD_VALUE;
+	fMountListeners.erase(end, fMountListeners.end());
+	return B_OK;
+}
+
+status_t Monitor::RemoveAll(const Listener& listener)
+{
+	RemoveMounts(listener);
+	std::lock_guard<std::mutex> guard(fLock);
 	std::vector<node_ref> refs;
 	for (auto& entry : fNodes) {
 		for (const Watch& watch : entry.second->watches) {
@@ -910,6 +920,11 @@ status_t add(const node_ref* node, uint32 flags, const std::shared_ptr<Callback>
 status_t remove_all(const BMessenger& target)
 {
 	return Monitor::Default().RemoveAll(Listener{target, NULL});
+}
+
+status_t remove_mounts(const BMessenger& target)
+{
+	return Monitor::Default().RemoveMounts(Listener{target, NULL});
 }
 
 status_t remove_all(const std::shared_ptr<Callback>& callback)

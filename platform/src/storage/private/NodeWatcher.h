@@ -31,6 +31,8 @@ status_t add(const node_ref* node, uint32 flags, const BMessenger& target);
 status_t add(const node_ref* node, uint32 flags, const std::shared_ptr<Callback>& callback);
 status_t remove_all(const BMessenger& target);
 status_t remove_all(const std::shared_ptr<Callback>& callback);
+// Stops telling target of volumes mounted and unmounted, and nothing else.
+status_t remove_mounts(const BMessenger& target);
 
 // The present path of a node this process knows of: a directory a ref or
 // path named, a node this process has open, or an entry of such a
