@@ -848,13 +848,18 @@ status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BVi
 	}
 	errno = B_OK;
 	BArchivable* object = function(&copy);
+	status_t refusedWith = object == NULL && errno != B_OK ? (status_t)errno : B_BAD_VALUE;
 	BView* made = dynamic_cast<BView*>(object);
 	if (made == NULL) {
 		delete object;
 		const char* className = archive.FindString("class");
-		*why = std::string("the class ") + (className != NULL ? className : "") +
-		       (object != NULL ? " is not a view" : " refused its archive");
-		return B_BAD_VALUE;
+		const char* refusal = BPrivate::last_instantiation_failure();
+		if (object == NULL && refusal[0] != '\0')
+			*why = refusal;
+		else
+			*why = std::string("the class ") + (className != NULL ? className : "") +
+			       (object != NULL ? " is not a view" : " refused its archive");
+		return refusedWith;
 	}
 	made->MoveTo(location);
 	if (!fShelf->CanAcceptReplicantView(made->Frame(), made, &copy)) {
