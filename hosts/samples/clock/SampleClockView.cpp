@@ -1,9 +1,12 @@
 #include "SampleClockView.h"
 
+#include <AppDefs.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Messenger.h>
 #include <Window.h>
+
+#include "SampleAbout.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -44,6 +47,11 @@ status_t SampleClockView::Archive(BMessage* archive, bool deep) const
 	if (status == B_OK && fAddOn[0] != '\0')
 		status = archive->AddString("add_on", fAddOn);
 	return status;
+}
+
+const char* SampleClockView::About()
+{
+	return "The time of day, redrawn once a second, and a bar that fills as the minute goes.";
 }
 
 void SampleClockView::AttachedToWindow()
@@ -95,6 +103,10 @@ void SampleClockView::MessageReceived(BMessage* message)
 	}
 	case kTick:
 		Invalidate();
+		break;
+	case B_ABOUT_REQUESTED:
+		// The dragger's "About" item, here or on a shelf.
+		show_sample_about(Name(), About());
 		break;
 	default:
 		BView::MessageReceived(message);
