@@ -1,0 +1,291 @@
+#include "interface/private/DragSession.h"
+
+#include <AppDefs.h>
+#include <View.h>
+#include <Window.h>
+
+#include "app/private/Delivery.h"
+#include "app/private/LooperList.h"
+#include "app/private/MessagePrivate.h"
+#include "interface/private/MenuTracking.h"
+
+#include <map>
+#include <mutex>
+
+namespace BPrivate {
+
+namespace {
+
+// Without a display server: the drag goes to the team's own windows.
+class LocalTransport : public DragTransport {
+public:
+	void Begin(const DragState&) override { fOver = BMessenger(); }
+	void Moved(const DragState& drag, BPoint screen) override
+	{
+		BMessenger over = window_at_screen_point(screen);
+		BMessage transit;
+		if (fOver.IsValid() && fOver != over) {
+			make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragExited,
+			                  &transit);
+			fOver.SendMessage(&transit, (BHandler*)NULL, 0);
+		}
+		fOver = over;
+		if (!over.IsValid())
+			return;
+		make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragOver, &transit);
+		over.SendMessage(&transit, (BHandler*)NULL, 0);
+	}
+	void Released(const DragState& drag, BPoint screen) override
+	{
+		BMessenger over = window_at_screen_point(screen);
+		BMessage transit;
+		if (fOver.IsValid() && fOver != over) {
+			make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragExited,
+			                  &transit);
+			fOver.SendMessage(&transit, (BHandler*)NULL, 0);
+		}
+		fOver = BMessenger();
+		if (!over.IsValid())
+			return;
+		make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragDropped, &transit);
+		over.SendMessage(&transit, (BHandler*)NULL, 0);
+	}
+
+private:
+	BMessenger fOver;
+};
+
+struct Session {
+	std::mutex lock;
+	bool active = false;
+	// Compared only, never used: the window may be gone.
+	const BWindow* window = NULL;
+	DragState drag;
+	DragTransport* transport = NULL;
+	LocalTransport local;
+	// Per window under a drag: the view the last transit reached.
+	std::map<const BWindow*, const BView*> over;
+
+	DragTransport* Transport() { return transport != NULL ? transport : &local; }
+};
+
+Session& session()
+{
+	static Session* sSession = new Session;
+	return *sSession;
+}
+
+bool in_subtree(const BView* root, const BView* view)
+{
+	if (root == view)
+		return true;
+	for (int32 i = 0; i < root->CountChildren(); i++) {
+		if (in_subtree(root->ChildAt(i), view))
+			return true;
+	}
+	return false;
+}
+
+// The view of window a transit last reached, if it is still there.
+BView* last_view(BWindow* window)
+{
+	Session& s = session();
+	const BView* view = NULL;
+	{
+		std::lock_guard<std::mutex> guard(s.lock);
+		auto it = s.over.find(window);
+		if (it != s.over.end())
+			view = it->second;
+	}
+	if (view == NULL)
+		return NULL;
+	for (int32 i = 0; i < window->CountChildren(); i++) {
+		if (in_subtree(window->ChildAt(i), view))
+			return const_cast<BView*>(view);
+	}
+	return NULL;
+}
+
+void set_last_view(BWindow* window, const BView* view)
+{
+	Session& s = session();
+	std::lock_guard<std::mutex> guard(s.lock);
+	if (view == NULL)
+		s.over.erase(window);
+	else
+		s.over[window] = view;
+}
+
+BPoint screen_point(BWindow* window, BMessage* message)
+{
+	BPoint screen;
+	if (message->FindPoint("screen_where", &screen) == B_OK)
+		return screen;
+	BPoint where;
+	message->FindPoint("where", &where);
+	return window->ConvertToScreen(where);
+}
+
+} // namespace
+
+void set_drag_transport(DragTransport* transport)
+{
+	Session& s = session();
+	std::lock_guard<std::mutex> guard(s.lock);
+	s.transport = transport;
+}
+
+status_t begin_drag(BView* view, const BMessage* message, BBitmap* image, drawing_mode mode,
+                    BRect frame, BPoint offset, BHandler* replyTo)
+{
+	std::shared_ptr<BBitmap> picture(image);
+	if (view == NULL || message == NULL || view->Window() == NULL)
+		return B_BAD_VALUE;
+	Session& s = session();
+	DragTransport* transport;
+	DragState drag;
+	{
+		std::lock_guard<std::mutex> guard(s.lock);
+		s.active = true;
+		s.window = view->Window();
+		s.drag.message = *message;
+		s.drag.replyTo = BMessenger(replyTo != NULL ? replyTo : view);
+		s.drag.offset = offset;
+		s.drag.frame = frame.OffsetToCopy(0, 0);
+		s.drag.image = picture;
+		s.drag.mode = mode;
+		transport = s.Transport();
+		drag = s.drag;
+	}
+	transport->Begin(drag);
+	// The drag starts where the press or move being handled was.
+	BMessage* current = view->Window()->CurrentMessage();
+	BPoint screen;
+	if (current == NULL || (current->what != B_MOUSE_DOWN && current->what != B_MOUSE_MOVED) ||
+	    current->FindPoint("screen_where", &screen) != B_OK) {
+		BPoint where;
+		view->GetMouse(&where, NULL, false);
+		screen = view->ConvertToScreen(where);
+	}
+	transport->Moved(drag, screen);
+	return B_OK;
+}
+
+bool is_dragging()
+{
+	Session& s = session();
+	std::lock_guard<std::mutex> guard(s.lock);
+	return s.active;
+}
+
+bool drag_takes_mouse(BWindow* window, BMessage* message)
+{
+	Session& s = session();
+	DragTransport* transport;
+	DragState drag;
+	{
+		std::lock_guard<std::mutex> guard(s.lock);
+		if (!s.active || s.window != window)
+			return false;
+		transport = s.Transport();
+		drag = s.drag;
+		if (message->what != B_MOUSE_MOVED) {
+			// The release drops; a press (a release the window never saw)
+			// ends the drag as well.
+			s.active = false;
+			s.window = NULL;
+			s.drag = DragState();
+		}
+	}
+	BPoint screen = screen_point(window, message);
+	switch (message->what) {
+	case B_MOUSE_MOVED:
+		transport->Moved(drag, screen);
+		return true;
+	case B_MOUSE_UP:
+		transport->Released(drag, screen);
+		return false;
+	default:
+		return false;
+	}
+}
+
+void make_drag_transit(const BMessage& drag, const BMessenger& replyTo, BPoint screen,
+                       BPoint offset, drag_phase phase, BMessage* transit)
+{
+	transit->MakeEmpty();
+	transit->what = kDragTransit;
+	transit->AddMessage("be:drag", &drag);
+	if (replyTo.IsValid())
+		transit->AddMessenger("be:reply", replyTo);
+	transit->AddPoint("be:screen", screen);
+	transit->AddPoint("be:offset", offset);
+	transit->AddInt32("be:phase", phase);
+}
+
+void deliver_drag_transit(BWindow* window, BMessage* transit)
+{
+	BMessage drag;
+	BPoint screen, offset;
+	int32 phase = kDragOver;
+	if (transit->FindMessage("be:drag", &drag) != B_OK ||
+	    transit->FindPoint("be:screen", &screen) != B_OK)
+		return;
+	transit->FindPoint("be:offset", &offset);
+	transit->FindInt32("be:phase", &phase);
+	BPoint where = window->ConvertFromScreen(screen);
+	BView* view = window->FindView(where);
+	BView* last = last_view(window);
+
+	if (phase == kDragExited || phase == kDragDropped) {
+		set_last_view(window, NULL);
+		if (last != NULL && phase == kDragExited)
+			last->MouseMoved(last->ConvertFromScreen(screen), B_EXITED_VIEW, &drag);
+		if (phase == kDragExited)
+			return;
+	} else {
+		set_last_view(window, view);
+		if (last != view && last != NULL)
+			last->MouseMoved(last->ConvertFromScreen(screen), B_EXITED_VIEW, &drag);
+		if (view != NULL)
+			view->MouseMoved(view->ConvertFromScreen(screen),
+			                 last != view ? B_ENTERED_VIEW : B_INSIDE_VIEW, &drag);
+		return;
+	}
+
+	// The drop: the message itself goes to the view under the pointer, as
+	// one the user dropped, answerable to the drag's reply target.
+	BMessage dropped(drag);
+	BMessage::Private message(dropped);
+	message.SetDropped(screen.x, screen.y, offset.x, offset.y);
+	BMessenger replyTo;
+	if (transit->FindMessenger("be:reply", &replyTo) == B_OK && replyTo.IsValid()) {
+		MessageAddress address = address_of(replyTo);
+		message.SetReply(address.port, address.token, address.team, address.preferred);
+	}
+	message.SetWasDelivered(true);
+	BHandler* target = view;
+	if (target == NULL)
+		target = window;
+	window->BLooper::DispatchMessage(&dropped, target);
+}
+
+BMessenger window_at_screen_point(BPoint screen)
+{
+	std::vector<WindowEntry> entries = windows();
+	for (size_t i = entries.size(); i-- > 0;) {
+		std::shared_ptr<LooperLock> lock = lock_for_looper(entries[i].looper);
+		if (lock == NULL || lock->Acquire(500000) != B_OK)
+			continue;
+		BWindow* window = entries[i].window;
+		bool shows = !window->IsHidden() && window->Feel() != kMenuWindowFeel &&
+		             window->Frame().Contains(screen);
+		BMessenger messenger = shows ? BMessenger(window) : BMessenger();
+		lock->Release();
+		if (shows)
+			return messenger;
+	}
+	return BMessenger();
+}
+
+} // namespace BPrivate
