@@ -13,6 +13,7 @@
 
 #include <AppDefs.h>
 #include <Application.h>
+#include <Dragger.h>
 #include <Message.h>
 #include <Point.h>
 #include <View.h>
@@ -79,6 +80,16 @@ int write_archive(const BMessage& archive, const char* path)
 	return 0;
 }
 
+// The view's handle, in its bottom-right corner as the platform's samples
+// put it: dragged, it carries the view away as a replicant.
+void add_dragger(BView* view)
+{
+	BRect handle = view->Bounds();
+	handle.left = handle.right - 7;
+	handle.top = handle.bottom - 7;
+	view->AddChild(new BDragger(handle, view, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,13 +134,16 @@ int main(int argc, char** argv)
 
 	if (archivePath == NULL && !print) {
 		SAMPLE_VIEW* view = new SAMPLE_VIEW(BRect(0, 0, SAMPLE_WIDTH, SAMPLE_HEIGHT), name, addOn);
+		add_dragger(view);
 		SampleWindow* window = new SampleWindow(BPoint(x, y), name, view);
 		window->Show();
 		app.Run();
 		return 0;
 	}
 
+	// The archive a drag of the handle would carry, the handle with it.
 	SAMPLE_VIEW view(BRect(x, y, x + SAMPLE_WIDTH, y + SAMPLE_HEIGHT), name, addOn);
+	add_dragger(&view);
 	BMessage archive(B_ARCHIVED_OBJECT);
 	if (view.Archive(&archive) != B_OK) {
 		fprintf(stderr, SAMPLE_PROGRAM ": cannot archive the replicant\n");

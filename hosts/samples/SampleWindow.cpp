@@ -13,7 +13,7 @@ SampleWindow::SampleWindow(BPoint where, const char* title, BView* replicant)
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE)
 {
 	BMenuBar* menuBar = new BMenuBar(Bounds(), "menu");
-	BMenu* menu = new BMenu(title);
+	BMenu* menu = new BMenu("File");
 	BString about("About ");
 	about << title << B_UTF8_ELLIPSIS;
 	BMenuItem* aboutItem = new BMenuItem(about.String(), new BMessage(B_ABOUT_REQUESTED));

@@ -3,9 +3,9 @@
 
 #include <Window.h>
 
-// A sample's window: a menu bar with "About" and "Quit", and the sample's
-// replicant view below it, the window sized to hold it. Closing it ends the
-// application.
+// A sample's window: a menu bar whose "File" menu has "About" and "Quit",
+// and the sample's replicant view below it, the window sized to hold it.
+// Closing it ends the application.
 class SampleWindow : public BWindow {
 public:
 	SampleWindow(BPoint where, const char* title, BView* replicant);

@@ -1,6 +1,7 @@
 // The sample providers run as applications: a window with the replicant's
-// view, redrawn as the view wants, and an About box asked for from the
-// application and from the view (as its dragger's "About" item asks).
+// view and its dragger, redrawn as the view wants, and an About box asked
+// for from the application and from the view (as its dragger's "About" item
+// asks).
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -72,12 +73,12 @@ public:
 		       reply.FindString("result", &found) == B_OK && strcmp(found, title) == 0;
 	}
 
-	// The messenger of the replicant's view in the window.
-	BMessenger View()
+	// The messenger of the view of that name in the window.
+	BMessenger View(const char* name)
 	{
 		BMessage request(B_GET_PROPERTY);
 		request.AddSpecifier("Messenger");
-		request.AddSpecifier("View", fSample.name);
+		request.AddSpecifier("View", name);
 		request.AddSpecifier("Window", fSample.name);
 		BMessage reply;
 		BMessenger view;
@@ -122,8 +123,10 @@ TEST(SampleApp, EachShowsItsViewInAWindowWithAnAboutBoxFromTheAppAndFromTheView)
 		ASSERT_EQ(B_OK, run.Post(run.App(), B_ABOUT_REQUESTED));
 		EXPECT_TRUE(kesto::WaitFor([&] { return run.HasWindow(about.c_str()); }, kStartDeadline))
 		    << run.Process().Output();
-		BMessenger view = run.View();
+		BMessenger view = run.View(sample.name);
 		ASSERT_TRUE(view.IsValid());
+		// Its handle sits in the view, ready to drag it away.
+		EXPECT_TRUE(run.View("_dragger_").IsValid());
 		// Closed as its window's close box would.
 		BMessage closeAlert(B_QUIT_REQUESTED);
 		closeAlert.AddSpecifier("Window", about.c_str());

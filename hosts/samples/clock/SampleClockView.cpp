@@ -78,6 +78,12 @@ void SampleClockView::Draw(BRect)
 	snprintf(text, sizeof(text), "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
 	SetHighColor(0, 0, 0);
 	SetLowColor(ViewColor());
+	if (bounds.Height() < 30) {
+		// One row, as in the Deskbar's tray: the time alone.
+		SetFontSize(10);
+		DrawString(text, BPoint(bounds.left + 3, bounds.bottom - 4));
+		return;
+	}
 	SetFontSize(18);
 	DrawString(text, BPoint(bounds.left + 10, bounds.top + 26));
 
