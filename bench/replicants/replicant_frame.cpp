@@ -138,15 +138,18 @@ int main(int argc, char** argv)
 	int runs = 20;
 	int x = 300, y = 300;
 	double timeout = 10000;
-	for (int i = 3; i + 1 < argc; i += 2) {
-		if (strcmp(argv[i], "--runs") == 0)
+	for (int i = 3; i < argc; i += 2) {
+		bool known = i + 1 < argc;
+		if (known && strcmp(argv[i], "--runs") == 0)
 			runs = atoi(argv[i + 1]);
-		else if (strcmp(argv[i], "--at") == 0 && sscanf(argv[i + 1], "%d,%d", &x, &y) == 2)
-			continue;
-		else if (strcmp(argv[i], "--timeout") == 0)
+		else if (known && strcmp(argv[i], "--at") == 0)
+			known = sscanf(argv[i + 1], "%d,%d", &x, &y) == 2;
+		else if (known && strcmp(argv[i], "--timeout") == 0)
 			timeout = atof(argv[i + 1]) * 1000;
-		else {
-			fprintf(stderr, "replicant-frame: unknown option %s\n", argv[i]);
+		else
+			known = false;
+		if (!known || runs < 1) {
+			fprintf(stderr, "replicant-frame: bad option %s\n", argv[i]);
 			return 2;
 		}
 	}

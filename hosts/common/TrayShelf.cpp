@@ -13,7 +13,8 @@ const float kGap = 3;
 
 const float TrayShelf::kItemHeight = 16;
 
-TrayShelf::TrayShelf(BView* view) : BShelf(view) {}
+// The tray keeps its own order: a handle does not move an item.
+TrayShelf::TrayShelf(BView* view) : BShelf(view, false) {}
 
 void TrayShelf::Arrange()
 {
