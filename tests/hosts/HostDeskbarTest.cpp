@@ -9,6 +9,7 @@
 #include <View.h>
 
 #include "HostsTestSupport.h"
+#include "ProgramRun.h"
 #include "RgbImage.h"
 
 #include <gtest/gtest.h>
@@ -190,9 +191,10 @@ protected:
 	std::string Pictures() const { return fSettings + "/pictures"; }
 	std::string AddOnPath() const { return fSettings + "/tray_addon.so"; }
 
-	::testing::AssertionResult CopyAddOn(const std::string& to)
+	::testing::AssertionResult CopyAddOn(const std::string& to,
+	                                     const std::string& built = "tray_addon.so")
 	{
-		std::ifstream in(kesto::binary_path("tray_addon.so"), std::ios::binary);
+		std::ifstream in(kesto::binary_path(built), std::ios::binary);
 		std::ofstream out(to, std::ios::binary);
 		out << in.rdbuf();
 		out.close();
@@ -373,6 +375,48 @@ TEST_F(DeskbarTrayTest, ItemsThatCannotBeMadeAreRefusedAndNothingIsAdded)
 	EXPECT_EQ(B_BAD_VALUE, deskbar.AddItem((entry_ref*)NULL, &id));
 	EXPECT_EQ(0u, deskbar.CountItems());
 	EXPECT_TRUE(fHost.IsRunning());
+}
+
+TEST_F(DeskbarTrayTest, AViewRunsFromItsProvidersCodeOnlyWhenThatIsTheUsersOwnProgram)
+{
+	// The clock's provider, installed in this case's folder and registered
+	// there by running it once.
+	mkdir((fSettings + "/apps").c_str(), 0755);
+	const std::string provider = fSettings + "/apps/sample-clock";
+	ASSERT_TRUE(CopyAddOn(provider, "sample-clock"));
+	const std::string archivePath = fSettings + "/clock.msg";
+	kesto::ProgramRun made = kesto::run_program(provider, {"--archive", archivePath},
+	                                            {"BEAPI_SETTINGS_DIR=" + fSettings});
+	ASSERT_EQ(0, made.status) << made.err;
+	std::string bytes = kesto::read_text_file(archivePath);
+	BMessage archive;
+	ASSERT_EQ(B_OK, archive.Unflatten(bytes.data()));
+
+	// What BDeskbar::AddItem(BView*) sends for the clock's view.
+	auto add = [&](int32* id) {
+		BMessage request('icon');
+		request.AddMessage("view", &archive);
+		BMessage reply;
+		status_t status = send(BMessenger(kDeskbar.signature), &request, &reply);
+		if (status == B_OK)
+			status = reply.FindInt32("error");
+		if (status == B_OK)
+			status = reply.FindInt32("id", id);
+		return status;
+	};
+	int32 id = -1;
+	ASSERT_EQ(B_OK, add(&id)) << fHost.Output();
+	BRect frame = ItemFrame(id);
+	EXPECT_EQ(BRect(3, 3, 122, 18), frame) << fHost.Output();
+
+	ASSERT_EQ(0, chmod(provider.c_str(), 0775));
+	ASSERT_TRUE(fHost.Stop());
+	ASSERT_TRUE(StartHost());
+	EXPECT_FALSE(ItemFrame(id).IsValid());
+	EXPECT_NE(std::string::npos, fHost.Output().find("may be written by others")) << fHost.Output();
+	int32 refused = -1;
+	EXPECT_EQ(B_NOT_ALLOWED, add(&refused));
+	EXPECT_EQ(1u, BDeskbar().CountItems());
 }
 
 } // namespace
