@@ -3,7 +3,10 @@
 // line for each ref ("ref PATH"), for the text ("text TEXT") and for a
 // replicant archive ("class NAME"). Started with a title and a frame:
 //   drop-target TITLE LEFT TOP RIGHT BOTTOM
+// With "--handles show" or "--handles hide" it turns the handles of every
+// application's draggers on or off instead, and ends.
 #include <Application.h>
+#include <Dragger.h>
 #include <Entry.h>
 #include <Message.h>
 #include <Path.h>
@@ -12,6 +15,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -50,6 +54,12 @@ public:
 
 int main(int argc, char** argv)
 {
+	if (argc == 3 && strcmp(argv[1], "--handles") == 0) {
+		BApplication app("application/x-vnd.kesto-handles-switch");
+		status_t status = strcmp(argv[2], "hide") == 0 ? BDragger::HideAllDraggers()
+		                                               : BDragger::ShowAllDraggers();
+		return status == B_OK ? 0 : 1;
+	}
 	if (argc != 6) {
 		fprintf(stderr, "usage: drop-target TITLE LEFT TOP RIGHT BOTTOM\n");
 		return 2;

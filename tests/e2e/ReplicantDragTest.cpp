@@ -342,4 +342,25 @@ TEST_F(ReplicantDragTest, FileDraggedFromAnotherClientArrivesAsRefs)
 	})) << sDrops->Output();
 }
 
+// Handles are one setting for all the user's applications: turned off by
+// one program, the sample's handle goes from its window, and comes back.
+TEST_F(ReplicantDragTest, HandlesTurnedOffByAnotherProgramGoFromTheSamplesWindow)
+{
+	BadgeHandle();
+	auto handle_pixel = [] {
+		Picture area;
+		// Inside the handle, off its dark edges.
+		if (!sDisplay->GrabArea(sBadge.x + 50 + 113, sBadge.y + 50 + 23, 1, 1, &area))
+			return 0u;
+		return area.At(0, 0);
+	};
+	const uint32_t kBadgeColour = rgb(220, 230, 255);
+	ASSERT_TRUE(eventually([&] { return handle_pixel() != kBadgeColour; }));
+	std::string output;
+	ASSERT_EQ(0, Run({bin("drop-target"), "--handles", "hide"}, &output));
+	EXPECT_TRUE(eventually([&] { return handle_pixel() == kBadgeColour; }));
+	ASSERT_EQ(0, Run({bin("drop-target"), "--handles", "show"}, &output));
+	EXPECT_TRUE(eventually([&] { return handle_pixel() != kBadgeColour; }));
+}
+
 } // namespace
