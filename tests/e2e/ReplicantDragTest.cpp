@@ -309,8 +309,22 @@ TEST_F(ReplicantDragTest, HandleMovesTheReplicantOnTheDesktopAndItsMenuRemovesIt
 
 TEST_F(ReplicantDragTest, HandleDraggedOntoAnotherProgramsWindowBringsItTheArchive)
 {
-	Point drop = {sDropsAt.x + 100, sDropsAt.y + 100};
-	Mouse(DragSteps(BadgeHandle(), drop));
+	Point drop = {sDropsAt.x + 150, sDropsAt.y + 100};
+	std::vector<std::string> steps = DragSteps(BadgeHandle(), drop);
+	// Held over the window, the picture of the badge under the pointer:
+	// its colour where the window's own would be.
+	steps.erase(steps.end() - 4, steps.end());
+	Mouse(steps);
+	auto picture_pixel = [&] {
+		Picture area;
+		// Clear of the badge's text and border.
+		if (!sDisplay->GrabArea(drop.x - 115 + 100, drop.y - 25 + 5, 1, 1, &area))
+			return 0u;
+		return area.At(0, 0);
+	};
+	EXPECT_TRUE(eventually([&] { return picture_pixel() == rgb(220, 230, 255); }))
+	    << std::hex << picture_pixel();
+	Mouse({"mouseup", "1"});
 	EXPECT_TRUE(eventually([] {
 		std::string out = sDrops->Output();
 		return out.find("dropped ARCV") != std::string::npos &&

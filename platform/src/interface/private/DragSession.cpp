@@ -207,16 +207,12 @@ bool drag_takes_mouse(BWindow* window, BMessage* message)
 		}
 	}
 	BPoint screen = screen_point(window, message);
-	switch (message->what) {
-	case B_MOUSE_MOVED:
+	if (message->what == B_MOUSE_MOVED) {
 		transport->Moved(drag, screen);
 		return true;
-	case B_MOUSE_UP:
-		transport->Released(drag, screen);
-		return false;
-	default:
-		return false;
 	}
+	transport->Released(drag, screen);
+	return false;
 }
 
 void make_drag_transit(const BMessage& drag, const BMessenger& replyTo, BPoint screen,

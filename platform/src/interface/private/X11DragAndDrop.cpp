@@ -1,11 +1,13 @@
 #include "interface/private/X11DragAndDrop.h"
 
+#include <Bitmap.h>
 #include <Messenger.h>
 #include <Window.h>
 
 #include "interface/private/DragSession.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <string.h>
 
@@ -107,7 +109,9 @@ public:
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		_LeaveTarget();
+		_HidePicture();
 		fOut = Outgoing();
+		_ShowPicture(drag);
 		fOut.active = true;
 		flatten_drag(drag, &fOut.bytes);
 		fOut.offered.push_back(fTypes[0]);
@@ -126,6 +130,7 @@ public:
 	void Moved(const DragState&, BPoint screen) override
 	{
 		int x = (int)(screen.x * fScale), y = (int)(screen.y * fScale);
+		_MovePicture(x, y);
 		::Window proxy = None;
 		long version = 0;
 		::Window target = _FindAware(x, y, &proxy, &version);
@@ -166,6 +171,7 @@ public:
 		if (!fOut.active)
 			return;
 		fOut.released = true;
+		_HidePicture();
 		if (!fOut.waiting && !fOut.movedSince)
 			_DropOrLeave();
 		XFlush(fDisplay);
@@ -261,12 +267,82 @@ private:
 			_DropOrLeave();
 	}
 
+	// The picture of what is dragged, in a window of its own that follows
+	// the pointer, the pointer where it was in the picture.
+	void _ShowPicture(const DragState& drag)
+	{
+		BBitmap* image = drag.image.get();
+		if (image == NULL || DefaultDepth(fDisplay, DefaultScreen(fDisplay)) < 24 ||
+		    (image->ColorSpace() != B_RGB32 && image->ColorSpace() != B_RGBA32))
+			return;
+		int width = (image->Bounds().IntegerWidth() + 1) * fScale;
+		int height = (image->Bounds().IntegerHeight() + 1) * fScale;
+		if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
+			return;
+		std::vector<uint32> pixels(size_t(width) * height);
+		const uint8* bits = (const uint8*)image->Bits();
+		for (int y = 0; y < height; y++) {
+			const uint32* row = (const uint32*)(bits + size_t(y / fScale) * image->BytesPerRow());
+			for (int x = 0; x < width; x++)
+				pixels[size_t(y) * width + x] = row[x / fScale];
+		}
+		::Window root = DefaultRootWindow(fDisplay);
+		int screen = DefaultScreen(fDisplay);
+		fPictureMap = XCreatePixmap(fDisplay, root, width, height, DefaultDepth(fDisplay, screen));
+		GC gc = XCreateGC(fDisplay, fPictureMap, 0, NULL);
+		XImage* ximage =
+		    XCreateImage(fDisplay, DefaultVisual(fDisplay, screen), DefaultDepth(fDisplay, screen),
+		                 ZPixmap, 0, (char*)pixels.data(), width, height, 32, width * 4);
+		if (ximage != NULL) {
+			XPutImage(fDisplay, fPictureMap, gc, ximage, 0, 0, 0, 0, width, height);
+			ximage->data = NULL;
+			XDestroyImage(ximage);
+		}
+		XFreeGC(fDisplay, gc);
+		XSetWindowAttributes attributes = {};
+		attributes.override_redirect = True;
+		attributes.save_under = True;
+		attributes.background_pixmap = fPictureMap;
+		fPicture = XCreateWindow(fDisplay, root, -width, -height, width, height, 0, CopyFromParent,
+		                         InputOutput, CopyFromParent,
+		                         CWOverrideRedirect | CWSaveUnder | CWBackPixmap, &attributes);
+		fPictureOffsetX = (int)(drag.offset.x * fScale);
+		fPictureOffsetY = (int)(drag.offset.y * fScale);
+		fPictureShown = false;
+	}
+
+	void _MovePicture(int x, int y)
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fPicture == None)
+			return;
+		XMoveWindow(fDisplay, fPicture, x - fPictureOffsetX, y - fPictureOffsetY);
+		if (!fPictureShown) {
+			XMapRaised(fDisplay, fPicture);
+			fPictureShown = true;
+		}
+		XFlush(fDisplay);
+	}
+
+	void _HidePicture()
+	{
+		if (fPicture != None)
+			XDestroyWindow(fDisplay, fPicture);
+		if (fPictureMap != None)
+			XFreePixmap(fDisplay, fPictureMap);
+		fPicture = None;
+		fPictureMap = None;
+	}
+
 	// The XDND-aware top-level window at the root position x, y, and its
-	// proxy, as the protocol finds them; None when there is none.
+	// proxy, as the protocol finds them; None when there is none. The
+	// picture of the drag, under the pointer, is looked through.
 	::Window _FindAware(int x, int y, ::Window* proxy, long* version)
 	{
 		::Window root = DefaultRootWindow(fDisplay);
-		::Window window = root;
+		::Window window = _TopLevelAt(root, x, y);
+		if (window == None)
+			return None;
 		for (int depth = 0; depth < 32; depth++) {
 			int childX, childY;
 			::Window child = None;
@@ -281,6 +357,37 @@ private:
 			window = child;
 		}
 		return None;
+	}
+
+	// The root's child that shows x, y, the top one first, other than the
+	// drag's picture.
+	::Window _TopLevelAt(::Window root, int x, int y)
+	{
+		::Window picture;
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			picture = fPicture;
+		}
+		::Window rootReturn, parent, *children = NULL;
+		unsigned int count = 0;
+		if (!XQueryTree(fDisplay, root, &rootReturn, &parent, &children, &count))
+			return None;
+		::Window found = None;
+		for (unsigned int i = count; i-- > 0 && found == None;) {
+			if (children[i] == picture)
+				continue;
+			XWindowAttributes attributes;
+			if (!XGetWindowAttributes(fDisplay, children[i], &attributes) ||
+			    attributes.map_state != IsViewable || attributes.c_class != InputOutput)
+				continue;
+			if (x >= attributes.x && y >= attributes.y &&
+			    x < attributes.x + attributes.width + 2 * attributes.border_width &&
+			    y < attributes.y + attributes.height + 2 * attributes.border_width)
+				found = children[i];
+		}
+		if (children != NULL)
+			XFree(children);
+		return found;
 	}
 
 	bool _Aware(::Window window, long* version)
@@ -598,6 +705,10 @@ private:
 	std::mutex fLock;
 	std::map<::Window, BMessenger> fWindows;
 	Outgoing fOut;
+	::Window fPicture = None;
+	Pixmap fPictureMap = None;
+	int fPictureOffsetX = 0, fPictureOffsetY = 0;
+	bool fPictureShown = false;
 	// The thread's alone.
 	Incoming fIn;
 };
