@@ -8,15 +8,18 @@
 #include <Application.h>
 #include <Bitmap.h>
 #include <Dragger.h>
+#include <Entry.h>
 #include <MenuItem.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <OS.h>
+#include <Path.h>
 #include <PopUpMenu.h>
 #include <Shelf.h>
 #include <View.h>
 #include <Window.h>
 
+#include "interface/private/DragSession.h"
 #include "interface/private/MenuTracking.h"
 #include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
@@ -334,6 +337,73 @@ TEST_F(DragTest, DropOnNoWindowDeliversNothingAndEndsTheDrag)
 	ASSERT_EQ(B_OK, BPrivate::update_window_now(fTarget));
 	EXPECT_EQ(0u, fCatcher->CountDropped());
 	EXPECT_TRUE(fCatcher->Transits().empty());
+}
+
+// What another program drops comes through the same code whichever display
+// brings it: here as the X server's drag protocol hands it on.
+TEST_F(DragTest, FileDroppedByAnotherProgramArrivesAsRefsAndTextAsTextPlain)
+{
+	std::string dir = kesto::AppTestEnvironment::SettingsDir();
+	std::string file = dir + "/dropped file.txt";
+	std::ofstream(file) << "x";
+	std::string list = "# a comment line\r\nfile://" + dir + "/dropped%20file.txt\r\n" +
+	                   "http://example.com/not-a-file\r\nfile:///no/such/folder/x\r\n";
+	BMessenger target(fTarget);
+	ASSERT_EQ(B_OK, BPrivate::drop_mime_data(target, BPoint(350, 50), "text/uri-list", list.data(),
+	                                         list.size()));
+	ASSERT_TRUE(wait_until([&] { return fCatcher->CountDropped() == 1; }));
+	BPoint point;
+	BMessage refs = fCatcher->Dropped(0, &point);
+	EXPECT_EQ((uint32)B_SIMPLE_DATA, refs.what);
+	EXPECT_EQ(BPoint(350, 50), point);
+	entry_ref ref;
+	ASSERT_EQ(B_OK, refs.FindRef("refs", 0, &ref));
+	EXPECT_STREQ(file.c_str(), BPath(&ref).Path());
+	EXPECT_NE(B_OK, refs.FindRef("refs", 1, &ref));
+
+	const char text[] = "hello";
+	ASSERT_EQ(B_OK, BPrivate::drop_mime_data(target, BPoint(350, 50), "text/plain;charset=utf-8",
+	                                         text, 5));
+	ASSERT_TRUE(wait_until([&] { return fCatcher->CountDropped() == 2; }));
+	BMessage plain = fCatcher->Dropped(1);
+	EXPECT_EQ((uint32)B_MIME_DATA, plain.what);
+	const void* data = NULL;
+	ssize_t size = 0;
+	ASSERT_EQ(B_OK, plain.FindData("text/plain", B_MIME_TYPE, &data, &size));
+	EXPECT_EQ("hello", std::string((const char*)data, size));
+
+	// Nothing that names a file here, or a type nobody reads: no drop.
+	std::string none = "file:///no/such/folder/x\r\n";
+	EXPECT_EQ(B_BAD_VALUE, BPrivate::drop_mime_data(target, BPoint(350, 50), "text/uri-list",
+	                                                none.data(), none.size()));
+	EXPECT_EQ(B_BAD_TYPE, BPrivate::drop_mime_data(target, BPoint(350, 50), "image/png", text, 5));
+}
+
+// Between two processes of ours the drag's message goes flattened, with its
+// reply address and offset.
+TEST(DragData, DragMessageComesBackFromItsBytes)
+{
+	BPrivate::DragState drag;
+	drag.message.what = 'test';
+	drag.message.AddString("name", "value");
+	drag.offset = BPoint(3, 9);
+	std::string bytes;
+	ASSERT_EQ(B_OK, BPrivate::flatten_drag(drag, &bytes));
+	BMessage message;
+	BMessenger reply;
+	BPoint offset;
+	ASSERT_EQ(B_OK,
+	          BPrivate::unflatten_drag(bytes.data(), bytes.size(), &message, &reply, &offset));
+	EXPECT_EQ((uint32)'test', message.what);
+	EXPECT_STREQ("value", message.FindString("name"));
+	EXPECT_EQ(BPoint(3, 9), offset);
+	EXPECT_NE(B_OK,
+	          BPrivate::unflatten_drag(bytes.data(), bytes.size() / 2, &message, &reply, &offset));
+	BMessage other('othr');
+	std::string flat(other.FlattenedSize(), '\0');
+	other.Flatten(&flat[0], flat.size());
+	EXPECT_EQ(B_BAD_DATA,
+	          BPrivate::unflatten_drag(flat.data(), flat.size(), &message, &reply, &offset));
 }
 
 // #pragma mark - BDragger

@@ -8,6 +8,8 @@
 #include <Rect.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class BHandler;
 class BView;
@@ -72,6 +74,36 @@ void make_drag_transit(const BMessage& drag, const BMessenger& replyTo, BPoint s
 // The team's window that shows screen (menus left out), or an invalid
 // messenger; the one made last when windows overlap.
 BMessenger window_at_screen_point(BPoint screen);
+
+// What other programs drag, offered as MIME types: the message a view of
+// ours gets. "text/uri-list" gives B_SIMPLE_DATA with an entry_ref "refs" for
+// each local file it names; "text/plain" (and its spellings) B_MIME_DATA with
+// the text as B_MIME_TYPE data "text/plain". B_BAD_VALUE when the data holds
+// nothing of that kind, B_BAD_TYPE for another type.
+status_t message_from_mime_data(const char* type, const void* data, size_t length,
+                                BMessage* message);
+// The types a program offers, ours first, in the order they are preferred.
+const char* const* drop_mime_types();
+// The same the other way: the text/uri-list for the "refs" of message, and
+// its "text/plain" data; false when it has none.
+bool uri_list_from_message(const BMessage& message, std::string* list);
+bool text_from_message(const BMessage& message, std::string* text);
+// Until another program's drop comes: what its drag carries for MouseMoved(),
+// B_SIMPLE_DATA with the offered types as strings "be:types".
+void foreign_drag_message(const std::vector<std::string>& types, BMessage* message);
+
+// Hands window what another program drops at screen, as data of type: the
+// same transits as a drag of ours, the drop last. B_BAD_VALUE or
+// B_BAD_TYPE as message_from_mime_data() says, or the messenger's error.
+status_t drop_mime_data(const BMessenger& window, BPoint screen, const char* type, const void* data,
+                        size_t length);
+
+// The private type our programs offer each other: the flattened message
+// "be:drag" with its "be:reply" messenger and "be:offset".
+extern const char* const kDragMessageType;
+status_t flatten_drag(const DragState& drag, std::string* bytes);
+status_t unflatten_drag(const void* bytes, size_t length, BMessage* message, BMessenger* replyTo,
+                        BPoint* offset);
 
 } // namespace BPrivate
 

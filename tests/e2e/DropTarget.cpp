@@ -1,0 +1,74 @@
+// drop-target: a program of the platform whose window says, on standard
+// output, what is dropped on it: one line per drop, "dropped WHAT", then a
+// line for each ref ("ref PATH"), for the text ("text TEXT") and for a
+// replicant archive ("class NAME"). Started with a title and a frame:
+//   drop-target TITLE LEFT TOP RIGHT BOTTOM
+// With "--handles show" or "--handles hide" it turns the handles of every
+// application's draggers on or off instead, and ends.
+#include <Application.h>
+#include <Dragger.h>
+#include <Entry.h>
+#include <Message.h>
+#include <Path.h>
+#include <View.h>
+#include <Window.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+class DropView : public BView {
+public:
+	DropView(BRect frame) : BView(frame, "drop", B_FOLLOW_ALL, B_WILL_DRAW)
+	{
+		SetViewColor(250, 240, 200);
+	}
+
+	virtual void MessageReceived(BMessage* message)
+	{
+		if (!message->WasDropped()) {
+			BView::MessageReceived(message);
+			return;
+		}
+		char what[5] = {(char)(message->what >> 24), (char)(message->what >> 16),
+		                (char)(message->what >> 8), (char)message->what, 0};
+		BPoint offset;
+		BPoint point = message->DropPoint(&offset);
+		printf("dropped %s at %.0f,%.0f\n", what, point.x, point.y);
+		entry_ref ref;
+		for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
+			printf("ref %s\n", BPath(&ref).Path());
+		const void* data = NULL;
+		ssize_t size = 0;
+		if (message->FindData("text/plain", B_MIME_TYPE, &data, &size) == B_OK)
+			printf("text %.*s\n", (int)size, (const char*)data);
+		const char* className = NULL;
+		if (message->FindString("class", &className) == B_OK)
+			printf("class %s\n", className);
+		fflush(stdout);
+		message->SendReply('took');
+	}
+};
+
+int main(int argc, char** argv)
+{
+	if (argc == 3 && strcmp(argv[1], "--handles") == 0) {
+		BApplication app("application/x-vnd.kesto-handles-switch");
+		status_t status = strcmp(argv[2], "hide") == 0 ? BDragger::HideAllDraggers()
+		                                               : BDragger::ShowAllDraggers();
+		return status == B_OK ? 0 : 1;
+	}
+	if (argc != 6) {
+		fprintf(stderr, "usage: drop-target TITLE LEFT TOP RIGHT BOTTOM\n");
+		return 2;
+	}
+	BApplication app("application/x-vnd.kesto-drop-target");
+	BRect frame(atof(argv[2]), atof(argv[3]), atof(argv[4]), atof(argv[5]));
+	BWindow* window = new BWindow(frame, argv[1], B_TITLED_WINDOW, B_NOT_RESIZABLE);
+	window->AddChild(new DropView(window->Bounds()));
+	window->Show();
+	app.Run();
+	return 0;
+}
