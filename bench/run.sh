@@ -25,9 +25,10 @@
 #     the processes.
 #   - idle CPU of the Desktop host running 10 live clocks / 10 xclock
 #     processes updating once a second (bench/replicants/idle_clocks.sh);
-#   - from a clock's arrival at the Desktop host (the shelf's create
-#     request) to the first frame of its live view on Xvfb, the median of 20,
-#     against its goal of 100 ms (bench/replicants/first_frame.sh);
+#   - from the release of a drop of a clock's handle (XTest) onto the
+#     Desktop host to the first frame of its live view on Xvfb, the median of
+#     20, against its goal of 100 ms, and the same from the shelf's create
+#     request (bench/replicants/first_frame.sh);
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -166,11 +167,13 @@ if figures.get("xclock_percent", 0) > 0 and "live_clocks_percent" in figures:
 else:
     missing.append("idle CPU of live clocks (idle_clocks.sh gave no figures)")
 
-if "replicant_frame_ms" in figures:
-    row("live replicant's first frame after AddReplicant / goal", figures["replicant_frame_ms"] / 100,
-        "<= 1.0", "median %.1f ms of 20 / 100 ms" % figures["replicant_frame_ms"])
-else:
-    missing.append("a live replicant's first frame (first_frame.sh gave no figures)")
+for key, label in (("replicant_drop_frame_ms", "drop released"),
+                   ("replicant_frame_ms", "create request")):
+    if key in figures:
+        row("live replicant's first frame after its %s / goal" % label, figures[key] / 100,
+            "<= 1.0", "median %.1f ms of 20 / 100 ms" % figures[key])
+    else:
+        missing.append("a live replicant's first frame after its %s (first_frame.sh)" % label)
 
 for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
     messenger = ipc.get("BM_MessengerRoundTrip")

@@ -1,15 +1,23 @@
 // replicant-frame: how long the Desktop host takes from a replicant's arrival
-// to the first frame of its live view, as the display sees it. The replicant
-// is added by the shelf's scripting (create Replicant, the archive in
-// "data"), the clock starts at once before the request is sent, and stops
-// when the server reports drawing (DAMAGE) into the Desktop window that
-// shows the view's colour where the view goes. The replicant is then
-// removed, and the place waited for to show the Desktop again, N times.
+// to the first frame of its live view, as the display sees it, N times.
 //
-//   replicant-frame ARCHIVE RRGGBB [--runs N] [--at X,Y] [--timeout SECONDS]
+// With --drop TITLE the replicant arrives as a user brings it: the handle
+// (BDragger) of the view in the window of that title is dragged by the
+// pointer (XTest) onto the Desktop, and the clock starts when the button is
+// let go. Otherwise it arrives by the shelf's scripting (create Replicant,
+// the archive in "data"), and the clock starts when the request is sent.
+// It stops when the server reports drawing (DAMAGE) into the Desktop window
+// that shows the view's colour where the view goes, with no other window
+// (the drag's picture) over that place. The replicant is then removed, and
+// the place waited for to show the Desktop again.
 //
-// Prints "runs N median_ms M first_ms F min_ms A max_ms B". Exit status 0
-// when every run drew, 1 otherwise, 2 for bad usage.
+//   replicant-frame ARCHIVE RRGGBB [--drop TITLE] [--runs N] [--at X,Y]
+//                   [--timeout SECONDS]
+//
+// ARCHIVE is the view's archive (its frame gives its size); --at is where on
+// the Desktop (in its window) the view goes, or for a drop where the handle
+// is let go. Prints "runs N median_ms M first_ms F min_ms A max_ms B". Exit
+// status 0 when every run drew, 1 otherwise, 2 for bad usage.
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -17,6 +25,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <poll.h>
@@ -24,6 +33,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -71,16 +81,51 @@ Window find_titled(Display* display, Window window, const char* title, int depth
 	return found;
 }
 
-// Whether the rectangle of window shows the colour somewhere.
-bool shows_color(Display* display, Window window, int x, int y, int width, int height,
-                 unsigned long rgb)
+struct Area {
+	int x, y, width, height;
+};
+
+// Where window's left-top is on the screen.
+void screen_origin(Display* display, Window window, int* x, int* y)
 {
-	XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
+	Window child;
+	XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, x, y, &child);
+}
+
+// Whether a window made without the window manager (the drag's picture)
+// is shown over the area of window.
+bool covered(Display* display, Window window, const Area& area)
+{
+	int originX = 0, originY = 0;
+	screen_origin(display, window, &originX, &originY);
+	Window root, parent, *children = NULL;
+	unsigned int count = 0;
+	if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+		return false;
+	bool over = false;
+	for (unsigned int i = 0; i < count && !over; i++) {
+		XWindowAttributes a;
+		if (children[i] == window || !XGetWindowAttributes(display, children[i], &a) ||
+		    !a.override_redirect || a.map_state != IsViewable)
+			continue;
+		over = a.x < originX + area.x + area.width && a.x + a.width > originX + area.x &&
+		       a.y < originY + area.y + area.height && a.y + a.height > originY + area.y;
+	}
+	if (children != NULL)
+		XFree(children);
+	return over;
+}
+
+// Whether the area of window shows the colour somewhere.
+bool shows_color(Display* display, Window window, const Area& area, unsigned long rgb)
+{
+	XImage* image =
+	    XGetImage(display, window, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
 	if (image == NULL)
 		return false;
 	bool found = false;
-	for (int row = 0; row < height && !found; row++) {
-		for (int column = 0; column < width && !found; column++) {
+	for (int row = 0; row < area.height && !found; row++) {
+		for (int column = 0; column < area.width && !found; column++) {
 			unsigned long p = XGetPixel(image, column, row);
 			unsigned long r = (p & image->red_mask) >> __builtin_ctzl(image->red_mask);
 			unsigned long g = (p & image->green_mask) >> __builtin_ctzl(image->green_mask);
@@ -106,9 +151,14 @@ bool wait_for_damage(Display* display, int damageEvent, Damage damage, double de
 			}
 		}
 		struct pollfd ready = {ConnectionNumber(display), POLLIN, 0};
-		poll(&ready, 1, 20);
+		poll(&ready, 1, 5);
 	}
 	return false;
+}
+
+status_t send(const BMessenger& target, BMessage* request, BMessage* reply)
+{
+	return target.SendMessage(request, reply, 5000000, 5000000);
 }
 
 BMessenger desktop_shelf()
@@ -120,9 +170,33 @@ BMessenger desktop_shelf()
 	request.AddSpecifier("Window", kDesktopTitle);
 	BMessage reply;
 	BMessenger shelf;
-	if (BMessenger(kTracker).SendMessage(&request, &reply, 5000000, 5000000) == B_OK)
+	if (send(BMessenger(kTracker), &request, &reply) == B_OK)
 		reply.FindMessenger("result", &shelf);
 	return shelf;
+}
+
+// The frame of the view of that name in the window of title, in its
+// parent's coordinates, asked of the application that shows it.
+bool view_frame(const char* signature, const char* title, const char* view, BRect* frame)
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Frame");
+	request.AddSpecifier("View", view);
+	request.AddSpecifier("Window", title);
+	BMessage reply;
+	return send(BMessenger(signature), &request, &reply) == B_OK &&
+	       reply.FindRect("result", frame) == B_OK;
+}
+
+void pointer_to(Display* display, int x, int y)
+{
+	XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+	XFlush(display);
+}
+
+void pause_ms(int ms)
+{
+	usleep(ms * 1000);
 }
 
 } // namespace
@@ -130,11 +204,12 @@ BMessenger desktop_shelf()
 int main(int argc, char** argv)
 {
 	if (argc < 3) {
-		fprintf(stderr, "usage: replicant-frame ARCHIVE RRGGBB [--runs N] [--at X,Y] "
-		                "[--timeout SECONDS]\n");
+		fprintf(stderr, "usage: replicant-frame ARCHIVE RRGGBB [--drop TITLE] [--runs N] "
+		                "[--at X,Y] [--timeout SECONDS]\n");
 		return 2;
 	}
 	unsigned long color = strtoul(argv[2], NULL, 16);
+	const char* source = NULL;
 	int runs = 20;
 	int x = 300, y = 300;
 	double timeout = 10000;
@@ -142,6 +217,8 @@ int main(int argc, char** argv)
 		bool known = i + 1 < argc;
 		if (known && strcmp(argv[i], "--runs") == 0)
 			runs = atoi(argv[i + 1]);
+		else if (known && strcmp(argv[i], "--drop") == 0)
+			source = argv[i + 1];
 		else if (known && strcmp(argv[i], "--at") == 0)
 			known = sscanf(argv[i + 1], "%d,%d", &x, &y) == 2;
 		else if (known && strcmp(argv[i], "--timeout") == 0)
@@ -157,8 +234,12 @@ int main(int argc, char** argv)
 	std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	BMessage archive;
 	BRect frame;
+	const char* signature = NULL;
+	const char* name = NULL;
 	if (bytes.empty() || archive.Unflatten(bytes.data()) != B_OK ||
-	    archive.FindRect("_frame", &frame) != B_OK) {
+	    archive.FindRect("_frame", &frame) != B_OK ||
+	    archive.FindString("add_on", &signature) != B_OK ||
+	    archive.FindString("_name", &name) != B_OK) {
 		fprintf(stderr, "replicant-frame: %s holds no replicant archive\n", argv[1]);
 		return 2;
 	}
@@ -169,9 +250,10 @@ int main(int argc, char** argv)
 		return 1;
 	}
 	XSetErrorHandler(ignore_errors);
-	int damageEvent = 0, damageError = 0;
-	if (!XDamageQueryExtension(display, &damageEvent, &damageError)) {
-		fprintf(stderr, "replicant-frame: the display has no DAMAGE extension\n");
+	int damageEvent = 0, damageError = 0, xtest = 0;
+	if (!XDamageQueryExtension(display, &damageEvent, &damageError) ||
+	    !XTestQueryExtension(display, &xtest, &xtest, &xtest, &xtest)) {
+		fprintf(stderr, "replicant-frame: the display lacks DAMAGE or XTEST\n");
 		return 1;
 	}
 	Window window = find_titled(display, DefaultRootWindow(display), kDesktopTitle, 0);
@@ -180,31 +262,82 @@ int main(int argc, char** argv)
 		fprintf(stderr, "replicant-frame: no Desktop host on this display\n");
 		return 1;
 	}
-	Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
-	// The middle of where the view goes: its own colour shows there.
-	int width = std::max(1, (int)frame.Width() / 2);
-	int height = std::max(1, (int)frame.Height() / 2);
-	int probeX = x + (int)frame.Width() / 4;
-	int probeY = y + (int)frame.Height() / 4;
+	int desktopX = 0, desktopY = 0;
+	screen_origin(display, window, &desktopX, &desktopY);
 
+	// A drop: the handle's middle, on the screen, and where it sits in the
+	// view, which goes that far up and left of where the handle is let go.
+	int handleX = 0, handleY = 0;
+	BPoint inView(0, 0);
+	if (source != NULL) {
+		Window sourceWindow = find_titled(display, DefaultRootWindow(display), source, 0);
+		BRect viewFrame, handle;
+		if (sourceWindow == 0 || !view_frame(signature, source, name, &viewFrame) ||
+		    !view_frame(signature, source, "_dragger_", &handle)) {
+			fprintf(stderr, "replicant-frame: no window %s with a view %s and its handle\n", source,
+			        name);
+			return 1;
+		}
+		int originX = 0, originY = 0;
+		screen_origin(display, sourceWindow, &originX, &originY);
+		inView = BPoint(handle.left + 3, handle.top + 3);
+		handleX = originX + (int)(viewFrame.left + inView.x);
+		handleY = originY + (int)(viewFrame.top + inView.y);
+	}
+	// The middle of where the view goes: its own colour shows there.
+	int left = source != NULL ? x - (int)inView.x : x;
+	int top = source != NULL ? y - (int)inView.y : y;
+	Area probe = {left + (int)frame.Width() / 4, top + (int)frame.Height() / 4,
+	              std::max(1, (int)frame.Width() / 2), std::max(1, (int)frame.Height() / 2)};
+
+	Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
 	std::vector<double> times;
 	bool allDrawn = true;
 	for (int run = 0; run < runs; run++) {
-		BMessage create(B_CREATE_PROPERTY);
-		create.AddSpecifier("Replicant");
-		create.AddMessage("data", &archive);
-		create.AddPoint("location", BPoint(x, y));
-		XSync(display, False);
-		XDamageSubtract(display, damage, None, None);
-		double start = now_ms();
-		if (shelf.SendMessage(&create) != B_OK) {
-			fprintf(stderr, "replicant-frame: the shelf took no request\n");
-			return 1;
+		double start = 0;
+		if (source != NULL) {
+			// As a hand moves: press on the handle, a few steps across,
+			// a moment still over the Desktop, and let go.
+			pointer_to(display, handleX, handleY);
+			pause_ms(50);
+			XTestFakeButtonEvent(display, 1, True, CurrentTime);
+			XFlush(display);
+			pause_ms(30);
+			const int steps = 10;
+			for (int step = 1; step <= steps; step++) {
+				pointer_to(display, handleX + (desktopX + x - handleX) * step / steps,
+				           handleY + (desktopY + y - handleY) * step / steps);
+				pause_ms(15);
+			}
+			pause_ms(100);
+			XSync(display, False);
+			XDamageSubtract(display, damage, None, None);
+			start = now_ms();
+			XTestFakeButtonEvent(display, 1, False, CurrentTime);
+			XFlush(display);
+		} else {
+			BMessage create(B_CREATE_PROPERTY);
+			create.AddSpecifier("Replicant");
+			create.AddMessage("data", &archive);
+			create.AddPoint("location", BPoint(x, y));
+			XSync(display, False);
+			XDamageSubtract(display, damage, None, None);
+			start = now_ms();
+			if (shelf.SendMessage(&create) != B_OK) {
+				fprintf(stderr, "replicant-frame: the shelf took no request\n");
+				return 1;
+			}
 		}
 		double drawn = -1;
-		while (drawn < 0 && wait_for_damage(display, damageEvent, damage, start + timeout)) {
-			if (shows_color(display, window, probeX, probeY, width, height, color))
+		bool look = source != NULL;
+		while (drawn < 0 && now_ms() < start + timeout) {
+			// The drag's picture shows the view too: it must be gone.
+			if (look && !covered(display, window, probe) &&
+			    shows_color(display, window, probe, color)) {
 				drawn = now_ms() - start;
+				break;
+			}
+			look = wait_for_damage(display, damageEvent, damage, start + timeout) || look;
 		}
 		if (drawn < 0) {
 			allDrawn = false;
@@ -212,13 +345,24 @@ int main(int argc, char** argv)
 		} else
 			times.push_back(drawn);
 
+		// What showed must be the one replicant the shelf now holds.
+		BMessage count(B_COUNT_PROPERTIES);
+		count.AddSpecifier("Replicant");
+		BMessage counted;
+		if (drawn >= 0 &&
+		    (send(shelf, &count, &counted) != B_OK || counted.FindInt32("result") != 1)) {
+			fprintf(stderr, "replicant-frame: run %d: the shelf does not hold one replicant\n",
+			        run + 1);
+			return 1;
+		}
+
 		BMessage remove(B_DELETE_PROPERTY);
 		remove.AddSpecifier("Replicant", (int32)0);
 		BMessage reply;
-		shelf.SendMessage(&remove, &reply, 5000000, 5000000);
+		send(shelf, &remove, &reply);
 		// The Desktop shows again where the view was before the next run.
 		double gone = now_ms() + timeout;
-		while (shows_color(display, window, probeX, probeY, width, height, color) &&
+		while (shows_color(display, window, probe, color) &&
 		       wait_for_damage(display, damageEvent, damage, gone)) {
 		}
 	}
