@@ -172,8 +172,8 @@ void DeskbarHost::AddItem(BShelf* shelf, BMessage* message)
 	} else {
 		archive->what = B_ARCHIVED_OBJECT;
 		uint32 id = 0;
-		// An item whose view cannot be made here is refused, with the
-		// reason; one kept from before stays, unseen, until it can be.
+		// An item whose view cannot be made here is refused with the
+		// error; one kept from before stays, unseen, until it can be.
 		shelf->SetAllowsZombies(false);
 		status = BShelf::Private(shelf).AddReplicant(archive, BPoint(), &id);
 		shelf->SetAllowsZombies(true);
