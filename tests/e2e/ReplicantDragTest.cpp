@@ -305,6 +305,13 @@ TEST_F(ReplicantDragTest, HandleMovesTheReplicantOnTheDesktopAndItsMenuRemovesIt
 	Mouse({"mousemove", std::to_string(x + width / 2), std::to_string(y + height - 6), "sleep",
 	       "0.2", "click", "1"});
 	EXPECT_TRUE(eventually([&] { return ShelfCount() == count - 1; }));
+	// Taken off as a delete is: into the shelf's trash.
+	std::vector<std::string> words = {"-o", kTrackerSignature, "count", "Trash"};
+	for (const std::string& word : Shelf())
+		words.push_back(word);
+	std::string out;
+	ASSERT_EQ(0, Script(words, &out)) << out;
+	EXPECT_EQ("1", first_word(out));
 }
 
 TEST_F(ReplicantDragTest, HandleDraggedOntoAnotherProgramsWindowBringsItTheArchive)
