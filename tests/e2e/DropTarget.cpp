@@ -55,7 +55,7 @@ public:
 int main(int argc, char** argv)
 {
 	if (argc == 3 && strcmp(argv[1], "--handles") == 0) {
-		BApplication app("application/x-vnd.kesto-handles-switch");
+		// No application object: the setting and the roster need none.
 		status_t status = strcmp(argv[2], "hide") == 0 ? BDragger::HideAllDraggers()
 		                                               : BDragger::ShowAllDraggers();
 		return status == B_OK ? 0 : 1;

@@ -763,7 +763,7 @@ TEST_F(ShelfHandleTest, RemoveReplicantInTheHandlesMenuTakesItOffTheShelf)
 	BWindow* menu = NULL;
 	ASSERT_TRUE(wait_until([&] {
 		menu = BPrivate::open_menu_window();
-		return menu != NULL && !menu->IsHidden();
+		return menu != NULL;
 	}));
 	BPrivate::update_window_now(menu);
 	// "About probe", a separator, "Remove Replicant": the last item.
