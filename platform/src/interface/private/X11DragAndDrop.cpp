@@ -43,6 +43,11 @@ public:
 		// A server that goes ends the application through its own
 		// connection; this one only stops.
 		XSetIOErrorExitHandler(fDisplay, _IOErrorExit, this);
+		// Other clients' windows come and go while they are looked at: an
+		// error on this connection is a window gone, and is let be; errors on
+		// the others are handled as before.
+		sOurs.store(fDisplay);
+		sPreviousHandler = XSetErrorHandler(_Error);
 		// Requests of other threads may read events into Xlib's queue while
 		// the thread sleeps on the socket: each wakes it.
 		fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -682,6 +687,13 @@ private:
 
 	bool IsLost() const { return fLost.load(); }
 
+	static int _Error(::Display* display, XErrorEvent* error)
+	{
+		if (display == sOurs.load())
+			return 0;
+		return sPreviousHandler != NULL ? sPreviousHandler(display, error) : 0;
+	}
+
 	static int _AfterRequest(::Display* display)
 	{
 		X11DragAndDrop* followed = sFollowed.load();
@@ -790,6 +802,8 @@ private:
 	int fWake = -1;
 	std::atomic<std::thread::id> fThread{};
 	inline static std::atomic<X11DragAndDrop*> sFollowed{NULL};
+	inline static std::atomic<::Display*> sOurs{NULL};
+	inline static XErrorHandler sPreviousHandler = NULL;
 	Atom fAware, fProxy, fEnter, fPosition, fStatus, fLeave, fDrop, fFinished, fSelection,
 	    fTypeList, fActionCopy, fTargets, fProperty;
 	// The types of drop_mime_types(), in its order.
