@@ -2,7 +2,9 @@
 // output, what is dropped on it: one line per drop, "dropped WHAT", then a
 // line for each ref ("ref PATH"), for the text ("text TEXT") and for a
 // replicant archive ("class NAME"). Started with a title and a frame:
-//   drop-target TITLE LEFT TOP RIGHT BOTTOM
+//   drop-target TITLE LEFT TOP RIGHT BOTTOM [FILE]
+// With FILE, a press in the window drags that file's ref, and its path as
+// text, as a file manager's window does.
 // With "--handles show" or "--handles hide" it turns the handles of every
 // application's draggers on or off instead, and ends.
 #include <Application.h>
@@ -21,9 +23,21 @@
 
 class DropView : public BView {
 public:
-	DropView(BRect frame) : BView(frame, "drop", B_FOLLOW_ALL, B_WILL_DRAW)
+	DropView(BRect frame, const char* file)
+	    : BView(frame, "drop", B_FOLLOW_ALL, B_WILL_DRAW), fFile(file != NULL ? file : "")
 	{
 		SetViewColor(250, 240, 200);
+	}
+
+	virtual void MouseDown(BPoint where)
+	{
+		entry_ref ref;
+		if (fFile.empty() || get_ref_for_path(fFile.c_str(), &ref) != B_OK)
+			return;
+		BMessage drag(B_SIMPLE_DATA);
+		drag.AddRef("refs", &ref);
+		drag.AddData("text/plain", B_MIME_TYPE, fFile.c_str(), (ssize_t)fFile.size());
+		DragMessage(&drag, BRect(where.x - 10, where.y - 10, where.x + 10, where.y + 10));
 	}
 
 	virtual void MessageReceived(BMessage* message)
@@ -50,24 +64,27 @@ public:
 		fflush(stdout);
 		message->SendReply('took');
 	}
+
+private:
+	std::string fFile;
 };
 
 int main(int argc, char** argv)
 {
 	if (argc == 3 && strcmp(argv[1], "--handles") == 0) {
-		BApplication app("application/x-vnd.kesto-handles-switch");
+		// No application object: the setting and the roster need none.
 		status_t status = strcmp(argv[2], "hide") == 0 ? BDragger::HideAllDraggers()
 		                                               : BDragger::ShowAllDraggers();
 		return status == B_OK ? 0 : 1;
 	}
-	if (argc != 6) {
-		fprintf(stderr, "usage: drop-target TITLE LEFT TOP RIGHT BOTTOM\n");
+	if (argc != 6 && argc != 7) {
+		fprintf(stderr, "usage: drop-target TITLE LEFT TOP RIGHT BOTTOM [FILE]\n");
 		return 2;
 	}
 	BApplication app("application/x-vnd.kesto-drop-target");
 	BRect frame(atof(argv[2]), atof(argv[3]), atof(argv[4]), atof(argv[5]));
 	BWindow* window = new BWindow(frame, argv[1], B_TITLED_WINDOW, B_NOT_RESIZABLE);
-	window->AddChild(new DropView(window->Bounds()));
+	window->AddChild(new DropView(window->Bounds(), argc == 7 ? argv[6] : NULL));
 	window->Show();
 	app.Run();
 	return 0;

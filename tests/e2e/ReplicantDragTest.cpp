@@ -305,6 +305,13 @@ TEST_F(ReplicantDragTest, HandleMovesTheReplicantOnTheDesktopAndItsMenuRemovesIt
 	Mouse({"mousemove", std::to_string(x + width / 2), std::to_string(y + height - 6), "sleep",
 	       "0.2", "click", "1"});
 	EXPECT_TRUE(eventually([&] { return ShelfCount() == count - 1; }));
+	// Taken off as a delete is: into the shelf's trash.
+	std::vector<std::string> words = {"-o", kTrackerSignature, "count", "Trash"};
+	for (const std::string& word : Shelf())
+		words.push_back(word);
+	std::string out;
+	ASSERT_EQ(0, Script(words, &out)) << out;
+	EXPECT_EQ("1", first_word(out));
 }
 
 TEST_F(ReplicantDragTest, HandleDraggedOntoAnotherProgramsWindowBringsItTheArchive)
@@ -354,6 +361,50 @@ TEST_F(ReplicantDragTest, FileDraggedFromAnotherClientArrivesAsRefs)
 	EXPECT_TRUE(eventually([&] {
 		return sDrops->Output().find("text words from elsewhere") != std::string::npos;
 	})) << sDrops->Output();
+}
+
+// The other way: a file dragged from a window of ours onto another X
+// client's window arrives there as a URI list, and as text.
+TEST_F(ReplicantDragTest, FileDraggedOntoAnotherClientArrivesAsAUriListAndAsText)
+{
+	std::string file = sEnv->SettingsDir() + "/offered file.txt";
+	std::ofstream(file) << "offered";
+	struct Case {
+		const char* type;
+		std::string expected;
+	} cases[] = {
+	    {"text/uri-list", "file://" + sEnv->SettingsDir() + "/offered%20file.txt\r\n"},
+	    {"UTF8_STRING", file},
+	};
+	int serial = 0;
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.type);
+		std::string title = "Elsewhere " + std::to_string(++serial);
+		std::string sourceTitle = "Files " + std::to_string(serial);
+		ChildProcess target;
+		target.SetLogPath(sLogDir + "/xdnd-target.log");
+		ASSERT_TRUE(target.Start(bin("xdnd-target"), {title, "720", "560", "280", "150", c.type},
+		                         {"DISPLAY=" + sDisplay->Name()}));
+		Point targetAt, sourceAt;
+		ChildProcess* source = Launch("drop-target", {sourceTitle, "720", "30", "999", "229", file},
+		                              sourceTitle, &sourceAt);
+		ASSERT_TRUE(sSetUpError.empty()) << sSetUpError;
+		std::unique_ptr<ChildProcess> ownSource(source);
+		ASSERT_TRUE(eventually([&] {
+			unsigned long window = sDisplay->FindWindow(title);
+			int width, height;
+			return window != 0 &&
+			       sDisplay->WindowGeometry(window, &targetAt.x, &targetAt.y, &width, &height);
+		}));
+		Mouse(DragSteps({sourceAt.x + 100, sourceAt.y + 100}, {targetAt.x + 100, targetAt.y + 60}));
+		int status = -1;
+		EXPECT_TRUE(target.Wait(std::chrono::seconds(20), &status));
+		EXPECT_EQ(0, status);
+		EXPECT_NE(std::string::npos,
+		          target.Output().find("got " + std::string(c.type) + ": " + c.expected))
+		    << target.Output();
+		source->Stop();
+	}
 }
 
 // Handles are one setting for all the user's applications: turned off by

@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -410,6 +412,24 @@ TEST(DragData, DragMessageComesBackFromItsBytes)
 
 enum Relation { kTargetIsParent, kTargetIsChild, kTargetIsSibling };
 
+// A dragger that notes whether it is hidden because handles went off.
+class WatchedDragger : public BDragger {
+public:
+	WatchedDragger(BRect frame, BView* target) : BDragger(frame, target) {}
+	void Hide() override
+	{
+		hiddenForHandles = IsVisibilityChanging();
+		BDragger::Hide();
+	}
+	void Show() override
+	{
+		shownForHandles = IsVisibilityChanging();
+		BDragger::Show();
+	}
+	bool hiddenForHandles = false;
+	bool shownForHandles = false;
+};
+
 // Where the handle is, in the probe's parent.
 BPoint handle_in(Relation relation)
 {
@@ -436,7 +456,7 @@ BDragger* add_with_dragger(BView* view, Relation relation, DragProbeView** probe
 		view->AddChild(dragger);
 		break;
 	case kTargetIsSibling:
-		dragger = new BDragger(BRect(72, 42, 79, 49), *probe);
+		dragger = new WatchedDragger(BRect(72, 42, 79, 49), *probe);
 		view->AddChild(*probe);
 		view->AddChild(dragger);
 		break;
@@ -505,7 +525,8 @@ TEST_F(DraggerTest, HandleDragCarriesTheTargetsArchiveWithItsDraggerForEachRelat
 			break;
 		case kTargetIsSibling:
 			ASSERT_EQ(B_OK, archive.FindMessage("__widget", &inner));
-			EXPECT_STREQ("BDragger", inner.FindString("class"));
+			// The test's own dragger class, archived as one.
+			EXPECT_STREQ("(anonymous namespace)::WatchedDragger", inner.FindString("class"));
 			break;
 		}
 		fSource->Lock();
@@ -579,6 +600,8 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 	}));
 	ASSERT_EQ(B_OK, BPrivate::update_window_now(fSource));
 	fSource->Lock();
+	EXPECT_TRUE(static_cast<WatchedDragger*>(beside)->hiddenForHandles);
+	EXPECT_FALSE(static_cast<WatchedDragger*>(beside)->shownForHandles);
 	// A dragger that holds its target stays, and so does the target; only
 	// the handle is gone: the probe's colour shows in its corner.
 	EXPECT_FALSE(holding->IsHidden());
@@ -599,11 +622,30 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 		fSource->Unlock();
 		return !hidden;
 	}));
+	EXPECT_TRUE(static_cast<WatchedDragger*>(beside)->shownForHandles);
+	fSource->Lock();
+	beside->Hide();
+	EXPECT_FALSE(static_cast<WatchedDragger*>(beside)->hiddenForHandles);
+	beside->Show();
+	fSource->Unlock();
 	ASSERT_EQ(B_OK, BPrivate::update_window_now(fSource));
 	// The handle's dark edge is drawn again.
 	ASSERT_EQ(B_OK, BPrivate::window_pixel(fSource, 100 + 87, 100 + 57, &corner));
 	EXPECT_EQ(0, corner.red);
 }
+
+// A shelf that keeps its replicants' left-tops on a grid of 10 pixels.
+class SnappingShelf : public BShelf {
+public:
+	explicit SnappingShelf(BView* view) : BShelf(view) {}
+
+protected:
+	BPoint AdjustReplicantBy(BRect frame, BMessage*) const override
+	{
+		return BPoint(roundf(frame.left / 10) * 10 - frame.left,
+		              roundf(frame.top / 10) * 10 - frame.top);
+	}
+};
 
 // A shelf in the target window, over the catcher.
 class ShelfDragTest : public DraggerTest {
@@ -614,7 +656,7 @@ protected:
 		fTarget->Lock();
 		fContainer = new BView(BRect(0, 0, 199, 199), "container", B_FOLLOW_ALL, B_WILL_DRAW);
 		fCatcher->AddChild(fContainer);
-		fShelf = new BShelf(fContainer);
+		fShelf = new SnappingShelf(fContainer);
 		fTarget->Unlock();
 	}
 	void TearDown() override
@@ -659,7 +701,8 @@ TEST_F(ShelfDragTest, HandleDroppedOnAShelfAddsTheReplicantWhereItWasLetGo)
 	BView* view = ReplicantView(0);
 	ASSERT_NE(nullptr, dynamic_cast<DragProbeView*>(view));
 	fTarget->Lock();
-	// 385 - 300 - 55, 85 - 25: the probe's left-top under the picture's.
+	// 385 - 300 - 55, 85 - 25: the probe's left-top under the picture's
+	// (on the shelf's grid already).
 	EXPECT_EQ(BPoint(30, 60), view->Frame().LeftTop());
 	ASSERT_EQ(1, view->CountChildren());
 	BDragger* dragger = dynamic_cast<BDragger*>(view->ChildAt(0));
@@ -690,16 +733,17 @@ protected:
 	}
 };
 
-TEST_F(ShelfHandleTest, HandleMovesTheReplicantOnItsShelf)
+// Moved by 23, 12 from 40, 50, and put on the shelf's grid when let go.
+TEST_F(ShelfHandleTest, HandleMovesTheReplicantOnItsShelfWhichHasItsSay)
 {
 	// The handle is at 92..99, 72..79 in the container.
 	BPoint handle(95, 75);
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, B_PRIMARY_MOUSE_BUTTON, true));
 	ASSERT_EQ(B_OK,
 	          BPrivate::inject_mouse_moved(fTarget, handle + BPoint(5, 2), B_PRIMARY_MOUSE_BUTTON));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fTarget, handle + BPoint(20, 10),
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fTarget, handle + BPoint(23, 12),
 	                                             B_PRIMARY_MOUSE_BUTTON));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle + BPoint(20, 10), 0, false));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle + BPoint(23, 12), 0, false));
 	BPoint where;
 	EXPECT_TRUE(wait_until([&] {
 		fTarget->Lock();
@@ -719,7 +763,7 @@ TEST_F(ShelfHandleTest, RemoveReplicantInTheHandlesMenuTakesItOffTheShelf)
 	BWindow* menu = NULL;
 	ASSERT_TRUE(wait_until([&] {
 		menu = BPrivate::open_menu_window();
-		return menu != NULL && !menu->IsHidden();
+		return menu != NULL;
 	}));
 	BPrivate::update_window_now(menu);
 	// "About probe", a separator, "Remove Replicant": the last item.

@@ -16,6 +16,7 @@
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
@@ -389,8 +390,10 @@ status_t message_from_mime_data(const char* type, const void* data, size_t lengt
 				line.pop_back();
 			std::string path;
 			entry_ref ref;
+			struct stat info;
+			// Only what is there: a ref to nothing is no file dropped.
 			if (line.empty() || line[0] == '#' || !path_from_uri(line, &path) ||
-			    get_ref_for_path(path.c_str(), &ref) != B_OK)
+			    stat(path.c_str(), &info) != 0 || get_ref_for_path(path.c_str(), &ref) != B_OK)
 				continue;
 			if (refs.AddRef("refs", &ref) == B_OK)
 				count++;

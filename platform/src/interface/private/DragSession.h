@@ -77,7 +77,7 @@ BMessenger window_at_screen_point(BPoint screen);
 
 // What other programs drag, offered as MIME types: the message a view of
 // ours gets. "text/uri-list" gives B_SIMPLE_DATA with an entry_ref "refs" for
-// each local file it names; "text/plain" (and its spellings) B_MIME_DATA with
+// each local file it names that exists; "text/plain" (and its spellings) B_MIME_DATA with
 // the text as B_MIME_TYPE data "text/plain". B_BAD_VALUE when the data holds
 // nothing of that kind, B_BAD_TYPE for another type.
 status_t message_from_mime_data(const char* type, const void* data, size_t length,

@@ -9,7 +9,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <errno.h>
+#include <poll.h>
 #include <string.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +40,19 @@ public:
 		fDisplay = XOpenDisplay(NULL);
 		if (fDisplay == NULL)
 			return false;
+		// A server that goes ends the application through its own
+		// connection; this one only stops.
+		XSetIOErrorExitHandler(fDisplay, _IOErrorExit, this);
+		// Other clients' windows come and go while they are looked at: an
+		// error on this connection is a window gone, and is let be; errors on
+		// the others are handled as before.
+		sOurs.store(fDisplay);
+		sPreviousHandler = XSetErrorHandler(_Error);
+		// Requests of other threads may read events into Xlib's queue while
+		// the thread sleeps on the socket: each wakes it.
+		fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+		sFollowed.store(this);
+		XSetAfterFunction(fDisplay, _AfterRequest);
 		const char* names[] = {"XdndAware",       "XdndProxy",    "XdndEnter",      "XdndPosition",
 		                       "XdndStatus",      "XdndLeave",    "XdndDrop",       "XdndFinished",
 		                       "XdndSelection",   "XdndTypeList", "XdndActionCopy", "TARGETS",
@@ -77,6 +95,8 @@ public:
 			std::lock_guard<std::mutex> guard(fLock);
 			fWindows[window] = BMessenger(owner);
 		}
+		if (IsLost())
+			return;
 		long version = kXdndVersion;
 		XChangeProperty(fDisplay, window, fAware, XA_ATOM, 32, PropModeReplace,
 		                (unsigned char*)&version, 1);
@@ -96,6 +116,8 @@ public:
 		Atom type = event.message_type;
 		if (type != fEnter && type != fPosition && type != fLeave && type != fDrop)
 			return false;
+		if (IsLost())
+			return true;
 		XEvent copy = {};
 		copy.xclient = event;
 		XSendEvent(fDisplay, fWindow, False, NoEventMask, &copy);
@@ -107,6 +129,8 @@ public:
 
 	void Begin(const DragState& drag) override
 	{
+		if (IsLost())
+			return;
 		std::lock_guard<std::mutex> guard(fLock);
 		_LeaveTarget();
 		_HidePicture();
@@ -129,6 +153,8 @@ public:
 
 	void Moved(const DragState&, BPoint screen) override
 	{
+		if (IsLost())
+			return;
 		int x = (int)(screen.x * fScale), y = (int)(screen.y * fScale);
 		_MovePicture(x, y);
 		::Window proxy = None;
@@ -166,6 +192,8 @@ public:
 
 	void Released(const DragState& drag, BPoint screen) override
 	{
+		if (IsLost())
+			return;
 		Moved(drag, screen);
 		std::lock_guard<std::mutex> guard(fLock);
 		if (!fOut.active)
@@ -657,9 +685,81 @@ private:
 		_Finish(status == B_OK);
 	}
 
+	bool IsLost() const { return fLost.load(); }
+
+	static int _Error(::Display* display, XErrorEvent* error)
+	{
+		if (display == sOurs.load())
+			return 0;
+		return sPreviousHandler != NULL ? sPreviousHandler(display, error) : 0;
+	}
+
+	static int _AfterRequest(::Display* display)
+	{
+		X11DragAndDrop* followed = sFollowed.load();
+		if (followed != NULL && followed->fDisplay == display)
+			followed->_Wake();
+		return 0;
+	}
+
+	void _Wake()
+	{
+		if (fWake < 0 || std::this_thread::get_id() == fThread.load())
+			return;
+		uint64_t one = 1;
+		ssize_t ignored = write(fWake, &one, sizeof(one));
+		(void)ignored;
+	}
+
+	static void _IOErrorExit(::Display* display, void* data)
+	{
+		// Xlib keeps the connection locked for an exit that does not come.
+		XUnlockDisplay(display);
+		static_cast<X11DragAndDrop*>(data)->fLost.store(true);
+	}
+
+	// Whether the server closed the connection, told without a call into
+	// Xlib, which would take it for a fatal error.
+	static bool _HungUp(const struct pollfd& server)
+	{
+		if (server.revents & (POLLHUP | POLLERR | POLLNVAL))
+			return true;
+		if ((server.revents & POLLIN) == 0)
+			return false;
+		char byte;
+		ssize_t got;
+		do {
+			got = recv(server.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+		} while (got < 0 && errno == EINTR);
+		return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+	}
+
 	void _Run()
 	{
+		fThread.store(std::this_thread::get_id());
+		// Asleep until the server sends something or another thread's
+		// request may have read it: no timeout, an idle program costs nothing.
+		struct pollfd fds[2] = {{ConnectionNumber(fDisplay), POLLIN, 0}, {fWake, POLLIN, 0}};
+		int count = fWake >= 0 ? 2 : 1;
 		for (;;) {
+			if (IsLost())
+				return;
+			if (XPending(fDisplay) == 0) {
+				if (IsLost())
+					return;
+				if (poll(fds, count, count == 2 ? -1 : 100) < 0 && errno != EINTR)
+					break;
+				if (count == 2 && (fds[1].revents & POLLIN)) {
+					uint64_t value;
+					ssize_t ignored = read(fWake, &value, sizeof(value));
+					(void)ignored;
+				}
+				if (_HungUp(fds[0]))
+					break;
+				continue;
+			}
+			if (IsLost())
+				return;
 			XEvent event;
 			XNextEvent(fDisplay, &event);
 			switch (event.type) {
@@ -692,11 +792,18 @@ private:
 				break;
 			}
 		}
+		fLost.store(true);
 	}
 
 	::Display* fDisplay = NULL;
 	::Window fWindow = None;
 	int fScale = 1;
+	std::atomic<bool> fLost{false};
+	int fWake = -1;
+	std::atomic<std::thread::id> fThread{};
+	inline static std::atomic<X11DragAndDrop*> sFollowed{NULL};
+	inline static std::atomic<::Display*> sOurs{NULL};
+	inline static XErrorHandler sPreviousHandler = NULL;
 	Atom fAware, fProxy, fEnter, fPosition, fStatus, fLeave, fDrop, fFinished, fSelection,
 	    fTypeList, fActionCopy, fTargets, fProperty;
 	// The types of drop_mime_types(), in its order.
