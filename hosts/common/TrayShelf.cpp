@@ -1,5 +1,6 @@
 #include "TrayShelf.h"
 
+#include <Dragger.h>
 #include <View.h>
 
 #include "interface/private/ShelfPrivate.h"
@@ -18,12 +19,22 @@ TrayShelf::TrayShelf(BView* view) : BShelf(view, false) {}
 
 void TrayShelf::Arrange()
 {
+	BView* tray = BShelf::Private(this).ContainerView();
 	BPoint at(kMargin, kMargin);
 	for (int32 i = 0; i < CountReplicants(); i++) {
 		BView* view = NULL;
 		ReplicantAt(i, &view);
-		if (view != NULL && view->Parent() != NULL)
-			view->MoveTo(NextPlace(&at, view->Bounds().Width() + 1));
+		if (view == NULL || view->Parent() == NULL)
+			continue;
+		BPoint place = NextPlace(&at, view->Bounds().Width() + 1);
+		BPoint delta = place - view->Frame().LeftTop();
+		view->MoveTo(place);
+		// A handle beside its view goes with it.
+		for (int32 j = 0; tray != NULL && j < tray->CountChildren(); j++) {
+			BDragger* dragger = dynamic_cast<BDragger*>(tray->ChildAt(j));
+			if (dragger != NULL && dragger->Target() == view)
+				dragger->MoveBy(delta.x, delta.y);
+		}
 	}
 }
 

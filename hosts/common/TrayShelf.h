@@ -5,7 +5,8 @@
 
 // The Deskbar tray's shelf: each item's live view is 16 pixels high and the
 // views sit side by side in the order they were added, wrapping into rows as
-// the tray fills; a view that leaves closes the gap. Zombies take no place.
+// the tray fills; a view that leaves closes the gap, a handle beside a view
+// going with it. Zombies take no place.
 class TrayShelf : public BShelf {
 public:
 	explicit TrayShelf(BView* view);

@@ -10,6 +10,7 @@
 
 #include "HostsTestSupport.h"
 #include "ProgramRun.h"
+#include "ReplicantArchive.h"
 #include "RgbImage.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,49 @@ TEST_F(DeskbarTrayTest, AViewRunsFromItsProvidersCodeOnlyWhenThatIsTheUsersOwnPr
 	int32 refused = -1;
 	EXPECT_EQ(B_NOT_ALLOWED, add(&refused));
 	EXPECT_EQ(1u, BDeskbar().CountItems());
+}
+
+TEST_F(DeskbarTrayTest, AHandleBesideItsViewMovesWithItWhenTheTrayCloseUp)
+{
+	BDeskbar deskbar;
+	BView first(BRect(0, 0, 19, 15), "first", B_FOLLOW_NONE, B_WILL_DRAW);
+	int32 firstId = -1;
+	ASSERT_EQ(B_OK, deskbar.AddItem(&first, &firstId));
+	// A view archived with its dragger beside it, as a drag of a sibling
+	// handle carries it.
+	BMessage archive = kesto::make_archive("beside", NULL, BRect(0, 0, 29, 15), "BView");
+	BMessage handle(B_ARCHIVED_OBJECT);
+	handle.AddString("class", "BDragger");
+	handle.AddString("_name", "_dragger_");
+	handle.AddRect("_frame", BRect(30, 8, 37, 15));
+	archive.AddMessage("__widget", &handle);
+	BMessage request('icon');
+	request.AddMessage("view", &archive);
+	BMessage reply;
+	ASSERT_EQ(B_OK, send(BMessenger(kDeskbar.signature), &request, &reply));
+	int32 id = reply.FindInt32("id");
+	ASSERT_GT(id, 0) << fHost.Output();
+
+	auto handleFrame = [&] {
+		BMessage get(B_GET_PROPERTY);
+		get.AddSpecifier("Frame");
+		get.AddSpecifier("View", "_dragger_");
+		get.AddSpecifier("Window", "Deskbar");
+		BMessage answer;
+		BRect frame;
+		send(BMessenger(kDeskbar.signature), &get, &answer);
+		answer.FindRect("result", &frame);
+		return frame;
+	};
+	BRect view = ItemFrame(id);
+	BRect before = handleFrame();
+	ASSERT_TRUE(before.IsValid()) << fHost.Output();
+	EXPECT_EQ(view.right + 1, before.left);
+
+	EXPECT_EQ(B_OK, deskbar.RemoveItem(firstId));
+	ASSERT_TRUE(kesto::WaitFor([&] { return ItemFrame(id).left < view.left; }, kStartDeadline));
+	float moved = ItemFrame(id).left - view.left;
+	EXPECT_EQ(before.OffsetByCopy(moved, 0), handleFrame());
 }
 
 } // namespace
