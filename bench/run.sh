@@ -25,6 +25,10 @@
 #     the processes.
 #   - idle CPU of the Desktop host running 10 live clocks / 10 xclock
 #     processes updating once a second (bench/replicants/idle_clocks.sh);
+#   - from the release of a drop of a clock's handle (XTest) onto the
+#     Desktop host to the first frame of its live view on Xvfb, the median of
+#     20, against its goal of 100 ms, and the same from the shelf's create
+#     request (bench/replicants/first_frame.sh);
 #
 #   bench/run.sh [BUILD_DIR]
 #
@@ -41,7 +45,8 @@ export IDLE=${IDLE:-60}
 bash scripts/setup.sh
 echo "=== building Release in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTO_TESTS=OFF >/dev/null
-targets=(kestovar kesto-tracker kesto-deskbar bescript sample-clock first-frame bench_refresh)
+targets=(kestovar kesto-tracker kesto-deskbar bescript sample-clock first-frame bench_refresh
+	replicant-frame)
 has_target() { cmake --build "$BUILD" --target help | grep -x "\.\.\. $1" >/dev/null; }
 IPC_BENCH=""
 for candidate in bench_ipc ipc_bench; do
@@ -67,6 +72,9 @@ FIGURES=$FIGURES bash bench/startup/measure.sh "$BUILD"
 
 echo "=== live clocks at idle (bench/replicants/idle_clocks.sh)"
 FIGURES=$FIGURES bash bench/replicants/idle_clocks.sh "$BUILD"
+
+echo "=== a live replicant's first frame (bench/replicants/first_frame.sh)"
+FIGURES=$FIGURES bash bench/replicants/first_frame.sh "$BUILD" || true
 
 if [ -n "$IPC_BENCH" ]; then
 	echo "=== round trips, every process on one CPU ($IPC_BENCH --one-cpu)"
@@ -158,6 +166,14 @@ if figures.get("xclock_percent", 0) > 0 and "live_clocks_percent" in figures:
         "%.3f %% / %.3f %% of a core" % (figures["live_clocks_percent"], figures["xclock_percent"]))
 else:
     missing.append("idle CPU of live clocks (idle_clocks.sh gave no figures)")
+
+for key, label in (("replicant_drop_frame_ms", "drop released"),
+                   ("replicant_frame_ms", "create request")):
+    if key in figures:
+        row("live replicant's first frame after its %s / goal" % label, figures[key] / 100,
+            "<= 1.0", "median %.1f ms of 20 / 100 ms" % figures[key])
+    else:
+        missing.append("a live replicant's first frame after its %s (first_frame.sh)" % label)
 
 for ipc, placement in ((ipcOneCpu, "one CPU"), (ipcFree, "scheduler")):
     messenger = ipc.get("BM_MessengerRoundTrip")

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Starts the two shelf hosts, kesto-tracker and kesto-deskbar, and puts a
 # sample set of replicants on shelves that are empty: the sample providers'
-# replicants, one whose provider nobody registered and one whose archive
-# names no provider at all. Shelves that already hold replicants (a host
+# replicants, which both hosts run live from the providers' own code, one
+# whose provider nobody registered (a zombie) and one whose archive names no
+# provider at all (live once the meter's code, whose class it is, is loaded;
+# a zombie otherwise). Shelves that already hold replicants (a host
 # keeps them across restarts) are left as they are.
 #
 #   hosts/start-samples.sh [BUILD_DIR]

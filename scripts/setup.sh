@@ -9,7 +9,7 @@ PACKAGES=(
 	libfreetype-dev libfontconfig-dev libx11-dev libpng-dev
 	fonts-urw-base35 fontconfig
 	xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
-	libdbus-1-dev dbus util-linux binutils libxdamage-dev
+	libdbus-1-dev dbus util-linux binutils libxdamage-dev libxtst-dev
 	desktop-file-utils appstream man-db groff-base dpkg-dev file lintian fakeroot
 )
 

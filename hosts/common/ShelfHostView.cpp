@@ -23,7 +23,6 @@ const float kMinBoxWidth = 160;
 const float kMaxBoxWidth = 280;
 const float kMinBoxHeight = 44;
 const float kMaxBoxHeight = 160;
-const float kTrayRowHeight = 18;
 
 float clamp(float value, float low, float high)
 {
@@ -67,29 +66,14 @@ void ShelfHostView::Draw(BRect updateRect)
 		fIconsGeneration = generation;
 	}
 
-	int32 count = fShelf->CountReplicants();
-	if (fStyle == kDesktopStyle) {
-		// A live replicant draws itself; a zombie gets its placeholder.
-		for (int32 i = 0; i < count && fShelf->DisplaysZombies(); i++) {
-			if (BShelf::Private(fShelf).IsZombie(i))
-				DrawDesktopReplicant(i);
-		}
+	// Live views draw themselves; on the Desktop a zombie gets its
+	// placeholder, and the tray leaves it out.
+	if (fStyle != kDesktopStyle || !fShelf->DisplaysZombies())
 		return;
-	}
-	BRect bounds = Bounds();
-	int32 fits = (int32)((bounds.Height() - 4) / kTrayRowHeight);
+	int32 count = fShelf->CountReplicants();
 	for (int32 i = 0; i < count; i++) {
-		BRect row(bounds.left + 4, bounds.top + 3 + i * kTrayRowHeight, bounds.right - 4,
-		          bounds.top + 3 + (i + 1) * kTrayRowHeight - 1);
-		if (i == fits - 1 && count > fits) {
-			char more[32];
-			snprintf(more, sizeof(more), "+%d more", (int)(count - i));
-			SetHighColor(kQuietTextColor);
-			SetLowColor(ViewColor());
-			DrawString(more, BPoint(row.left + 20, row.top + 12));
-			break;
-		}
-		DrawTrayReplicant(i, row);
+		if (BShelf::Private(fShelf).IsZombie(i))
+			DrawDesktopReplicant(i);
 	}
 }
 
@@ -138,25 +122,6 @@ void ShelfHostView::DrawDesktopReplicant(int32 index)
 	char idText[32];
 	snprintf(idText, sizeof(idText), "id %u", (unsigned)id);
 	DrawString(idText, BPoint(box.left + 4, box.top + 42));
-}
-
-void ShelfHostView::DrawTrayReplicant(int32 index, BRect row)
-{
-	BMessage* archive = fShelf->ReplicantAt(index);
-	if (archive == NULL)
-		return;
-	const char* signature = NULL;
-	archive->FindString("add_on", &signature);
-	DrawIcon(signature, BPoint(row.left, row.top + 1));
-
-	const char* name = NULL;
-	if (archive->FindString("_name", &name) != B_OK || name[0] == '\0')
-		name = "(unnamed)";
-	BString label(name);
-	TruncateString(&label, B_TRUNCATE_END, row.Width() - 20);
-	SetLowColor(ViewColor());
-	SetHighColor(kTextColor);
-	DrawString(label.String(), BPoint(row.left + 20, row.top + 12));
 }
 
 void ShelfHostView::DrawIcon(const char* signature, BPoint where)

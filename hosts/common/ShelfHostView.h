@@ -25,7 +25,6 @@ public:
 
 private:
 	void DrawDesktopReplicant(int32 index);
-	void DrawTrayReplicant(int32 index, BRect row);
 	void DrawIcon(const char* signature, BPoint where);
 
 	Style fStyle;

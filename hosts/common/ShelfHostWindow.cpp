@@ -4,6 +4,7 @@
 #include <Entry.h>
 #include <Shelf.h>
 
+#include "TrayShelf.h"
 #include "interface/private/ShelfPrivate.h"
 
 #include <stdio.h>
@@ -16,13 +17,13 @@ ShelfHostWindow::ShelfHostWindow(BRect frame, const char* title, const char* vie
 	fView = new ShelfHostView(Bounds(), viewName, style);
 	AddChild(fView);
 
-	// The Desktop runs its replicants' views and shows its zombies in their
-	// place; the tray, until it lays out views of its own, shows each
-	// replicant as a row from its archive. That is settled before the file
-	// is read, so that no provider is loaded for nothing.
-	fShelf = new BShelf(fView);
-	BShelf::Private(fShelf).SetInstantiates(style == ShelfHostView::kDesktopStyle);
-	fShelf->SetDisplaysZombies(true);
+	// Both run their replicants' views; the Desktop shows its zombies in
+	// their place, the tray leaves them out and lines its views up.
+	if (style == ShelfHostView::kTrayStyle)
+		fShelf = new TrayShelf(fView);
+	else
+		fShelf = new BShelf(fView);
+	fShelf->SetDisplaysZombies(style == ShelfHostView::kDesktopStyle);
 	entry_ref ref;
 	if (shelfFile != NULL && shelfFile[0] != '\0' && get_ref_for_path(shelfFile, &ref) == B_OK)
 		BShelf::Private(fShelf).SetSavePath(shelfFile);

@@ -1,9 +1,13 @@
 #include "DeskbarHost.h"
 
 #include <AppDefs.h>
+#include <Entry.h>
 #include <Message.h>
+#include <Path.h>
 #include <Shelf.h>
+#include <View.h>
 
+#include "DeskbarAddOn.h"
 #include "HostPaths.h"
 #include "ShelfHostWindow.h"
 #include "interface/private/DeskbarMessages.h"
@@ -11,6 +15,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -45,6 +50,7 @@ DeskbarHost::DeskbarHost() : BApplication(B_DESKBAR_SIGNATURE), fDeskbar(NULL)
 {
 	if (InitCheck() != B_OK)
 		return;
+	DeskbarAddOn::Register();
 	std::string shelfFile = shelf_file_path("Deskbar");
 	if (!hold_shelf_file(&shelfFile))
 		return;
@@ -67,6 +73,7 @@ void DeskbarHost::MessageReceived(BMessage* message)
 	case BPrivate::kDeskbarItemExists:
 	case BPrivate::kDeskbarItemInfo:
 	case BPrivate::kDeskbarAddItem:
+	case BPrivate::kDeskbarAddAddOnItem:
 		break;
 	default:
 		BApplication::MessageReceived(message);
@@ -91,6 +98,9 @@ void DeskbarHost::MessageReceived(BMessage* message)
 		break;
 	case BPrivate::kDeskbarAddItem:
 		AddItem(shelf, message);
+		break;
+	case BPrivate::kDeskbarAddAddOnItem:
+		AddAddOnItem(shelf, message);
 		break;
 	}
 	fDeskbar->Unlock();
@@ -162,12 +172,59 @@ void DeskbarHost::AddItem(BShelf* shelf, BMessage* message)
 	} else {
 		archive->what = B_ARCHIVED_OBJECT;
 		uint32 id = 0;
-		BRect frame;
-		BPoint where = archive->FindRect("_frame", &frame) == B_OK ? frame.LeftTop() : BPoint();
-		status = BShelf::Private(shelf).AddReplicant(archive, where, &id);
+		// An item whose view cannot be made here is refused with the
+		// error; one kept from before stays, unseen, until it can be.
+		shelf->SetAllowsZombies(false);
+		status = BShelf::Private(shelf).AddReplicant(archive, BPoint(), &id);
+		shelf->SetAllowsZombies(true);
 		if (status == B_OK)
 			reply.AddInt32("id", (int32)id);
 	}
+	reply.AddInt32("error", status);
+	message->SendReply(&reply);
+}
+
+void DeskbarHost::AddAddOnItem(BShelf* shelf, BMessage* message)
+{
+	BMessage reply(B_REPLY);
+	// A ref names its directory by device and node, which only the team
+	// that made it can always turn into a path: BDeskbar sends that path too.
+	entry_ref ref;
+	BPath path;
+	const char* sentPath = NULL;
+	status_t status = message->FindRef("addon", &ref);
+	if (status == B_OK && path.SetTo(&ref) != B_OK) {
+		status = message->FindString("path", &sentPath);
+		if (status == B_OK)
+			status = path.SetTo(sentPath);
+		// The path must lead to the entry the ref names.
+		BPath directory;
+		struct stat st;
+		if (status == B_OK &&
+		    (strcmp(path.Leaf(), ref.name) != 0 || path.GetParent(&directory) != B_OK ||
+		     stat(directory.Path(), &st) != 0 || st.st_dev != ref.device ||
+		     st.st_ino != ref.directory))
+			status = B_BAD_VALUE;
+	}
+	std::string why;
+	BView* view = NULL;
+	if (status == B_OK)
+		view = DeskbarAddOn::Load(path.Path(), &status, &why);
+	else
+		status = B_BAD_VALUE;
+	if (view != NULL) {
+		// The shelf keeps the file's name and takes the view made here.
+		DeskbarAddOn::Hand(path.Path(), view);
+		uint32 id = 0;
+		shelf->SetAllowsZombies(false);
+		status = BShelf::Private(shelf).AddReplicant(
+		    new BMessage(DeskbarAddOn::ArchiveFor(path.Path(), view->Name())), BPoint(), &id);
+		shelf->SetAllowsZombies(true);
+		DeskbarAddOn::Hand(NULL, NULL);
+		if (status == B_OK)
+			reply.AddInt32("id", (int32)id);
+	} else if (!why.empty())
+		fprintf(stderr, "kesto-deskbar: the tray item is refused: %s\n", why.c_str());
 	reply.AddInt32("error", status);
 	message->SendReply(&reply);
 }

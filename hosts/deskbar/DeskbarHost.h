@@ -26,6 +26,7 @@ private:
 	void ItemExists(BShelf* shelf, BMessage* message);
 	void ItemInfo(BShelf* shelf, BMessage* message);
 	void AddItem(BShelf* shelf, BMessage* message);
+	void AddAddOnItem(BShelf* shelf, BMessage* message);
 
 	ShelfHostWindow* fDeskbar;
 };

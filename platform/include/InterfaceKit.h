@@ -12,6 +12,7 @@
 #include <ColorControl.h>
 #include <Control.h>
 #include <Cursor.h>
+#include <Dragger.h>
 #include <Deskbar.h>
 #include <Font.h>
 #include <GraphicsDefs.h>

@@ -34,6 +34,15 @@ inline std::string read_text_file(const std::string& path)
 	return text.str();
 }
 
+#ifdef KESTO_LAYER_DIR
+// For extraEnv: a program copied out of the build tree finds the layer by
+// the loader's path, as one moved out of its install would.
+inline std::string copied_program_library_path()
+{
+	return std::string("LD_LIBRARY_PATH=") + KESTO_LAYER_DIR;
+}
+#endif
+
 // program and extraEnv as run_command() takes them.
 inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                               const std::vector<std::string>& extraEnv = {},

@@ -6,6 +6,7 @@
 #include <Messenger.h>
 
 #include "HostsTestSupport.h"
+#include "ReplicantArchive.h"
 #include "interface/private/ShelfFile.h"
 #include "interface/private/ShelfStore.h"
 
@@ -397,7 +398,12 @@ TEST(HostShelves, HostsRedrawWhenTheirShelfChanges)
 		std::string empty = picture();
 
 		BMessenger shelf = shelf_messenger(c.kind);
-		int32 id = create_replicant(shelf, replicant_archive("seen", "application/x-seen"));
+		// The Desktop draws a zombie's placeholder; the tray shows live
+		// views only, so it gets one of the layer's own.
+		BMessage archive = &c.kind == &kTracker
+		                       ? replicant_archive("seen", "application/x-seen")
+		                       : kesto::make_archive("seen", NULL, BRect(0, 0, 15, 15), "BView");
+		int32 id = create_replicant(shelf, archive);
 		ASSERT_GE(id, 1);
 		EXPECT_TRUE(kesto::WaitFor([&] { return picture() != empty; }, kStartDeadline));
 		ASSERT_EQ(B_OK, delete_replicant(shelf, id));

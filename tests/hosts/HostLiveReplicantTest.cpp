@@ -71,7 +71,7 @@ public:
 		kesto::ProgramRun run = kesto::run_program(
 		    Provider(), {"--archive", path, "--at", std::to_string(x) + "," + std::to_string(y)},
 		    {"BEAPI_SETTINGS_DIR=" + fDir, "BEAPI_BACKEND=headless",
-		     std::string("LD_LIBRARY_PATH=") + KESTO_LAYER_DIR});
+		     kesto::copied_program_library_path()});
 		if (run.status != 0)
 			return ::testing::AssertionFailure() << "the clock made no archive: " << run.err;
 		std::string bytes = kesto::read_text_file(path);
@@ -436,3 +436,44 @@ TEST(HostLiveReplicant, RemovedReplicantGoesToTheTrashAndComesBackUnderItsId)
 }
 
 } // namespace
+
+TEST(HostLiveReplicant, TheClocksAboutBoxComesUpInTheHostThatRunsItWithItsDragger)
+{
+	LiveCase live;
+	ASSERT_TRUE(live.InstallProvider());
+	BMessage archive;
+	ASSERT_TRUE(live.Archive(&archive));
+	Host host(kTracker);
+	ASSERT_TRUE(live.StartHost(&host));
+	BMessenger shelf = shelf_messenger(kTracker);
+	int32 id = create_replicant(shelf, archive);
+	ASSERT_GT(id, 0) << host.Output();
+
+	// The handle came with the archive and sits in the clock.
+	BMessage count(B_COUNT_PROPERTIES);
+	count.AddSpecifier("View");
+	count.AddSpecifier("View");
+	BMessage replicant = id_specifier(id);
+	count.AddSpecifier(&replicant);
+	BMessage reply;
+	ASSERT_EQ(B_OK, send(shelf, &count, &reply));
+	EXPECT_EQ(1, reply.FindInt32("result")) << host.Output();
+
+	// What the dragger's "About" item sends, to the clock's view.
+	BMessage about(B_ABOUT_REQUESTED);
+	about.AddSpecifier("View");
+	about.AddSpecifier(&replicant);
+	ASSERT_EQ(B_OK, shelf.SendMessage(&about));
+	BMessenger tracker(kTracker.signature);
+	EXPECT_TRUE(kesto::WaitFor(
+	    [&] {
+		    BMessage request(B_GET_PROPERTY);
+		    request.AddSpecifier("Title");
+		    request.AddSpecifier("Window", "About Clock");
+		    BMessage answer;
+		    return send(tracker, &request, &answer) == B_OK && answer.HasString("result");
+	    },
+	    kStartDeadline))
+	    << host.Output();
+	ASSERT_TRUE(host.Stop());
+}

@@ -163,6 +163,34 @@ TEST_F(SampleSetTest, BothShelvesHoldTheSamplesAnOrphanAndOneWithoutProvider)
 	EXPECT_TRUE(archive.HasRect("_frame"));
 }
 
+TEST_F(SampleSetTest, TheSamplesRunLiveOnBothShelvesAndTheOrphanIsAZombie)
+{
+	// The one without a provider is a meter: the meter's code, loaded by
+	// then, makes it too.
+	struct Case {
+		const HostKind& kind;
+		std::vector<bool> live;
+	};
+	for (const Case& c : {Case{kTracker, {true, true, true, false, true}},
+	                      Case{kDeskbar, {true, true, false, true}}}) {
+		SCOPED_TRACE(c.kind.program);
+		BMessenger shelf = shelf_messenger(c.kind);
+		std::vector<int32> ids = replicant_ids(shelf);
+		ASSERT_EQ(c.live.size(), ids.size());
+		for (size_t i = 0; i < ids.size(); i++) {
+			// Only a live replicant has a view to answer for it.
+			BMessage request(B_GET_PROPERTY);
+			request.AddSpecifier("Frame");
+			request.AddSpecifier("View");
+			BMessage specifier = id_specifier(ids[i]);
+			request.AddSpecifier(&specifier);
+			BMessage reply;
+			ASSERT_EQ(B_OK, send(shelf, &request, &reply));
+			EXPECT_EQ(c.live[i], reply.HasRect("result")) << "replicant " << ids[i];
+		}
+	}
+}
+
 TEST_F(SampleSetTest, EachSampleProviderHasItsOwnIconAndNobodyIsUnknown)
 {
 	std::map<std::string, std::vector<uint8>> icons;

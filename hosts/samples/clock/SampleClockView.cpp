@@ -1,9 +1,12 @@
 #include "SampleClockView.h"
 
+#include <AppDefs.h>
 #include <Message.h>
 #include <MessageRunner.h>
 #include <Messenger.h>
 #include <Window.h>
+
+#include "SampleAbout.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -46,6 +49,11 @@ status_t SampleClockView::Archive(BMessage* archive, bool deep) const
 	return status;
 }
 
+const char* SampleClockView::About()
+{
+	return "The time of day, redrawn once a second, and a bar that fills as the minute goes.";
+}
+
 void SampleClockView::AttachedToWindow()
 {
 	_StartTicking();
@@ -70,6 +78,12 @@ void SampleClockView::Draw(BRect)
 	snprintf(text, sizeof(text), "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
 	SetHighColor(0, 0, 0);
 	SetLowColor(ViewColor());
+	if (bounds.Height() < 30) {
+		// One row, as in the Deskbar's tray: the time alone.
+		SetFontSize(10);
+		DrawString(text, BPoint(bounds.left + 3, bounds.bottom - 4));
+		return;
+	}
 	SetFontSize(18);
 	DrawString(text, BPoint(bounds.left + 10, bounds.top + 26));
 
@@ -95,6 +109,10 @@ void SampleClockView::MessageReceived(BMessage* message)
 	}
 	case kTick:
 		Invalidate();
+		break;
+	case B_ABOUT_REQUESTED:
+		// The dragger's "About" item, here or on a shelf.
+		show_sample_about(Name(), About());
 		break;
 	default:
 		BView::MessageReceived(message);

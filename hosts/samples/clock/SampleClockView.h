@@ -17,6 +17,9 @@ public:
 	static BArchivable* Instantiate(BMessage* archive);
 	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 
+	// What the sample's About box says it is.
+	static const char* About();
+
 	virtual void AttachedToWindow();
 	virtual void DetachedFromWindow();
 	virtual void Draw(BRect updateRect);

@@ -1,6 +1,9 @@
 #include "SampleMeterView.h"
 
+#include <AppDefs.h>
 #include <Message.h>
+
+#include "SampleAbout.h"
 
 #include <string.h>
 
@@ -34,6 +37,11 @@ status_t SampleMeterView::Archive(BMessage* archive, bool deep) const
 	return status;
 }
 
+const char* SampleMeterView::About()
+{
+	return "A level meter of five bars, the louder ones redder.";
+}
+
 void SampleMeterView::Draw(BRect)
 {
 	// Five bars of a level meter, the louder ones redder.
@@ -48,4 +56,14 @@ void SampleMeterView::Draw(BRect)
 		SetHighColor(60 + i * 45, 180 - i * 25, 60);
 		FillRect(bar);
 	}
+}
+
+void SampleMeterView::MessageReceived(BMessage* message)
+{
+	if (message->what == B_ABOUT_REQUESTED) {
+		// The dragger's "About" item, here or on a shelf.
+		show_sample_about(Name(), About());
+		return;
+	}
+	BView::MessageReceived(message);
 }

@@ -14,7 +14,11 @@ public:
 	static BArchivable* Instantiate(BMessage* archive);
 	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 
+	// What the sample's About box says it is.
+	static const char* About();
+
 	virtual void Draw(BRect updateRect);
+	virtual void MessageReceived(BMessage* message);
 
 private:
 	char fAddOn[B_MIME_TYPE_LENGTH];

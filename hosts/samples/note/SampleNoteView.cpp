@@ -1,6 +1,9 @@
 #include "SampleNoteView.h"
 
+#include <AppDefs.h>
 #include <Message.h>
+
+#include "SampleAbout.h"
 
 #include <string.h>
 
@@ -34,6 +37,11 @@ status_t SampleNoteView::Archive(BMessage* archive, bool deep) const
 	return status;
 }
 
+const char* SampleNoteView::About()
+{
+	return "A yellow note with its name written on it.";
+}
+
 void SampleNoteView::Draw(BRect)
 {
 	// A yellow note with its name written on it and a few ruled lines.
@@ -46,4 +54,14 @@ void SampleNoteView::Draw(BRect)
 	SetHighColor(220, 200, 110);
 	for (float y = bounds.top + 30; y < bounds.bottom - 4; y += 12)
 		StrokeLine(BPoint(bounds.left + 6, y), BPoint(bounds.right - 6, y));
+}
+
+void SampleNoteView::MessageReceived(BMessage* message)
+{
+	if (message->what == B_ABOUT_REQUESTED) {
+		// The dragger's "About" item, here or on a shelf.
+		show_sample_about(Name(), About());
+		return;
+	}
+	BView::MessageReceived(message);
 }

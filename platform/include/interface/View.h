@@ -82,6 +82,15 @@ public:
 
 	void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
 
+	// Drag and drop, called while a mouse button is down: the message goes
+	// where the user lets go, to the view there, marked as dropped; replies
+	// go to replyTo (this view by default). The bitmap is the kit's from
+	// then on; offset is the pointer's place in it or in dragRect.
+	void DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo = NULL);
+	void DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo = NULL);
+	void DragMessage(BMessage* message, BBitmap* image, drawing_mode dragMode, BPoint offset,
+	                 BHandler* replyTo = NULL);
+
 	BView* FindView(const char* name) const;
 	BView* Parent() const;
 	BRect Bounds() const;

@@ -538,6 +538,12 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		Quit();
 		break;
 	}
+	case _SHOW_DRAG_HANDLES_:
+		// Handles were turned on or off for every application: each window
+		// redraws its own.
+		for (const BPrivate::WindowEntry& entry : BPrivate::windows())
+			BMessenger(entry.looper).SendMessage(message, (BHandler*)NULL, 0);
+		break;
 	case B_QUIT_REQUESTED: {
 		bool quit = QuitRequested();
 		if (message->IsSourceWaiting()) {

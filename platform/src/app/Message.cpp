@@ -643,7 +643,7 @@ status_t BMessage::Rename(const char* oldEntry, const char* newEntry)
 	return B_OK;
 }
 
-// #pragma mark - Delivery information (no drag and drop in this layer)
+// #pragma mark - Delivery information
 
 const BMessage* BMessage::Previous() const
 {
@@ -652,14 +652,14 @@ const BMessage* BMessage::Previous() const
 
 bool BMessage::WasDropped() const
 {
-	return false;
+	return fData->wasDropped;
 }
 
 BPoint BMessage::DropPoint(BPoint* offset) const
 {
 	if (offset != NULL)
-		*offset = BPoint(0, 0);
-	return BPoint(0, 0);
+		*offset = BPoint(fData->dropOffset[0], fData->dropOffset[1]);
+	return BPoint(fData->dropPoint[0], fData->dropPoint[1]);
 }
 
 // #pragma mark - Flattening

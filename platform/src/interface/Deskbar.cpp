@@ -1,8 +1,10 @@
 #include <Deskbar.h>
 
 #include <AppDefs.h>
+#include <Entry.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <Path.h>
 #include <View.h>
 
 #include <stdlib.h>
@@ -95,8 +97,28 @@ status_t BDeskbar::AddItem(BView* archivableView, int32* id)
 		return status;
 	BMessage request(BPrivate::kDeskbarAddItem);
 	request.AddMessage("view", &archive);
+	return _AddItem(&request, id);
+}
+
+status_t BDeskbar::AddItem(entry_ref* addon, int32* id)
+{
+	if (addon == NULL)
+		return B_BAD_VALUE;
+	BMessage request(BPrivate::kDeskbarAddAddOnItem);
+	request.AddRef("addon", addon);
+	// The Deskbar may not know the ref's directory by its node: the path
+	// goes with it.
+	BPath path(addon);
+	if (path.InitCheck() == B_OK)
+		request.AddString("path", path.Path());
+	return _AddItem(&request, id);
+}
+
+// Sends an item to add and tells the id the Deskbar gave it.
+status_t BDeskbar::_AddItem(BMessage* request, int32* id)
+{
 	BMessage reply;
-	status = _Send(&request, &reply);
+	status_t status = _Send(request, &reply);
 	if (status != B_OK)
 		return status;
 	int32 error = B_OK;

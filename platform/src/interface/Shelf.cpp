@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <DataIO.h>
+#include <Dragger.h>
 #include <Entry.h>
 #include <Message.h>
 #include <MessageRunner.h>
@@ -12,6 +13,7 @@
 #include <Window.h>
 
 #include "app/private/SuiteInfo.h"
+#include "interface/private/DraggerPrivate.h"
 #include "interface/private/ShelfFile.h"
 #include "interface/private/ShelfJournal.h"
 #include "interface/private/ShelfPrivate.h"
@@ -84,6 +86,21 @@ property_info sShelfProperties[] = {
      {}},
     {}};
 
+// Takes a replicant's views out of the container and deletes them.
+template <typename Live> void remove_views(Live* entry)
+{
+	if (entry->dragger != NULL) {
+		entry->dragger->RemoveSelf();
+		delete entry->dragger;
+		entry->dragger = NULL;
+	}
+	if (entry->view != NULL) {
+		entry->view->RemoveSelf();
+		delete entry->view;
+		entry->view = NULL;
+	}
+}
+
 void trash_not_understood(BMessage* reply, status_t error, const std::string& text)
 {
 	reply->what = B_MESSAGE_NOT_UNDERSTOOD;
@@ -121,6 +138,8 @@ struct BShelf::Data {
 	struct Live {
 		uint32 id = 0;
 		BView* view = NULL;
+		// The view's dragger when it sits beside the view.
+		BView* dragger = NULL;
 		std::unique_ptr<BMessage> given;
 		bool zombie = false;
 	};
@@ -173,12 +192,8 @@ BShelf::~BShelf()
 		Save();
 	// The replicants' views are the shelf's: they go with it (the container
 	// view must still be there, as on the platform).
-	for (Data::Live& entry : fData->live) {
-		if (entry.view != NULL) {
-			entry.view->RemoveSelf();
-			delete entry.view;
-		}
-	}
+	for (Data::Live& entry : fData->live)
+		remove_views(&entry);
 	fData->live.clear();
 	fData->drawnRunner.reset();
 	// A shelf that ends in order was taken down by none of its views.
@@ -197,6 +212,14 @@ void BShelf::MessageReceived(BMessage* message)
 {
 	if (message->what == kViewsDrawn) {
 		Private(this).ViewsDrawn();
+		return;
+	}
+	if (message->what == BPrivate::kRemoveReplicant) {
+		// "Remove Replicant" in a dragger's menu; the view may have gone
+		// since, and is only compared.
+		void* view = NULL;
+		if (message->FindPointer("be:view", &view) == B_OK)
+			DeleteReplicant(static_cast<BView*>(view));
 		return;
 	}
 	int32 index = -1;
@@ -221,6 +244,12 @@ void BShelf::MessageReceived(BMessage* message)
 	case ShelfRequest::kAnswered:
 		break;
 	case ShelfRequest::kAdd: {
+		// Dropped by the user: the view goes where the picture was let go.
+		if (message->WasDropped() && fData->view != NULL) {
+			BPoint offset;
+			BPoint point = message->DropPoint(&offset);
+			decision.location = fData->view->ConvertFromScreen(point) - offset;
+		}
 		uint32 id = 0;
 		status_t status =
 		    Private(this).AddReplicant(new BMessage(decision.archive), decision.location, &id);
@@ -434,18 +463,23 @@ status_t BShelf::DeleteReplicant(int32 index)
 	if (status != B_OK)
 		return status;
 	BView* view = NULL;
+	BView* dragger = NULL;
 	std::unique_ptr<BMessage> given;
 	for (size_t i = 0; i < fData->live.size(); i++) {
 		if (fData->live[i].id == id) {
 			view = fData->live[i].view;
+			dragger = fData->live[i].dragger;
 			given = std::move(fData->live[i].given);
 			fData->live.erase(fData->live.begin() + i);
 			break;
 		}
 	}
+	if (dragger != NULL)
+		dragger->RemoveSelf();
 	if (view != NULL)
 		view->RemoveSelf();
 	ReplicantDeleted(index, &archive, view);
+	delete dragger;
 	delete view;
 	Private(this).Changed();
 	return B_OK;
@@ -635,12 +669,13 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 	if (status != B_OK)
 		return status;
 	BView* view = NULL;
+	BView* sibling = NULL;
 	std::string why;
 	bool zombie = false;
 	if (data->instantiates && data->view != NULL) {
 		Mark({newId});
 		bool refused = false;
-		status = MakeView(*archive, location, &view, &why, &refused);
+		status = MakeView(*archive, location, &view, &sibling, &why, &refused);
 		if (refused || (status != B_OK && !data->allowZombies)) {
 			Commit(&before);
 			return refused ? (status_t)B_NOT_ALLOWED : status;
@@ -654,6 +689,7 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 	Data::Live entry;
 	entry.id = newId;
 	entry.view = view;
+	entry.dragger = sibling;
 	entry.given = std::move(owned);
 	entry.zombie = zombie;
 	data->live.push_back(std::move(entry));
@@ -662,6 +698,8 @@ status_t BShelf::Private::AddReplicant(BMessage* archive, BPoint location, uint3
 		        (unsigned)newId, why.c_str());
 	if (view != NULL)
 		data->view->AddChild(view);
+	if (sibling != NULL)
+		data->view->AddChild(sibling);
 	if (id != NULL)
 		*id = newId;
 	Changed();
@@ -833,9 +871,10 @@ bool BShelf::Private::IsZombie(int32 index) const
 }
 
 status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BView** view,
-                                   std::string* why, bool* refused)
+                                   BView** sibling, std::string* why, bool* refused)
 {
 	*view = NULL;
+	*sibling = NULL;
 	*refused = false;
 	BMessage copy(archive);
 	// The archive's own class, as the platform's shelf makes it: a view of
@@ -848,13 +887,18 @@ status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BVi
 	}
 	errno = B_OK;
 	BArchivable* object = function(&copy);
+	status_t refusedWith = object == NULL && errno != B_OK ? (status_t)errno : B_BAD_VALUE;
 	BView* made = dynamic_cast<BView*>(object);
 	if (made == NULL) {
 		delete object;
 		const char* className = archive.FindString("class");
-		*why = std::string("the class ") + (className != NULL ? className : "") +
-		       (object != NULL ? " is not a view" : " refused its archive");
-		return B_BAD_VALUE;
+		const char* refusal = BPrivate::last_instantiation_failure();
+		if (object == NULL && refusal[0] != '\0')
+			*why = refusal;
+		else
+			*why = std::string("the class ") + (className != NULL ? className : "") +
+			       (object != NULL ? " is not a view" : " refused its archive");
+		return refusedWith;
 	}
 	made->MoveTo(location);
 	if (!fShelf->CanAcceptReplicantView(made->Frame(), made, &copy)) {
@@ -865,10 +909,62 @@ status_t BShelf::Private::MakeView(const BMessage& archive, BPoint location, BVi
 	}
 	BPoint offset = fShelf->AdjustReplicantBy(made->Frame(), &copy);
 	made->MoveBy(offset.x, offset.y);
-	// Here the platform puts the view's dragger on it (its own, archived
-	// with it, or one the shelf makes when it allows dragging).
 	*view = made;
+	*sibling = MakeDragger(archive, made);
 	return B_OK;
+}
+
+BView* BShelf::Private::MakeDragger(const BMessage& archive, BView* made)
+{
+	// The replicant's own dragger: the view itself, or one inside it; the
+	// shelf's dragger sees to it from then on.
+	BDragger* dragger = dynamic_cast<BDragger*>(made);
+	for (int32 i = 0; dragger == NULL && i < made->CountChildren(); i++)
+		dragger = dynamic_cast<BDragger*>(made->ChildAt(i));
+	if (dragger != NULL) {
+		BDragger::Private(dragger).SetShelf(fShelf);
+		return NULL;
+	}
+	// Archived beside the view: it goes beside it again, as far from it.
+	BMessage widget;
+	if (archive.FindMessage("__widget", &widget) == B_OK) {
+		BArchivable* object = instantiate_object(&widget);
+		dragger = dynamic_cast<BDragger*>(object);
+		if (dragger == NULL)
+			delete object;
+		else {
+			BRect archived;
+			if (archive.FindRect("_frame", &archived) == B_OK) {
+				BPoint moved = made->Frame().LeftTop() - archived.LeftTop();
+				dragger->MoveBy(moved.x, moved.y);
+			}
+		}
+	}
+	if (dragger == NULL)
+		return NULL;
+	BDragger::Private(dragger).SetTarget(made);
+	BDragger::Private(dragger).SetShelf(fShelf);
+	return dragger;
+}
+
+void BShelf::Private::ReplicantMoved(BView* view)
+{
+	Data* data = fShelf->fData;
+	int32 index = fShelf->IndexOf(view);
+	if (index < 0)
+		return;
+	BPoint offset = fShelf->AdjustReplicantBy(view->Frame(), fShelf->ReplicantAt(index));
+	if (offset != BPoint(0, 0)) {
+		view->MoveBy(offset.x, offset.y);
+		for (const Data::Live& entry : data->live) {
+			if (entry.view == view && entry.dragger != NULL)
+				entry.dragger->MoveBy(offset.x, offset.y);
+		}
+	}
+	if (HasSaveLocation())
+		fShelf->Save();
+	else
+		fShelf->SetDirty(true);
 }
 
 void BShelf::Private::SyncViews()
@@ -879,11 +975,8 @@ void BShelf::Private::SyncViews()
 	for (size_t i = data->live.size(); i-- > 0;) {
 		Data::Live& entry = data->live[i];
 		bool stays = data->store.IndexOfId(entry.id) >= 0;
-		if (entry.view != NULL && (!stays || !data->instantiates)) {
-			entry.view->RemoveSelf();
-			delete entry.view;
-			entry.view = NULL;
-		}
+		if (entry.view != NULL && (!stays || !data->instantiates))
+			remove_views(&entry);
 		if (!stays)
 			data->live.erase(data->live.begin() + i);
 	}
@@ -918,8 +1011,8 @@ void BShelf::Private::SyncViews()
 			        program_invocation_short_name, (unsigned)replicant->id);
 			continue;
 		}
-		if (MakeView(replicant->archive, replicant->position, &entry->view, &why, &refused) !=
-		    B_OK) {
+		if (MakeView(replicant->archive, replicant->position, &entry->view, &entry->dragger, &why,
+		             &refused) != B_OK) {
 			entry->zombie = true;
 			// Made and failed without harm: it needs no mark.
 			auto& pending = data->journal.pending;
@@ -930,6 +1023,8 @@ void BShelf::Private::SyncViews()
 			continue;
 		}
 		data->view->AddChild(entry->view);
+		if (entry->dragger != NULL)
+			data->view->AddChild(entry->dragger);
 	}
 	if (!data->savePath.empty() && data->journal.pending.size() != toMake.size())
 		BPrivate::write_shelf_journal(data->savePath, data->journal);

@@ -1,5 +1,6 @@
 #include <View.h>
 
+#include <Alert.h>
 #include <Bitmap.h>
 #include <File.h>
 #include <Looper.h>
@@ -15,6 +16,7 @@
 
 #include "app/private/HandlerPrivate.h"
 #include "app/private/SuiteInfo.h"
+#include "interface/private/DragSession.h"
 #include "interface/private/FontEngine.h"
 #include "interface/private/PictureData.h"
 #include "interface/private/ViewData.h"
@@ -763,6 +765,34 @@ void BView::GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue)
 		*location = where - _WindowOrigin();
 	if (buttons != NULL)
 		*buttons = pressed;
+}
+
+void BView::DragMessage(BMessage* message, BRect dragRect, BHandler* replyTo)
+{
+	// Where the press (or move) being handled was, else where the pointer is.
+	BPoint where;
+	BMessage* current = Window() != NULL ? Window()->CurrentMessage() : NULL;
+	BPoint screen;
+	if (current != NULL && (current->what == B_MOUSE_DOWN || current->what == B_MOUSE_MOVED) &&
+	    current->FindPoint("screen_where", &screen) == B_OK)
+		where = ConvertFromScreen(screen);
+	else
+		GetMouse(&where, NULL, false);
+	BPrivate::begin_drag(this, message, NULL, B_OP_COPY, dragRect, where - dragRect.LeftTop(),
+	                     replyTo);
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* image, BPoint offset, BHandler* replyTo)
+{
+	DragMessage(message, image, B_OP_COPY, offset, replyTo);
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* image, drawing_mode dragMode, BPoint offset,
+                        BHandler* replyTo)
+{
+	// The bitmap is the kit's, whatever happens.
+	BRect frame = image != NULL ? image->Bounds() : BRect(0, 0, -1, -1);
+	BPrivate::begin_drag(this, message, image, dragMode, frame, offset, replyTo);
 }
 
 status_t BView::SetEventMask(uint32 mask, uint32 options)
@@ -2348,6 +2378,20 @@ void BView::MessageReceived(BMessage* message)
 			fData->shelf->MessageReceived(message);
 			return;
 		}
+	}
+	// "About" in a dragger's menu, for a view that does not answer it: the
+	// kit says what little it knows.
+	if (message->what == B_ABOUT_REQUESTED && message->HasBool("be:dragger")) {
+		BMessage archive;
+		const char* signature = NULL;
+		if (Archive(&archive, false) != B_OK || archive.FindString("add_on", &signature) != B_OK)
+			signature = NULL;
+		std::string title = std::string("About ") + (Name() != NULL ? Name() : "");
+		std::string text = std::string(Name() != NULL ? Name() : "") + "\n\n";
+		text += signature != NULL ? std::string("A replicant of ") + signature + "."
+		                          : std::string("A replicant.");
+		(new BAlert(title.c_str(), text.c_str(), "OK"))->Go(NULL);
+		return;
 	}
 	if (!message->HasSpecifiers()) {
 		BHandler::MessageReceived(message);

@@ -15,6 +15,8 @@
 #include "app/private/SuiteInfo.h"
 #include "app/private/TokenSpace.h"
 #include "interface/private/Display.h"
+#include "interface/private/DragSession.h"
+#include "interface/private/DraggerPrivate.h"
 #include "interface/private/MenuTracking.h"
 #include "interface/private/TextViewPrivate.h"
 #include "interface/private/ViewData.h"
@@ -1209,10 +1211,19 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		// While a menu is open, a press elsewhere only closes it.
 		if (message->what == B_MOUSE_DOWN && BPrivate::menu_session_takes_mouse_down(this, message))
 			break;
+		// While the user drags a message, the pointer moves the drag.
+		if (BPrivate::drag_takes_mouse(this, message))
+			break;
 		if (handler == this || handler == NULL || handler == d->focus)
 			_DispatchMouse(message);
 		else
 			BLooper::DispatchMessage(message, handler);
+		break;
+	case BPrivate::kDragTransit:
+		BPrivate::deliver_drag_transit(this, message);
+		break;
+	case _SHOW_DRAG_HANDLES_:
+		BPrivate::draggers_shown_changed(this, message);
 		break;
 	case B_MOUSE_WHEEL_CHANGED: {
 		// The wheel scrolls what is under the pointer, else the focus.

@@ -1,6 +1,7 @@
 #include "interface/private/WindowPrivate.h"
 
 #include <AppDefs.h>
+#include <Bitmap.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <OS.h>
@@ -10,6 +11,8 @@
 
 #include <math.h>
 #include <string.h>
+
+#include <algorithm>
 
 class BWindow::Private {
 public:
@@ -76,6 +79,29 @@ status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color)
 	}
 	window->Unlock();
 	return status;
+}
+
+BBitmap* window_picture(BWindow* window, BRect rect)
+{
+	if (window == NULL || !window->Lock())
+		return NULL;
+	const Canvas& canvas = BWindow::Private::DataOf(window)->canvas;
+	int32 left = std::max((int32)floorf(rect.left), (int32)0);
+	int32 top = std::max((int32)floorf(rect.top), (int32)0);
+	int32 right = std::min((int32)floorf(rect.right), canvas.Width() - 1);
+	int32 bottom = std::min((int32)floorf(rect.bottom), canvas.Height() - 1);
+	BBitmap* picture = NULL;
+	if (left <= right && top <= bottom) {
+		picture = new BBitmap(BRect(0, 0, right - left, bottom - top), B_RGB32);
+		uint8* bits = (uint8*)picture->Bits();
+		for (int32 y = top; y <= bottom; y++) {
+			uint32* row = (uint32*)(bits + (y - top) * picture->BytesPerRow());
+			for (int32 x = left; x <= right; x++)
+				row[x - left] = canvas.PixelAt(x, y) | 0xff000000;
+		}
+	}
+	window->Unlock();
+	return picture;
 }
 
 void set_pointer_state(BWindow* window, BPoint where, uint32 buttons)

@@ -142,6 +142,11 @@ const char* last_instantiation_failure()
 	return tFailure.c_str();
 }
 
+void set_instantiation_failure(const char* why)
+{
+	tFailure = why != NULL ? why : "";
+}
+
 } // namespace BPrivate
 
 instantiation_func find_instantiation_func(const char* className, const char* signature)

@@ -1,9 +1,11 @@
 // A program written as the platform's own samples are: an application whose
-// window shows a view that can also live on the Desktop as a replicant. With
-// "--desktop" it sends the view's archive to the Desktop shelf instead, and
-// says the replicant's id.
+// window shows a view that can also live on the Desktop as a replicant: the
+// user drags it there by the handle in its corner. With "--desktop" it sends
+// the view's archive to the Desktop shelf instead, and says the replicant's
+// id.
 
 #include <Application.h>
+#include <Dragger.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <View.h>
@@ -32,6 +34,11 @@ private:
 BadgeView::BadgeView(BRect frame) : BView(frame, "Badge", B_FOLLOW_NONE, B_WILL_DRAW), fClicks(0)
 {
 	SetViewColor(220, 230, 255);
+	// The handle in the bottom-right corner; it goes with the view's archive.
+	BRect handle = Bounds();
+	handle.left = handle.right - 7;
+	handle.top = handle.bottom - 7;
+	AddChild(new BDragger(handle, this, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM));
 }
 
 BadgeView::BadgeView(BMessage* archive) : BView(archive), fClicks(0)

@@ -7,6 +7,7 @@
 class BMessage;
 class BMessenger;
 class BView;
+struct entry_ref;
 
 // The Deskbar's signature; every call below sends one message to the running
 // application of that signature.
@@ -30,6 +31,10 @@ public:
 
 	// Archives the view and asks the Deskbar to add it; *id gets its id.
 	status_t AddItem(BView* archivableView, int32* id = NULL);
+	// Asks the Deskbar to load the add-on at addon and to show the view its
+	// instantiate_deskbar_item() makes; the Deskbar loads it again at every
+	// start. *id gets its id.
+	status_t AddItem(entry_ref* addon, int32* id = NULL);
 
 	// B_OK once the Deskbar has the request, whether or not it held the item.
 	status_t RemoveItem(int32 id);
@@ -39,6 +44,7 @@ private:
 	BDeskbar(const BDeskbar&);
 	BDeskbar& operator=(const BDeskbar&);
 
+	status_t _AddItem(BMessage* request, int32* id);
 	status_t _Send(BMessage* message, BMessage* reply) const;
 
 	BMessenger* fMessenger;

@@ -270,6 +270,11 @@ struct BMessage::Data : BPrivate::DeliverySections {
 	// In memory only
 	int32 currentSpecifier = -1;
 	bool wasDelivered = false;
+	// A message the user dropped: where, on the screen, and the pointer's
+	// offset in what was dragged.
+	bool wasDropped = false;
+	float dropPoint[2] = {0, 0};
+	float dropOffset[2] = {0, 0};
 	void* replyContext = NULL;
 	reply_context_release releaseReplyContext = NULL;
 
@@ -323,6 +328,17 @@ public:
 	// In-memory delivery state.
 	bool WasDelivered() const { return fMessage->fData->wasDelivered; }
 	void SetWasDelivered(bool delivered) { fMessage->fData->wasDelivered = delivered; }
+	// Marks the message as dropped by the user at point (screen) with the
+	// pointer at offset in what was dragged.
+	void SetDropped(float pointX, float pointY, float offsetX, float offsetY)
+	{
+		Data* data = fMessage->fData;
+		data->wasDropped = true;
+		data->dropPoint[0] = pointX;
+		data->dropPoint[1] = pointY;
+		data->dropOffset[0] = offsetX;
+		data->dropOffset[1] = offsetY;
+	}
 	void* ReplyContext() const { return fMessage->fData->replyContext; }
 	// Releases the previous context, if any, and attaches this one.
 	void SetReplyContext(void* context, reply_context_release release);

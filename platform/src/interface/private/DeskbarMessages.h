@@ -10,7 +10,10 @@ enum {
 	kDeskbarCountItems = 'cwnt',
 	kDeskbarItemExists = 'exst',
 	kDeskbarItemInfo = 'info',
-	kDeskbarAddItem = 'icon'
+	kDeskbarAddItem = 'icon',
+	// entry_ref "addon": the add-on whose instantiate_deskbar_item() makes
+	// the item's view.
+	kDeskbarAddAddOnItem = 'adon'
 };
 
 } // namespace BPrivate

@@ -11,7 +11,11 @@ class BView;
 
 namespace BPrivate {
 class ShelfStore;
-}
+
+// To the shelf, from a replicant's dragger: pointer "be:view", the
+// replicant's view, leaves the shelf.
+const uint32 kRemoveReplicant = '_RRP';
+} // namespace BPrivate
 
 // What the shelf hosts need beyond the platform's API.
 class BShelf::Private {
@@ -38,6 +42,10 @@ public:
 	BPoint PositionAt(int32 index) const;
 	BView* ContainerView() const;
 
+	// The user moved the replicant whose view is view with its dragger: the
+	// shelf's AdjustReplicantBy() has its say, and the place is saved.
+	void ReplicantMoved(BView* view);
+
 	// Rises by one with every change of the replicants.
 	uint32 Generation() const;
 
@@ -58,8 +66,13 @@ public:
 	// Inside the shelf: makes the view of the replicant archived in archive,
 	// placed at location. B_OK with *view; otherwise the error, with *why,
 	// and *refused set when the shelf's own hook refused the view.
-	status_t MakeView(const BMessage& archive, BPoint location, BView** view, std::string* why,
-	                  bool* refused);
+	// *sibling gets the view's dragger when it goes beside the view.
+	status_t MakeView(const BMessage& archive, BPoint location, BView** view, BView** sibling,
+	                  std::string* why, bool* refused);
+	// Inside the shelf: the dragger archived beside the view made from
+	// archive, to go beside it again, or NULL (the view's dragger is inside
+	// it, or it has none).
+	BView* MakeDragger(const BMessage& archive, BView* made);
 	// Inside the shelf: puts in store where each live view is now; true
 	// when one has moved.
 	bool TakePositions(BPrivate::ShelfStore* store) const;

@@ -3,6 +3,8 @@
 
 #include <Window.h>
 
+class BBitmap;
+
 namespace BPrivate {
 
 // Writes the window's current picture (its framebuffer after the last
@@ -15,6 +17,10 @@ status_t update_window_now(BWindow* window);
 
 // Reads one pixel of the window's framebuffer, in window coordinates.
 status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
+
+// A B_RGB32 bitmap of what the window shows in rect (window coordinates,
+// cut to the window), or NULL; the caller's.
+BBitmap* window_picture(BWindow* window, BRect rect);
 
 // For display backends: the pointer as the display last saw it, in window
 // coordinates; BView::GetMouse() answers it.

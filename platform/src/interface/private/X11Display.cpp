@@ -13,6 +13,7 @@
 #include "WindowPrivate.h"
 #include "X11Clipboard.h"
 #include "X11Desktop.h"
+#include "X11DragAndDrop.h"
 #include "app/private/CursorState.h"
 #include "app/private/QuitRequests.h"
 #include "support/private/BeepHook.h"
@@ -735,6 +736,8 @@ X11Window::X11Window(X11Display* display, BWindow* owner, const WindowConfig& co
 	_SetMotifHints();
 	_SetIcon();
 	display->Register(fWindow, this);
+	if (!fMenu)
+		x11_drag_window_added(fWindow, owner);
 	display->ShowCursorIn(fWindow);
 	XFlush(x);
 	// Setting the protocols waited for a reply.
@@ -746,6 +749,7 @@ X11Window::~X11Window()
 	if (fGrabbing)
 		fDisplay->PopGrab(fWindow);
 	fDisplay->Unregister(fWindow);
+	x11_drag_window_removed(fWindow);
 	if (fDisplay->IsLost())
 		return;
 	::Display* x = fDisplay->XDisplay();
@@ -1099,6 +1103,8 @@ void X11Window::HandleEvent(XEvent& event)
 		break;
 	}
 	case ClientMessage:
+		if (x11_forward_drag_message(event.xclient))
+			break;
 		if ((Atom)event.xclient.message_type != fDisplay->wmProtocols)
 			break;
 		if ((Atom)event.xclient.data.l[0] == fDisplay->wmDeleteWindow)
@@ -1193,6 +1199,7 @@ Display* create_x11_display()
 	set_beep_hook(ring_bell);
 	install_x11_clipboard();
 	install_x11_desktop();
+	install_x11_drag_and_drop(x11->Scale());
 	return x11;
 }
 

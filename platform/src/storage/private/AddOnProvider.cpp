@@ -44,7 +44,53 @@ std::string file_signature(int fd)
 	return std::string();
 }
 
+// Opens the file at found, which label names for people ("the add-on"),
+// when it is safe to load: see open_add_on_file().
+status_t open_checked(const std::string& found, const std::string& label, FileDescriptor* fd,
+                      std::string* resolvedPath, std::string* why)
+{
+	// The file is checked and loaded through one descriptor, so that what
+	// is loaded is what was checked; a link is followed once, here.
+	char resolved[PATH_MAX];
+	if (realpath(found.c_str(), resolved) == NULL) {
+		*why = label + " " + found + " is not there";
+		return B_LAUNCH_FAILED_APP_NOT_FOUND;
+	}
+	FileDescriptor file(open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+	struct stat st;
+	if (!file.IsValid() || fstat(file.Get(), &st) != 0) {
+		*why = label + " " + resolved + " cannot be opened";
+		return B_LAUNCH_FAILED_APP_NOT_FOUND;
+	}
+	if (!S_ISREG(st.st_mode)) {
+		*why = std::string(resolved) + " is not a regular file";
+		return B_NOT_ALLOWED;
+	}
+	if (st.st_uid != getuid() && st.st_uid != 0) {
+		*why = std::string(resolved) + " belongs to another user";
+		return B_NOT_ALLOWED;
+	}
+	if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+		*why = std::string(resolved) + " may be written by others";
+		return B_NOT_ALLOWED;
+	}
+	int flags = fcntl(file.Get(), F_GETFL);
+	if (flags >= 0)
+		fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
+	*fd = std::move(file);
+	*resolvedPath = resolved;
+	return B_OK;
+}
+
 } // namespace
+
+status_t open_add_on_file(const char* path, FileDescriptor* fd, std::string* resolvedPath,
+                          std::string* why)
+{
+	if (path == NULL || path[0] == '\0' || fd == NULL || resolvedPath == NULL || why == NULL)
+		return B_BAD_VALUE;
+	return open_checked(path, "the add-on", fd, resolvedPath, why);
+}
 
 status_t open_add_on_provider(const char* signature, FileDescriptor* fd, std::string* path,
                               std::string* why)
@@ -65,40 +111,17 @@ status_t open_add_on_provider(const char* signature, FileDescriptor* fd, std::st
 		*why = std::string("no application of signature ") + signature + " is known";
 		return B_LAUNCH_FAILED_APP_NOT_FOUND;
 	}
-	// The file is checked and loaded through one descriptor, so that what
-	// is loaded is what was checked; a link is followed once, here.
-	char resolved[PATH_MAX];
-	if (realpath(found.c_str(), resolved) == NULL) {
-		*why = "its application " + found + " is not there";
-		return B_LAUNCH_FAILED_APP_NOT_FOUND;
-	}
-	FileDescriptor file(open(resolved, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-	struct stat st;
-	if (!file.IsValid() || fstat(file.Get(), &st) != 0) {
-		*why = std::string("its application ") + resolved + " cannot be opened";
-		return B_LAUNCH_FAILED_APP_NOT_FOUND;
-	}
-	if (!S_ISREG(st.st_mode)) {
-		*why = std::string(resolved) + " is not a regular file";
-		return B_NOT_ALLOWED;
-	}
-	if (st.st_uid != getuid() && st.st_uid != 0) {
-		*why = std::string(resolved) + " belongs to another user";
-		return B_NOT_ALLOWED;
-	}
-	if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-		*why = std::string(resolved) + " may be written by others";
-		return B_NOT_ALLOWED;
-	}
+	FileDescriptor file;
+	std::string resolved;
+	status_t status = open_checked(found, "its application", &file, &resolved, why);
+	if (status != B_OK)
+		return status;
 	std::string own = file_signature(file.Get());
 	if (own != signature) {
-		*why = std::string(resolved) +
+		*why = resolved +
 		       (own.empty() ? " carries no signature" : " carries another signature, " + own);
 		return B_MISMATCHED_VALUES;
 	}
-	int flags = fcntl(file.Get(), F_GETFL);
-	if (flags >= 0)
-		fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK);
 	*fd = std::move(file);
 	*path = resolved;
 	return B_OK;

@@ -19,6 +19,13 @@ namespace BPrivate {
 // B_LAUNCH_FAILED_APP_NOT_FOUND when no application has the signature,
 // B_NOT_ALLOWED when the file is not safe to load, B_MISMATCHED_VALUES when
 // it carries another signature; *why says it in a line for people.
+// Opens the add-on at path under the same rule, whatever its signature:
+// a regular file owned by the user or root and writable by nobody else.
+// B_LAUNCH_FAILED_APP_NOT_FOUND when it is not there, B_NOT_ALLOWED when it
+// is not safe to load.
+status_t open_add_on_file(const char* path, FileDescriptor* fd, std::string* resolvedPath,
+                          std::string* why);
+
 status_t open_add_on_provider(const char* signature, FileDescriptor* fd, std::string* path,
                               std::string* why);
 
