@@ -17,6 +17,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "WidgetTestSupport.h"
 
@@ -334,6 +335,65 @@ TEST(Screen, InvertIndexAndTheDesktopColour)
 	screen.SetDesktopColor(teal);
 	EXPECT_EQ(describe(teal), describe(BScreen().DesktopColor(0)));
 	screen.SetDesktopColor(ui_color(B_DESKTOP_COLOR), 0, true);
+}
+
+TEST(Screen, TheModeIsTheDisplaysOwnAndOnlyThatModeCanBeSetOrProposed)
+{
+	BScreen screen;
+	display_mode mode;
+	ASSERT_EQ(B_OK, screen.GetMode(&mode));
+	EXPECT_EQ(1024, mode.timing.h_display);
+	EXPECT_EQ(768, mode.timing.v_display);
+	EXPECT_EQ((uint32)B_RGB32, mode.space);
+	EXPECT_EQ(1024, mode.virtual_width);
+	display_mode* list = NULL;
+	uint32 count = 0;
+	ASSERT_EQ(B_OK, screen.GetModeList(&list, &count));
+	ASSERT_EQ(1u, count);
+	EXPECT_EQ(0, memcmp(&mode, list, sizeof(mode)));
+	free(list);
+	EXPECT_EQ(B_OK, screen.SetMode(&mode));
+	display_mode bigger = mode;
+	bigger.timing.h_display = bigger.virtual_width = 1280;
+	EXPECT_EQ(B_ERROR, screen.SetMode(0, &bigger, true));
+
+	// Limits holding the one mode move the target onto it; others hold none.
+	struct {
+		uint16 target, low, high;
+		status_t result;
+	} cases[] = {
+	    {1024, 640, 1600, B_OK}, {1280, 640, 1600, B_BAD_VALUE}, {1280, 1100, 1600, B_ERROR}};
+	for (const auto& c : cases) {
+		display_mode target = mode, low = mode, high = mode;
+		target.timing.h_display = target.virtual_width = c.target;
+		low.timing.h_display = low.virtual_width = c.low;
+		high.timing.h_display = high.virtual_width = c.high;
+		low.timing.pixel_clock = 0;
+		high.timing.pixel_clock = 1000000;
+		EXPECT_EQ(c.result, screen.ProposeMode(&target, &low, &high)) << c.target;
+		if (c.result != B_ERROR) {
+			EXPECT_EQ(1024, target.timing.h_display);
+		}
+	}
+	uint32 low = 0, high = 0;
+	EXPECT_EQ(B_OK, screen.GetPixelClockLimits(&mode, &low, &high));
+	EXPECT_EQ(mode.timing.pixel_clock, low);
+	EXPECT_EQ(low, high);
+	accelerant_device_info info;
+	EXPECT_EQ(B_OK, screen.GetDeviceInfo(&info));
+	EXPECT_STRNE("", info.name);
+	display_timing_constraints constraints;
+	EXPECT_EQ(B_ERROR, screen.GetTimingConstraints(&constraints));
+	EXPECT_EQ((uint32)B_DPMS_ON, screen.DPMSState());
+	EXPECT_EQ((uint32)B_DPMS_ON, screen.DPMSCapabilites());
+	EXPECT_EQ(B_OK, screen.SetDPMS(B_DPMS_ON));
+	EXPECT_EQ(B_ERROR, screen.SetDPMS(B_DPMS_OFF));
+
+	screen_id other = {3};
+	BScreen none(other);
+	EXPECT_EQ(B_ERROR, none.GetMode(&mode));
+	EXPECT_EQ(B_BAD_VALUE, screen.GetMode(NULL));
+	EXPECT_EQ(0u, none.DPMSState());
 }
 
 } // namespace
