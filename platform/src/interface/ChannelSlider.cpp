@@ -1,5 +1,6 @@
 #include <ChannelSlider.h>
 
+#include <Bitmap.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -230,8 +231,19 @@ void BChannelSlider::DrawGroove(BView* into, int32, BPoint leftTop, BPoint right
 }
 
 // A raised block across the groove, darker while it is dragged.
-void BChannelSlider::DrawThumb(BView* into, int32, BPoint where, bool pressed)
+void BChannelSlider::DrawThumb(BView* into, int32 channel, BPoint where, bool pressed)
 {
+	// A derived slider that has a picture for its thumb has it drawn there.
+	const BBitmap* picture = ThumbFor(channel, pressed);
+	if (picture != NULL) {
+		BRect size = picture->Bounds();
+		into->PushState();
+		into->SetDrawingMode(B_OP_OVER);
+		into->DrawBitmap(picture, BPoint(where.x - floorf(size.Width() / 2),
+		                                 where.y - floorf(size.Height() / 2)));
+		into->PopState();
+		return;
+	}
 	rgb_color base = into->ViewColor();
 	rgb_color white = {255, 255, 255, 255};
 	float halfX = fOrientation == B_VERTICAL ? kThumbHalfBreadth : kThumbHalfLength;
