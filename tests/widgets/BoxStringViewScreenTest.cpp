@@ -2,6 +2,7 @@
 // the borders are drawn, preferred sizes, archives, and the screen's frame
 // and colour map.
 
+#include <Bitmap.h>
 #include <Box.h>
 #include <Font.h>
 #include <InterfaceDefs.h>
@@ -335,6 +336,71 @@ TEST(Screen, InvertIndexAndTheDesktopColour)
 	screen.SetDesktopColor(teal);
 	EXPECT_EQ(describe(teal), describe(BScreen().DesktopColor(0)));
 	screen.SetDesktopColor(ui_color(B_DESKTOP_COLOR), 0, true);
+}
+
+// A view that paints itself one colour.
+class Painted : public BView {
+public:
+	Painted(BRect frame, rgb_color color) : BView(frame, "painted", B_FOLLOW_ALL, B_WILL_DRAW)
+	{
+		SetViewColor(color);
+	}
+};
+
+TEST(Screen, ReadBitmapShowsTheDesktopAndTheTeamsShownWindows)
+{
+	const rgb_color red = {200, 30, 30, 255};
+	BWindow* window = new BWindow(BRect(300, 200, 339, 229), "shown", B_TITLED_WINDOW, 0);
+	window->AddChild(new Painted(window->Bounds(), red));
+	window->Show();
+	ASSERT_EQ(B_OK, BPrivate::update_window_now(window));
+	BWindow* hidden = new BWindow(BRect(280, 180, 399, 299), "hidden", B_TITLED_WINDOW, 0);
+	const rgb_color blue = {0, 0, 200, 255};
+	hidden->AddChild(new Painted(hidden->Bounds(), blue));
+
+	BScreen screen;
+	BRect area(290, 190, 349, 239);
+	BBitmap* shot = NULL;
+	ASSERT_EQ(B_OK, screen.GetBitmap(&shot, true, &area));
+	ASSERT_NE(nullptr, shot);
+	EXPECT_EQ(BRect(0, 0, 59, 49), shot->Bounds());
+	const uint32* bits = (const uint32*)shot->Bits();
+	int32 words = shot->BytesPerRow() / 4;
+	rgb_color desktop = screen.DesktopColor();
+	uint32 back = (uint32(desktop.red) << 16) | (uint32(desktop.green) << 8) | desktop.blue;
+	// Outside the shown window the desktop, inside it the window's picture.
+	struct {
+		int32 x, y;
+		uint32 rgb;
+	} spots[] = {{0, 0, back},       {9, 9, back},   {10, 10, 0xc81e1e},
+	             {49, 39, 0xc81e1e}, {50, 40, back}, {59, 49, back}};
+	for (const auto& spot : spots)
+		EXPECT_EQ(spot.rgb, bits[spot.y * words + spot.x] & 0xffffff) << spot.x << "," << spot.y;
+
+	// The whole screen by default, into a bitmap of one's own.
+	BBitmap whole(screen.Frame(), B_RGB32);
+	EXPECT_EQ(B_OK, screen.ReadBitmap(&whole));
+	EXPECT_EQ(0xc81e1eu,
+	          ((const uint32*)whole.Bits())[215 * whole.BytesPerRow() / 4 + 310] & 0xffffff);
+	// Errors: nothing to write into, too small a bitmap, another colour
+	// space, an area off the screen, a screen that is not there.
+	BBitmap small(BRect(0, 0, 9, 9), B_RGB32);
+	BBitmap indexed(BRect(0, 0, 59, 49), B_CMAP8);
+	BRect away(2000, 2000, 2010, 2010);
+	EXPECT_EQ(B_BAD_VALUE, screen.GetBitmap(NULL));
+	EXPECT_EQ(B_BAD_VALUE, screen.ReadBitmap(NULL));
+	EXPECT_EQ(B_BAD_VALUE, screen.ReadBitmap(&small, false, &area));
+	EXPECT_EQ(B_BAD_VALUE, screen.ReadBitmap(&indexed, false, &area));
+	BBitmap* none = shot;
+	EXPECT_EQ(B_BAD_VALUE, screen.GetBitmap(&none, false, &away));
+	EXPECT_EQ(nullptr, none);
+	screen_id other = {3};
+	EXPECT_EQ(B_ERROR, BScreen(other).ReadBitmap(&whole));
+	delete shot;
+	window->Lock();
+	window->Quit();
+	hidden->Lock();
+	hidden->Quit();
 }
 
 TEST(Screen, TheModeIsTheDisplaysOwnAndOnlyThatModeCanBeSetOrProposed)

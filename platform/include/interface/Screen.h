@@ -32,6 +32,10 @@ public:
 	uint8 InvertIndex(uint8 index);
 	const color_map* ColorMap();
 
+	// What the screen shows (no cursor is ever in it), in 32-bit colour.
+	status_t GetBitmap(BBitmap** screenShot, bool drawCursor = true, BRect* bounds = NULL);
+	status_t ReadBitmap(BBitmap* buffer, bool drawCursor = true, BRect* bounds = NULL);
+
 	rgb_color DesktopColor();
 	rgb_color DesktopColor(uint32 workspace);
 	void SetDesktopColor(rgb_color color, bool makeDefault = true);

@@ -1,11 +1,15 @@
 #include <Screen.h>
 
+#include <Application.h>
+#include <Bitmap.h>
 #include <InterfaceDefs.h>
 #include <OS.h>
 #include <Window.h>
 
 #include "interface/private/Display.h"
+#include "interface/private/WindowPrivate.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -285,4 +289,69 @@ uint32 BScreen::DPMSState()
 uint32 BScreen::DPMSCapabilites()
 {
 	return IsValid() ? (uint32)B_DPMS_ON : 0;
+}
+
+// #pragma mark - reading the screen
+
+status_t BScreen::ReadBitmap(BBitmap* buffer, bool drawCursor, BRect* bounds)
+{
+	// Neither display puts the cursor into what it shows.
+	(void)drawCursor;
+	if (!IsValid())
+		return B_ERROR;
+	if (buffer == NULL || !buffer->IsValid() ||
+	    (buffer->ColorSpace() != B_RGB32 && buffer->ColorSpace() != B_RGBA32))
+		return B_BAD_VALUE;
+	BRect frame = Frame();
+	BRect area = bounds != NULL ? *bounds : frame;
+	area.left = floorf(area.left);
+	area.top = floorf(area.top);
+	area.right = floorf(area.right);
+	area.bottom = floorf(area.bottom);
+	area = area & frame;
+	BRect room = buffer->Bounds();
+	if (!area.IsValid() || room.IntegerWidth() < area.IntegerWidth() ||
+	    room.IntegerHeight() < area.IntegerHeight())
+		return B_BAD_VALUE;
+	uint32* pixels = (uint32*)buffer->Bits();
+	int32 wordsPerRow = buffer->BytesPerRow() / 4;
+	if (BPrivate::Display::Default()->ReadScreen(area, pixels, wordsPerRow))
+		return B_OK;
+	// No screen to read: the desktop with this team's windows on it, the
+	// first in the application's list on top.
+	rgb_color desktop = DesktopColor();
+	uint32 background =
+	    0xff000000 | (uint32(desktop.red) << 16) | (uint32(desktop.green) << 8) | desktop.blue;
+	for (int32 y = 0; y <= area.IntegerHeight(); y++) {
+		for (int32 x = 0; x <= area.IntegerWidth(); x++)
+			pixels[y * wordsPerRow + x] = background;
+	}
+	if (be_app == NULL)
+		return B_OK;
+	for (int32 i = be_app->CountWindows() - 1; i >= 0; i--) {
+		BWindow* window = be_app->WindowAt(i);
+		if (window != NULL)
+			BPrivate::copy_window_to_screen(window, area, pixels, wordsPerRow);
+	}
+	return B_OK;
+}
+
+status_t BScreen::GetBitmap(BBitmap** screenShot, bool drawCursor, BRect* bounds)
+{
+	if (screenShot == NULL)
+		return B_BAD_VALUE;
+	*screenShot = NULL;
+	if (!IsValid())
+		return B_ERROR;
+	BRect area = (bounds != NULL ? *bounds : Frame()) & Frame();
+	if (!area.IsValid())
+		return B_BAD_VALUE;
+	BBitmap* bitmap = new BBitmap(area.OffsetToCopy(0, 0), B_RGB32);
+	status_t status = bitmap->IsValid() ? ReadBitmap(bitmap, drawCursor, &area) : B_NO_MEMORY;
+	if (status != B_OK) {
+		delete bitmap;
+		return status;
+	}
+	*screenShot = bitmap;
+	return B_OK;
 }
