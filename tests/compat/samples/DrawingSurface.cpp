@@ -185,6 +185,12 @@ void use_screen(BWindow* window)
 	display_timing_constraints constraints;
 	screen.GetTimingConstraints(&constraints);
 	screen.SetDPMS(B_DPMS_ON);
+	BBitmap* shot = NULL;
+	BRect corner(0, 0, 15, 15);
+	if (screen.GetBitmap(&shot, false, &corner) == B_OK) {
+		screen.ReadBitmap(shot, true, &corner);
+		delete shot;
+	}
 	printf("%d %d %g %d %d %d %p %d %lu %lu %ld\n", screen.IsValid(), (int)screen.ColorSpace(),
 	       screen.Frame().Width(), (int)screen.ID().id, back.red, inverted, (void*)map,
 	       main.SetToNext(), (unsigned long)screen.DPMSState(),
