@@ -826,6 +826,49 @@ TEST_F(MenuBarTest, ASecondClickOnTheOpenTitleClosesItsMenu)
 	EXPECT_TRUE(wait_until_no_menu());
 }
 
+// StartMenuBar() is for bars of one's own.
+class StartedBar : public BMenuBar {
+public:
+	StartedBar() : BMenuBar(BRect(0, 0, 299, 10), "started") {}
+	void Start(int32 index, bool showMenu) { StartMenuBar(index, true, showMenu); }
+};
+
+TEST_F(MenuBarTest, StartMenuBarOpensATitlesMenuOrOnlySelectsTheTitle)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fBar->RemoveSelf();
+	StartedBar* bar = new StartedBar;
+	BMenu* file = fBar->SubmenuAt(0);
+	fBar->RemoveItem(file);
+	bar->AddItem(file);
+	BMenu* colour = fBar->SubmenuAt(0);
+	fBar->RemoveItem(colour);
+	bar->AddItem(colour);
+	delete fBar;
+	fBar = bar;
+	fWindow->AddChild(bar);
+	// A title out of range opens nothing.
+	bar->Start(5, true);
+	EXPECT_FALSE(BPrivate::menu_session::active());
+	bar->Start(1, true);
+	fWindow->Unlock();
+	BWindow* menuWindow = wait_for_menu_window_titled("Colour");
+	ASSERT_NE(nullptr, menuWindow);
+	click(menuWindow, center_of(colour->ItemAt(1)->Frame()));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+	ASSERT_TRUE(wait_until_no_menu());
+
+	// Without its menu: the title is selected and the session runs in the
+	// bar alone, until a press elsewhere.
+	ASSERT_TRUE(fWindow->Lock());
+	bar->Start(0, false);
+	EXPECT_TRUE(BPrivate::menu_session::active());
+	EXPECT_EQ(fWindow, BPrivate::open_menu_window());
+	fWindow->Unlock();
+	click(fWindow, BPoint(150, 150));
+	EXPECT_TRUE(wait_until_no_menu());
+}
+
 // Counts the pointer's moves over it.
 class MoveCounter : public BView {
 public:

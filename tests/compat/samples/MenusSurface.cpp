@@ -249,6 +249,13 @@ public:
 	virtual void AllAttached() { BMenuBar::AllAttached(); }
 	virtual void AllDetached() { BMenuBar::AllDetached(); }
 	virtual status_t Perform(perform_code code, void* arg) { return BMenuBar::Perform(code, arg); }
+
+	void OpenFirst()
+	{
+		BRect title = ItemAt(0)->Frame();
+		StartMenuBar(0, true, true, &title);
+		StartMenuBar(0);
+	}
 };
 
 class SizeField : public BMenuField {
@@ -449,6 +456,7 @@ void use_menus(BWindow* window)
 	TopBar* bar = new TopBar(BRect(0, 0, 199, 18));
 	bar->AddItem(new BMenu("Edit"));
 	bar->SetBorder(B_BORDER_EACH_ITEM);
+	bar->OpenFirst();
 	menu_bar_border border = bar->Border();
 	window->AddChild(bar);
 	window->SetKeyMenuBar(bar);
