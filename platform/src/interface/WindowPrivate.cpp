@@ -64,6 +64,19 @@ status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color)
 	return status;
 }
 
+void set_pointer_state(BWindow* window, BPoint where, uint32 buttons)
+{
+	auto* d = BWindow::Private::DataOf(window);
+	std::lock_guard<std::mutex> guard(d->pointerLock);
+	d->pointer = where;
+	d->buttons = buttons;
+}
+
+const char* display_backend_name()
+{
+	return Display::Default()->Name();
+}
+
 status_t copy_window_to_screen(BWindow* window, BRect area, uint32* pixels, int32 wordsPerRow)
 {
 	if (window == NULL || pixels == NULL)
@@ -93,19 +106,6 @@ status_t copy_window_to_screen(BWindow* window, BRect area, uint32* pixels, int3
 	}
 	window->Unlock();
 	return B_OK;
-}
-
-void set_pointer_state(BWindow* window, BPoint where, uint32 buttons)
-{
-	auto* d = BWindow::Private::DataOf(window);
-	std::lock_guard<std::mutex> guard(d->pointerLock);
-	d->pointer = where;
-	d->buttons = buttons;
-}
-
-const char* display_backend_name()
-{
-	return Display::Default()->Name();
 }
 
 } // namespace BPrivate

@@ -16,11 +16,6 @@ status_t update_window_now(BWindow* window);
 // Reads one pixel of the window's framebuffer, in window coordinates.
 status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
 
-// Copies the part of a shown window's picture that lies in area (screen
-// coordinates) into pixels, whose first word is area's left top; a hidden
-// window copies nothing.
-status_t copy_window_to_screen(BWindow* window, BRect area, uint32* pixels, int32 wordsPerRow);
-
 // For display backends: the pointer as the display last saw it, in window
 // coordinates; BView::GetMouse() answers it.
 void set_pointer_state(BWindow* window, BPoint where, uint32 buttons);
@@ -29,6 +24,11 @@ void set_modifiers_state(uint32 modifiers);
 
 // Name of the display backend in use: "x11" or "headless".
 const char* display_backend_name();
+
+// Copies the part of a shown window's picture that lies in area (screen
+// coordinates) into pixels, whose first word is area's left top; a hidden
+// window copies nothing.
+status_t copy_window_to_screen(BWindow* window, BRect area, uint32* pixels, int32 wordsPerRow);
 
 } // namespace BPrivate
 
