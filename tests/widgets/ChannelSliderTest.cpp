@@ -214,6 +214,46 @@ TEST_F(MixerTest, ThumbsAreDrawnWhereTheirValuesAre)
 	    << describe(pixel_at(fWindow, (int32)at.x, (int32)at.y));
 }
 
+// A slider whose thumbs travel half the track.
+class ShortTravel : public BChannelSlider {
+public:
+	ShortTravel(BRect frame) : BChannelSlider(frame, "short", NULL, NULL, 1) {}
+	float ThumbRangeFor(int32 channel) override
+	{
+		return floorf(BChannelSlider::ThumbRangeFor(channel) / 2);
+	}
+};
+
+TEST_F(MixerTest, ThumbRangeForSetsHowFarTheThumbTravelsWhenDrawnAndDragged)
+{
+	fWindow->Lock();
+	ShortTravel* slider = new ShortTravel(BRect(100, 10, 139, 160));
+	fMixer->Parent()->AddChild(slider);
+	BChannelSlider plain(BRect(100, 10, 139, 160), "plain", NULL, NULL, 1);
+	float fullRange = plain.ThumbRangeFor(0);
+	float range = slider->ThumbRangeFor(0);
+	EXPECT_EQ(floorf(fullRange / 2), range);
+	BRect bottom, top;
+	ASSERT_TRUE(slider->ThumbFrameFor(0, &bottom));
+	slider->SetValueFor(0, 100);
+	EXPECT_EQ(range, slider->ThumbDeltaFor(0));
+	ASSERT_TRUE(slider->ThumbFrameFor(0, &top));
+	EXPECT_EQ(range, bottom.top - top.top);
+	// A press at the top of the short travel is the highest value; back at
+	// the bottom, the lowest.
+	slider->SetValueFor(0, 0);
+	BPoint press((top.left + top.right) / 2, (top.top + top.bottom) / 2);
+	BPoint at = slider->ConvertToScreen(press);
+	fWindow->ConvertFromScreen(&at);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, at, B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, at, 0, false));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	EXPECT_EQ(100, slider->ValueFor(0));
+	fWindow->Unlock();
+}
+
 // A slider whose thumbs are pictures: a green square, red while pressed.
 class PictureThumbs : public BChannelSlider {
 public:
