@@ -2,6 +2,7 @@
 #define _INTERFACE_KIT_H
 
 // Every header of the kit that this layer carries.
+#include <Accelerant.h>
 #include <Alert.h>
 #include <Bitmap.h>
 #include <Box.h>

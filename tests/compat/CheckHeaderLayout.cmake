@@ -2,7 +2,7 @@
 # in its kit folder (<app/Looper.h>); the same name without the folder only
 # leads there, and the kit's umbrella header includes it. Run with
 # -DINCLUDE_DIR=<platform/include>.
-set(_kits app interface storage support kernel be_apps/Deskbar)
+set(_kits app interface storage support kernel be_apps/Deskbar add-ons/graphics)
 set(_umbrellas AppKit.h InterfaceKit.h StorageKit.h SupportKit.h KernelKit.h Be.h)
 set(_umbrella_text "")
 foreach(_umbrella ${_umbrellas})

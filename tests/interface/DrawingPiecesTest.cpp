@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -93,6 +94,96 @@ TEST_P(DrawnLikeTest, CoversTheSamePixels)
 	EXPECT_GT(count_lit(reference), 0);
 	EXPECT_SAME_PICTURE(reference, drawn);
 }
+
+// The calls R5 programs draw curves and shapes with take a pattern: drawn
+// with B_MIXED_COLORS, each pixel a solid drawing covers is the high colour
+// where the pattern's bit is set and the low colour elsewhere, and nothing
+// else is touched.
+struct PatternCase {
+	const char* name;
+	std::function<void(BView*, pattern)> drawing;
+};
+
+class PatternedTest : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(PatternedTest, PaintsThePatternOverWhatTheSolidDrawingCovers)
+{
+	const PatternCase& c = GetParam();
+	auto draw = [&](pattern p) {
+		return render([&](BView* v) {
+			v->SetHighColor(kRed);
+			v->SetLowColor(kBlue);
+			c.drawing(v, p);
+		});
+	};
+	std::vector<uint32> solid = draw(B_SOLID_HIGH), mixed = draw(B_MIXED_COLORS);
+	ASSERT_EQ(solid.size(), mixed.size());
+	ASSERT_GT(count_lit(solid), 0);
+	int32 wrong = 0;
+	std::string first;
+	for (int32 y = 0; y < 80; y++) {
+		for (int32 x = 0; x < 100; x++) {
+			uint32 want = 0xffffff;
+			if (lit(solid, x, y))
+				want = (B_MIXED_COLORS.data[y % 8] & (0x80 >> (x % 8))) != 0 ? 0xff0000 : 0x0000ff;
+			if (mixed[y * 100 + x] != want && wrong++ == 0)
+				first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+		}
+	}
+	EXPECT_EQ(0, wrong) << "first at " << first;
+}
+
+BShape* triangle_shape()
+{
+	static BShape shape;
+	if (shape.Bounds().IsValid())
+		return &shape;
+	shape.MoveTo(BPoint(10, 10));
+	shape.LineTo(BPoint(60, 15));
+	shape.LineTo(BPoint(30, 60));
+	shape.Close();
+	return &shape;
+}
+
+BPoint* curve_points()
+{
+	static BPoint points[4] = {BPoint(10, 70), BPoint(20, 5), BPoint(70, 5), BPoint(90, 70)};
+	return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, PatternedTest,
+    ::testing::Values(
+        PatternCase{"FillArc",
+                    [](BView* v, pattern p) { v->FillArc(BRect(10, 10, 80, 70), 30, 200, p); }},
+        PatternCase{"StrokeArc",
+                    [](BView* v, pattern p) {
+	                    v->SetPenSize(3);
+	                    v->StrokeArc(BPoint(50, 40), 35, 25, 0, 270, p);
+                    }},
+        PatternCase{"FillEllipse",
+                    [](BView* v, pattern p) { v->FillEllipse(BPoint(50, 40), 35, 25, p); }},
+        PatternCase{"StrokeEllipse",
+                    [](BView* v, pattern p) {
+	                    v->SetPenSize(2);
+	                    v->StrokeEllipse(BRect(10, 10, 80, 70), p);
+                    }},
+        PatternCase{"FillRoundRect",
+                    [](BView* v, pattern p) { v->FillRoundRect(BRect(5, 5, 90, 70), 12, 8, p); }},
+        PatternCase{"FillTriangle",
+                    [](BView* v, pattern p) {
+	                    v->FillTriangle(BPoint(10, 10), BPoint(90, 20), BPoint(40, 70), p);
+                    }},
+        PatternCase{"StrokeBezier",
+                    [](BView* v, pattern p) {
+	                    v->SetPenSize(2);
+	                    v->StrokeBezier(curve_points(), p);
+                    }},
+        PatternCase{"FillBezier", [](BView* v, pattern p) { v->FillBezier(curve_points(), p); }},
+        PatternCase{"StrokeShape",
+                    [](BView* v, pattern p) { v->StrokeShape(triangle_shape(), p); }},
+        PatternCase{"FillShape", [](BView* v, pattern p) { v->FillShape(triangle_shape(), p); }}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
 
 const BPoint kSquare[4] = {BPoint(10, 10), BPoint(40, 10), BPoint(40, 30), BPoint(10, 30)};
 

@@ -1,8 +1,10 @@
 // A real window on Xvfb with openbox: placement, title, fixed size, input,
 // the close box, and the picture compared with the headless one.
+#include <Bitmap.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
 #include <OS.h>
+#include <Screen.h>
 #include <View.h>
 #include <Window.h>
 
@@ -453,6 +455,37 @@ TEST_F(X11Test, ScreenshotAgreesWithTheHeadlessPicture)
 	EXPECT_EQ(0u, differing);
 	std::error_code error;
 	std::filesystem::remove_all(base, error);
+}
+
+// BScreen reads the X server's screen: the window's content is where the
+// window is, pixel for pixel what the window drew.
+TEST_F(X11Test, ScreenReadBitmapShowsTheWindowsPictureAtItsFrame)
+{
+	ASSERT_TRUE(wait_for([&] { return Field(Info(), "Absolute upper-left X:") == 100; }));
+	fWindow->Lock();
+	BRect frame = fWindow->Frame();
+	fWindow->Unlock();
+	BScreen screen;
+	size_t differing = 0;
+	bool same = wait_for([&] {
+		BBitmap* shot = NULL;
+		if (screen.GetBitmap(&shot, false, &frame) != B_OK)
+			return false;
+		differing = 0;
+		const uint32* bits = (const uint32*)shot->Bits();
+		int32 words = shot->BytesPerRow() / 4;
+		for (int32 y = 0; y <= frame.IntegerHeight(); y++) {
+			for (int32 x = 0; x <= frame.IntegerWidth(); x++) {
+				rgb_color c;
+				BPrivate::window_pixel(fWindow, x, y, &c);
+				uint32 want = (uint32(c.red) << 16) | (uint32(c.green) << 8) | c.blue;
+				differing += (bits[y * words + x] & 0xffffff) != want;
+			}
+		}
+		delete shot;
+		return differing == 0;
+	});
+	EXPECT_TRUE(same) << differing << " pixels differ";
 }
 
 // What a window manager is told of the window: who runs it (the process and

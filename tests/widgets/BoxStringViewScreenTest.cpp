@@ -2,6 +2,7 @@
 // the borders are drawn, preferred sizes, archives, and the screen's frame
 // and colour map.
 
+#include <Bitmap.h>
 #include <Box.h>
 #include <Font.h>
 #include <InterfaceDefs.h>
@@ -17,6 +18,7 @@
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "WidgetTestSupport.h"
 
@@ -334,6 +336,130 @@ TEST(Screen, InvertIndexAndTheDesktopColour)
 	screen.SetDesktopColor(teal);
 	EXPECT_EQ(describe(teal), describe(BScreen().DesktopColor(0)));
 	screen.SetDesktopColor(ui_color(B_DESKTOP_COLOR), 0, true);
+}
+
+// A view that paints itself one colour.
+class Painted : public BView {
+public:
+	Painted(BRect frame, rgb_color color) : BView(frame, "painted", B_FOLLOW_ALL, B_WILL_DRAW)
+	{
+		SetViewColor(color);
+	}
+};
+
+TEST(Screen, ReadBitmapShowsTheDesktopAndTheTeamsShownWindows)
+{
+	const rgb_color red = {200, 30, 30, 255};
+	BWindow* window = new BWindow(BRect(300, 200, 339, 229), "shown", B_TITLED_WINDOW, 0);
+	window->AddChild(new Painted(window->Bounds(), red));
+	window->Show();
+	ASSERT_EQ(B_OK, BPrivate::update_window_now(window));
+	BWindow* hidden = new BWindow(BRect(280, 180, 399, 299), "hidden", B_TITLED_WINDOW, 0);
+	const rgb_color blue = {0, 0, 200, 255};
+	hidden->AddChild(new Painted(hidden->Bounds(), blue));
+
+	BScreen screen;
+	BRect area(290, 190, 349, 239);
+	BBitmap* shot = NULL;
+	ASSERT_EQ(B_OK, screen.GetBitmap(&shot, true, &area));
+	ASSERT_NE(nullptr, shot);
+	EXPECT_EQ(BRect(0, 0, 59, 49), shot->Bounds());
+	const uint32* bits = (const uint32*)shot->Bits();
+	int32 words = shot->BytesPerRow() / 4;
+	rgb_color desktop = screen.DesktopColor();
+	uint32 back = (uint32(desktop.red) << 16) | (uint32(desktop.green) << 8) | desktop.blue;
+	// Outside the shown window the desktop, inside it the window's picture.
+	struct {
+		int32 x, y;
+		uint32 rgb;
+	} spots[] = {{0, 0, back},       {9, 9, back},   {10, 10, 0xc81e1e},
+	             {49, 39, 0xc81e1e}, {50, 40, back}, {59, 49, back}};
+	for (const auto& spot : spots)
+		EXPECT_EQ(spot.rgb, bits[spot.y * words + spot.x] & 0xffffff) << spot.x << "," << spot.y;
+
+	// The whole screen by default, into a bitmap of one's own.
+	BBitmap whole(screen.Frame(), B_RGB32);
+	EXPECT_EQ(B_OK, screen.ReadBitmap(&whole));
+	EXPECT_EQ(0xc81e1eu,
+	          ((const uint32*)whole.Bits())[215 * whole.BytesPerRow() / 4 + 310] & 0xffffff);
+	// Errors: nothing to write into, too small a bitmap, another colour
+	// space, an area off the screen, a screen that is not there.
+	BBitmap small(BRect(0, 0, 9, 9), B_RGB32);
+	BBitmap indexed(BRect(0, 0, 59, 49), B_CMAP8);
+	BRect away(2000, 2000, 2010, 2010);
+	EXPECT_EQ(B_BAD_VALUE, screen.GetBitmap(NULL));
+	EXPECT_EQ(B_BAD_VALUE, screen.ReadBitmap(NULL));
+	EXPECT_EQ(B_BAD_VALUE, screen.ReadBitmap(&small, false, &area));
+	EXPECT_EQ(B_BAD_VALUE, screen.ReadBitmap(&indexed, false, &area));
+	BBitmap* none = shot;
+	EXPECT_EQ(B_BAD_VALUE, screen.GetBitmap(&none, false, &away));
+	EXPECT_EQ(nullptr, none);
+	screen_id other = {3};
+	EXPECT_EQ(B_ERROR, BScreen(other).ReadBitmap(&whole));
+	delete shot;
+	window->Lock();
+	window->Quit();
+	hidden->Lock();
+	hidden->Quit();
+}
+
+TEST(Screen, TheModeIsTheDisplaysOwnAndOnlyThatModeCanBeSetOrProposed)
+{
+	BScreen screen;
+	display_mode mode;
+	ASSERT_EQ(B_OK, screen.GetMode(&mode));
+	EXPECT_EQ(1024, mode.timing.h_display);
+	EXPECT_EQ(768, mode.timing.v_display);
+	EXPECT_EQ((uint32)B_RGB32, mode.space);
+	EXPECT_EQ(1024, mode.virtual_width);
+	display_mode* list = NULL;
+	uint32 count = 0;
+	ASSERT_EQ(B_OK, screen.GetModeList(&list, &count));
+	ASSERT_EQ(1u, count);
+	EXPECT_EQ(0, memcmp(&mode, list, sizeof(mode)));
+	free(list);
+	EXPECT_EQ(B_OK, screen.SetMode(&mode));
+	display_mode bigger = mode;
+	bigger.timing.h_display = bigger.virtual_width = 1280;
+	EXPECT_EQ(B_ERROR, screen.SetMode(0, &bigger, true));
+
+	// Limits holding the one mode move the target onto it; others hold none.
+	struct {
+		uint16 target, low, high;
+		status_t result;
+	} cases[] = {
+	    {1024, 640, 1600, B_OK}, {1280, 640, 1600, B_BAD_VALUE}, {1280, 1100, 1600, B_ERROR}};
+	for (const auto& c : cases) {
+		display_mode target = mode, low = mode, high = mode;
+		target.timing.h_display = target.virtual_width = c.target;
+		low.timing.h_display = low.virtual_width = c.low;
+		high.timing.h_display = high.virtual_width = c.high;
+		low.timing.pixel_clock = 0;
+		high.timing.pixel_clock = 1000000;
+		EXPECT_EQ(c.result, screen.ProposeMode(&target, &low, &high)) << c.target;
+		if (c.result != B_ERROR) {
+			EXPECT_EQ(1024, target.timing.h_display);
+		}
+	}
+	uint32 low = 0, high = 0;
+	EXPECT_EQ(B_OK, screen.GetPixelClockLimits(&mode, &low, &high));
+	EXPECT_EQ(mode.timing.pixel_clock, low);
+	EXPECT_EQ(low, high);
+	accelerant_device_info info;
+	EXPECT_EQ(B_OK, screen.GetDeviceInfo(&info));
+	EXPECT_STRNE("", info.name);
+	display_timing_constraints constraints;
+	EXPECT_EQ(B_ERROR, screen.GetTimingConstraints(&constraints));
+	EXPECT_EQ((uint32)B_DPMS_ON, screen.DPMSState());
+	EXPECT_EQ((uint32)B_DPMS_ON, screen.DPMSCapabilites());
+	EXPECT_EQ(B_OK, screen.SetDPMS(B_DPMS_ON));
+	EXPECT_EQ(B_ERROR, screen.SetDPMS(B_DPMS_OFF));
+
+	screen_id other = {3};
+	BScreen none(other);
+	EXPECT_EQ(B_ERROR, none.GetMode(&mode));
+	EXPECT_EQ(B_BAD_VALUE, screen.GetMode(NULL));
+	EXPECT_EQ(0u, none.DPMSState());
 }
 
 } // namespace

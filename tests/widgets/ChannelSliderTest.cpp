@@ -1,6 +1,7 @@
 // BChannelControl through BChannelSlider: values and limits per channel, the
 // message an invocation sends, and the faders driven by mouse and keys.
 
+#include <Bitmap.h>
 #include <ChannelSlider.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
@@ -10,6 +11,8 @@
 #include "interface/private/WindowPrivate.h"
 
 #include <gtest/gtest.h>
+
+#include <math.h>
 
 #include "WidgetTestSupport.h"
 
@@ -209,6 +212,92 @@ TEST_F(MixerTest, ThumbsAreDrawnWhereTheirValuesAre)
 	fWindow->Unlock();
 	EXPECT_TRUE(same_color(face, pixel_at(fWindow, (int32)at.x, (int32)at.y)))
 	    << describe(pixel_at(fWindow, (int32)at.x, (int32)at.y));
+}
+
+// A slider whose thumbs travel half the track.
+class ShortTravel : public BChannelSlider {
+public:
+	ShortTravel(BRect frame) : BChannelSlider(frame, "short", NULL, NULL, 1) {}
+	float ThumbRangeFor(int32 channel) override
+	{
+		return floorf(BChannelSlider::ThumbRangeFor(channel) / 2);
+	}
+};
+
+TEST_F(MixerTest, ThumbRangeForSetsHowFarTheThumbTravelsWhenDrawnAndDragged)
+{
+	fWindow->Lock();
+	ShortTravel* slider = new ShortTravel(BRect(100, 10, 139, 160));
+	fMixer->Parent()->AddChild(slider);
+	BChannelSlider plain(BRect(100, 10, 139, 160), "plain", NULL, NULL, 1);
+	float fullRange = plain.ThumbRangeFor(0);
+	float range = slider->ThumbRangeFor(0);
+	EXPECT_EQ(floorf(fullRange / 2), range);
+	BRect bottom, top;
+	ASSERT_TRUE(slider->ThumbFrameFor(0, &bottom));
+	slider->SetValueFor(0, 100);
+	EXPECT_EQ(range, slider->ThumbDeltaFor(0));
+	ASSERT_TRUE(slider->ThumbFrameFor(0, &top));
+	EXPECT_EQ(range, bottom.top - top.top);
+	// A press at the top of the short travel is the highest value; back at
+	// the bottom, the lowest.
+	slider->SetValueFor(0, 0);
+	BPoint press((top.left + top.right) / 2, (top.top + top.bottom) / 2);
+	BPoint at = slider->ConvertToScreen(press);
+	fWindow->ConvertFromScreen(&at);
+	fWindow->Unlock();
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, at, B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, at, 0, false));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	EXPECT_EQ(100, slider->ValueFor(0));
+	fWindow->Unlock();
+}
+
+// A slider whose thumbs are pictures: a green square, red while pressed.
+class PictureThumbs : public BChannelSlider {
+public:
+	PictureThumbs(BRect frame) : BChannelSlider(frame, "pictures", NULL, NULL, 1)
+	{
+		for (int i = 0; i < 2; i++) {
+			fThumbs[i] = new BBitmap(BRect(0, 0, 6, 6), B_RGB32);
+			uint32 color = i == 0 ? 0xff00c000 : 0xffc00000;
+			uint32* bits = (uint32*)fThumbs[i]->Bits();
+			for (int32 p = 0; p < fThumbs[i]->BitsLength() / 4; p++)
+				bits[p] = color;
+		}
+	}
+	~PictureThumbs() override
+	{
+		delete fThumbs[0];
+		delete fThumbs[1];
+	}
+	const BBitmap* ThumbFor(int32, bool pressed) override { return fThumbs[pressed ? 1 : 0]; }
+
+private:
+	BBitmap* fThumbs[2];
+};
+
+TEST_F(MixerTest, AThumbPictureFromThumbForIsDrawnAtTheThumb)
+{
+	fWindow->Lock();
+	PictureThumbs* slider = new PictureThumbs(BRect(100, 10, 139, 160));
+	fMixer->Parent()->AddChild(slider);
+	BRect frame;
+	ASSERT_TRUE(slider->ThumbFrameFor(0, &frame));
+	BPoint center(floorf((frame.left + frame.right) / 2), floorf((frame.top + frame.bottom) / 2));
+	BPoint at = slider->ConvertToScreen(center + BPoint(3, 3));
+	fWindow->ConvertFromScreen(&at);
+	BPoint outside = slider->ConvertToScreen(center + BPoint(4, 4));
+	fWindow->ConvertFromScreen(&outside);
+	fWindow->Unlock();
+	const rgb_color green = {0, 192, 0, 255};
+	// The picture's corner is drawn, and nothing of the drawn thumb past it.
+	EXPECT_TRUE(same_color(green, pixel_at(fWindow, (int32)at.x, (int32)at.y)))
+	    << describe(pixel_at(fWindow, (int32)at.x, (int32)at.y));
+	EXPECT_FALSE(same_color(green, pixel_at(fWindow, (int32)outside.x, (int32)outside.y)));
+	at = BPoint(at.x - 6, at.y - 6);
+	EXPECT_TRUE(same_color(green, pixel_at(fWindow, (int32)at.x, (int32)at.y)));
 }
 
 } // namespace

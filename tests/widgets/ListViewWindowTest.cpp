@@ -367,6 +367,62 @@ TEST_F(ListWindowTest, ClickSelectsTheRowUnderThePointerAndPostsTheMessage)
 	DeleteRows();
 }
 
+// Records the drags the list offers it.
+class DragList : public BListView {
+public:
+	DragList() : BListView(BRect(10, 10, 256, 93), "drag_list") {}
+	struct Drag {
+		BPoint where;
+		int32 index;
+		bool wasSelected;
+	};
+	bool InitiateDrag(BPoint where, int32 index, bool wasSelected) override
+	{
+		fDrags.push_back({where, index, wasSelected});
+		return true;
+	}
+	std::vector<Drag> fDrags;
+};
+
+TEST_F(ListWindowTest, InitiateDragIsOfferedOnceForEachPressThatMovesAwayWithTheButtonHeld)
+{
+	DragList* list = new DragList;
+	fWindow->Lock();
+	fWindow->AddChild(list);
+	fWindow->Unlock();
+	fList = list;
+	for (int i = 0; i < 3; i++)
+		AddRow(kRed, 20);
+	// Row 1 is at window y 31-51. A shake of two pixels is no drag; ten is,
+	// once; a move after the release is nothing.
+	BPoint press(50, 40);
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, press, B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(52, 41), B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(60, 50), B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(80, 60), B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(80, 60), 0, false));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(90, 70), 0));
+	// The same row pressed again, now selected; then a press moved without
+	// the button reported held.
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, press, B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(50, 60), B_PRIMARY_MOUSE_BUTTON));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(50, 60), 0, false));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fWindow, BPoint(50, 20), B_PRIMARY_MOUSE_BUTTON, true));
+	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(fWindow, BPoint(50, 80), 0));
+	ASSERT_TRUE(fWindow->Sync());
+	fWindow->Lock();
+	std::vector<DragList::Drag> drags = list->fDrags;
+	fWindow->Unlock();
+	ASSERT_EQ(2u, drags.size());
+	EXPECT_EQ(1, drags[0].index);
+	EXPECT_FALSE(drags[0].wasSelected);
+	// Where the button went down, in the list's coordinates.
+	EXPECT_EQ(BPoint(40, 30), drags[0].where);
+	EXPECT_EQ(1, drags[1].index);
+	EXPECT_TRUE(drags[1].wasSelected);
+	DeleteRows();
+}
+
 TEST_F(ListWindowTest, ClickOnADisabledRowSelectsNothing)
 {
 	AddList();

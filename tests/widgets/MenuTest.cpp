@@ -26,6 +26,7 @@
 #include <atomic>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "WidgetTestSupport.h"
 
@@ -420,6 +421,114 @@ TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
 	target->Quit();
 }
 
+// A menu that fills itself each time it opens, as a menu of the files in a
+// folder does, and records the states it was asked for.
+class DynamicMenu : public BPopUpMenu {
+public:
+	DynamicMenu() : BPopUpMenu("dynamic", false, false) {}
+	bool AddDynamicItem(add_state state) override
+	{
+		fStates.push_back(state);
+		if (state == B_INITIAL_ADD) {
+			RemoveItems(0, CountItems(), true);
+			return true;
+		}
+		std::string label = "File " + std::to_string(CountItems() + 1);
+		AddItem(new BMenuItem(label.c_str(), new BMessage(kOpen)));
+		return CountItems() < 3;
+	}
+	static constexpr int kInitial = B_INITIAL_ADD;
+	static constexpr int kProcessing = B_PROCESSING;
+	std::vector<int> fStates;
+};
+
+TEST(MenuHooks, AddDynamicItemFillsTheMenuBeforeEachOpeningAndTheWindowFitsIt)
+{
+	DynamicMenu* menu = new DynamicMenu;
+	for (int opening = 0; opening < 2; opening++) {
+		menu->fStates.clear();
+		EXPECT_EQ(nullptr, menu->Go(BPoint(40, 40), false, false, true));
+		BWindow* window = wait_for_menu_window();
+		ASSERT_NE(nullptr, window);
+		std::vector<int> expected = {DynamicMenu::kInitial, DynamicMenu::kProcessing,
+		                             DynamicMenu::kProcessing, DynamicMenu::kProcessing};
+		EXPECT_EQ(expected, menu->fStates);
+		ASSERT_EQ(3, menu->CountItems());
+		EXPECT_STREQ("File 3", menu->ItemAt(2)->Label());
+		// The window was measured with the items in it.
+		EXPECT_GE(window->Bounds().bottom, menu->ItemAt(2)->Frame().bottom);
+		closing_key(window, B_ESCAPE);
+		ASSERT_TRUE(wait_until_no_menu());
+	}
+	delete menu;
+}
+
+// Track() and DrawBackground() are for derived menus.
+class TrackedMenu : public BMenu {
+public:
+	TrackedMenu() : BMenu("tracked") {}
+	BMenuItem* TrackNow(bool startOpened) { return Track(startOpened); }
+	void DrawBackground(BRect updateRect) override
+	{
+		(void)updateRect;
+		if (!fPainted)
+			return BMenu::DrawBackground(updateRect);
+		SetHighColor(200, 40, 40);
+		StrokeRect(Bounds());
+	}
+	bool fPainted = false;
+};
+
+TEST(MenuHooks, TrackOpensTheMenuAndReturnsTheChosenItemWithoutInvokingIt)
+{
+	RecordingLooper* target = new RecordingLooper;
+	target->Run();
+	TrackedMenu* menu = new TrackedMenu;
+	menu->AddItem(new BMenuItem("One", new BMessage(kOpen)));
+	menu->AddItem(new BMenuItem("Two", new BMessage(kSave)));
+	menu->SetTargetForItems(target);
+	auto result = std::async(std::launch::async, [=] { return menu->TrackNow(true); });
+	BWindow* window = wait_for_menu_window();
+	ASSERT_NE(nullptr, window);
+	// A second Track while the menu is up opens nothing.
+	EXPECT_EQ(nullptr, menu->TrackNow(false));
+	click(window, center_of(menu->ItemAt(1)->Frame()));
+	EXPECT_EQ(menu->ItemAt(1), result.get());
+	ASSERT_TRUE(wait_until_no_menu());
+	// Anything the choice sent would be ahead of this.
+	BMessenger(target).SendMessage(kSyncMessage);
+	ASSERT_TRUE(target->Received().WaitFor(kSyncMessage, 1));
+	EXPECT_EQ(0u, target->Received().Count(kSave));
+	target->Lock();
+	target->Quit();
+	delete menu;
+}
+
+TEST(MenuHooks, DrawBackgroundDrawsTheBevelAndAnOverrideReplacesIt)
+{
+	for (bool painted : {false, true}) {
+		TrackedMenu* menu = new TrackedMenu;
+		menu->fPainted = painted;
+		menu->AddItem(new BMenuItem("One", new BMessage(kOpen)));
+		auto result = std::async(std::launch::async, [=] { return menu->TrackNow(true); });
+		BWindow* window = wait_for_menu_window();
+		ASSERT_NE(nullptr, window);
+		BRect bounds = window->Bounds();
+		rgb_color background = ui_color(B_MENU_BACKGROUND_COLOR);
+		const rgb_color red = {200, 40, 40, 255};
+		rgb_color topLeft = painted ? red : tint_color(background, B_LIGHTEN_MAX_TINT);
+		rgb_color bottomRight = painted ? red : tint_color(background, B_DARKEN_2_TINT);
+		EXPECT_TRUE(same_color(topLeft, pixel_at(window, 0, 0)))
+		    << describe(pixel_at(window, 0, 0));
+		EXPECT_TRUE(
+		    same_color(bottomRight, pixel_at(window, (int32)bounds.right, (int32)bounds.bottom)));
+		closing_key(window, B_ESCAPE);
+		EXPECT_EQ(nullptr, result.get());
+		ASSERT_TRUE(wait_until_no_menu());
+		delete menu;
+	}
+}
+
 TEST(PopUpMenuWindow, AMenuWindowClosedFromOutsideLeavesTheMenuToItsOwner)
 {
 	BPopUpMenu* menu = make_menu();
@@ -714,6 +823,49 @@ TEST_F(MenuBarTest, ASecondClickOnTheOpenTitleClosesItsMenu)
 	click(fWindow, TitleCenter(0));
 	ASSERT_NE(nullptr, wait_for_menu_window());
 	click(fWindow, TitleCenter(0));
+	EXPECT_TRUE(wait_until_no_menu());
+}
+
+// StartMenuBar() is for bars of one's own.
+class StartedBar : public BMenuBar {
+public:
+	StartedBar() : BMenuBar(BRect(0, 0, 299, 10), "started") {}
+	void Start(int32 index, bool showMenu) { StartMenuBar(index, true, showMenu); }
+};
+
+TEST_F(MenuBarTest, StartMenuBarOpensATitlesMenuOrOnlySelectsTheTitle)
+{
+	ASSERT_TRUE(fWindow->Lock());
+	fBar->RemoveSelf();
+	StartedBar* bar = new StartedBar;
+	BMenu* file = fBar->SubmenuAt(0);
+	fBar->RemoveItem(file);
+	bar->AddItem(file);
+	BMenu* colour = fBar->SubmenuAt(0);
+	fBar->RemoveItem(colour);
+	bar->AddItem(colour);
+	delete fBar;
+	fBar = bar;
+	fWindow->AddChild(bar);
+	// A title out of range opens nothing.
+	bar->Start(5, true);
+	EXPECT_FALSE(BPrivate::menu_session::active());
+	bar->Start(1, true);
+	fWindow->Unlock();
+	BWindow* menuWindow = wait_for_menu_window_titled("Colour");
+	ASSERT_NE(nullptr, menuWindow);
+	click(menuWindow, center_of(colour->ItemAt(1)->Frame()));
+	ASSERT_TRUE(fWindow->Received().WaitFor(kBlue, 1));
+	ASSERT_TRUE(wait_until_no_menu());
+
+	// Without its menu: the title is selected and the session runs in the
+	// bar alone, until a press elsewhere.
+	ASSERT_TRUE(fWindow->Lock());
+	bar->Start(0, false);
+	EXPECT_TRUE(BPrivate::menu_session::active());
+	EXPECT_EQ(fWindow, BPrivate::open_menu_window());
+	fWindow->Unlock();
+	click(fWindow, BPoint(150, 150));
 	EXPECT_TRUE(wait_until_no_menu());
 }
 

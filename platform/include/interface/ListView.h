@@ -93,6 +93,21 @@ public:
 	virtual void ResizeToPreferred();
 	virtual void GetPreferredSize(float* width, float* height);
 
+	virtual void MouseUp(BPoint where);
+	virtual void MouseMoved(BPoint where, uint32 code, const BMessage* dragMessage);
+	virtual void WindowActivated(bool active);
+	virtual void FrameMoved(BPoint newPosition);
+	virtual void AllAttached();
+	virtual void AllDetached();
+	virtual status_t Perform(perform_code code, void* arg);
+	virtual void ScrollTo(BPoint where);
+	inline void ScrollTo(float x, float y) { ScrollTo(BPoint(x, y)); }
+
+protected:
+	// Called once the pointer, pressed on an item, moves with the button held;
+	// true when the derived class started a drag of its own.
+	virtual bool InitiateDrag(BPoint where, int32 index, bool wasSelected);
+
 private:
 	BListView(const BListView&);
 	BListView& operator=(const BListView&);
@@ -121,6 +136,10 @@ private:
 	bool fInSelectionNotify;
 	// Items the list made from its archive: it deletes those still in it.
 	BList* fArchivedItems;
+	// The press a drag may start from (fDragIndex -1: none).
+	int32 fDragIndex;
+	BPoint fDragWhere;
+	bool fDragWasSelected;
 };
 
 #endif // _LIST_VIEW_H

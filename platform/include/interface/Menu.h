@@ -125,6 +125,16 @@ protected:
 	void Show(bool selectFirstItem);
 	void Hide();
 
+	// Opens the menu (not yet on the screen) and waits for the user: the item
+	// chosen, or NULL. startOpened keeps it open after a release.
+	BMenuItem* Track(bool startOpened = false, BRect* clickToOpen = NULL);
+
+	enum add_state { B_INITIAL_ADD, B_PROCESSING, B_ABORT };
+	// Called each time the menu is about to open, first with B_INITIAL_ADD and,
+	// while it answers true, with B_PROCESSING, so it can fill itself.
+	virtual bool AddDynamicItem(add_state state);
+	virtual void DrawBackground(BRect updateRect);
+
 private:
 	friend class BMenuItem;
 	friend class BMenuBar;
@@ -147,6 +157,7 @@ private:
 	BMenuItem* _ItemAt(BPoint where) const;
 	bool _Route(BMessage* message, BPoint where);
 	bool _Script(BMessage* message);
+	void _AddDynamicItems();
 	bool _ApplyProperty(BMessage* message, BMenu* menu, BMenuItem* item, const char* property,
 	                    BMessage* reply);
 

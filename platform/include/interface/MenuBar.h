@@ -46,6 +46,12 @@ public:
 	virtual void AllDetached();
 	virtual status_t Perform(perform_code code, void* arg);
 
+protected:
+	// Opens the bar as a click on the title at menuIndex does: sticky keeps it
+	// open once the button is up, showMenu opens the title's menu as well.
+	void StartMenuBar(int32 menuIndex, bool sticky = true, bool showMenu = false,
+	                  BRect* specialRect = NULL);
+
 private:
 	BMenuBar(const BMenuBar&);
 	BMenuBar& operator=(const BMenuBar&);

@@ -1,5 +1,6 @@
 #include <ChannelSlider.h>
 
+#include <Bitmap.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -159,7 +160,14 @@ BRect BChannelSlider::_Track(int32 channel) const
 
 int32 BChannelSlider::_ValueAt(int32 channel, BPoint where) const
 {
-	float position = BPrivate::track_position(_Track(channel), where, fOrientation);
+	// The thumb travels ThumbRangeFor() pixels from the track's start.
+	BRect track = _Track(channel);
+	float range = const_cast<BChannelSlider*>(this)->ThumbRangeFor(channel);
+	if (fOrientation == B_VERTICAL)
+		track.top = track.bottom - range;
+	else
+		track.right = track.left + range;
+	float position = BPrivate::track_position(track, where, fOrientation);
 	int32 minimum, maximum;
 	GetLimitsFor(channel, &minimum, &maximum);
 	return BPrivate::value_at_position(position, minimum, maximum);
@@ -230,8 +238,19 @@ void BChannelSlider::DrawGroove(BView* into, int32, BPoint leftTop, BPoint right
 }
 
 // A raised block across the groove, darker while it is dragged.
-void BChannelSlider::DrawThumb(BView* into, int32, BPoint where, bool pressed)
+void BChannelSlider::DrawThumb(BView* into, int32 channel, BPoint where, bool pressed)
 {
+	// A derived slider that has a picture for its thumb has it drawn there.
+	const BBitmap* picture = ThumbFor(channel, pressed);
+	if (picture != NULL) {
+		BRect size = picture->Bounds();
+		into->PushState();
+		into->SetDrawingMode(B_OP_OVER);
+		into->DrawBitmap(picture, BPoint(where.x - floorf(size.Width() / 2),
+		                                 where.y - floorf(size.Height() / 2)));
+		into->PopState();
+		return;
+	}
 	rgb_color base = into->ViewColor();
 	rgb_color white = {255, 255, 255, 255};
 	float halfX = fOrientation == B_VERTICAL ? kThumbHalfBreadth : kThumbHalfLength;
@@ -260,30 +279,29 @@ bool BChannelSlider::ThumbFrameFor(int32 channel, BRect* outFrame)
 	if (outFrame == NULL || channel < 0 || channel >= CountChannels())
 		return false;
 	BRect track = _Track(channel);
-	int32 minimum, maximum;
-	GetLimitsFor(channel, &minimum, &maximum);
-	double range = double(maximum) - minimum;
-	float position = range > 0 ? float((double(ValueFor(channel)) - minimum) / range) : 0;
+	float delta = ThumbDeltaFor(channel);
 	if (fOrientation == B_VERTICAL) {
-		float y = track.bottom - floorf(position * track.Height() + 0.5f);
+		float y = track.bottom - delta;
 		*outFrame = BRect(track.left - kThumbHalfBreadth, y - kThumbHalfLength,
 		                  track.left + kThumbHalfBreadth, y + kThumbHalfLength);
 	} else {
-		float x = track.left + floorf(position * track.Width() + 0.5f);
+		float x = track.left + delta;
 		*outFrame = BRect(x - kThumbHalfLength, track.top - kThumbHalfBreadth, x + kThumbHalfLength,
 		                  track.top + kThumbHalfBreadth);
 	}
 	return true;
 }
 
+// How far along its range the channel's value puts the thumb.
 float BChannelSlider::ThumbDeltaFor(int32 channel)
 {
-	BRect frame;
-	if (!ThumbFrameFor(channel, &frame))
+	if (channel < 0 || channel >= CountChannels())
 		return 0;
-	BRect track = _Track(channel);
-	return fOrientation == B_VERTICAL ? track.bottom - (frame.top + kThumbHalfLength)
-	                                  : frame.left + kThumbHalfLength - track.left;
+	int32 minimum, maximum;
+	GetLimitsFor(channel, &minimum, &maximum);
+	double range = double(maximum) - minimum;
+	float position = range > 0 ? float((double(ValueFor(channel)) - minimum) / range) : 0;
+	return floorf(position * ThumbRangeFor(channel) + 0.5f);
 }
 
 float BChannelSlider::ThumbRangeFor(int32 channel)

@@ -104,7 +104,7 @@ BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 
                      uint32 flags)
     : BView(frame, name, resizingMode, flags), fItems(NULL), fCount(0), fCapacity(0),
       fListType(type), fAnchorIndex(-1), fSelectMessage(NULL), fScrollView(NULL), fWidth(-1),
-      fInSelectionNotify(false), fArchivedItems(NULL)
+      fInSelectionNotify(false), fArchivedItems(NULL), fDragIndex(-1), fDragWasSelected(false)
 {
 	SetViewColor(255, 255, 255);
 	SetLowColor(255, 255, 255);
@@ -113,7 +113,7 @@ BListView::BListView(BRect frame, const char* name, list_view_type type, uint32 
 BListView::BListView(BMessage* archive)
     : BView(archive), fItems(NULL), fCount(0), fCapacity(0), fListType(B_SINGLE_SELECTION_LIST),
       fAnchorIndex(-1), fSelectMessage(NULL), fScrollView(NULL), fWidth(-1),
-      fInSelectionNotify(false), fArchivedItems(NULL)
+      fInSelectionNotify(false), fArchivedItems(NULL), fDragIndex(-1), fDragWasSelected(false)
 {
 	if (archive == NULL)
 		return;
@@ -267,6 +267,10 @@ void BListView::MouseDown(BPoint where)
 	if (index < 0 || !fItems[index]->IsEnabled())
 		return;
 
+	fDragIndex = index;
+	fDragWhere = where;
+	fDragWasSelected = fItems[index]->IsSelected();
+
 	int32 clicks = 1;
 	BWindow* window = Window();
 	BMessage* message = window != NULL ? window->CurrentMessage() : NULL;
@@ -295,6 +299,72 @@ void BListView::MouseDown(BPoint where)
 
 	if (clicks >= 2 && index < fCount && fItems[index]->IsSelected())
 		Invoke();
+}
+
+void BListView::MouseUp(BPoint where)
+{
+	fDragIndex = -1;
+	BView::MouseUp(where);
+}
+
+void BListView::MouseMoved(BPoint where, uint32 code, const BMessage* dragMessage)
+{
+	BView::MouseMoved(where, code, dragMessage);
+	if (fDragIndex < 0 || dragMessage != NULL)
+		return;
+	int32 buttons = 0;
+	BMessage* message = Window() != NULL ? Window()->CurrentMessage() : NULL;
+	if (message == NULL || message->FindInt32("buttons", &buttons) != B_OK || buttons == 0) {
+		fDragIndex = -1;
+		return;
+	}
+	// A hand that shakes while clicking is not a drag.
+	const float kDragSlop = 4;
+	if (fabsf(where.x - fDragWhere.x) < kDragSlop && fabsf(where.y - fDragWhere.y) < kDragSlop)
+		return;
+	int32 index = fDragIndex;
+	// Asked once for each press.
+	fDragIndex = -1;
+	if (index < fCount)
+		InitiateDrag(fDragWhere, index, fDragWasSelected);
+}
+
+bool BListView::InitiateDrag(BPoint where, int32 index, bool wasSelected)
+{
+	(void)where;
+	(void)index;
+	(void)wasSelected;
+	return false;
+}
+
+void BListView::WindowActivated(bool active)
+{
+	BView::WindowActivated(active);
+}
+
+void BListView::FrameMoved(BPoint newPosition)
+{
+	BView::FrameMoved(newPosition);
+}
+
+void BListView::AllAttached()
+{
+	BView::AllAttached();
+}
+
+void BListView::AllDetached()
+{
+	BView::AllDetached();
+}
+
+status_t BListView::Perform(perform_code code, void* arg)
+{
+	return BView::Perform(code, arg);
+}
+
+void BListView::ScrollTo(BPoint where)
+{
+	BView::ScrollTo(where);
 }
 
 void BListView::KeyDown(const char* bytes, int32 numBytes)

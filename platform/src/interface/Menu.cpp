@@ -1,6 +1,7 @@
 #include <Menu.h>
 
 #include <Application.h>
+#include <Looper.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -984,6 +985,17 @@ void BMenu::Draw(BRect updateRect)
 {
 	if (!fUseCachedMenuLayout)
 		_Layout();
+	DrawBackground(updateRect);
+	for (int32 i = 0; i < CountItems(); i++) {
+		BMenuItem* item = ItemAt(i);
+		if (item->fFrame.Intersects(updateRect))
+			item->Draw();
+	}
+}
+
+void BMenu::DrawBackground(BRect updateRect)
+{
+	(void)updateRect;
 	BRect bounds = Bounds();
 	rgb_color background = ui_color(B_MENU_BACKGROUND_COLOR);
 	if (fLayout == B_ITEMS_IN_COLUMN) {
@@ -995,14 +1007,57 @@ void BMenu::Draw(BRect updateRect)
 		StrokeLine(bounds.RightTop() + BPoint(0, 1), bounds.RightBottom());
 		StrokeLine(bounds.RightBottom(), bounds.LeftBottom() + BPoint(1, 0));
 	}
-	for (int32 i = 0; i < CountItems(); i++) {
-		BMenuItem* item = ItemAt(i);
-		if (item->fFrame.Intersects(updateRect))
-			item->Draw();
-	}
 }
 
 // #pragma mark - tracking
+
+bool BMenu::AddDynamicItem(add_state state)
+{
+	(void)state;
+	return false;
+}
+
+void BMenu::_AddDynamicItems()
+{
+	// Everything is added before the menu is shown, so the user can never
+	// close it half filled and B_ABORT is never needed.
+	if (!AddDynamicItem(B_INITIAL_ADD))
+		return;
+	while (AddDynamicItem(B_PROCESSING)) {
+	}
+	InvalidateLayout();
+}
+
+BMenuItem* BMenu::Track(bool startOpened, BRect* clickToOpen)
+{
+	// Only a menu of its own can be tracked: one already on the screen, or
+	// another menu in use, cannot open again.
+	if (Window() != NULL || menu_session::active())
+		return NULL;
+	BPrivate::MenuSessionOptions options;
+	// The caller decides what the chosen item does.
+	options.deliversMessage = false;
+	options.openAnyway = startOpened;
+	if (clickToOpen != NULL && clickToOpen->IsValid()) {
+		options.hasClickToOpen = true;
+		options.clickToOpen = *clickToOpen;
+	}
+	options.waits = true;
+	BLooper* caller = BLooper::LooperForThread(find_thread(NULL));
+	options.defaultTarget = caller != NULL ? BMessenger(caller) : be_app_messenger;
+	BPrivate::MenuWindow* window = new BPrivate::MenuWindow(this, ScreenLocation());
+	options.start = window->Frame().LeftTop();
+	if (!menu_session::begin(this, BMessenger(this, window), window->Frame(), options)) {
+		window->DetachMenu();
+		window->Quit();
+		return NULL;
+	}
+	window->Show();
+	BWindow* callerWindow = dynamic_cast<BWindow*>(caller);
+	if (callerWindow != NULL && !callerWindow->IsLocked())
+		callerWindow = NULL;
+	return menu_session::wait(callerWindow);
+}
 
 BPoint BMenu::ScreenLocation()
 {

@@ -172,6 +172,32 @@ void BMenuBar::MouseDown(BPoint where)
 	BMenu::MouseDown(where);
 }
 
+void BMenuBar::StartMenuBar(int32 menuIndex, bool sticky, bool showMenu, BRect* specialRect)
+{
+	if (Window() == NULL || !IsEnabled() || menuIndex < 0 || menuIndex >= CountItems() ||
+	    menu_session::active())
+		return;
+	BMenuItem* item = ItemAt(menuIndex);
+	if (!item->IsEnabled())
+		return;
+	BPrivate::MenuSessionOptions options;
+	options.openAnyway = sticky;
+	if (specialRect != NULL && specialRect->IsValid()) {
+		options.hasClickToOpen = true;
+		options.clickToOpen = *specialRect;
+	}
+	options.start = ConvertToScreen(item->Frame().LeftTop());
+	options.defaultTarget = BMessenger(Window());
+	if (!menu_session::begin(this, BMessenger(this), ConvertToScreen(Bounds()), options))
+		return;
+	BMenu::Private menu(this);
+	if (showMenu)
+		menu.OpenItem(item, false);
+	else
+		menu.Select(item);
+	Invalidate();
+}
+
 void BMenuBar::WindowActivated(bool state)
 {
 	BMenu::WindowActivated(state);

@@ -117,4 +117,35 @@ const char* display_backend_name()
 	return Display::Default()->Name();
 }
 
+status_t copy_window_to_screen(BWindow* window, BRect area, uint32* pixels, int32 wordsPerRow)
+{
+	if (window == NULL || pixels == NULL)
+		return B_BAD_VALUE;
+	if (!window->Lock())
+		return B_ERROR;
+	if (window->IsHidden()) {
+		window->Unlock();
+		return B_OK;
+	}
+	const Canvas& canvas = BWindow::Private::DataOf(window)->canvas;
+	BRect frame = window->Frame();
+	int32 originX = (int32)floorf(frame.left), originY = (int32)floorf(frame.top);
+	int32 left = (int32)area.left, top = (int32)area.top;
+	int32 right = (int32)area.right, bottom = (int32)area.bottom;
+	for (int32 y = 0; y < canvas.Height(); y++) {
+		int32 screenY = originY + y;
+		if (screenY < top || screenY > bottom)
+			continue;
+		for (int32 x = 0; x < canvas.Width(); x++) {
+			int32 screenX = originX + x;
+			if (screenX < left || screenX > right)
+				continue;
+			pixels[(screenY - top) * wordsPerRow + (screenX - left)] =
+			    0xff000000 | canvas.PixelAt(x, y);
+		}
+	}
+	window->Unlock();
+	return B_OK;
+}
+
 } // namespace BPrivate

@@ -50,6 +50,16 @@ public:
 	// The application's cursor changed (app/private/CursorState.h): every
 	// window shows the new one.
 	virtual void CursorChanged() {}
+	// Copies what the screen shows in area (screen coordinates, inside the
+	// frame) as 0xAARRGGBB words; false when the backend has no screen to
+	// read, and the caller composes this team's windows itself.
+	virtual bool ReadScreen(BRect area, uint32* pixels, int32 wordsPerRow)
+	{
+		(void)area;
+		(void)pixels;
+		(void)wordsPerRow;
+		return false;
+	}
 };
 
 Display* create_headless_display();

@@ -20,6 +20,7 @@ public:
 	BMenu* OpenSubmenu() const { return fMenu->fOpenSubmenu; }
 	void CloseSubmenu() { fMenu->_CloseSubmenu(); }
 	void Layout() { fMenu->_Layout(); }
+	void AddDynamicItems() { fMenu->_AddDynamicItems(); }
 
 	// Invokes the item with its own target or, when it has none, the one given.
 	static status_t Invoke(BMenuItem* item, const BMessenger& fallback);

@@ -18,6 +18,8 @@ namespace {
 // when it would stick out.
 BRect menu_frame(BMenu* menu, BPoint where)
 {
+	// A menu that fills itself as it opens does so before it is measured.
+	BMenu::Private(menu).AddDynamicItems();
 	float width = 0, height = 0;
 	menu->GetPreferredSize(&width, &height);
 	BRect screen = Display::Default()->ScreenFrame();

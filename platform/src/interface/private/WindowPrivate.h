@@ -35,6 +35,11 @@ void start_window_pulse(BWindow* window);
 // Name of the display backend in use: "x11" or "headless".
 const char* display_backend_name();
 
+// Copies the part of a shown window's picture that lies in area (screen
+// coordinates) into pixels, whose first word is area's left top; a hidden
+// window copies nothing.
+status_t copy_window_to_screen(BWindow* window, BRect area, uint32* pixels, int32 wordsPerRow);
+
 } // namespace BPrivate
 
 #endif // _WINDOW_PRIVATE_H

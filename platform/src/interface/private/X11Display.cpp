@@ -82,6 +82,7 @@ public:
 	                                            const WindowConfig& config) override;
 	BRect ScreenFrame() const override;
 	void CursorChanged() override;
+	bool ReadScreen(BRect area, uint32* pixels, int32 wordsPerRow) override;
 	// Gives a new window the application's cursor.
 	void ShowCursorIn(::Window id);
 
@@ -489,6 +490,40 @@ BRect X11Display::ScreenFrame() const
 {
 	return BRect(0, 0, DisplayWidth(fDisplay, fScreen) / fScale - 1,
 	             DisplayHeight(fDisplay, fScreen) / fScale - 1);
+}
+
+// The root window's pixels, one of every fScale in each direction.
+bool X11Display::ReadScreen(BRect area, uint32* pixels, int32 wordsPerRow)
+{
+	if (IsLost() || fVisual == NULL || fVisual->c_class != TrueColor)
+		return false;
+	int32 left = (int32)area.left, top = (int32)area.top;
+	int32 width = area.IntegerWidth() + 1, height = area.IntegerHeight() + 1;
+	if (left < 0 || top < 0 || width <= 0 || height <= 0)
+		return false;
+	XImage* image = XGetImage(fDisplay, fRoot, left * fScale, top * fScale, width * fScale,
+	                          height * fScale, AllPlanes, ZPixmap);
+	WakeEventThread();
+	if (image == NULL)
+		return false;
+	auto component = [](unsigned long pixel, unsigned long mask) -> uint32 {
+		if (mask == 0)
+			return 0;
+		int shift = __builtin_ctzl(mask);
+		unsigned long value = (pixel & mask) >> shift;
+		unsigned long maximum = mask >> shift;
+		return (uint32)(value * 255 / maximum);
+	};
+	for (int32 y = 0; y < height; y++) {
+		for (int32 x = 0; x < width; x++) {
+			unsigned long pixel = XGetPixel(image, x * fScale, y * fScale);
+			pixels[y * wordsPerRow + x] = 0xff000000 | (component(pixel, image->red_mask) << 16) |
+			                              (component(pixel, image->green_mask) << 8) |
+			                              component(pixel, image->blue_mask);
+		}
+	}
+	XDestroyImage(image);
+	return true;
 }
 
 // Makes an X cursor from the application's: the platform's bits run from the
