@@ -634,6 +634,33 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 	EXPECT_EQ(0, corner.red);
 }
 
+// "About" in a dragger's menu reaches the target; one that does not answer
+// it gets the kit's own alert.
+TEST_F(DraggerTest, AboutForATargetThatDoesNotAnswerItShowsAnAlert)
+{
+	DragProbeView* probe = NULL;
+	fSource->Lock();
+	add_with_dragger(Content(), kTargetIsParent, &probe);
+	fSource->Unlock();
+	fSource->Show();
+	BMessage about(B_ABOUT_REQUESTED);
+	about.AddBool("be:dragger", true);
+	ASSERT_EQ(B_OK, BMessenger(probe).SendMessage(&about));
+	BWindow* alert = NULL;
+	ASSERT_TRUE(wait_until([&] {
+		for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
+			if (window != fSource && window != fTarget) {
+				alert = window;
+				return true;
+			}
+		}
+		return false;
+	}));
+	alert->Lock();
+	EXPECT_STREQ("About probe", alert->Title());
+	alert->Quit();
+}
+
 // A shelf that keeps its replicants' left-tops on a grid of 10 pixels.
 class SnappingShelf : public BShelf {
 public:
