@@ -656,9 +656,14 @@ TEST_F(DraggerTest, AboutForATargetThatDoesNotAnswerItShowsAnAlert)
 		}
 		return false;
 	}));
+	// Drawn first: Show() is then done with the window on the thread that
+	// showed it.
+	ASSERT_EQ(B_OK, BPrivate::update_window_now(alert));
 	alert->Lock();
 	EXPECT_STREQ("About probe", alert->Title());
-	alert->Quit();
+	alert->Unlock();
+	// It goes on its own thread, as a click on its button would end it.
+	alert->PostMessage(B_QUIT_REQUESTED);
 }
 
 // A shelf that keeps its replicants' left-tops on a grid of 10 pixels.
