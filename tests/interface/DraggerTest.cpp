@@ -787,34 +787,56 @@ TEST_F(ShelfHandleTest, HandleMovesTheReplicantOnItsShelfWhichHasItsSay)
 	EXPECT_EQ(1, Count());
 }
 
+// The handle's menu, opened by a right click or by a press held still:
+// "About probe", a separator, "Remove Replicant", which takes the replicant
+// off the shelf.
 TEST_F(ShelfHandleTest, RemoveReplicantInTheHandlesMenuTakesItOffTheShelf)
 {
-	BPoint handle(95, 75);
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, B_SECONDARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, 0, false));
-	BWindow* menu = NULL;
-	ASSERT_TRUE(wait_until([&] {
-		menu = BPrivate::open_menu_window();
-		return menu != NULL;
-	}));
-	BPrivate::update_window_now(menu);
-	// "About probe", a separator, "Remove Replicant": the last item.
-	menu->Lock();
-	BMenu* items = dynamic_cast<BMenu*>(menu->ChildAt(0));
-	ASSERT_NE(nullptr, items);
-	ASSERT_EQ(3, items->CountItems());
-	EXPECT_STREQ("About probe", items->ItemAt(0)->Label());
-	EXPECT_STREQ("Remove Replicant", items->ItemAt(2)->Label());
-	BRect frame = items->ItemAt(2)->Frame();
-	menu->Unlock();
-	BPoint where((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(menu, where, 0));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, B_PRIMARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, 0, false));
-	ASSERT_TRUE(wait_until([&] { return Count() == 0; }));
-	fTarget->Lock();
-	EXPECT_EQ(0, fContainer->CountChildren());
-	fTarget->Unlock();
+	for (bool held : {false, true}) {
+		SCOPED_TRACE(held ? "held" : "right click");
+		if (held) {
+			fTarget->Lock();
+			DragProbeView probe(BRect(0, 0, 59, 29));
+			probe.AddChild(new BDragger(BRect(52, 22, 59, 29), &probe));
+			BMessage* archive = new BMessage(B_ARCHIVED_OBJECT);
+			probe.Archive(archive);
+			ASSERT_EQ(B_OK, fShelf->AddReplicant(archive, BPoint(40, 50)));
+			fTarget->Unlock();
+			ASSERT_EQ(B_OK, BPrivate::update_window_now(fTarget));
+		}
+		BPoint handle(95, 75);
+		uint32 button = held ? B_PRIMARY_MOUSE_BUTTON : B_SECONDARY_MOUSE_BUTTON;
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, button, true));
+		if (!held) {
+			ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, 0, false));
+		}
+		BWindow* menu = NULL;
+		ASSERT_TRUE(wait_until([&] {
+			menu = BPrivate::open_menu_window();
+			return menu != NULL;
+		}));
+		if (held) {
+			ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, 0, false));
+		}
+		BPrivate::update_window_now(menu);
+		menu->Lock();
+		BMenu* items = dynamic_cast<BMenu*>(menu->ChildAt(0));
+		ASSERT_NE(nullptr, items);
+		ASSERT_EQ(3, items->CountItems());
+		EXPECT_STREQ("About probe", items->ItemAt(0)->Label());
+		EXPECT_STREQ("Remove Replicant", items->ItemAt(2)->Label());
+		BRect frame = items->ItemAt(2)->Frame();
+		menu->Unlock();
+		BPoint where((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(menu, where, 0));
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, B_PRIMARY_MOUSE_BUTTON, true));
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, 0, false));
+		ASSERT_TRUE(wait_until([&] { return Count() == 0; }));
+		fTarget->Lock();
+		EXPECT_EQ(0, fContainer->CountChildren());
+		fTarget->Unlock();
+		ASSERT_TRUE(wait_until([&] { return BPrivate::open_menu_window() == NULL; }));
+	}
 }
 
 } // namespace
