@@ -11,6 +11,7 @@
 #include <Entry.h>
 #include <MenuItem.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <Path.h>
@@ -30,6 +31,7 @@
 
 #include <math.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -104,6 +106,7 @@ public:
 		}
 		std::lock_guard<std::mutex> guard(fLock);
 		fDropped.push_back(*message);
+		fWasCurrent.push_back(Window()->CurrentMessage() == message);
 		BPoint offset;
 		fPoints.push_back(message->DropPoint(&offset));
 		fOffsets.push_back(offset);
@@ -136,6 +139,9 @@ private:
 	std::vector<BMessage> fDropped;
 	std::vector<BPoint> fPoints;
 	std::vector<BPoint> fOffsets;
+
+public:
+	std::vector<bool> fWasCurrent;
 };
 
 // A view that starts a drag, in the form the test picks, when pressed, and
@@ -286,6 +292,38 @@ TEST_F(DragTest, EachFormDropsTheMessageAtThePointWithItsOffsetAndTheReplyReache
 		delete source;
 		fSource->Unlock();
 	}
+}
+
+// A drop is a message of the window like any: its filters for dropped
+// messages see it, and it is the window's current message.
+TEST_F(DragTest, DropGoesThroughTheWindowsDroppedDeliveryFilters)
+{
+	std::atomic<int32> filtered{0};
+	struct DropFilter : BMessageFilter {
+		explicit DropFilter(std::atomic<int32>* count)
+		    : BMessageFilter(B_DROPPED_DELIVERY, B_ANY_SOURCE), fCount(count)
+		{
+		}
+		filter_result Filter(BMessage*, BHandler**) override
+		{
+			(*fCount)++;
+			return B_DISPATCH_MESSAGE;
+		}
+		std::atomic<int32>* fCount;
+	};
+	fTarget->Lock();
+	fTarget->AddCommonFilter(new DropFilter(&filtered));
+	fTarget->Unlock();
+	fSource->AddChild(new SourceView(BRect(0, 0, 99, 99), SourceView::kRect));
+	fSource->Show();
+	Press(BPoint(20, 20));
+	MoveTo(BPoint(350, 40));
+	Release(BPoint(350, 40));
+	ASSERT_TRUE(wait_until([&] { return fCatcher->CountDropped() == 1; }));
+	EXPECT_EQ(1, filtered.load());
+	fTarget->Lock();
+	EXPECT_TRUE(fCatcher->fWasCurrent[0]);
+	fTarget->Unlock();
 }
 
 TEST_F(DragTest, RepliesGoToTheReplyTargetGiven)
