@@ -709,12 +709,28 @@ class SnappingShelf : public BShelf {
 public:
 	explicit SnappingShelf(BView* view) : BShelf(view) {}
 
+	std::atomic<bool> refuses{false};
+
 protected:
+	bool CanAcceptReplicantMessage(BMessage*) const override { return !refuses.load(); }
 	BPoint AdjustReplicantBy(BRect frame, BMessage*) const override
 	{
 		return BPoint(roundf(frame.left / 10) * 10 - frame.left,
 		              roundf(frame.top / 10) * 10 - frame.top);
 	}
+};
+
+// A shelf's container that counts what is dropped on it.
+class ContainerView : public BView {
+public:
+	ContainerView(BRect frame) : BView(frame, "container", B_FOLLOW_ALL, B_WILL_DRAW) {}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->WasDropped())
+			drops++;
+		BView::MessageReceived(message);
+	}
+	std::atomic<int32> drops{0};
 };
 
 // A shelf in the target window, over the catcher.
@@ -724,7 +740,7 @@ protected:
 	{
 		DraggerTest::SetUp();
 		fTarget->Lock();
-		fContainer = new BView(BRect(0, 0, 199, 199), "container", B_FOLLOW_ALL, B_WILL_DRAW);
+		fContainer = new ContainerView(BRect(0, 0, 199, 199));
 		fCatcher->AddChild(fContainer);
 		fShelf = new SnappingShelf(fContainer);
 		fTarget->Unlock();
@@ -753,7 +769,7 @@ protected:
 		return view;
 	}
 
-	BView* fContainer = NULL;
+	ContainerView* fContainer = NULL;
 	BShelf* fShelf = NULL;
 };
 
@@ -784,6 +800,22 @@ TEST_F(ShelfDragTest, HandleDroppedOnAShelfAddsTheReplicantWhereItWasLetGo)
 	fSource->Lock();
 	EXPECT_EQ(fSource, probe->Window());
 	fSource->Unlock();
+}
+
+TEST_F(ShelfDragTest, ShelfThatRefusesTheMessageTakesNoDrop)
+{
+	static_cast<SnappingShelf*>(fShelf)->refuses = true;
+	DragProbeView* probe = NULL;
+	fSource->Lock();
+	add_with_dragger(Content(), kTargetIsParent, &probe);
+	fSource->Unlock();
+	fSource->Show();
+	Press(BPoint(75, 45));
+	MoveTo(BPoint(380, 80));
+	Release(BPoint(385, 85));
+	ASSERT_TRUE(wait_until([&] { return fContainer->drops.load() == 1; }));
+	// Handled by the shelf once the window is free again.
+	EXPECT_EQ(0, Count());
 }
 
 // Drives the target window's pointer, where the replicant now lives.
