@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 // The wire's rules, as both ends apply them:
@@ -369,7 +370,7 @@ status_t send_with(const MessageAddress& target, const BMessage& message,
 
 	// A reply to one of our loopers must find us listening.
 	if (replyTo != NULL && replyTo->team == our_team())
-		start_listener();
+		listen_for_other_teams();
 
 	DeliverySections sections = base;
 	sections.SetTarget(target.token, target.preferred);
@@ -725,11 +726,158 @@ std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& c
 	return found;
 }
 
-void handle_frame_read_by(Port& reader, const std::shared_ptr<Connection>& connection,
-                          const Frame& frame)
+// #pragma mark - Serving a looper's port
+
+namespace {
+
+// The connections a looper reads itself for its port, and what its reading
+// thread keeps from one message to the next.
+struct PortReader {
+	explicit PortReader(const std::shared_ptr<Port>& port)
+	    : id(port->Id()), port(port), connections([weak = std::weak_ptr<Port>(port)] {
+		      if (std::shared_ptr<Port> offeredTo = weak.lock())
+			      offeredTo->Interrupt();
+	      })
+	{
+	}
+
+	const port_id id;
+	const std::weak_ptr<Port> port;
+	ConnectionSet connections;
+	// Whether the reader was given a message from another team (a frame it
+	// read, or a request passed on to it) since it last waited awake for the
+	// next one (TeamLink.h).
+	bool otherTeamJustServed = false;
+};
+
+struct PortReaders {
+	std::mutex lock;
+	std::unordered_map<port_id, std::shared_ptr<PortReader>> readers;
+};
+
+PortReaders& port_readers()
 {
-	std::shared_ptr<Port> found;
-	deliver_or_close(connection, frame, &reader, &found);
+	static PortReaders* sReaders = new PortReaders;
+	return *sReaders;
+}
+
+// The reader of a port, made when missing.
+std::shared_ptr<PortReader> reader_for(const std::shared_ptr<Port>& port)
+{
+	PortReaders& all = port_readers();
+	std::lock_guard<std::mutex> guard(all.lock);
+	auto found = all.readers.find(port->Id());
+	if (found != all.readers.end())
+		return found->second;
+	// Forget the readers of ports that are gone.
+	for (auto it = all.readers.begin(); it != all.readers.end();) {
+		if (it->second->port.expired())
+			it = all.readers.erase(it);
+		else
+			++it;
+	}
+	std::shared_ptr<PortReader> reader = std::make_shared<PortReader>(port);
+	all.readers.emplace(port->Id(), reader);
+	return reader;
+}
+
+// The reader of the port the calling thread serves: a looper's thread serves
+// one port, whose reader it keeps at hand.
+PortReader& own_reader(const std::shared_ptr<Port>& port)
+{
+	static thread_local std::shared_ptr<PortReader> sOwn;
+	if (sOwn == NULL || sOwn->id != port->Id())
+		sOwn = reader_for(port);
+	return *sOwn;
+}
+
+// A connection whose frames go to a looper's port is read by the looper
+// itself from now on, while it reads the port.
+bool hand_to_reader(const std::shared_ptr<Port>& port,
+                    const std::shared_ptr<Connection>& connection)
+{
+	if (port->Owner() == NULL || port->ReaderThread() < 0 || port->IsClosed())
+		return false;
+	return reader_for(port)->connections.Offer(connection);
+}
+
+// The listener's handler of every frame of an incoming connection.
+bool deliver_incoming(const std::shared_ptr<Connection>& connection, const Frame& frame)
+{
+	std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
+	return port != NULL && hand_to_reader(port, connection);
+}
+
+} // namespace
+
+status_t listen_for_other_teams()
+{
+	return start_listener(deliver_incoming);
+}
+
+BMessage* serve_port(const std::shared_ptr<Port>& port, status_t* status)
+{
+	PortReader& reader = own_reader(port);
+	ConnectionSet& connections = reader.connections;
+	Port* self = port.get();
+	const FrameSink sink = [&reader, self](const std::shared_ptr<Connection>& connection,
+	                                       const Frame& frame) {
+		reader.otherTeamJustServed = true;
+		std::shared_ptr<Port> found;
+		deliver_or_close(connection, frame, self, &found);
+	};
+	for (;;) {
+		connections.TakeOffers();
+		status_t read;
+		BMessage* message = port->Read(connections.IsEmpty() ? B_INFINITE_TIMEOUT : 0, &read);
+		if (message != NULL) {
+			*status = B_OK;
+			// A request another team sent, passed on to this looper by
+			// another of ours (a script for a window, through the
+			// application): its sender's next requests come here.
+			BMessage::Private priv(message);
+			if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team())
+				reader.otherTeamJustServed = true;
+			return message;
+		}
+		if (read == B_BAD_PORT_ID) {
+			*status = B_BAD_PORT_ID;
+			return NULL;
+		}
+		if (connections.IsEmpty())
+			continue; // interrupted: connections were offered
+
+		// Frames already buffered go first.
+		if (connections.ReadBuffered(sink))
+			continue;
+
+		if (reader.otherTeamJustServed && may_spin()) {
+			// Requests from other teams come in bursts: wait for the next
+			// one awake for a moment.
+			reader.otherTeamJustServed = false;
+			bigtime_t until = system_time() + kBurstSpin;
+			bool arrived = false;
+			do {
+				sched_yield();
+				arrived = connections.ReadAvailable(sink);
+				arrived =
+				    arrived || port->Count() > 0 || connections.HasOffers() || port->IsClosed();
+			} while (!arrived && system_time() < until);
+			if (arrived)
+				continue;
+		}
+
+		if (!port->BeginWait())
+			continue;
+		bool woken = connections.Wait(port->WaitFd());
+		port->EndWait(woken);
+		connections.ReadReady(sink);
+	}
+}
+
+void stop_serving_port(const std::shared_ptr<Port>& port)
+{
+	own_reader(port).connections.Close();
 }
 
 } // namespace BPrivate

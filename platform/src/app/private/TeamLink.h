@@ -3,10 +3,13 @@
 
 #include <OS.h>
 
+#include <poll.h>
+
 #include "FrameReader.h"
 #include "TeamBudget.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -123,16 +126,77 @@ private:
 	FrameReader fReader;
 };
 
+// What the team does with a frame read from a connection.
+typedef std::function<void(const std::shared_ptr<Connection>&, const Frame&)> FrameSink;
+
+// What the team does with each frame that comes on a connection a peer
+// opened to us: true when the connection has been handed to a
+// ConnectionSet (or closed), and the thread that read it lets it go.
+typedef bool (*IncomingFrameHandler)(const std::shared_ptr<Connection>& connection,
+                                     const Frame& frame);
+
+// Incoming connections that one thread reads itself, beside a wait of its
+// own (a looper reading its port's queue): a frame goes from the socket to
+// the sink on that thread, with no other thread in between. Other threads
+// offer connections; everything else is for the reading thread only.
+class ConnectionSet {
+public:
+	// offered is called, on the offering thread, after each offer: it wakes
+	// the reading thread.
+	explicit ConnectionSet(std::function<void()> offered);
+	~ConnectionSet();
+	ConnectionSet(const ConnectionSet&) = delete;
+	ConnectionSet& operator=(const ConnectionSet&) = delete;
+
+	// Any thread: the set's reader reads the connection from now on. False
+	// once the set is closed.
+	bool Offer(const std::shared_ptr<Connection>& connection);
+	// No more offers; the connections offered and read get threads of their
+	// own again (serve_connection()).
+	void Close();
+
+	// Whether connections were offered that TakeOffers() has not taken.
+	bool HasOffers() const { return fHasOffers.load(std::memory_order_acquire); }
+	// Makes the offered connections the reader's.
+	void TakeOffers();
+	bool IsEmpty() const { return fRead.empty(); }
+
+	// Reads one frame of each connection that has one buffered, or (all)
+	// without waiting for any; true when a frame came or a connection went.
+	bool ReadBuffered(const FrameSink& sink);
+	bool ReadAvailable(const FrameSink& sink);
+	// Waits until a connection or wakeFd is readable (an eventfd that ends
+	// the wait); true when wakeFd was. ReadReady() then reads one frame of
+	// each connection the wait saw readable.
+	bool Wait(int wakeFd);
+	void ReadReady(const FrameSink& sink);
+
+private:
+	// Reads at most one frame; true when one came or the connection went
+	// (and was dropped).
+	bool _ReadOneFrame(size_t index, const FrameSink& sink);
+
+	const std::function<void()> fOffered;
+	std::mutex fLock;
+	bool fClosed = false;
+	std::atomic<bool> fHasOffers{false};
+	std::vector<std::shared_ptr<Connection>> fOffers;
+	// The reading thread's own.
+	std::vector<std::shared_ptr<Connection>> fRead;
+	std::vector<struct pollfd> fPollFds;
+};
+
 // Starts a thread reading an incoming connection and delivering what comes
-// (the listener does it for each new one; a looper that stops reading a
-// connection hands it back this way).
+// (the listener does it for each new one; a set that closes hands its
+// connections back this way).
 void serve_connection(std::shared_ptr<Connection> connection);
 // Says on stderr why a connection is closed, for the failures of ReadFrame
 // that a peer causes.
 void report_read_failure(const Connection& connection, status_t status);
 
-// Starts this team's listener (once; later calls return its status).
-status_t start_listener();
+// Starts this team's listener (once; later calls return its status); every
+// frame of the connections it accepts goes to handler.
+status_t start_listener(IncomingFrameHandler handler);
 bool is_listening();
 // Removes the listener's socket file (at exit).
 void stop_listener();
