@@ -110,6 +110,33 @@ status_t Port::WriteWithin(BMessage* message, bigtime_t timeout)
 	return _Write(message, false);
 }
 
+status_t Port::WriteIfRoom(BMessage* message, const void* key, std::function<void()> whenRoom)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fClosed.load(std::memory_order_relaxed) && fCapacity > 0 &&
+		    (int32)fQueue.size() >= fCapacity) {
+			for (auto& watcher : fRoomWatchers) {
+				if (watcher.first == key) {
+					watcher.second = std::move(whenRoom);
+					return B_WOULD_BLOCK;
+				}
+			}
+			fRoomWatchers.emplace_back(key, std::move(whenRoom));
+			return B_WOULD_BLOCK;
+		}
+	}
+	return _Write(message, false);
+}
+
+void Port::_Notify(std::vector<std::function<void()>>& watchers)
+{
+	for (auto& watcher : watchers) {
+		if (watcher)
+			watcher();
+	}
+}
+
 void Port::_Wake()
 {
 	int fd = fWaitFd.load(std::memory_order_acquire);
@@ -120,13 +147,18 @@ void Port::_Wake()
 	(void)written;
 }
 
-BMessage* Port::_Take()
+BMessage* Port::_Take(std::vector<std::function<void()>>* watchers)
 {
 	BMessage* message = fQueue.front();
 	fQueue.pop_front();
 	fCount.fetch_sub(1, std::memory_order_release);
 	if (fRoomWaiters > 0)
 		fRoom.notify_one();
+	if (!fRoomWatchers.empty()) {
+		for (auto& watcher : fRoomWatchers)
+			watchers->push_back(std::move(watcher.second));
+		fRoomWatchers.clear();
+	}
 	return message;
 }
 
@@ -173,7 +205,13 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status)
 	}
 	if (status != NULL)
 		*status = B_OK;
-	return _Take();
+	std::vector<std::function<void()>> watchers;
+	BMessage* message = _Take(&watchers);
+	if (!watchers.empty()) {
+		guard.unlock();
+		_Notify(watchers);
+	}
+	return message;
 }
 
 int Port::WaitFd()
@@ -243,16 +281,22 @@ int32 Port::Count() const
 void Port::Close()
 {
 	std::deque<BMessage*> queued;
+	std::vector<std::function<void()>> watchers;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		if (fClosed.exchange(true))
 			return;
 		queued.swap(fQueue);
 		fCount.store(0, std::memory_order_release);
+		for (auto& watcher : fRoomWatchers)
+			watchers.push_back(std::move(watcher.second));
+		fRoomWatchers.clear();
 	}
 	fCondition.notify_all();
 	fRoom.notify_all();
 	_Wake();
+	// Those waiting for room hear the port is gone when they try again.
+	_Notify(watchers);
 	// Outside the lock: destroying a message may answer its sender.
 	for (BMessage* message : queued)
 		delete message;

@@ -6,8 +6,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 class BLooper;
 class BMessage;
@@ -37,6 +40,12 @@ public:
 	status_t WriteWithin(BMessage* message, bigtime_t timeout);
 	// How many messages WriteWithin() lets wait in the queue; 0 for no bound.
 	void SetCapacity(int32 capacity);
+	// WriteWithin() with no wait, for a writer that must not block (a thread
+	// that reads other teams' frames): when the port is full, whenRoom is
+	// kept instead (one for each key; a later one replaces it) and called
+	// once, on the thread that makes room or closes the port, outside the
+	// port's lock. B_WOULD_BLOCK then, and the caller keeps the message.
+	status_t WriteIfRoom(BMessage* message, const void* key, std::function<void()> whenRoom);
 
 	// The next message, waiting up to timeout. NULL with *status set when the
 	// port is closed (B_BAD_PORT_ID), the wait times out (B_TIMED_OUT), or,
@@ -75,7 +84,10 @@ private:
 
 	status_t _Write(BMessage* message, bool front);
 	void _Wake();
-	BMessage* _Take();
+	// Takes the front message; *watchers gets the room watchers to call
+	// once the lock is let go.
+	BMessage* _Take(std::vector<std::function<void()>>* watchers);
+	static void _Notify(std::vector<std::function<void()>>& watchers);
 
 	const port_id fId;
 	BLooper* const fOwner;
@@ -87,6 +99,7 @@ private:
 	int32 fCapacity = 0;
 	std::condition_variable fRoom;
 	int32 fRoomWaiters = 0;
+	std::vector<std::pair<const void*, std::function<void()>>> fRoomWatchers;
 	std::atomic<int32> fCount{0};
 	std::atomic<bool> fClosed{false};
 	std::atomic<bool> fInterrupted{false};

@@ -899,16 +899,18 @@ namespace {
 struct ConnectionKey {
 	team_id team;
 	port_id port;
+	bool prompt;
 	bool operator==(const ConnectionKey& other) const
 	{
-		return team == other.team && port == other.port;
+		return team == other.team && port == other.port && prompt == other.prompt;
 	}
 };
 
 struct ConnectionKeyHash {
 	size_t operator()(const ConnectionKey& key) const
 	{
-		return std::hash<uint64>()(((uint64)(uint32)key.team << 32) | (uint32)key.port);
+		return std::hash<uint64>()(((uint64)(uint32)key.team << 32) | (uint32)key.port) ^
+		       (key.prompt ? 1 : 0);
 	}
 };
 
@@ -960,10 +962,10 @@ std::shared_ptr<Connection> connect_to(team_id team, status_t* status)
 
 } // namespace
 
-std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* status)
+std::shared_ptr<Connection> connection_to(team_id team, port_id port, bool prompt, status_t* status)
 {
 	ConnectionMap& connections = thread_connections();
-	ConnectionKey key = {team, port};
+	ConnectionKey key = {team, port, prompt};
 	auto found = connections.find(key);
 	if (found != connections.end()) {
 		if (!found->second->IsBroken()) {
@@ -973,15 +975,21 @@ std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* 
 		connections.erase(found);
 	}
 	std::shared_ptr<Connection> connection = connect_to(team, status);
-	if (connection != NULL)
-		connections.emplace(key, connection);
+	if (connection == NULL)
+		return NULL;
+	if (prompt) {
+		*status = connection->QueueFrame(kStatusPort, BMessage(kReadPromptly));
+		if (*status != B_OK)
+			return NULL;
+	}
+	connections.emplace(key, connection);
 	return connection;
 }
 
-void drop_connection(team_id team, port_id port)
+void drop_connection(team_id team, port_id port, bool prompt)
 {
 	ConnectionMap& connections = thread_connections();
-	auto found = connections.find(ConnectionKey{team, port});
+	auto found = connections.find(ConnectionKey{team, port, prompt});
 	if (found == connections.end())
 		return;
 	found->second->Shutdown();

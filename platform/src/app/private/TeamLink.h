@@ -23,12 +23,19 @@ class BMessage;
 // carries the target port and the message flattened in the platform's
 // format with its target and reply sections. Port 0 is not a port: a frame
 // sent there is a delivery status for the connection's other end ("status"
-// int32).
+// int32), word that the port that refused a frame for want of room has room
+// now, or, as the first frame of a connection, the connecting side's
+// request that its frames be read as they come.
 namespace BPrivate {
 
 struct DeliverySections;
 
-enum { kStatusPort = 0, kDeliveryStatus = '_DLS' };
+enum {
+	kStatusPort = 0,
+	kDeliveryStatus = '_DLS',
+	kRoomMade = '_DLR',
+	kReadPromptly = '_DLP',
+};
 // What may wait in one connection's output for a peer that does not read,
 // beyond the frame being written: replies and statuses are queued there
 // instead of blocking the looper that writes them.
@@ -56,6 +63,12 @@ public:
 	team_id Peer() const { return fPeer; }
 	bool IsIncoming() const { return fIncoming; }
 	int Fd() const { return fFd; }
+
+	// An incoming connection whose peer bounds its waits: its frames are
+	// read as they come by a thread of its own, never by a looper that
+	// may be busy (ConnectionSet).
+	void SetReadPromptly() { fReadPromptly.store(true, std::memory_order_release); }
+	bool ReadsPromptly() const { return fReadPromptly.load(std::memory_order_acquire); }
 
 	// Writes one frame, waiting up to timeout for room in the socket: the
 	// whole frame or, on failure, the connection is no longer usable. For
@@ -106,6 +119,7 @@ private:
 	const int fFd;
 	const team_id fPeer;
 	const bool fIncoming;
+	std::atomic<bool> fReadPromptly{false};
 
 	mutable std::mutex fWriteLock;
 	// Set under fWriteLock, read without it too.
@@ -204,9 +218,12 @@ void stop_listener();
 // The calling thread's connection to a port of a team, made when missing.
 // Each thread has its own, so that it alone reads what comes back on it, and
 // one per target port, so that the looper reading that port can read the
-// connection itself on the other side.
-std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* status);
-void drop_connection(team_id team, port_id port);
+// connection itself on the other side. A prompt one (for sends that bound
+// their wait for delivery) is apart, and read on the other side as its
+// frames come (kReadPromptly).
+std::shared_ptr<Connection> connection_to(team_id team, port_id port, bool prompt,
+                                          status_t* status);
+void drop_connection(team_id team, port_id port, bool prompt);
 
 // The socket path of a team, in the runtime directory.
 status_t team_socket_path(team_id team, std::string* path);
