@@ -15,6 +15,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,52 @@ public:
 	}
 };
 
+// A looper whose port holds two messages: 'gate' answers, then keeps the
+// looper busy until Open() (the application is sent 'open'); 'fill' is
+// counted and answered with the count.
+class NarrowLooper : public BLooper {
+public:
+	NarrowLooper() : BLooper("narrow looper", B_NORMAL_PRIORITY, 2) {}
+
+	void Open()
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fOpen = true;
+		fOpened.notify_all();
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+		case 'gate': {
+			{
+				std::lock_guard<std::mutex> guard(fLock);
+				fOpen = false;
+			}
+			BMessage reply(B_REPLY);
+			message->SendReply(&reply);
+			std::unique_lock<std::mutex> guard(fLock);
+			fOpened.wait(guard, [this] { return fOpen; });
+			break;
+		}
+		case 'fill': {
+			BMessage reply(B_REPLY);
+			reply.AddInt32("fills", ++fFills);
+			message->SendReply(&reply);
+			break;
+		}
+		default:
+			BLooper::MessageReceived(message);
+		}
+	}
+
+private:
+	std::mutex fLock;
+	std::condition_variable fOpened;
+	bool fOpen = true;
+	int32 fFills = 0;
+};
+
 class PeerApp : public BApplication {
 public:
 	PeerApp(const char* signature) : BApplication(signature)
@@ -218,6 +266,24 @@ public:
 			message->SendReply(&reply);
 			break;
 		}
+		case 'narw': {
+			// Starts the narrow looper (once) and answers a messenger to it.
+			if (fNarrow == NULL) {
+				fNarrow = new NarrowLooper;
+				fNarrow->Run();
+			}
+			BMessage reply(B_REPLY);
+			reply.AddMessenger("looper", BMessenger(fNarrow));
+			message->SendReply(&reply);
+			break;
+		}
+		case 'open': {
+			if (fNarrow != NULL)
+				fNarrow->Open();
+			BMessage reply(B_REPLY);
+			message->SendReply(&reply);
+			break;
+		}
 		case 'drop':
 			// Not answered: destroying it tells the sender B_NO_REPLY.
 			break;
@@ -265,6 +331,7 @@ public:
 	}
 
 private:
+	NarrowLooper* fNarrow = NULL;
 	std::vector<Box*> fBoxes;
 	std::vector<BMessage*> fHeld;
 	std::vector<std::string> fArgs;

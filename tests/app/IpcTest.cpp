@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -351,6 +352,62 @@ TEST_F(IpcTest, AsynchronousSendIsDeliveredOrFails)
 	EXPECT_EQ(B_BAD_PORT_ID, nowhere.SendMessage('drop'));
 	BMessage reply;
 	EXPECT_EQ(B_BAD_PORT_ID, nowhere.SendMessage('ping', &reply));
+}
+
+// A looper of the peer with room for two messages, kept busy ('gate'):
+// what is sent to it waits in its port as long as there is room, and then
+// the delivery timeout says what a send does, as in one team. A send
+// bounded by a timeout is read at once by the peer, however busy the
+// looper it goes to.
+TEST_F(IpcTest, SendsToALooperInAnotherTeamAreHeldToItsPortCapacity)
+{
+	BMessenger app(kPeerSignature);
+	BMessage reply;
+	ASSERT_EQ(B_OK, app.SendMessage('narw', &reply));
+	BMessenger narrow;
+	ASSERT_EQ(B_OK, reply.FindMessenger("looper", &narrow));
+	ASSERT_EQ(B_OK, narrow.SendMessage('gate', &reply));
+
+	BMessage fill('fill');
+	EXPECT_EQ(B_OK, narrow.SendMessage(&fill, (BHandler*)NULL, 0));
+	EXPECT_EQ(B_OK, narrow.SendMessage(&fill, (BHandler*)NULL, 100000));
+	// Full now.
+	EXPECT_EQ(B_WOULD_BLOCK, narrow.SendMessage(&fill, (BHandler*)NULL, 0));
+	EXPECT_EQ(B_TIMED_OUT, narrow.SendMessage(&fill, (BHandler*)NULL, 50000));
+	// (A request let in would wait for the gate: the reply's timeout only
+	// keeps a failure from hanging.)
+	EXPECT_EQ(B_WOULD_BLOCK, narrow.SendMessage(&fill, &reply, 0, kStartDeadline));
+	EXPECT_EQ(B_TIMED_OUT, narrow.SendMessage(&fill, &reply, 50000, kStartDeadline));
+
+	// Without a timeout, a send waits for room: one without a reply and one
+	// with, each on a thread of its own.
+	std::atomic<bool> opened{false};
+	auto post = std::async(std::launch::async, [&] {
+		status_t status = narrow.SendMessage(&fill);
+		return status == B_OK && opened.load() ? B_OK : status == B_OK ? B_ERROR : status;
+	});
+	auto request = std::async(std::launch::async, [&] {
+		BMessage answer;
+		status_t status = narrow.SendMessage(&fill, &answer);
+		if (status == B_OK && !opened.load())
+			return (int32)-1;
+		return status == B_OK ? answer.FindInt32("fills") : (int32)-2;
+	});
+	// The peer's other looper still answers meanwhile.
+	BMessage ping('ping');
+	ASSERT_EQ(B_OK, app.SendMessage(&ping, &reply));
+	EXPECT_NE(std::future_status::ready, post.wait_for(std::chrono::seconds(0)));
+	EXPECT_NE(std::future_status::ready, request.wait_for(std::chrono::seconds(0)));
+
+	opened = true;
+	ASSERT_EQ(B_OK, app.SendMessage('open', &reply));
+	EXPECT_EQ(B_OK, post.get()) << "a send was delivered to a full port (B_ERROR) or failed";
+	int32 fills = request.get();
+	EXPECT_GE(fills, 3) << "delivered to a full port (-1) or failed (-2)";
+	EXPECT_LE(fills, 4);
+	// Every fill that was let in is there, and no other.
+	ASSERT_EQ(B_OK, narrow.SendMessage(&fill, &reply));
+	EXPECT_EQ(5, reply.FindInt32("fills"));
 }
 
 TEST_F(IpcTest, KilledPeerEndsAWaitingSendWithAnError)

@@ -61,3 +61,44 @@ TEST(Port, MessageArrivingEndsAWaitOnASocket)
 	close(sockets[1]);
 	BPrivate::delete_port(port->Id());
 }
+
+// Interrupt() ends the reader's wait without a message (the transport has
+// connections for it to read), once per call: a reader in Read() hears
+// B_INTERRUPTED, one polling the port's descriptor sees it readable or is
+// told not to begin; messages are never lost to it.
+TEST(Port, InterruptEndsOneWaitOfTheReader)
+{
+	std::shared_ptr<BPrivate::Port> port = BPrivate::create_port(NULL);
+	status_t status = B_OK;
+	std::thread reader([&] { EXPECT_EQ(nullptr, port->Read(B_INFINITE_TIMEOUT, &status)); });
+	port->Interrupt();
+	reader.join();
+	EXPECT_EQ(B_INTERRUPTED, status);
+
+	// Taken: the next wait is a wait again.
+	EXPECT_EQ(nullptr, port->Read(1000, &status));
+	EXPECT_EQ(B_TIMED_OUT, status);
+
+	// A pending interrupt does not hide a message.
+	port->Interrupt();
+	ASSERT_EQ(B_OK, port->Write(new BMessage('msg1')));
+	BMessage* message = port->Read(B_INFINITE_TIMEOUT, &status);
+	ASSERT_NE(nullptr, message);
+	EXPECT_EQ((uint32)'msg1', message->what);
+	delete message;
+
+	// One that came before the wait keeps it from beginning.
+	EXPECT_FALSE(port->BeginWait());
+	ASSERT_TRUE(port->BeginWait());
+	std::thread interrupter([&] { port->Interrupt(); });
+	struct pollfd fd = {port->WaitFd(), POLLIN, 0};
+	int ready = poll(&fd, 1, kWaitMs);
+	interrupter.join();
+	ASSERT_EQ(1, ready) << "the interrupt did not end the wait";
+	port->EndWait(true);
+	EXPECT_EQ(0, poll(&fd, 1, 0));
+	EXPECT_TRUE(port->BeginWait());
+	port->EndWait(false);
+
+	BPrivate::delete_port(port->Id());
+}

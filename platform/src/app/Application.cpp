@@ -284,7 +284,7 @@ status_t BApplication::_InitData(const char* signature)
 	// What teams that are gone left behind goes before we add our own.
 	BPrivate::remove_stale_team_files();
 
-	status = BPrivate::start_listener();
+	status = BPrivate::listen_for_other_teams();
 	if (status != B_OK)
 		return d->initStatus = status;
 

@@ -7,11 +7,11 @@
 #include <Messenger.h>
 #include <PropertyInfo.h>
 
+#include "app/private/Delivery.h"
 #include "app/private/HandlerPrivate.h"
 #include "app/private/MessageFilterPrivate.h"
 #include "app/private/ObserverList.h"
 #include "app/private/SuiteInfo.h"
-#include "app/private/TeamLink.h"
 #include "app/private/TokenSpace.h"
 
 #include <stdlib.h>
@@ -311,7 +311,7 @@ status_t send_watch_request(BMessenger target, uint32 command, BHandler* observe
 {
 	// A notifier in another team must be able to reach us.
 	if (command == BPrivate::kStartObserving && target.IsValid() && !target.IsTargetLocal())
-		BPrivate::start_listener();
+		BPrivate::listen_for_other_teams();
 	BMessage request(command);
 	request.AddMessenger(BPrivate::kObserverField, BMessenger(observer));
 	request.AddInt32(B_OBSERVE_WHAT_CHANGE, (int32)what);

@@ -577,16 +577,16 @@ void BLooper::Loop()
 		status_t status;
 		BMessage* message = queue.NextMessage();
 		if (message == NULL)
-			message = port->Serve(&status);
+			message = BPrivate::serve_port(port, &status);
 		if (message == NULL) {
 			// The port was closed: the looper is being destroyed elsewhere.
-			port->ReleaseConnections();
+			BPrivate::stop_serving_port(port);
 			lock->MarkTerminated();
 			return;
 		}
 		if (lock->Acquire(B_INFINITE_TIMEOUT) != B_OK) {
 			delete message;
-			port->ReleaseConnections();
+			BPrivate::stop_serving_port(port);
 			lock->MarkTerminated();
 			return;
 		}
@@ -628,7 +628,7 @@ void BLooper::Loop()
 	}
 
 	// Other threads read the connections this one read, for what still comes.
-	port->ReleaseConnections();
+	BPrivate::stop_serving_port(port);
 	if (fData->deleteOnQuit) {
 		delete this;
 	} else if (locked) {

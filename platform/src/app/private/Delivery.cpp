@@ -23,6 +23,7 @@
 #include <stdlib.h>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 
 // The wire's rules, as both ends apply them:
@@ -203,55 +204,127 @@ bool expects_ack(const DeliverySections& sections)
 	return !(sections.replyRequired && sections.replyTeam == our_team());
 }
 
-status_t read_status(const Frame& frame)
+// A status frame's status; *room tells word that a port has room again
+// apart from a delivery's status.
+status_t read_status(const Frame& frame, bool* room)
 {
 	BMessage status;
+	*room = false;
 	if (BMessage::Private(status).Unflatten(frame.data, (ssize_t)frame.size) != B_OK)
 		return B_BAD_DATA;
+	if (status.what == kRoomMade) {
+		*room = true;
+		return B_OK;
+	}
 	int32 value;
 	if (status.FindInt32("status", &value) != B_OK)
 		return B_BAD_DATA;
 	return value;
 }
 
-// Writes a frame with these sections to a remote team's port and, when the
-// receiver acknowledges it, waits for that.
-status_t remote_send(team_id team, port_id port, const BMessage& message,
-                     const DeliverySections& sections, bigtime_t timeout)
+// What is left of a wait that ends at deadline, as a timeout.
+bigtime_t time_left(bigtime_t deadline)
 {
-	std::shared_ptr<Connection> connection;
+	if (deadline == B_INFINITE_TIMEOUT)
+		return B_INFINITE_TIMEOUT;
+	return std::max<bigtime_t>(deadline - system_time(), 0);
+}
+
+// Writes a frame to a remote team's port on the thread's connection there,
+// trying a fresh connection once when the kept one has gone stale. A reply
+// (queue) never waits for room in the socket: the looper writing it goes on.
+status_t write_remote(team_id team, port_id port, bool prompt, const BMessage& message,
+                      const DeliverySections& sections, bool queue, bigtime_t deadline,
+                      std::shared_ptr<Connection>* connection)
+{
 	status_t status = B_BAD_PORT_ID;
-	// A reply never waits for room: the looper writing it goes on.
-	bool queue = sections.isReply;
 	for (int attempt = 0; attempt < 2; attempt++) {
-		connection = connection_to(team, port, &status);
-		if (connection == NULL)
+		*connection = connection_to(team, port, prompt, &status);
+		if (*connection == NULL)
 			return B_BAD_PORT_ID;
-		status = queue ? connection->QueueFrame(port, message, sections)
-		               : connection->WriteFrame(port, message, sections, timeout);
+		status = queue ? (*connection)->QueueFrame(port, message, sections)
+		               : (*connection)->WriteFrame(port, message, sections, time_left(deadline));
 		if (status == B_OK)
-			break;
-		drop_connection(team, port);
-		// A kept connection may have gone stale; a fresh one is tried once.
+			return B_OK;
+		drop_connection(team, port, prompt);
 		if (status != B_BAD_PORT_ID)
 			return status;
 	}
-	if (status != B_OK)
-		return status;
-	if (!expects_ack(sections))
-		return B_OK;
+	return status;
+}
 
-	bigtime_t deadline = deadline_after(std::max(timeout, kMinimumAckWait));
+// After a port of another team refused a frame for want of room: waits
+// until it says it has room, up to deadline. What else comes meanwhile is
+// delivered.
+status_t wait_for_room(const std::shared_ptr<Connection>& connection, bigtime_t deadline)
+{
 	for (;;) {
 		Frame frame;
-		status = connection->ReadFrame(&frame, deadline);
-		if (status != B_OK) {
-			drop_connection(team, port);
-			return status == B_TIMED_OUT ? (status_t)B_TIMED_OUT : (status_t)B_BAD_PORT_ID;
+		status_t status = connection->ReadFrame(&frame, deadline);
+		if (status == B_TIMED_OUT)
+			return B_TIMED_OUT;
+		if (status != B_OK)
+			return B_BAD_PORT_ID;
+		if (frame.port == kStatusPort) {
+			bool room;
+			status = read_status(frame, &room);
+			if (room)
+				return B_OK;
+			if (status == B_BAD_DATA)
+				return B_BAD_PORT_ID;
+			continue;
 		}
-		if (frame.port == kStatusPort)
-			return read_status(frame);
 		handle_incoming_frame(connection, frame);
+	}
+}
+
+// Writes a frame with these sections to a remote team's port and, when the
+// receiver acknowledges it, waits for that. A port that is full refuses it
+// and says when it has room: the frame is written again then, as long as
+// the timeout lasts.
+status_t remote_send(team_id team, port_id port, const BMessage& message,
+                     const DeliverySections& sections, bigtime_t timeout)
+{
+	bool queue = sections.isReply;
+	// A send that bounds its wait has its frames read as they come, not
+	// when a looper busy with something else gets to them.
+	bool prompt = !queue && !is_infinite_timeout(timeout);
+	bigtime_t deadline = deadline_after(timeout);
+	for (;;) {
+		std::shared_ptr<Connection> connection;
+		status_t status =
+		    write_remote(team, port, prompt, message, sections, queue, deadline, &connection);
+		if (status != B_OK || !expects_ack(sections))
+			return status;
+
+		bigtime_t ackDeadline = deadline_after(std::max(time_left(deadline), kMinimumAckWait));
+		for (;;) {
+			Frame frame;
+			status = connection->ReadFrame(&frame, ackDeadline);
+			if (status != B_OK) {
+				drop_connection(team, port, prompt);
+				return status == B_TIMED_OUT ? (status_t)B_TIMED_OUT : (status_t)B_BAD_PORT_ID;
+			}
+			if (frame.port == kStatusPort) {
+				bool room;
+				status = read_status(frame, &room);
+				// Room for a send that did not wait for it: nothing to do.
+				if (room)
+					continue;
+				break;
+			}
+			handle_incoming_frame(connection, frame);
+		}
+		if (status != B_WOULD_BLOCK)
+			return status;
+		if (timeout <= 0)
+			return B_WOULD_BLOCK;
+		status = wait_for_room(connection, deadline);
+		if (status != B_OK) {
+			// What the connection says later is no longer wanted.
+			drop_connection(team, port, prompt);
+			return status;
+		}
 	}
 }
 
@@ -369,7 +442,7 @@ status_t send_with(const MessageAddress& target, const BMessage& message,
 
 	// A reply to one of our loopers must find us listening.
 	if (replyTo != NULL && replyTo->team == our_team())
-		start_listener();
+		listen_for_other_teams();
 
 	DeliverySections sections = base;
 	sections.SetTarget(target.token, target.preferred);
@@ -439,28 +512,20 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 	// The answer often comes sooner than this thread could be woken for it.
 	bool spin = may_spin();
 
+	// A send that bounds its wait for delivery has its frames read as they
+	// come (remote_send()).
+	bool prompt = !is_infinite_timeout(deliveryTimeout);
+	bigtime_t deliveryDeadline = deadline_after(deliveryTimeout);
+	DeliverySections sections = base;
+	sections.SetTarget(target.token, target.preferred);
+	sections.SetReply(slot->Id(), B_NULL_TOKEN, our_team(), false);
+	sections.SetReplyRequired(true);
+	sections.SetReplySent(false);
 	std::shared_ptr<Connection> connection;
-	status_t status = B_BAD_PORT_ID;
-	{
-		DeliverySections sections = base;
-		sections.SetTarget(target.token, target.preferred);
-		sections.SetReply(slot->Id(), B_NULL_TOKEN, our_team(), false);
-		sections.SetReplyRequired(true);
-		sections.SetReplySent(false);
-		for (int attempt = 0; attempt < 2; attempt++) {
-			connection = connection_to(target.team, target.port, &status);
-			if (connection == NULL)
-				return B_BAD_PORT_ID;
-			status = connection->WriteFrame(target.port, message, sections, deliveryTimeout);
-			if (status == B_OK)
-				break;
-			drop_connection(target.team, target.port);
-			if (status != B_BAD_PORT_ID)
-				return status;
-		}
-		if (status != B_OK)
-			return status;
-	}
+	status_t status = write_remote(target.team, target.port, prompt, message, sections, false,
+	                               deliveryDeadline, &connection);
+	if (status != B_OK)
+		return status;
 
 	// The answer nearly always comes back on our connection, which the
 	// thread reads itself. A reply that takes another way (the request was
@@ -501,7 +566,7 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 			if (ready == 0 && deadline != B_INFINITE_TIMEOUT && system_time() >= deadline) {
 				// Whatever comes later on this connection is no longer
 				// wanted: start afresh next time.
-				drop_connection(target.team, target.port);
+				drop_connection(target.team, target.port, prompt);
 				return B_TIMED_OUT;
 			}
 			if (ready <= 0 || fds[0].revents == 0)
@@ -513,14 +578,14 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 			status = connection->ReadFrame(&frame, 0);
 		if (status != B_OK) {
 			// The team is gone (or spoke nonsense): nobody will answer.
-			drop_connection(target.team, target.port);
+			drop_connection(target.team, target.port, prompt);
 			return B_BAD_PORT_ID;
 		}
 		if (frame.port == slot->Id()) {
 			BMessage::Private priv(reply);
 			status = priv.Unflatten(frame.data, (ssize_t)frame.size);
 			if (status != B_OK) {
-				drop_connection(target.team, target.port);
+				drop_connection(target.team, target.port, prompt);
 				return B_BAD_PORT_ID;
 			}
 			replyPort.Answered();
@@ -530,7 +595,25 @@ status_t send_and_wait(const MessageAddress& target, const BMessage& message,
 			return B_OK;
 		}
 		if (frame.port == kStatusPort) {
-			status = read_status(frame);
+			bool room;
+			status = read_status(frame, &room);
+			if (room)
+				continue; // for a send that did not wait for it
+			if (status == B_WOULD_BLOCK && deliveryTimeout > 0) {
+				// The port is full: written again once it has room, while
+				// the delivery timeout lasts.
+				status = wait_for_room(connection, deliveryDeadline);
+				if (status == B_OK) {
+					status = connection->WriteFrame(target.port, message, sections,
+					                                time_left(deliveryDeadline));
+				}
+				if (status != B_OK) {
+					drop_connection(target.team, target.port, prompt);
+					return status;
+				}
+				deadline = deadline_after(replyTimeout);
+				continue;
+			}
 			if (status != B_OK)
 				return status;
 			continue;
@@ -649,8 +732,15 @@ namespace {
 Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& frame, Port* reader,
                     std::shared_ptr<Port>* found)
 {
-	if (frame.port == kStatusPort)
+	if (frame.port == kStatusPort) {
+		BMessage word;
+		if (connection->IsIncoming() &&
+		    BMessage::Private(word).Unflatten(frame.data, (ssize_t)frame.size) == B_OK &&
+		    word.what == kReadPromptly) {
+			connection->SetReadPromptly();
+		}
 		return NULL;
+	}
 
 	std::unique_ptr<BMessage> message(new BMessage);
 	BMessage::Private priv(message.get());
@@ -687,11 +777,24 @@ Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& 
 		attach_reply_context(message.get(), connection);
 	if (!isReply)
 		log_request(*message);
-	if (port->Write(message.get()) != B_OK) {
+	// What a peer sends a looper is held to the port's capacity, as a send
+	// in this team is; the reading thread never waits for room: a port that
+	// is full refuses the frame, and its sender hears when to try again.
+	status_t written;
+	if (report) {
+		written = port->WriteIfRoom(message.get(), connection.get(),
+		                            [weak = std::weak_ptr<Connection>(connection)] {
+			                            if (std::shared_ptr<Connection> peer = weak.lock())
+				                            peer->QueueFrame(kStatusPort, BMessage(kRoomMade));
+		                            });
+	} else
+		written = port->Write(message.get());
+	if (written != B_OK) {
 		discard_reply_context(message.get());
 		message.reset();
 		if (report)
-			connection->WriteStatus(B_BAD_PORT_ID);
+			connection->WriteStatus(written == B_WOULD_BLOCK ? (status_t)B_WOULD_BLOCK
+			                                                 : (status_t)B_BAD_PORT_ID);
 		return NULL;
 	}
 	message.release();
@@ -725,11 +828,159 @@ std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& c
 	return found;
 }
 
-void handle_frame_read_by(Port& reader, const std::shared_ptr<Connection>& connection,
-                          const Frame& frame)
+// #pragma mark - Serving a looper's port
+
+namespace {
+
+// The connections a looper reads itself for its port, and what its reading
+// thread keeps from one message to the next.
+struct PortReader {
+	explicit PortReader(const std::shared_ptr<Port>& port)
+	    : id(port->Id()), port(port), connections([weak = std::weak_ptr<Port>(port)] {
+		      if (std::shared_ptr<Port> offeredTo = weak.lock())
+			      offeredTo->Interrupt();
+	      })
+	{
+	}
+
+	const port_id id;
+	const std::weak_ptr<Port> port;
+	ConnectionSet connections;
+	// Whether the reader was given a message from another team (a frame it
+	// read, or a request passed on to it) since it last waited awake for the
+	// next one (TeamLink.h).
+	bool otherTeamJustServed = false;
+};
+
+struct PortReaders {
+	std::mutex lock;
+	std::unordered_map<port_id, std::shared_ptr<PortReader>> readers;
+};
+
+PortReaders& port_readers()
 {
-	std::shared_ptr<Port> found;
-	deliver_or_close(connection, frame, &reader, &found);
+	static PortReaders* sReaders = new PortReaders;
+	return *sReaders;
+}
+
+// The reader of a port, made when missing.
+std::shared_ptr<PortReader> reader_for(const std::shared_ptr<Port>& port)
+{
+	PortReaders& all = port_readers();
+	std::lock_guard<std::mutex> guard(all.lock);
+	auto found = all.readers.find(port->Id());
+	if (found != all.readers.end())
+		return found->second;
+	// Forget the readers of ports that are gone.
+	for (auto it = all.readers.begin(); it != all.readers.end();) {
+		if (it->second->port.expired())
+			it = all.readers.erase(it);
+		else
+			++it;
+	}
+	std::shared_ptr<PortReader> reader = std::make_shared<PortReader>(port);
+	all.readers.emplace(port->Id(), reader);
+	return reader;
+}
+
+// The reader of the port the calling thread serves: a looper's thread serves
+// one port, whose reader it keeps at hand.
+PortReader& own_reader(const std::shared_ptr<Port>& port)
+{
+	static thread_local std::shared_ptr<PortReader> sOwn;
+	if (sOwn == NULL || sOwn->id != port->Id())
+		sOwn = reader_for(port);
+	return *sOwn;
+}
+
+// A connection whose frames go to a looper's port is read by the looper
+// itself from now on, while it reads the port.
+bool hand_to_reader(const std::shared_ptr<Port>& port,
+                    const std::shared_ptr<Connection>& connection)
+{
+	if (port->Owner() == NULL || port->ReaderThread() < 0 || port->IsClosed() ||
+	    connection->ReadsPromptly())
+		return false;
+	return reader_for(port)->connections.Offer(connection);
+}
+
+// The listener's handler of every frame of an incoming connection.
+bool deliver_incoming(const std::shared_ptr<Connection>& connection, const Frame& frame)
+{
+	std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
+	return port != NULL && hand_to_reader(port, connection);
+}
+
+} // namespace
+
+status_t listen_for_other_teams()
+{
+	return start_listener(deliver_incoming);
+}
+
+BMessage* serve_port(const std::shared_ptr<Port>& port, status_t* status)
+{
+	PortReader& reader = own_reader(port);
+	ConnectionSet& connections = reader.connections;
+	Port* self = port.get();
+	const FrameSink sink = [&reader, self](const std::shared_ptr<Connection>& connection,
+	                                       const Frame& frame) {
+		reader.otherTeamJustServed = true;
+		std::shared_ptr<Port> found;
+		deliver_or_close(connection, frame, self, &found);
+	};
+	for (;;) {
+		connections.TakeOffers();
+		status_t read;
+		BMessage* message = port->Read(connections.IsEmpty() ? B_INFINITE_TIMEOUT : 0, &read);
+		if (message != NULL) {
+			*status = B_OK;
+			// A request another team sent, passed on to this looper by
+			// another of ours (a script for a window, through the
+			// application): its sender's next requests come here.
+			BMessage::Private priv(message);
+			if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team())
+				reader.otherTeamJustServed = true;
+			return message;
+		}
+		if (read == B_BAD_PORT_ID) {
+			*status = B_BAD_PORT_ID;
+			return NULL;
+		}
+		if (connections.IsEmpty())
+			continue; // interrupted: connections were offered
+
+		// Frames already buffered go first.
+		if (connections.ReadBuffered(sink))
+			continue;
+
+		if (reader.otherTeamJustServed && may_spin()) {
+			// Requests from other teams come in bursts: wait for the next
+			// one awake for a moment.
+			reader.otherTeamJustServed = false;
+			bigtime_t until = system_time() + kBurstSpin;
+			bool arrived = false;
+			do {
+				sched_yield();
+				arrived = connections.ReadAvailable(sink);
+				arrived =
+				    arrived || port->Count() > 0 || connections.HasOffers() || port->IsClosed();
+			} while (!arrived && system_time() < until);
+			if (arrived)
+				continue;
+		}
+
+		if (!port->BeginWait())
+			continue;
+		bool woken = connections.Wait(port->WaitFd());
+		port->EndWait(woken);
+		connections.ReadReady(sink);
+	}
+}
+
+void stop_serving_port(const std::shared_ptr<Port>& port)
+{
+	own_reader(port).connections.Close();
 }
 
 } // namespace BPrivate

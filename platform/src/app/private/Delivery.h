@@ -65,9 +65,18 @@ class Port;
 // message: that one closes the connection).
 std::shared_ptr<Port> handle_incoming_frame(const std::shared_ptr<Connection>& connection,
                                             const Frame& frame);
-// The same for a frame the looper of reader read itself.
-void handle_frame_read_by(Port& reader, const std::shared_ptr<Connection>& connection,
-                          const Frame& frame);
+
+// Starts the team's listener, which delivers what other teams send us.
+status_t listen_for_other_teams();
+
+// For the thread that reads a looper's port: the next message, from the
+// port's queue or, while it is empty, from the connections of other teams
+// whose frames come to the port, which this thread reads itself. NULL with
+// *status B_BAD_PORT_ID once the port is closed.
+BMessage* serve_port(const std::shared_ptr<Port>& port, status_t* status);
+// From that thread as it stops reading the port for good: the connections it
+// read get threads of their own again.
+void stop_serving_port(const std::shared_ptr<Port>& port);
 
 // Prepares a message for a looper of this team: target, current specifier,
 // delivered. The caller writes it to the port.

@@ -1,27 +1,15 @@
 #include "Port.h"
 
-#include "Delivery.h"
-#include "LooperList.h"
-#include "MessagePrivate.h"
-#include "TeamLink.h"
 #include "support/private/Timeout.h"
 
 #include <Message.h>
 
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
 #include <stdint.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <new>
 #include <random>
-#include <thread>
 #include <unordered_map>
 
 namespace BPrivate {
@@ -122,6 +110,33 @@ status_t Port::WriteWithin(BMessage* message, bigtime_t timeout)
 	return _Write(message, false);
 }
 
+status_t Port::WriteIfRoom(BMessage* message, const void* key, std::function<void()> whenRoom)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (!fClosed.load(std::memory_order_relaxed) && fCapacity > 0 &&
+		    (int32)fQueue.size() >= fCapacity) {
+			for (auto& watcher : fRoomWatchers) {
+				if (watcher.first == key) {
+					watcher.second = std::move(whenRoom);
+					return B_WOULD_BLOCK;
+				}
+			}
+			fRoomWatchers.emplace_back(key, std::move(whenRoom));
+			return B_WOULD_BLOCK;
+		}
+	}
+	return _Write(message, false);
+}
+
+void Port::_Notify(std::vector<std::function<void()>>& watchers)
+{
+	for (auto& watcher : watchers) {
+		if (watcher)
+			watcher();
+	}
+}
+
 void Port::_Wake()
 {
 	int fd = fWaitFd.load(std::memory_order_acquire);
@@ -132,13 +147,18 @@ void Port::_Wake()
 	(void)written;
 }
 
-BMessage* Port::_Take()
+BMessage* Port::_Take(std::vector<std::function<void()>>* watchers)
 {
 	BMessage* message = fQueue.front();
 	fQueue.pop_front();
 	fCount.fetch_sub(1, std::memory_order_release);
 	if (fRoomWaiters > 0)
 		fRoom.notify_one();
+	if (!fRoomWatchers.empty()) {
+		for (auto& watcher : fRoomWatchers)
+			watchers->push_back(std::move(watcher.second));
+		fRoomWatchers.clear();
+	}
 	return message;
 }
 
@@ -153,13 +173,29 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status)
 	}
 	std::unique_lock<std::mutex> guard(fLock);
 	if (fQueue.empty() && !fClosed.load(std::memory_order_relaxed) && timeout > 0) {
+		if (fInterrupted.exchange(false, std::memory_order_acq_rel)) {
+			if (status != NULL)
+				*status = B_INTERRUPTED;
+			return NULL;
+		}
 		fSleepers++;
-		auto ready = [this] { return !fQueue.empty() || fClosed.load(std::memory_order_relaxed); };
+		bool interrupted = false;
+		auto ready = [this, &interrupted] {
+			if (!fQueue.empty() || fClosed.load(std::memory_order_relaxed))
+				return true;
+			interrupted = fInterrupted.exchange(false, std::memory_order_acq_rel);
+			return interrupted;
+		};
 		if (is_infinite_timeout(timeout))
 			fCondition.wait(guard, ready);
 		else
 			fCondition.wait_for(guard, std::chrono::microseconds(timeout), ready);
 		fSleepers--;
+		if (interrupted && fQueue.empty() && !fClosed.load(std::memory_order_relaxed)) {
+			if (status != NULL)
+				*status = B_INTERRUPTED;
+			return NULL;
+		}
 	}
 	if (fQueue.empty()) {
 		if (status != NULL)
@@ -169,7 +205,13 @@ BMessage* Port::Read(bigtime_t timeout, status_t* status)
 	}
 	if (status != NULL)
 		*status = B_OK;
-	return _Take();
+	std::vector<std::function<void()>> watchers;
+	BMessage* message = _Take(&watchers);
+	if (!watchers.empty()) {
+		guard.unlock();
+		_Notify(watchers);
+	}
+	return message;
 }
 
 int Port::WaitFd()
@@ -194,7 +236,7 @@ bool Port::BeginWait()
 		return false;
 	fWaiting.store(true, std::memory_order_seq_cst);
 	if (fCount.load(std::memory_order_seq_cst) > 0 || fClosed.load(std::memory_order_seq_cst) ||
-	    fHasOffers.load(std::memory_order_seq_cst)) {
+	    fInterrupted.exchange(false, std::memory_order_seq_cst)) {
 		fWaiting.store(false, std::memory_order_relaxed);
 		return false;
 	}
@@ -204,6 +246,8 @@ bool Port::BeginWait()
 void Port::EndWait(bool woken)
 {
 	fWaiting.store(false, std::memory_order_relaxed);
+	// The reader looks at everything once its wait ends.
+	fInterrupted.store(false, std::memory_order_relaxed);
 	if (woken) {
 		uint64_t value;
 		ssize_t got = read(fWaitFd.load(std::memory_order_acquire), &value, sizeof(value));
@@ -214,144 +258,19 @@ void Port::EndWait(bool woken)
 void Port::SetReaderThread(thread_id thread)
 {
 	fReader.store(thread, std::memory_order_release);
-	std::lock_guard<std::mutex> guard(fLock);
-	fAdopting = thread >= 0 && fOwner != NULL && !fClosed.load(std::memory_order_relaxed);
 }
 
-bool Port::Adopt(const std::shared_ptr<Connection>& connection)
+void Port::Interrupt()
 {
 	{
+		// Under the lock: a reader between its check and its sleep in
+		// Read() sees the flag or hears the notification.
 		std::lock_guard<std::mutex> guard(fLock);
-		if (!fAdopting || fClosed.load(std::memory_order_relaxed))
-			return false;
-		fOffered.push_back(connection);
-		fHasOffers.store(true, std::memory_order_seq_cst);
+		fInterrupted.store(true, std::memory_order_seq_cst);
 	}
 	fCondition.notify_all();
 	if (fWaiting.load(std::memory_order_seq_cst))
 		_Wake();
-	return true;
-}
-
-void Port::ReleaseConnections()
-{
-	std::vector<std::shared_ptr<Connection>> connections;
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		fAdopting = false;
-		connections.swap(fOffered);
-		fHasOffers.store(false, std::memory_order_relaxed);
-	}
-	connections.insert(connections.end(), fServed.begin(), fServed.end());
-	fServed.clear();
-	for (auto& connection : connections)
-		serve_connection(std::move(connection));
-}
-
-bool Port::_ReadOneFrame(size_t index)
-{
-	std::shared_ptr<Connection> connection = fServed[index];
-	Frame frame;
-	status_t status = connection->ReadFrame(&frame, 0);
-	if (status == B_OK) {
-		fOtherTeamJustServed = true;
-		handle_frame_read_by(*this, connection, frame);
-		return true;
-	}
-	if (status == B_TIMED_OUT)
-		return false;
-	report_read_failure(*connection, status);
-	connection->Shutdown();
-	fServed.erase(fServed.begin() + index);
-	return true;
-}
-
-BMessage* Port::Serve(status_t* status)
-{
-	std::vector<struct pollfd>& fds = fPollFds;
-	for (;;) {
-		{
-			std::unique_lock<std::mutex> guard(fLock);
-			if (!fOffered.empty()) {
-				try {
-					fServed.insert(fServed.end(), fOffered.begin(), fOffered.end());
-				} catch (const std::bad_alloc&) {
-					// No room to keep them: their peers hear them close.
-					for (const auto& connection : fOffered)
-						connection->Shutdown();
-				}
-				fOffered.clear();
-				fHasOffers.store(false, std::memory_order_relaxed);
-			}
-			if (!fQueue.empty()) {
-				*status = B_OK;
-				BMessage* message = _Take();
-				// A request another team sent, passed on to this looper by
-				// another of ours (a script for a window, through the
-				// application): its sender's next requests come here.
-				BMessage::Private priv(message);
-				if (priv.GetReplyTeam() >= 0 && priv.GetReplyTeam() != our_team())
-					fOtherTeamJustServed = true;
-				return message;
-			}
-			if (fClosed.load(std::memory_order_relaxed)) {
-				*status = B_BAD_PORT_ID;
-				return NULL;
-			}
-			if (fServed.empty()) {
-				// Nothing to read but the queue.
-				fSleepers++;
-				fCondition.wait(guard, [this] {
-					return !fQueue.empty() || fClosed.load(std::memory_order_relaxed) ||
-					       !fOffered.empty();
-				});
-				fSleepers--;
-				continue;
-			}
-		}
-
-		// Frames already buffered go first, one per connection and round,
-		// so that each peer gets its turn.
-		bool progressed = false;
-		for (size_t i = fServed.size(); i-- > 0;) {
-			if (fServed[i]->HasBufferedFrame())
-				progressed = _ReadOneFrame(i) || progressed;
-		}
-		if (progressed)
-			continue;
-
-		if (fOtherTeamJustServed && may_spin()) {
-			// Requests from other teams come in bursts: wait for the next
-			// one awake for a moment.
-			fOtherTeamJustServed = false;
-			bigtime_t until = system_time() + kBurstSpin;
-			bool arrived = false;
-			do {
-				sched_yield();
-				for (size_t i = fServed.size(); i-- > 0;)
-					arrived = _ReadOneFrame(i) || arrived;
-				arrived = arrived || fCount.load(std::memory_order_acquire) > 0 ||
-				          fHasOffers.load(std::memory_order_acquire) ||
-				          fClosed.load(std::memory_order_acquire);
-			} while (!arrived && system_time() < until);
-			if (arrived)
-				continue;
-		}
-
-		if (!BeginWait())
-			continue;
-		fds.assign(1, {fWaitFd.load(std::memory_order_relaxed), POLLIN, 0});
-		for (const auto& connection : fServed)
-			fds.push_back({connection->Fd(), POLLIN, 0});
-		int ready = poll(fds.data(), fds.size(), -1);
-		EndWait(ready > 0 && fds[0].revents != 0);
-		if (ready <= 0)
-			continue;
-		for (size_t i = fds.size() - 1; i >= 1; i--) {
-			if (fds[i].revents != 0)
-				_ReadOneFrame(i - 1);
-		}
-	}
 }
 
 int32 Port::Count() const
@@ -362,17 +281,22 @@ int32 Port::Count() const
 void Port::Close()
 {
 	std::deque<BMessage*> queued;
+	std::vector<std::function<void()>> watchers;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		if (fClosed.exchange(true))
 			return;
-		fAdopting = false;
 		queued.swap(fQueue);
 		fCount.store(0, std::memory_order_release);
+		for (auto& watcher : fRoomWatchers)
+			watchers.push_back(std::move(watcher.second));
+		fRoomWatchers.clear();
 	}
 	fCondition.notify_all();
 	fRoom.notify_all();
 	_Wake();
+	// Those waiting for room hear the port is gone when they try again.
+	_Notify(watchers);
 	// Outside the lock: destroying a message may answer its sender.
 	for (BMessage* message : queued)
 		delete message;

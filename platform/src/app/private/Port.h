@@ -3,13 +3,13 @@
 
 #include <OS.h>
 
-#include <poll.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class BLooper;
@@ -17,15 +17,11 @@ class BMessage;
 
 namespace BPrivate {
 
-class Connection;
-
 // A port: a queue of delivered messages inside this team. Every looper reads
 // one; a thread waiting for a reply reads its own (its reply slot). Ports are
-// named by ids unique in the team and never reused while it lives.
-//
-// A looper also reads the connections of other teams whose frames come to
-// its port (Serve): a frame goes from the socket to the handler on the
-// looper's own thread, with no other thread in between.
+// named by ids unique in the team and never reused while it lives. A port
+// knows nothing of where its messages come from: the transport (TeamLink.h)
+// and the delivery rules (Delivery.h) write them.
 class Port {
 public:
 	~Port();
@@ -44,29 +40,29 @@ public:
 	status_t WriteWithin(BMessage* message, bigtime_t timeout);
 	// How many messages WriteWithin() lets wait in the queue; 0 for no bound.
 	void SetCapacity(int32 capacity);
+	// WriteWithin() with no wait, for a writer that must not block (a thread
+	// that reads other teams' frames): when the port is full, whenRoom is
+	// kept instead (one for each key; a later one replaces it) and called
+	// once, on the thread that makes room or closes the port, outside the
+	// port's lock. B_WOULD_BLOCK then, and the caller keeps the message.
+	status_t WriteIfRoom(BMessage* message, const void* key, std::function<void()> whenRoom);
 
 	// The next message, waiting up to timeout. NULL with *status set when the
-	// port is closed (B_BAD_PORT_ID) or the wait times out (B_TIMED_OUT).
+	// port is closed (B_BAD_PORT_ID), the wait times out (B_TIMED_OUT), or,
+	// when the queue is empty and the read would wait, Interrupt() was
+	// called since the last read that saw it (B_INTERRUPTED).
 	BMessage* Read(bigtime_t timeout, status_t* status);
+	// Ends the reader's wait, in Read() or between BeginWait() and EndWait(),
+	// without a message: something else has work for it.
+	void Interrupt();
 
-	// For the looper's thread: the next message, reading the connections
-	// the port has adopted while the queue is empty (they are only read
-	// then, so that a peer that floods us waits in its own socket). NULL
-	// with *status B_BAD_PORT_ID once the port is closed.
-	BMessage* Serve(status_t* status);
-	// Offered by a thread that reads an incoming connection whose frames
-	// come here: the port's reader reads it from now on. False when the port
-	// takes no connections (not a looper's, or closing).
-	bool Adopt(const std::shared_ptr<Connection>& connection);
-	// From the reader's thread as it stops reading the port for good: the
-	// adopted connections get threads of their own again.
-	void ReleaseConnections();
-
-	// For a reader that waits on a socket too: an eventfd that turns
-	// readable when a message arrives while the reader is between
-	// BeginWait() and EndWait(). BeginWait() is false, and no wait should
-	// begin, when a message is already there (or the port is closed).
-	// EndWait(true) when the wait saw the eventfd readable.
+	// For a reader that waits on other descriptors too: an eventfd that
+	// turns readable when a message arrives (or Interrupt() is called) while
+	// the reader is between BeginWait() and EndWait(). BeginWait() is false,
+	// and no wait should begin, when a message is already there, the port
+	// is closed or an interrupt is pending (which it takes). EndWait(true)
+	// when the wait saw the eventfd readable; it takes a pending interrupt
+	// too (the reader looks at everything after a wait).
 	int WaitFd();
 	bool BeginWait();
 	void EndWait(bool woken);
@@ -78,8 +74,7 @@ public:
 	// messages (their senders hear B_NO_REPLY where they wait).
 	void Close();
 
-	// The thread that reads the port (a looper's), -1 while none. A port
-	// with a reader adopts connections.
+	// The thread that reads the port (a looper's), -1 while none.
 	void SetReaderThread(thread_id thread);
 	thread_id ReaderThread() const { return fReader.load(std::memory_order_acquire); }
 
@@ -89,10 +84,10 @@ private:
 
 	status_t _Write(BMessage* message, bool front);
 	void _Wake();
-	BMessage* _Take();
-	// Reads at most one frame from a served connection; true when one came
-	// or the connection went (and was dropped).
-	bool _ReadOneFrame(size_t index);
+	// Takes the front message; *watchers gets the room watchers to call
+	// once the lock is let go.
+	BMessage* _Take(std::vector<std::function<void()>>* watchers);
+	static void _Notify(std::vector<std::function<void()>>& watchers);
 
 	const port_id fId;
 	BLooper* const fOwner;
@@ -104,27 +99,15 @@ private:
 	int32 fCapacity = 0;
 	std::condition_variable fRoom;
 	int32 fRoomWaiters = 0;
+	std::vector<std::pair<const void*, std::function<void()>>> fRoomWatchers;
 	std::atomic<int32> fCount{0};
 	std::atomic<bool> fClosed{false};
+	std::atomic<bool> fInterrupted{false};
 	int32 fSleepers = 0;
 
 	// Made by the reader at its first wait, read by writers that wake it.
 	std::atomic<int> fWaitFd{-1};
-	// What Serve() polls, kept from one call to the next (only the reader
-	// thread serves).
-	std::vector<struct pollfd> fPollFds;
 	std::atomic<bool> fWaiting{false};
-
-	// Connections offered (under fLock) and those the reader reads (its
-	// thread only).
-	bool fAdopting = false;
-	std::atomic<bool> fHasOffers{false};
-	// Whether the reader was given a message from another team (a frame it
-	// read, or a request passed on to it) since it last waited awake for the
-	// next one (TeamLink.h).
-	bool fOtherTeamJustServed = false;
-	std::vector<std::shared_ptr<Connection>> fOffered;
-	std::vector<std::shared_ptr<Connection>> fServed;
 };
 
 // Makes and registers a port; owner is the looper that reads it, or NULL.

@@ -1,8 +1,6 @@
 #include "TeamLink.h"
 
-#include "Delivery.h"
 #include "MessagePrivate.h"
-#include "Port.h"
 #include "support/private/RuntimeDirs.h"
 #include "support/private/Timeout.h"
 
@@ -517,6 +515,119 @@ bool Connection::IsBroken() const
 	return fBroken.load(std::memory_order_acquire);
 }
 
+// #pragma mark - ConnectionSet
+
+ConnectionSet::ConnectionSet(std::function<void()> offered) : fOffered(std::move(offered)) {}
+
+ConnectionSet::~ConnectionSet()
+{
+	Close();
+}
+
+bool ConnectionSet::Offer(const std::shared_ptr<Connection>& connection)
+{
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fClosed)
+			return false;
+		fOffers.push_back(connection);
+		fHasOffers.store(true, std::memory_order_seq_cst);
+	}
+	if (fOffered)
+		fOffered();
+	return true;
+}
+
+void ConnectionSet::Close()
+{
+	std::vector<std::shared_ptr<Connection>> connections;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		fClosed = true;
+		connections.swap(fOffers);
+		fHasOffers.store(false, std::memory_order_relaxed);
+	}
+	connections.insert(connections.end(), fRead.begin(), fRead.end());
+	fRead.clear();
+	for (auto& connection : connections)
+		serve_connection(std::move(connection));
+}
+
+void ConnectionSet::TakeOffers()
+{
+	if (!fHasOffers.load(std::memory_order_acquire))
+		return;
+	std::lock_guard<std::mutex> guard(fLock);
+	try {
+		fRead.insert(fRead.end(), fOffers.begin(), fOffers.end());
+	} catch (const std::bad_alloc&) {
+		// No room to keep them: their peers hear them close.
+		for (const auto& connection : fOffers)
+			connection->Shutdown();
+	}
+	fOffers.clear();
+	fHasOffers.store(false, std::memory_order_relaxed);
+}
+
+bool ConnectionSet::_ReadOneFrame(size_t index, const FrameSink& sink)
+{
+	std::shared_ptr<Connection> connection = fRead[index];
+	Frame frame;
+	status_t status = connection->ReadFrame(&frame, 0);
+	if (status == B_OK) {
+		sink(connection, frame);
+		return true;
+	}
+	if (status == B_TIMED_OUT)
+		return false;
+	report_read_failure(*connection, status);
+	connection->Shutdown();
+	fRead.erase(fRead.begin() + index);
+	return true;
+}
+
+bool ConnectionSet::ReadBuffered(const FrameSink& sink)
+{
+	// One per connection and round, so that each peer gets its turn.
+	bool progressed = false;
+	for (size_t i = fRead.size(); i-- > 0;) {
+		if (fRead[i]->HasBufferedFrame())
+			progressed = _ReadOneFrame(i, sink) || progressed;
+	}
+	return progressed;
+}
+
+bool ConnectionSet::ReadAvailable(const FrameSink& sink)
+{
+	bool progressed = false;
+	for (size_t i = fRead.size(); i-- > 0;)
+		progressed = _ReadOneFrame(i, sink) || progressed;
+	return progressed;
+}
+
+bool ConnectionSet::Wait(int wakeFd)
+{
+	fPollFds.assign(1, {wakeFd, POLLIN, 0});
+	for (const auto& connection : fRead)
+		fPollFds.push_back({connection->Fd(), POLLIN, 0});
+	int ready = poll(fPollFds.data(), fPollFds.size(), -1);
+	if (ready <= 0) {
+		fPollFds.resize(1);
+		return false;
+	}
+	return fPollFds[0].revents != 0;
+}
+
+void ConnectionSet::ReadReady(const FrameSink& sink)
+{
+	// fRead is as Wait() saw it: only the reading thread changes it.
+	for (size_t i = fPollFds.size(); i-- > 1;) {
+		if (fPollFds[i].revents != 0 && i - 1 < fRead.size())
+			_ReadOneFrame(i - 1, sink);
+	}
+	fPollFds.resize(1);
+}
+
 // #pragma mark - Paths and liveness
 
 status_t team_socket_path(team_id team, std::string* path)
@@ -550,6 +661,9 @@ struct Listener {
 	std::string path;
 };
 
+// Set once, before the listener's thread starts.
+std::atomic<IncomingFrameHandler> sFrameHandler{nullptr};
+
 Listener& listener()
 {
 	static Listener* sListener = new Listener;
@@ -564,7 +678,7 @@ enum NextFrame {
 };
 
 // Reads the next frame of an incoming connection, waiting until deadline
-// (ReadFrame()), and delivers it.
+// (ReadFrame()), and hands it to the team's handler.
 NextFrame deliver_next_frame(const std::shared_ptr<Connection>& connection, bigtime_t deadline)
 {
 	try {
@@ -577,8 +691,8 @@ NextFrame deliver_next_frame(const std::shared_ptr<Connection>& connection, bigt
 			connection->Shutdown();
 			return kFrameDone;
 		}
-		std::shared_ptr<Port> port = handle_incoming_frame(connection, frame);
-		if ((port != NULL && port->Adopt(connection)) || connection->IsBroken())
+		IncomingFrameHandler handler = sFrameHandler.load(std::memory_order_acquire);
+		if (handler(connection, frame) || connection->IsBroken())
 			return kFrameDone;
 		return kFrameDelivered;
 	} catch (const std::bad_alloc&) {
@@ -590,8 +704,8 @@ NextFrame deliver_next_frame(const std::shared_ptr<Connection>& connection, bigt
 }
 
 // Reads an incoming connection and delivers its frames until the peer goes,
-// or until the looper of the port its frames go to takes the connection
-// over and reads it itself.
+// or until a ConnectionSet (the looper of the port its frames go to) takes
+// the connection over.
 void serve(std::shared_ptr<Connection> connection)
 {
 	while (deliver_next_frame(connection, B_INFINITE_TIMEOUT) != kFrameDone) {
@@ -715,12 +829,13 @@ void report_read_failure(const Connection& connection, status_t status)
 	}
 }
 
-status_t start_listener()
+status_t start_listener(IncomingFrameHandler handler)
 {
 	Listener& l = listener();
 	std::lock_guard<std::mutex> guard(l.lock);
 	if (l.started)
 		return l.status;
+	sFrameHandler.store(handler, std::memory_order_release);
 
 	std::string path;
 	status_t status = team_socket_path(current_team(), &path);
@@ -784,16 +899,18 @@ namespace {
 struct ConnectionKey {
 	team_id team;
 	port_id port;
+	bool prompt;
 	bool operator==(const ConnectionKey& other) const
 	{
-		return team == other.team && port == other.port;
+		return team == other.team && port == other.port && prompt == other.prompt;
 	}
 };
 
 struct ConnectionKeyHash {
 	size_t operator()(const ConnectionKey& key) const
 	{
-		return std::hash<uint64>()(((uint64)(uint32)key.team << 32) | (uint32)key.port);
+		return std::hash<uint64>()(((uint64)(uint32)key.team << 32) | (uint32)key.port) ^
+		       (key.prompt ? 1 : 0);
 	}
 };
 
@@ -845,10 +962,10 @@ std::shared_ptr<Connection> connect_to(team_id team, status_t* status)
 
 } // namespace
 
-std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* status)
+std::shared_ptr<Connection> connection_to(team_id team, port_id port, bool prompt, status_t* status)
 {
 	ConnectionMap& connections = thread_connections();
-	ConnectionKey key = {team, port};
+	ConnectionKey key = {team, port, prompt};
 	auto found = connections.find(key);
 	if (found != connections.end()) {
 		if (!found->second->IsBroken()) {
@@ -858,15 +975,21 @@ std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* 
 		connections.erase(found);
 	}
 	std::shared_ptr<Connection> connection = connect_to(team, status);
-	if (connection != NULL)
-		connections.emplace(key, connection);
+	if (connection == NULL)
+		return NULL;
+	if (prompt) {
+		*status = connection->QueueFrame(kStatusPort, BMessage(kReadPromptly));
+		if (*status != B_OK)
+			return NULL;
+	}
+	connections.emplace(key, connection);
 	return connection;
 }
 
-void drop_connection(team_id team, port_id port)
+void drop_connection(team_id team, port_id port, bool prompt)
 {
 	ConnectionMap& connections = thread_connections();
-	auto found = connections.find(ConnectionKey{team, port});
+	auto found = connections.find(ConnectionKey{team, port, prompt});
 	if (found == connections.end())
 		return;
 	found->second->Shutdown();

@@ -3,10 +3,13 @@
 
 #include <OS.h>
 
+#include <poll.h>
+
 #include "FrameReader.h"
 #include "TeamBudget.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,12 +23,19 @@ class BMessage;
 // carries the target port and the message flattened in the platform's
 // format with its target and reply sections. Port 0 is not a port: a frame
 // sent there is a delivery status for the connection's other end ("status"
-// int32).
+// int32), word that the port that refused a frame for want of room has room
+// now, or, as the first frame of a connection, the connecting side's
+// request that its frames be read as they come.
 namespace BPrivate {
 
 struct DeliverySections;
 
-enum { kStatusPort = 0, kDeliveryStatus = '_DLS' };
+enum {
+	kStatusPort = 0,
+	kDeliveryStatus = '_DLS',
+	kRoomMade = '_DLR',
+	kReadPromptly = '_DLP',
+};
 // What may wait in one connection's output for a peer that does not read,
 // beyond the frame being written: replies and statuses are queued there
 // instead of blocking the looper that writes them.
@@ -53,6 +63,12 @@ public:
 	team_id Peer() const { return fPeer; }
 	bool IsIncoming() const { return fIncoming; }
 	int Fd() const { return fFd; }
+
+	// An incoming connection whose peer bounds its waits: its frames are
+	// read as they come by a thread of its own, never by a looper that
+	// may be busy (ConnectionSet).
+	void SetReadPromptly() { fReadPromptly.store(true, std::memory_order_release); }
+	bool ReadsPromptly() const { return fReadPromptly.load(std::memory_order_acquire); }
 
 	// Writes one frame, waiting up to timeout for room in the socket: the
 	// whole frame or, on failure, the connection is no longer usable. For
@@ -103,6 +119,7 @@ private:
 	const int fFd;
 	const team_id fPeer;
 	const bool fIncoming;
+	std::atomic<bool> fReadPromptly{false};
 
 	mutable std::mutex fWriteLock;
 	// Set under fWriteLock, read without it too.
@@ -123,16 +140,77 @@ private:
 	FrameReader fReader;
 };
 
+// What the team does with a frame read from a connection.
+typedef std::function<void(const std::shared_ptr<Connection>&, const Frame&)> FrameSink;
+
+// What the team does with each frame that comes on a connection a peer
+// opened to us: true when the connection has been handed to a
+// ConnectionSet (or closed), and the thread that read it lets it go.
+typedef bool (*IncomingFrameHandler)(const std::shared_ptr<Connection>& connection,
+                                     const Frame& frame);
+
+// Incoming connections that one thread reads itself, beside a wait of its
+// own (a looper reading its port's queue): a frame goes from the socket to
+// the sink on that thread, with no other thread in between. Other threads
+// offer connections; everything else is for the reading thread only.
+class ConnectionSet {
+public:
+	// offered is called, on the offering thread, after each offer: it wakes
+	// the reading thread.
+	explicit ConnectionSet(std::function<void()> offered);
+	~ConnectionSet();
+	ConnectionSet(const ConnectionSet&) = delete;
+	ConnectionSet& operator=(const ConnectionSet&) = delete;
+
+	// Any thread: the set's reader reads the connection from now on. False
+	// once the set is closed.
+	bool Offer(const std::shared_ptr<Connection>& connection);
+	// No more offers; the connections offered and read get threads of their
+	// own again (serve_connection()).
+	void Close();
+
+	// Whether connections were offered that TakeOffers() has not taken.
+	bool HasOffers() const { return fHasOffers.load(std::memory_order_acquire); }
+	// Makes the offered connections the reader's.
+	void TakeOffers();
+	bool IsEmpty() const { return fRead.empty(); }
+
+	// Reads one frame of each connection that has one buffered, or (all)
+	// without waiting for any; true when a frame came or a connection went.
+	bool ReadBuffered(const FrameSink& sink);
+	bool ReadAvailable(const FrameSink& sink);
+	// Waits until a connection or wakeFd is readable (an eventfd that ends
+	// the wait); true when wakeFd was. ReadReady() then reads one frame of
+	// each connection the wait saw readable.
+	bool Wait(int wakeFd);
+	void ReadReady(const FrameSink& sink);
+
+private:
+	// Reads at most one frame; true when one came or the connection went
+	// (and was dropped).
+	bool _ReadOneFrame(size_t index, const FrameSink& sink);
+
+	const std::function<void()> fOffered;
+	std::mutex fLock;
+	bool fClosed = false;
+	std::atomic<bool> fHasOffers{false};
+	std::vector<std::shared_ptr<Connection>> fOffers;
+	// The reading thread's own.
+	std::vector<std::shared_ptr<Connection>> fRead;
+	std::vector<struct pollfd> fPollFds;
+};
+
 // Starts a thread reading an incoming connection and delivering what comes
-// (the listener does it for each new one; a looper that stops reading a
-// connection hands it back this way).
+// (the listener does it for each new one; a set that closes hands its
+// connections back this way).
 void serve_connection(std::shared_ptr<Connection> connection);
 // Says on stderr why a connection is closed, for the failures of ReadFrame
 // that a peer causes.
 void report_read_failure(const Connection& connection, status_t status);
 
-// Starts this team's listener (once; later calls return its status).
-status_t start_listener();
+// Starts this team's listener (once; later calls return its status); every
+// frame of the connections it accepts goes to handler.
+status_t start_listener(IncomingFrameHandler handler);
 bool is_listening();
 // Removes the listener's socket file (at exit).
 void stop_listener();
@@ -140,9 +218,12 @@ void stop_listener();
 // The calling thread's connection to a port of a team, made when missing.
 // Each thread has its own, so that it alone reads what comes back on it, and
 // one per target port, so that the looper reading that port can read the
-// connection itself on the other side.
-std::shared_ptr<Connection> connection_to(team_id team, port_id port, status_t* status);
-void drop_connection(team_id team, port_id port);
+// connection itself on the other side. A prompt one (for sends that bound
+// their wait for delivery) is apart, and read on the other side as its
+// frames come (kReadPromptly).
+std::shared_ptr<Connection> connection_to(team_id team, port_id port, bool prompt,
+                                          status_t* status);
+void drop_connection(team_id team, port_id port, bool prompt);
 
 // The socket path of a team, in the runtime directory.
 status_t team_socket_path(team_id team, std::string* path);
