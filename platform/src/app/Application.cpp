@@ -277,6 +277,10 @@ status_t BApplication::_InitData(const char* signature)
 		hand_off_and_exit(key, d->argv);
 	if (status != B_OK)
 		return d->initStatus = status;
+	// Before the team shows itself to others (its socket, its roster entry):
+	// a signal from then on ends it as a quit request does, taking them
+	// away, where the default action would leave them behind.
+	BPrivate::install_quit_signals();
 
 	// A program with windows has its display connected meanwhile.
 	BPrivate::connect_display();
@@ -305,8 +309,6 @@ status_t BApplication::_InitData(const char* signature)
 		atexit(leave_roster_at_exit);
 		sAtExit = true;
 	}
-
-	BPrivate::install_quit_signals();
 
 	// Our executable becomes the signature's app hint when it has none (or a
 	// stale one).
