@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -397,7 +398,8 @@ TEST_F(LiveClockTest, HandleDraggedOntoTheDesktopIsListedByKestovarWithTheClocks
 	// fills the window below its menu bar. Let go where no window is.
 	Point handle = {x + width - 4, y + height - 4};
 	Mouse(e2e::drag_steps(handle, {sDesktop.x + 600, sDesktop.y + 450}));
-	Clock::time_point released = Clock::now();
+	// The drag's steps end with a pause of 0.2 s after the button goes up.
+	Clock::time_point released = Clock::now() - 200ms;
 
 	ASSERT_TRUE(eventually([] { return ShelfCount() == 1; }))
 	    << "the Desktop holds " << ShelfCount() << " replicant(s)";
@@ -431,7 +433,8 @@ TEST_F(LiveClockTest, KestovarsDeleteRemovesItFromTheScreenAndUndeleteBringsItBa
 		return index >= 0;
 	}));
 	// The rows read are the list's from its top: their order is its items'.
-	Click({sKestovarAt.x + e2e::kListLeft + 60, sKestovarAt.y + rows[index].top + 8});
+	Click({sKestovarAt.x + e2e::kListLeft + 60,
+	       sKestovarAt.y + rows[index].top + sMetrics.rowHeight / 2});
 	ASSERT_TRUE(eventually([&] { return Selection() == index; })) << Selection();
 	std::string frame;
 	ASSERT_EQ(0, Script({"-o", kKestovarSignature, "get", "Frame", "of", "View", "del", "of",
