@@ -34,13 +34,31 @@
 #include <GraphicsDefs.h>
 #include <Message.h>
 #include <Messenger.h>
-#include <Resources.h>
 
 #include "ChildProcess.h"
+#include "E2eSupport.h"
+#include "KestovarList.h"
 #include "VirtualDisplay.h"
 
 namespace {
 
+using e2e::bin;
+using e2e::eventually;
+using e2e::first_word;
+using e2e::Icon;
+using e2e::kFirstGreen;
+using e2e::kListBottom;
+using e2e::kListLeft;
+using e2e::kListRight;
+using e2e::kListTop;
+using e2e::kSecondGreen;
+using e2e::list_row_metrics;
+using e2e::load_archived_picture;
+using e2e::load_mini_icon;
+using e2e::read_rows;
+using e2e::Row;
+using e2e::RowMetrics;
+using e2e::section_icons;
 using kesto::ChildProcess;
 using kesto::find_program;
 using kesto::run_command;
@@ -53,104 +71,15 @@ const char kTrackerSignature[] = "application/x-vnd.Be-TRAK";
 const char kDeskbarSignature[] = "application/x-vnd.Be-TSKB";
 const char kUnknownProvider[] = "application/x-vnd.kesto-nobody-provides-this";
 
-// What the window and its views are, in the window's coordinates.
-const int kListLeft = 10;
-const int kListTop = 10;
-const int kListBottom = 93;
-const int kListRight = 256;
-
 // How long a change on a shelf may take to show: the list refreshes once a second.
 const auto kRefreshDeadline = 2s;
 // Deadlines for things that have no stated bound (a process starting or
 // ending), generous for a loaded machine.
 const auto kSlowDeadline = 30s;
 
-const uint32 kFirstGreen = rgb(0, 200, 40);
-const uint32 kSecondGreen = rgb(0, 130, 0);
-
-std::string bin(const std::string& program)
-{
-	return std::string(KESTO_BUILD_DIR) + "/bin/" + program;
-}
-
 std::string artifacts_dir()
 {
 	return std::string(KESTO_BUILD_DIR) + "/artifacts/e2e";
-}
-
-bool eventually(const std::function<bool()>& condition, Clock::duration deadline)
-{
-	auto end = Clock::now() + deadline;
-	while (true) {
-		if (condition())
-			return true;
-		if (Clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(50ms);
-	}
-}
-
-// A 16x16 picture as colour-map indexes, and its colours on screen.
-struct Icon {
-	std::string name;
-	uint8 indexes[256];
-
-	bool Matches(const Picture& screen, int left, int top) const
-	{
-		const rgb_color* map = system_colors()->color_list;
-		for (int i = 0; i < 256; i++) {
-			if (indexes[i] == B_TRANSPARENT_MAGIC_CMAP8)
-				continue;
-			rgb_color c = map[indexes[i]];
-			if (screen.At(left + i % 16, top + i / 16) != rgb(c.red, c.green, c.blue))
-				return false;
-		}
-		return true;
-	}
-};
-
-bool load_mini_icon(const std::string& path, const std::string& name, Icon* icon)
-{
-	BResources resources(path.c_str());
-	if (resources.InitCheck() != B_OK)
-		return false;
-	size_t size = 0;
-	const void* data = resources.LoadResource('MICN', "BEOS:M:STD_ICON", &size);
-	if (data == NULL || size != 256)
-		return false;
-	icon->name = name;
-	memcpy(icon->indexes, data, 256);
-	return true;
-}
-
-bool load_archived_picture(const std::string& path, const char* resource, Icon* icon)
-{
-	BResources resources(path.c_str());
-	if (resources.InitCheck() != B_OK)
-		return false;
-	size_t size = 0;
-	const void* data = resources.LoadResource('BBMP', resource, &size);
-	if (data == NULL)
-		return false;
-	BMessage archive;
-	if (archive.Unflatten(static_cast<const char*>(data), size) != B_OK)
-		return false;
-	const void* bits = NULL;
-	ssize_t length = 0;
-	if (archive.FindData("_data", B_RAW_TYPE, &bits, &length) != B_OK || length != 256)
-		return false;
-	icon->name = resource;
-	memcpy(icon->indexes, bits, 256);
-	return true;
-}
-
-// First number (or word) that bescript -o printed.
-std::string first_word(const std::string& text)
-{
-	std::istringstream in(text);
-	std::string word;
-	in >> word;
-	return word;
 }
 
 class KestovarEndToEndTest : public ::testing::Test {
@@ -313,72 +242,14 @@ protected:
 	}
 
 	// --- what the list shows
-	struct Row {
-		bool header;
-		uint32 color;     // the bar's colour, for a header
-		int top;          // in window coordinates
-		std::string icon; // the icon recognised, for a replicant row; "?" for none known
-	};
-
-	// Reads the visible rows from the screen: the header bars by their colour,
-	// the replicant rows below them by the row height the list's font gives.
+	// Reads the visible rows from the screen.
 	static std::vector<Row> VisibleRows()
 	{
-		Picture window = GrabWindow();
-		std::vector<Row> rows;
-		int y = kListTop;
-		int x = kListLeft + 1;
-		// Rows cut by the list's top edge are skipped up to the first header.
-		while (y <= kListBottom) {
-			uint32 c = window.At(x, y);
-			if (c == kFirstGreen || c == kSecondGreen) {
-				int top = y;
-				while (y <= kListBottom && window.At(x, y) == c)
-					y++;
-				rows.push_back({true, c, top, ""});
-				continue;
-			}
-			if (rows.empty()) {
-				y++;
-				continue;
-			}
-			// A row's frame is Height() + 1 pixels tall, as every BRect.
-			if (y + sRowHeight > kListBottom)
-				break;
-			// Below the last row the list is empty: a band of one colour.
-			bool drawn = false;
-			for (int ry = y; ry <= y + sRowHeight && !drawn; ry++) {
-				for (int rx = kListLeft + 2; rx < kListRight && !drawn; rx++)
-					drawn = window.At(rx, ry) != window.At(x, y);
-			}
-			if (!drawn)
-				break;
-			std::string icon = "?";
-			for (const Icon& known : sIcons) {
-				if (known.Matches(window, kListLeft + 4, y + sIconOffset)) {
-					icon = known.name;
-					break;
-				}
-			}
-			rows.push_back({false, 0, y, icon});
-			y += sRowHeight + 1;
-		}
-		return rows;
-	}
-
-	// The icons of the replicant rows under the header of that colour.
-	static std::vector<std::string> SectionIcons(const std::vector<Row>& rows, uint32 header)
-	{
-		std::vector<std::string> icons;
-		bool inside = false;
-		for (const Row& row : rows) {
-			if (row.header)
-				inside = row.color == header;
-			else if (inside)
-				icons.push_back(row.icon);
-		}
-		std::sort(icons.begin(), icons.end());
-		return icons;
+		RowMetrics metrics;
+		metrics.rowHeight = sRowHeight;
+		metrics.iconOffset = sIconOffset;
+		metrics.headerHeight = sHeaderHeight;
+		return read_rows(GrabWindow(), metrics, sIcons);
 	}
 
 	// Pages up until the first header sits at the list's top.
@@ -680,12 +551,10 @@ void KestovarEndToEndTest::SetUpTestSuite()
 	sIcons.push_back(icon);
 
 	// The list's rows are as tall as its font makes them.
-	font_height height;
-	be_plain_font->GetHeight(&height);
-	int text = (int)ceil((double)height.ascent + height.descent);
-	sRowHeight = text < 20 ? 20 : text;
-	sIconOffset = (sRowHeight - 16) / 2;
-	sHeaderHeight = (int)ceil((double)height.ascent + height.descent + height.leading) + 2;
+	RowMetrics metrics = list_row_metrics();
+	sRowHeight = metrics.rowHeight;
+	sIconOffset = metrics.iconOffset;
+	sHeaderHeight = metrics.headerHeight;
 
 	// kestovar itself is started by the first test's SetUp, once the shelves
 	// hold the starting replicants.
@@ -773,7 +642,7 @@ TEST_F(KestovarEndToEndTest, ShowsBothSectionsInOrderWithTheProvidersIconsAndAZo
 	ASSERT_FALSE(rows[2].header);
 	ASSERT_TRUE(rows[3].header);
 	EXPECT_EQ(rows[3].color, kSecondGreen);
-	EXPECT_EQ(SectionIcons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
+	EXPECT_EQ(section_icons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
 
 	// The Deskbar's rows are further down: the keyboard takes the list there.
 	Click(kListLeft + 60, rows[1].top + sRowHeight / 2);
@@ -784,13 +653,13 @@ TEST_F(KestovarEndToEndTest, ShowsBothSectionsInOrderWithTheProvidersIconsAndAZo
 	ASSERT_TRUE(eventually(
 	    [&] {
 		    rows = VisibleRows();
-		    return SectionIcons(rows, kSecondGreen).size() == 2;
+		    return section_icons(rows, kSecondGreen).size() == 2;
 	    },
 	    5s));
 	Screenshot("03-deskbar-section");
 	// The note's own icon; the replicant without a provider gets an empty
 	// picture, which is neither a provider's icon nor the Zombie.
-	EXPECT_EQ(SectionIcons(rows, kSecondGreen), (std::vector<std::string>{"?", "note"}));
+	EXPECT_EQ(section_icons(rows, kSecondGreen), (std::vector<std::string>{"?", "note"}));
 }
 
 TEST_F(KestovarEndToEndTest, ReplicantAddedWithTheScriptingToolAppearsWithinTwoSeconds)
@@ -811,7 +680,7 @@ TEST_F(KestovarEndToEndTest, ReplicantAddedWithTheScriptingToolAppearsWithinTwoS
 	// At the end of the Desktop section, before the Deskbar's header.
 	ASSERT_GE(rows.size(), 4u);
 	EXPECT_EQ(rows[3].icon, "meter");
-	EXPECT_EQ(SectionIcons(rows, kFirstGreen),
+	EXPECT_EQ(section_icons(rows, kFirstGreen),
 	          (std::vector<std::string>{"Zombie", "clock", "meter"}));
 }
 
@@ -860,7 +729,7 @@ TEST_F(KestovarEndToEndTest, DeletingADesktopRowRemovesItsReplicantFromTheTracke
 
 	rows = VisibleRows();
 	Screenshot("06-desktop-row-deleted");
-	EXPECT_EQ(SectionIcons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
+	EXPECT_EQ(section_icons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
 }
 
 TEST_F(KestovarEndToEndTest, DeletingADeskbarRowRemovesItsReplicantFromTheDeskbar)
@@ -870,7 +739,7 @@ TEST_F(KestovarEndToEndTest, DeletingADeskbarRowRemovesItsReplicantFromTheDeskba
 	ASSERT_TRUE(eventually(
 	    [&] {
 		    rows = VisibleRows();
-		    return SectionIcons(rows, kSecondGreen).size() == 2;
+		    return section_icons(rows, kSecondGreen).size() == 2;
 	    },
 	    5s));
 	const Row* note = nullptr;
@@ -904,11 +773,11 @@ TEST_F(KestovarEndToEndTest, DeletingADeskbarRowRemovesItsReplicantFromTheDeskba
 	ASSERT_TRUE(eventually(
 	    [&] {
 		    rows = VisibleRows();
-		    return SectionIcons(rows, kSecondGreen).size() == 1;
+		    return section_icons(rows, kSecondGreen).size() == 1;
 	    },
 	    5s));
 	Screenshot("08-deskbar-row-deleted");
-	EXPECT_EQ(SectionIcons(rows, kSecondGreen), (std::vector<std::string>{"?"}));
+	EXPECT_EQ(section_icons(rows, kSecondGreen), (std::vector<std::string>{"?"}));
 }
 
 TEST_F(KestovarEndToEndTest, TrackerGoneDropsTheDesktopSectionAndDeleteFollowsTheSelection)
@@ -965,7 +834,7 @@ TEST_F(KestovarEndToEndTest, TrackerRestartedBringsTheDesktopSectionBack)
 	    },
 	    kSlowDeadline));
 	Screenshot("10-tracker-back");
-	EXPECT_EQ(SectionIcons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
+	EXPECT_EQ(section_icons(rows, kFirstGreen), (std::vector<std::string>{"Zombie", "clock"}));
 	EXPECT_EQ(rows[3].color, kSecondGreen);
 }
 

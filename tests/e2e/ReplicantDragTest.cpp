@@ -8,6 +8,7 @@
 #include <Message.h>
 
 #include "ChildProcess.h"
+#include "E2eSupport.h"
 #include "TestEnv.h"
 #include "VirtualDisplay.h"
 
@@ -25,6 +26,10 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+using e2e::bin;
+using e2e::drag_steps;
+using e2e::first_word;
+using e2e::Point;
 using kesto::ChildProcess;
 
 namespace {
@@ -36,34 +41,10 @@ const char kKestovarSignature[] = "application/x-vnd.vwk-kestovar";
 // crossing processes), generous for a loaded machine; never a measurement.
 const auto kDeadline = 20s;
 
-std::string bin(const std::string& program)
-{
-	return std::string(KESTO_BUILD_DIR) + "/bin/" + program;
-}
-
 bool eventually(const std::function<bool()>& condition)
 {
-	auto end = std::chrono::steady_clock::now() + kDeadline;
-	while (!condition()) {
-		if (std::chrono::steady_clock::now() >= end)
-			return false;
-		std::this_thread::sleep_for(50ms);
-	}
-	return true;
+	return e2e::eventually(condition, kDeadline);
 }
-
-std::string first_word(const std::string& text)
-{
-	size_t start = text.find_first_not_of(" \t\n");
-	if (start == std::string::npos)
-		return std::string();
-	size_t end = text.find_first_of(" \t\n", start);
-	return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-struct Point {
-	int x, y;
-};
 
 class ReplicantDragTest : public ::testing::Test {
 protected:
@@ -213,23 +194,6 @@ protected:
 		Run(argv);
 	}
 
-	static std::vector<std::string> DragSteps(Point from, Point to)
-	{
-		auto at = [](int x, int y) {
-			return std::vector<std::string>{"mousemove", std::to_string(x), std::to_string(y),
-			                                "sleep", "0.2"};
-		};
-		std::vector<std::string> steps = at(from.x, from.y);
-		steps.insert(steps.end(), {"mousedown", "1", "sleep", "0.2"});
-		for (int step = 1; step <= 4; step++) {
-			std::vector<std::string> move =
-			    at(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
-			steps.insert(steps.end(), move.begin(), move.end());
-		}
-		steps.insert(steps.end(), {"mouseup", "1", "sleep", "0.2"});
-		return steps;
-	}
-
 	// The sample's handle, its window brought to the front first (a click
 	// on the Desktop raises that): its view is at 50, 50 in its window, 120
 	// by 30, the handle the 8 pixels in its bottom-right corner.
@@ -262,7 +226,7 @@ TEST_F(ReplicantDragTest, HandleDraggedOntoTheDesktopBecomesAReplicantThatKestov
 	int rowsBefore = RowCount();
 	// A place on the Desktop that neither kestovar's window nor the sample's covers.
 	Point drop = {sDesktop.x + 450, sDesktop.y + 350};
-	Mouse(DragSteps(BadgeHandle(), drop));
+	Mouse(drag_steps(BadgeHandle(), drop));
 	ASSERT_TRUE(eventually([&] { return ShelfCount() == before + 1; }))
 	    << "the Desktop holds " << ShelfCount() << " replicant(s)";
 	EXPECT_EQ("Badge", first_word(AskReplicant(before, "Name", false)));
@@ -285,7 +249,7 @@ TEST_F(ReplicantDragTest, HandleMovesTheReplicantOnTheDesktopAndItsMenuRemovesIt
 	ASSERT_NE(std::string::npos, frame.find("335")) << frame;
 	// Its handle, 115, 25 into it, on the Desktop.
 	Point handle = {sDesktop.x + 335 + 115, sDesktop.y + 325 + 25};
-	Mouse(DragSteps(handle, {handle.x + 40, handle.y + 20}));
+	Mouse(drag_steps(handle, {handle.x + 40, handle.y + 20}));
 	EXPECT_TRUE(eventually([&] {
 		frame = AskReplicant(index, "Frame", true);
 		return frame.find("375") != std::string::npos && frame.find("345") != std::string::npos;
@@ -317,7 +281,7 @@ TEST_F(ReplicantDragTest, HandleMovesTheReplicantOnTheDesktopAndItsMenuRemovesIt
 TEST_F(ReplicantDragTest, HandleDraggedOntoAnotherProgramsWindowBringsItTheArchive)
 {
 	Point drop = {sDropsAt.x + 150, sDropsAt.y + 100};
-	std::vector<std::string> steps = DragSteps(BadgeHandle(), drop);
+	std::vector<std::string> steps = drag_steps(BadgeHandle(), drop);
 	// Held over the window, the picture of the badge under the pointer:
 	// its colour where the window's own would be.
 	steps.erase(steps.end() - 4, steps.end());
@@ -396,7 +360,8 @@ TEST_F(ReplicantDragTest, FileDraggedOntoAnotherClientArrivesAsAUriListAndAsText
 			return window != 0 &&
 			       sDisplay->WindowGeometry(window, &targetAt.x, &targetAt.y, &width, &height);
 		}));
-		Mouse(DragSteps({sourceAt.x + 100, sourceAt.y + 100}, {targetAt.x + 100, targetAt.y + 60}));
+		Mouse(
+		    drag_steps({sourceAt.x + 100, sourceAt.y + 100}, {targetAt.x + 100, targetAt.y + 60}));
 		int status = -1;
 		EXPECT_TRUE(target.Wait(std::chrono::seconds(20), &status));
 		EXPECT_EQ(0, status);
