@@ -289,4 +289,9 @@ status_t get_scroll_bar_info(scroll_bar_info* info);
 int32 count_workspaces();
 int32 current_workspace();
 
+class BRect;
+// Where the Deskbar's window is on the screen; an error when no Deskbar
+// runs.
+status_t get_deskbar_frame(BRect* frame);
+
 #endif // _INTERFACE_DEFS_H

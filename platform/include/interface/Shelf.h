@@ -1,6 +1,7 @@
 #ifndef _SHELF_H
 #define _SHELF_H
 
+#include <Dragger.h>
 #include <Handler.h>
 #include <List.h>
 #include <Point.h>

@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <Entry.h>
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <Path.h>
@@ -27,6 +28,17 @@ BRect BDeskbar::Frame() const
 	if (_Send(&request, &reply) != B_OK || reply.FindRect("frame", &frame) != B_OK)
 		return BRect();
 	return frame;
+}
+
+status_t get_deskbar_frame(BRect* frame)
+{
+	if (frame == NULL)
+		return B_BAD_VALUE;
+	BRect found = BDeskbar().Frame();
+	if (!found.IsValid())
+		return B_ERROR;
+	*frame = found;
+	return B_OK;
 }
 
 deskbar_location BDeskbar::Location(bool* isExpanded) const

@@ -2,6 +2,7 @@
 // with the B_PRI* formats, an address held as addr_t, and the Deskbar's
 // class found with the Interface Kit, asked where the Deskbar is when none
 // runs.
+#include <InterfaceDefs.h>
 #include <Message.h>
 #include <SupportDefs.h>
 #include <interface/Deskbar.h>
@@ -37,7 +38,7 @@ int main()
 	if (deskbar.Location(&expanded) != B_DESKBAR_RIGHT_TOP || expanded || deskbar.IsExpanded())
 		return 1;
 	BRect frame = deskbar.Frame();
-	if (frame.IsValid())
+	if (frame.IsValid() || get_deskbar_frame(&frame) == B_OK)
 		return 1;
 	status_t moved = deskbar.SetLocation(B_DESKBAR_BOTTOM, true);
 	status_t grown = deskbar.Expand(true);
