@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -41,54 +42,6 @@ const uint32 kRed = 'red ';
 const uint32 kBlue = 'blue';
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
-
-// The window of the deepest open menu once it is not `previous`, or NULL
-// when none opens.
-BWindow* wait_for_menu_window(BWindow* previous = NULL)
-{
-	for (int i = 0; i < 2000; i++) {
-		BWindow* window = BPrivate::open_menu_window();
-		if (window != NULL && window != previous && !window->IsHidden()) {
-			// Its thread runs once it has drawn.
-			BPrivate::update_window_now(window);
-			return window;
-		}
-		snooze(5000);
-	}
-	return NULL;
-}
-
-// The same for the window of the menu with that name (a window that went
-// may leave its address to the next one).
-BWindow* wait_for_menu_window_titled(const char* title)
-{
-	for (int i = 0; i < 2000; i++) {
-		BWindow* window = BPrivate::open_menu_window();
-		if (window != NULL && !window->IsHidden() && strcmp(window->Title(), title) == 0) {
-			BPrivate::update_window_now(window);
-			return window;
-		}
-		snooze(5000);
-	}
-	return NULL;
-}
-
-bool wait_until_no_menu()
-{
-	for (int i = 0; i < 2000; i++) {
-		if (!BPrivate::menu_session::active() && BPrivate::open_menu_window() == NULL)
-			return true;
-		snooze(5000);
-	}
-	return false;
-}
-
-void click(BWindow* window, BPoint where)
-{
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, where, 0));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, B_PRIMARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, 0, false));
-}
 
 // A pop-up menu of three commands, a separator, a disabled item and a
 // submenu of two colours.
