@@ -700,12 +700,10 @@ TEST(MenuArchive, AMenuWithItemsAndASubmenuComesBackFromItsArchive)
 
 // #pragma mark - a menu bar in a window
 
-class MenuBarTest : public ::testing::Test {
+class MenuBarTest : public MenuWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 100, 399, 299), "menus");
-		ASSERT_NE(nullptr, fWindow);
 		fBar = new BMenuBar(BRect(0, 0, 299, 10), "menubar");
 		BMenu* file = new BMenu("File");
 		file->AddItem(new BMenuItem("Open", new BMessage(kOpen), 'O'));
@@ -718,14 +716,7 @@ protected:
 		colour->AddItem(new BMenuItem("Red", new BMessage(kRed), 'R'));
 		colour->AddItem(new BMenuItem("Blue", new BMessage(kBlue)));
 		fBar->AddItem(colour);
-		ASSERT_TRUE(fWindow->Lock());
-		fWindow->AddChild(fBar);
-		fWindow->Unlock();
-	}
-	void TearDown() override
-	{
-		EXPECT_TRUE(wait_until_no_menu());
-		close_window(fWindow);
+		Open("menus", fBar);
 	}
 
 	BPoint TitleCenter(int32 index)
@@ -736,7 +727,6 @@ protected:
 		return where;
 	}
 
-	RecordingWindow* fWindow = NULL;
 	BMenuBar* fBar = NULL;
 };
 
@@ -1086,39 +1076,21 @@ TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
 
 // #pragma mark - the menu field
 
-class MenuFieldTest : public ::testing::Test {
+class MenuFieldTest : public MenuWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 100, 399, 299), "field");
-		ASSERT_NE(nullptr, fWindow);
 		fSizes = new BPopUpMenu("sizes");
 		fSizes->AddItem(new BMenuItem("Small", new BMessage('smal')));
 		fSizes->AddItem(new BMenuItem("Medium", new BMessage('medi')));
 		fSizes->AddItem(new BMenuItem("Large", new BMessage('larg')));
 		fSizes->ItemAt(1)->SetMarked(true);
 		fField = new BMenuField(BRect(10, 40, 250, 60), "size", "Size:", fSizes);
-		ASSERT_TRUE(fWindow->Lock());
-		fWindow->AddChild(fField);
-		fWindow->Unlock();
-	}
-	void TearDown() override
-	{
-		EXPECT_TRUE(wait_until_no_menu());
-		close_window(fWindow);
+		Open("field", fField);
 	}
 
-	BPoint TitleInWindow()
-	{
-		fWindow->Lock();
-		BMenuBar* bar = fField->MenuBar();
-		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		return where;
-	}
+	BPoint TitleInWindow() { return FieldTitleInWindow(fField); }
 
-	RecordingWindow* fWindow = NULL;
 	BPopUpMenu* fSizes = NULL;
 	BMenuField* fField = NULL;
 };

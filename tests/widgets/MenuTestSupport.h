@@ -3,6 +3,8 @@
 #ifndef MENU_TEST_SUPPORT_H
 #define MENU_TEST_SUPPORT_H
 
+#include <MenuBar.h>
+#include <MenuField.h>
 #include <OS.h>
 #include <Window.h>
 
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+
+#include "WidgetTestSupport.h"
 
 namespace widget_test {
 
@@ -57,6 +61,39 @@ inline void click(BWindow* window, BPoint where)
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, B_PRIMARY_MOUSE_BUTTON, true));
 	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, 0, false));
 }
+
+// A window for a menu field or a control that holds one; every menu has
+// closed before the window goes.
+class MenuWindowTest : public ::testing::Test {
+protected:
+	// Opens the window with that title and adds view to it.
+	void Open(const char* title, BView* view)
+	{
+		fWindow = open_window(BRect(100, 100, 399, 299), title);
+		ASSERT_NE(nullptr, fWindow);
+		ASSERT_TRUE(fWindow->Lock());
+		fWindow->AddChild(view);
+		fWindow->Unlock();
+	}
+	void TearDown() override
+	{
+		EXPECT_TRUE(wait_until_no_menu());
+		close_window(fWindow);
+	}
+
+	// The middle of the field's title, in the window's coordinates.
+	BPoint FieldTitleInWindow(BMenuField* field)
+	{
+		fWindow->Lock();
+		BMenuBar* bar = field->MenuBar();
+		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
+		fWindow->ConvertFromScreen(&where);
+		fWindow->Unlock();
+		return where;
+	}
+
+	RecordingWindow* fWindow = NULL;
+};
 
 } // namespace widget_test
 

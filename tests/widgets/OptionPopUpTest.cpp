@@ -149,34 +149,16 @@ TEST(OptionPopUp, LabelDividerEnabledAndSizeGoToTheField)
 	EXPECT_EQ(width, field->Bounds().Width());
 }
 
-class OptionPopUpWindowTest : public ::testing::Test {
+class OptionPopUpWindowTest : public MenuWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 100, 399, 299), "options");
-		ASSERT_NE(nullptr, fWindow);
 		fSizes = make_sizes();
-		ASSERT_TRUE(fWindow->Lock());
-		fWindow->AddChild(fSizes);
-		fWindow->Unlock();
-	}
-	void TearDown() override
-	{
-		EXPECT_TRUE(wait_until_no_menu());
-		close_window(fWindow);
+		Open("options", fSizes);
 	}
 
-	BPoint TitleInWindow()
-	{
-		fWindow->Lock();
-		BMenuBar* bar = fSizes->MenuField()->MenuBar();
-		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		return where;
-	}
+	BPoint TitleInWindow() { return FieldTitleInWindow(fSizes->MenuField()); }
 
-	RecordingWindow* fWindow = NULL;
 	BOptionPopUp* fSizes = NULL;
 };
 
