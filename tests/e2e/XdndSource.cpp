@@ -10,7 +10,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "XdndPeer.h"
+
 namespace {
 
 Display* sDisplay;
@@ -26,18 +27,7 @@ Atom sAware, sProxy, sEnter, sPosition, sStatus, sDrop, sFinished, sSelection, s
 
 std::vector<long> longs(Window window, Atom property, Atom type)
 {
-	std::vector<long> values;
-	Atom actual;
-	int format;
-	unsigned long count, left;
-	unsigned char* data = NULL;
-	if (XGetWindowProperty(sDisplay, window, property, 0, 16, False, type, &actual, &format, &count,
-	                       &left, &data) == Success &&
-	    data != NULL && format == 32)
-		values.assign((long*)data, (long*)data + count);
-	if (data != NULL)
-		XFree(data);
-	return values;
+	return xdnd_peer::longs(sDisplay, window, property, type, 16);
 }
 
 // The aware window at x, y, descending from the root as the protocol says.
@@ -65,16 +55,7 @@ Window find_target(int x, int y, long* version)
 
 void send(Window to, Window target, Atom type, long l0, long l1, long l2, long l3, long l4)
 {
-	XEvent event = {};
-	event.xclient.type = ClientMessage;
-	event.xclient.window = target;
-	event.xclient.message_type = type;
-	event.xclient.format = 32;
-	long values[5] = {l0, l1, l2, l3, l4};
-	for (int i = 0; i < 5; i++)
-		event.xclient.data.l[i] = values[i];
-	XSendEvent(sDisplay, to, False, NoEventMask, &event);
-	XFlush(sDisplay);
+	xdnd_peer::send(sDisplay, to, target, type, l0, l1, l2, l3, l4);
 }
 
 } // namespace
@@ -128,14 +109,8 @@ int main(int argc, char** argv)
 
 	bool dropped = false;
 	time_t deadline = time(NULL) + 20;
-	struct pollfd server = {ConnectionNumber(sDisplay), POLLIN, 0};
-	while (time(NULL) < deadline) {
-		if (XPending(sDisplay) == 0) {
-			poll(&server, 1, 200);
-			continue;
-		}
-		XEvent event;
-		XNextEvent(sDisplay, &event);
+	XEvent event;
+	while (xdnd_peer::next_event(sDisplay, deadline, &event)) {
 		if (event.type == ClientMessage && event.xclient.message_type == sStatus) {
 			if ((event.xclient.data.l[1] & 1) == 0) {
 				fprintf(stderr, "xdnd-source: the target refuses the drag\n");

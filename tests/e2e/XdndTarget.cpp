@@ -9,14 +9,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "XdndPeer.h"
 
 namespace {
 
@@ -24,16 +26,7 @@ Display* sDisplay;
 
 void send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
 {
-	XEvent event = {};
-	event.xclient.type = ClientMessage;
-	event.xclient.window = to;
-	event.xclient.message_type = type;
-	event.xclient.format = 32;
-	long values[5] = {l0, l1, l2, l3, l4};
-	for (int i = 0; i < 5; i++)
-		event.xclient.data.l[i] = values[i];
-	XSendEvent(sDisplay, to, False, NoEventMask, &event);
-	XFlush(sDisplay);
+	xdnd_peer::send(sDisplay, to, to, type, l0, l1, l2, l3, l4);
 }
 
 // Whether the source offers type: in its message, or in its type list.
@@ -42,20 +35,9 @@ bool offers(const XClientMessageEvent& enter, Atom type, Atom typeList)
 	if ((enter.data.l[1] & 1) == 0)
 		return enter.data.l[2] == (long)type || enter.data.l[3] == (long)type ||
 		       enter.data.l[4] == (long)type;
-	Atom actual;
-	int format;
-	unsigned long count, left;
-	unsigned char* data = NULL;
-	bool found = false;
-	if (XGetWindowProperty(sDisplay, (Window)enter.data.l[0], typeList, 0, 64, False, XA_ATOM,
-	                       &actual, &format, &count, &left, &data) == Success &&
-	    data != NULL && format == 32) {
-		for (unsigned long i = 0; i < count; i++)
-			found = found || ((long*)data)[i] == (long)type;
-	}
-	if (data != NULL)
-		XFree(data);
-	return found;
+	std::vector<long> offered =
+	    xdnd_peer::longs(sDisplay, (Window)enter.data.l[0], typeList, XA_ATOM, 64);
+	return std::find(offered.begin(), offered.end(), (long)type) != offered.end();
 }
 
 } // namespace
@@ -102,14 +84,8 @@ int main(int argc, char** argv)
 	Window source = None;
 	bool wanted = false;
 	time_t deadline = time(NULL) + 60;
-	struct pollfd server = {ConnectionNumber(sDisplay), POLLIN, 0};
-	while (time(NULL) < deadline) {
-		if (XPending(sDisplay) == 0) {
-			poll(&server, 1, 200);
-			continue;
-		}
-		XEvent event;
-		XNextEvent(sDisplay, &event);
+	XEvent event;
+	while (xdnd_peer::next_event(sDisplay, deadline, &event)) {
 		if (event.type == ClientMessage && event.xclient.message_type == enter) {
 			source = (Window)event.xclient.data.l[0];
 			wanted = offers(event.xclient, type, typeList);

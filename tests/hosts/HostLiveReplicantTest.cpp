@@ -88,6 +88,18 @@ public:
 		return started;
 	}
 
+	// The clock installed, its archive made at x, y and the host started.
+	::testing::AssertionResult StartWithClock(Host* host, BMessage* archive, int x = 100,
+	                                          int y = 60)
+	{
+		::testing::AssertionResult result = InstallProvider();
+		if (result)
+			result = Archive(archive, x, y);
+		if (result)
+			result = StartHost(host);
+		return result;
+	}
+
 	// The pixels of rect in the Desktop's last picture; empty when none reads.
 	std::vector<uint32_t> Pixels(BRect rect) const
 	{
@@ -161,12 +173,9 @@ size_t occurrences(const std::string& text, const std::string& part)
 TEST(HostLiveReplicant, ClockRunsLiveAndComesBackAliveAfterARestart)
 {
 	LiveCase live;
-	ASSERT_TRUE(live.InstallProvider());
 	BMessage archive;
-	ASSERT_TRUE(live.Archive(&archive, 100, 60));
-
 	Host host(kTracker);
-	ASSERT_TRUE(live.StartHost(&host));
+	ASSERT_TRUE(live.StartWithClock(&host, &archive, 100, 60));
 	BMessenger shelf = shelf_messenger(kTracker);
 	int32 id = create_replicant(shelf, archive);
 	ASSERT_GT(id, 0) << host.Output();
@@ -195,12 +204,9 @@ TEST(HostLiveReplicant, ClockRunsLiveAndComesBackAliveAfterARestart)
 TEST(HostLiveReplicant, ProviderRemovedLeavesAZombieThatScriptingAnswersAsBefore)
 {
 	LiveCase live;
-	ASSERT_TRUE(live.InstallProvider());
 	BMessage archive;
-	ASSERT_TRUE(live.Archive(&archive));
-
 	Host host(kTracker);
-	ASSERT_TRUE(live.StartHost(&host));
+	ASSERT_TRUE(live.StartWithClock(&host, &archive));
 	int32 id = create_replicant(shelf_messenger(kTracker), archive);
 	ASSERT_GT(id, 0);
 	ASSERT_TRUE(host.Stop());
@@ -375,11 +381,9 @@ BMessage trash_request(uint32 what, int32 id = -1)
 TEST(HostLiveReplicant, RemovedReplicantGoesToTheTrashAndComesBackUnderItsId)
 {
 	LiveCase live;
-	ASSERT_TRUE(live.InstallProvider());
 	BMessage archive;
-	ASSERT_TRUE(live.Archive(&archive));
 	Host host(kTracker);
-	ASSERT_TRUE(live.StartHost(&host));
+	ASSERT_TRUE(live.StartWithClock(&host, &archive));
 	BMessenger shelf = shelf_messenger(kTracker);
 	int32 first = create_replicant(shelf, archive);
 	int32 id = create_replicant(shelf, archive);
@@ -440,11 +444,9 @@ TEST(HostLiveReplicant, RemovedReplicantGoesToTheTrashAndComesBackUnderItsId)
 TEST(HostLiveReplicant, TheClocksAboutBoxComesUpInTheHostThatRunsItWithItsDragger)
 {
 	LiveCase live;
-	ASSERT_TRUE(live.InstallProvider());
 	BMessage archive;
-	ASSERT_TRUE(live.Archive(&archive));
 	Host host(kTracker);
-	ASSERT_TRUE(live.StartHost(&host));
+	ASSERT_TRUE(live.StartWithClock(&host, &archive));
 	BMessenger shelf = shelf_messenger(kTracker);
 	int32 id = create_replicant(shelf, archive);
 	ASSERT_GT(id, 0) << host.Output();

@@ -513,6 +513,16 @@ protected:
 		}
 		return fContent;
 	}
+	// A probe with its dragger as its child in the source window, shown.
+	DragProbeView* ShowProbeWithDragger()
+	{
+		DragProbeView* probe = NULL;
+		fSource->Lock();
+		add_with_dragger(Content(), kTargetIsParent, &probe);
+		fSource->Unlock();
+		fSource->Show();
+		return probe;
+	}
 	BView* fContent = NULL;
 };
 
@@ -630,12 +640,13 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 	BMessage changed(_SHOW_DRAG_HANDLES_);
 	changed.AddBool("show", false);
 	fSource->PostMessage(&changed);
-	ASSERT_TRUE(wait_until([&] {
+	auto besideHidden = [&] {
 		fSource->Lock();
 		bool hidden = beside->IsHidden();
 		fSource->Unlock();
 		return hidden;
-	}));
+	};
+	ASSERT_TRUE(wait_until(besideHidden));
 	ASSERT_EQ(B_OK, BPrivate::update_window_now(fSource));
 	fSource->Lock();
 	EXPECT_TRUE(static_cast<WatchedDragger*>(beside)->hiddenForHandles);
@@ -654,12 +665,7 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 	EXPECT_TRUE(BDragger::AreDraggersDrawn());
 	changed.ReplaceBool("show", true);
 	fSource->PostMessage(&changed);
-	ASSERT_TRUE(wait_until([&] {
-		fSource->Lock();
-		bool hidden = beside->IsHidden();
-		fSource->Unlock();
-		return !hidden;
-	}));
+	ASSERT_TRUE(wait_until([&] { return !besideHidden(); }));
 	EXPECT_TRUE(static_cast<WatchedDragger*>(beside)->shownForHandles);
 	fSource->Lock();
 	beside->Hide();
@@ -676,11 +682,7 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 // it gets the kit's own alert.
 TEST_F(DraggerTest, AboutForATargetThatDoesNotAnswerItShowsAnAlert)
 {
-	DragProbeView* probe = NULL;
-	fSource->Lock();
-	add_with_dragger(Content(), kTargetIsParent, &probe);
-	fSource->Unlock();
-	fSource->Show();
+	DragProbeView* probe = ShowProbeWithDragger();
 	BMessage about(B_ABOUT_REQUESTED);
 	about.AddBool("be:dragger", true);
 	ASSERT_EQ(B_OK, BMessenger(probe).SendMessage(&about));
@@ -768,6 +770,13 @@ protected:
 		fTarget->Unlock();
 		return view;
 	}
+	// From the probe's handle onto the shelf, let go at 385, 85.
+	void DragHandleOntoShelf()
+	{
+		Press(BPoint(75, 45));
+		MoveTo(BPoint(380, 80));
+		Release(BPoint(385, 85));
+	}
 
 	ContainerView* fContainer = NULL;
 	BShelf* fShelf = NULL;
@@ -775,14 +784,8 @@ protected:
 
 TEST_F(ShelfDragTest, HandleDroppedOnAShelfAddsTheReplicantWhereItWasLetGo)
 {
-	DragProbeView* probe = NULL;
-	fSource->Lock();
-	add_with_dragger(Content(), kTargetIsParent, &probe);
-	fSource->Unlock();
-	fSource->Show();
-	Press(BPoint(75, 45));
-	MoveTo(BPoint(380, 80));
-	Release(BPoint(385, 85));
+	DragProbeView* probe = ShowProbeWithDragger();
+	DragHandleOntoShelf();
 	ASSERT_TRUE(wait_until([&] { return Count() == 1; }));
 	BView* view = ReplicantView(0);
 	ASSERT_NE(nullptr, dynamic_cast<DragProbeView*>(view));
@@ -805,14 +808,8 @@ TEST_F(ShelfDragTest, HandleDroppedOnAShelfAddsTheReplicantWhereItWasLetGo)
 TEST_F(ShelfDragTest, ShelfThatRefusesTheMessageTakesNoDrop)
 {
 	static_cast<SnappingShelf*>(fShelf)->refuses = true;
-	DragProbeView* probe = NULL;
-	fSource->Lock();
-	add_with_dragger(Content(), kTargetIsParent, &probe);
-	fSource->Unlock();
-	fSource->Show();
-	Press(BPoint(75, 45));
-	MoveTo(BPoint(380, 80));
-	Release(BPoint(385, 85));
+	ShowProbeWithDragger();
+	DragHandleOntoShelf();
 	ASSERT_TRUE(wait_until([&] { return fContainer->drops.load() == 1; }));
 	// Handled by the shelf once the window is free again.
 	EXPECT_EQ(0, Count());
@@ -824,6 +821,11 @@ protected:
 	void SetUp() override
 	{
 		ShelfDragTest::SetUp();
+		AddReplicant();
+	}
+	// A probe with its dragger on the shelf at 40, 50, drawn.
+	void AddReplicant()
+	{
 		fTarget->Lock();
 		DragProbeView probe(BRect(0, 0, 59, 29));
 		probe.AddChild(new BDragger(BRect(52, 22, 59, 29), &probe));
@@ -865,14 +867,9 @@ TEST_F(ShelfHandleTest, RemoveReplicantInTheHandlesMenuTakesItOffTheShelf)
 	for (bool held : {false, true}) {
 		SCOPED_TRACE(held ? "held" : "right click");
 		if (held) {
-			fTarget->Lock();
-			DragProbeView probe(BRect(0, 0, 59, 29));
-			probe.AddChild(new BDragger(BRect(52, 22, 59, 29), &probe));
-			BMessage* archive = new BMessage(B_ARCHIVED_OBJECT);
-			probe.Archive(archive);
-			ASSERT_EQ(B_OK, fShelf->AddReplicant(archive, BPoint(40, 50)));
-			fTarget->Unlock();
-			ASSERT_EQ(B_OK, BPrivate::update_window_now(fTarget));
+			AddReplicant();
+			if (HasFatalFailure())
+				return;
 		}
 		BPoint handle(95, 75);
 		uint32 button = held ? B_PRIMARY_MOUSE_BUTTON : B_SECONDARY_MOUSE_BUTTON;

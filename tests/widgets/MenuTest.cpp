@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "MenuTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -41,54 +42,6 @@ const uint32 kRed = 'red ';
 const uint32 kBlue = 'blue';
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
-
-// The window of the deepest open menu once it is not `previous`, or NULL
-// when none opens.
-BWindow* wait_for_menu_window(BWindow* previous = NULL)
-{
-	for (int i = 0; i < 2000; i++) {
-		BWindow* window = BPrivate::open_menu_window();
-		if (window != NULL && window != previous && !window->IsHidden()) {
-			// Its thread runs once it has drawn.
-			BPrivate::update_window_now(window);
-			return window;
-		}
-		snooze(5000);
-	}
-	return NULL;
-}
-
-// The same for the window of the menu with that name (a window that went
-// may leave its address to the next one).
-BWindow* wait_for_menu_window_titled(const char* title)
-{
-	for (int i = 0; i < 2000; i++) {
-		BWindow* window = BPrivate::open_menu_window();
-		if (window != NULL && !window->IsHidden() && strcmp(window->Title(), title) == 0) {
-			BPrivate::update_window_now(window);
-			return window;
-		}
-		snooze(5000);
-	}
-	return NULL;
-}
-
-bool wait_until_no_menu()
-{
-	for (int i = 0; i < 2000; i++) {
-		if (!BPrivate::menu_session::active() && BPrivate::open_menu_window() == NULL)
-			return true;
-		snooze(5000);
-	}
-	return false;
-}
-
-void click(BWindow* window, BPoint where)
-{
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, where, 0));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, B_PRIMARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, 0, false));
-}
 
 // A pop-up menu of three commands, a separator, a disabled item and a
 // submenu of two colours.
@@ -747,12 +700,10 @@ TEST(MenuArchive, AMenuWithItemsAndASubmenuComesBackFromItsArchive)
 
 // #pragma mark - a menu bar in a window
 
-class MenuBarTest : public ::testing::Test {
+class MenuBarTest : public MenuWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 100, 399, 299), "menus");
-		ASSERT_NE(nullptr, fWindow);
 		fBar = new BMenuBar(BRect(0, 0, 299, 10), "menubar");
 		BMenu* file = new BMenu("File");
 		file->AddItem(new BMenuItem("Open", new BMessage(kOpen), 'O'));
@@ -765,14 +716,7 @@ protected:
 		colour->AddItem(new BMenuItem("Red", new BMessage(kRed), 'R'));
 		colour->AddItem(new BMenuItem("Blue", new BMessage(kBlue)));
 		fBar->AddItem(colour);
-		ASSERT_TRUE(fWindow->Lock());
-		fWindow->AddChild(fBar);
-		fWindow->Unlock();
-	}
-	void TearDown() override
-	{
-		EXPECT_TRUE(wait_until_no_menu());
-		close_window(fWindow);
+		Open("menus", fBar);
 	}
 
 	BPoint TitleCenter(int32 index)
@@ -783,7 +727,6 @@ protected:
 		return where;
 	}
 
-	RecordingWindow* fWindow = NULL;
 	BMenuBar* fBar = NULL;
 };
 
@@ -1133,39 +1076,21 @@ TEST_F(MenuBarTest, TheMenuSuiteIsAnsweredThroughTheBar)
 
 // #pragma mark - the menu field
 
-class MenuFieldTest : public ::testing::Test {
+class MenuFieldTest : public MenuWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 100, 399, 299), "field");
-		ASSERT_NE(nullptr, fWindow);
 		fSizes = new BPopUpMenu("sizes");
 		fSizes->AddItem(new BMenuItem("Small", new BMessage('smal')));
 		fSizes->AddItem(new BMenuItem("Medium", new BMessage('medi')));
 		fSizes->AddItem(new BMenuItem("Large", new BMessage('larg')));
 		fSizes->ItemAt(1)->SetMarked(true);
 		fField = new BMenuField(BRect(10, 40, 250, 60), "size", "Size:", fSizes);
-		ASSERT_TRUE(fWindow->Lock());
-		fWindow->AddChild(fField);
-		fWindow->Unlock();
-	}
-	void TearDown() override
-	{
-		EXPECT_TRUE(wait_until_no_menu());
-		close_window(fWindow);
+		Open("field", fField);
 	}
 
-	BPoint TitleInWindow()
-	{
-		fWindow->Lock();
-		BMenuBar* bar = fField->MenuBar();
-		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		return where;
-	}
+	BPoint TitleInWindow() { return FieldTitleInWindow(fField); }
 
-	RecordingWindow* fWindow = NULL;
 	BPopUpMenu* fSizes = NULL;
 	BMenuField* fField = NULL;
 };

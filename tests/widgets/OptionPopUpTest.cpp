@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "MenuTestSupport.h"
 #include "WidgetTestSupport.h"
 
 using namespace widget_test;
@@ -31,37 +32,6 @@ namespace {
 const uint32 kSizeChanged = 'size';
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessProcess);
-
-// The window of the open menu, once it has drawn, or NULL when none opens.
-BWindow* wait_for_menu_window()
-{
-	for (int i = 0; i < 2000; i++) {
-		BWindow* window = BPrivate::open_menu_window();
-		if (window != NULL && !window->IsHidden()) {
-			BPrivate::update_window_now(window);
-			return window;
-		}
-		snooze(5000);
-	}
-	return NULL;
-}
-
-bool wait_until_no_menu()
-{
-	for (int i = 0; i < 2000; i++) {
-		if (!BPrivate::menu_session::active() && BPrivate::open_menu_window() == NULL)
-			return true;
-		snooze(5000);
-	}
-	return false;
-}
-
-void click(BWindow* window, BPoint where)
-{
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, where, 0));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, B_PRIMARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(window, where, 0, false));
-}
 
 // Small, Medium and Large, of values 10, 20 and 30.
 BOptionPopUp* make_sizes(BRect frame = BRect(10, 40, 250, 60))
@@ -179,34 +149,16 @@ TEST(OptionPopUp, LabelDividerEnabledAndSizeGoToTheField)
 	EXPECT_EQ(width, field->Bounds().Width());
 }
 
-class OptionPopUpWindowTest : public ::testing::Test {
+class OptionPopUpWindowTest : public MenuWindowTest {
 protected:
 	void SetUp() override
 	{
-		fWindow = open_window(BRect(100, 100, 399, 299), "options");
-		ASSERT_NE(nullptr, fWindow);
 		fSizes = make_sizes();
-		ASSERT_TRUE(fWindow->Lock());
-		fWindow->AddChild(fSizes);
-		fWindow->Unlock();
-	}
-	void TearDown() override
-	{
-		EXPECT_TRUE(wait_until_no_menu());
-		close_window(fWindow);
+		Open("options", fSizes);
 	}
 
-	BPoint TitleInWindow()
-	{
-		fWindow->Lock();
-		BMenuBar* bar = fSizes->MenuField()->MenuBar();
-		BPoint where = bar->ConvertToScreen(center_of(bar->ItemAt(0)->Frame()));
-		fWindow->ConvertFromScreen(&where);
-		fWindow->Unlock();
-		return where;
-	}
+	BPoint TitleInWindow() { return FieldTitleInWindow(fSizes->MenuField()); }
 
-	RecordingWindow* fWindow = NULL;
 	BOptionPopUp* fSizes = NULL;
 };
 

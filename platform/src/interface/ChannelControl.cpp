@@ -25,6 +25,20 @@ struct BChannelControl::Data {
 	std::string maxLabel;
 	bool hasMinLabel = false;
 	bool hasMaxLabel = false;
+
+	// count channels, held to 1..kChannelLimit, each at 0 in 0..100; returns
+	// the count held.
+	int32 SetChannels(int32 count)
+	{
+		if (count < 1)
+			count = 1;
+		if (count > kChannelLimit)
+			count = kChannelLimit;
+		values.assign(count, 0);
+		minimums.assign(count, 0);
+		maximums.assign(count, 100);
+		return count;
+	}
 };
 
 namespace {
@@ -39,13 +53,7 @@ BChannelControl::BChannelControl(BRect frame, const char* name, const char* labe
                                  int32 channelCount, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, model, resizingMode, flags), fData(new Data)
 {
-	if (channelCount < 1)
-		channelCount = 1;
-	if (channelCount > kChannelLimit)
-		channelCount = kChannelLimit;
-	fData->values.assign(channelCount, 0);
-	fData->minimums.assign(channelCount, 0);
-	fData->maximums.assign(channelCount, 100);
+	fData->SetChannels(channelCount);
 }
 
 BChannelControl::BChannelControl(BMessage* archive) : BControl(archive), fData(new Data)
@@ -53,13 +61,9 @@ BChannelControl::BChannelControl(BMessage* archive) : BControl(archive), fData(n
 	int32 count = 0;
 	type_code type;
 	if (archive == NULL || archive->GetInfo("_chan_val", &type, &count) != B_OK ||
-	    type != B_INT32_TYPE || count < 1)
+	    type != B_INT32_TYPE)
 		count = 1;
-	if (count > kChannelLimit)
-		count = kChannelLimit;
-	fData->values.assign(count, 0);
-	fData->minimums.assign(count, 0);
-	fData->maximums.assign(count, 100);
+	count = fData->SetChannels(count);
 	if (archive == NULL)
 		return;
 	for (int32 i = 0; i < count; i++) {

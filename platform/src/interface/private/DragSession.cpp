@@ -32,38 +32,31 @@ namespace {
 class LocalTransport : public DragTransport {
 public:
 	void Begin(const DragState&) override { fOver = BMessenger(); }
-	void Moved(const DragState& drag, BPoint screen) override
-	{
-		BMessenger over = window_at_screen_point(screen);
-		BMessage transit;
-		if (fOver.IsValid() && fOver != over) {
-			make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragExited,
-			                  &transit);
-			fOver.SendMessage(&transit, (BHandler*)NULL, 0);
-		}
-		fOver = over;
-		if (!over.IsValid())
-			return;
-		make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragOver, &transit);
-		over.SendMessage(&transit, (BHandler*)NULL, 0);
-	}
+	void Moved(const DragState& drag, BPoint screen) override { _Reach(drag, screen, kDragOver); }
 	void Released(const DragState& drag, BPoint screen) override
 	{
-		BMessenger over = window_at_screen_point(screen);
-		BMessage transit;
-		if (fOver.IsValid() && fOver != over) {
-			make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragExited,
-			                  &transit);
-			fOver.SendMessage(&transit, (BHandler*)NULL, 0);
-		}
-		fOver = BMessenger();
-		if (!over.IsValid())
-			return;
-		make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragDropped, &transit);
-		over.SendMessage(&transit, (BHandler*)NULL, 0);
+		_Reach(drag, screen, kDragDropped);
 	}
 
 private:
+	// The window under screen gets the phase; the one the drag left, its
+	// exit. Only a drag still going keeps the window it is over.
+	void _Reach(const DragState& drag, BPoint screen, drag_phase phase)
+	{
+		BMessenger over = window_at_screen_point(screen);
+		BMessage transit;
+		if (fOver.IsValid() && fOver != over) {
+			make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, kDragExited,
+			                  &transit);
+			fOver.SendMessage(&transit, (BHandler*)NULL, 0);
+		}
+		fOver = phase == kDragOver ? over : BMessenger();
+		if (!over.IsValid())
+			return;
+		make_drag_transit(drag.message, drag.replyTo, screen, drag.offset, phase, &transit);
+		over.SendMessage(&transit, (BHandler*)NULL, 0);
+	}
+
 	BMessenger fOver;
 };
 

@@ -3,6 +3,7 @@
 #include <OS.h>
 
 #include "app/private/ClipboardBridge.h"
+#include "interface/private/X11Selection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -105,33 +106,19 @@ private:
 
 	bool _ReadProperty(std::string* text)
 	{
+		std::string bytes;
 		Atom type = None;
-		int format = 0;
-		unsigned long count = 0, left = 0;
-		unsigned char* data = NULL;
-		int result = XGetWindowProperty(fDisplay, fWindow, fProperty, 0, (long)(kMaxText / 4), True,
-		                                AnyPropertyType, &type, &format, &count, &left, &data);
-		bool ok = result == Success && data != NULL && format == 8 &&
-		          (type == fUtf8 || type == XA_STRING || type == fText);
-		if (ok)
-			text->assign((const char*)data, count);
-		if (data != NULL)
-			XFree(data);
-		return ok;
+		if (!take_property_bytes(fDisplay, fWindow, fProperty, kMaxText, &bytes, &type) ||
+		    (type != fUtf8 && type != XA_STRING && type != fText))
+			return false;
+		*text = bytes;
+		return true;
 	}
 
 	void _Answer(const XSelectionRequestEvent& request)
 	{
-		XSelectionEvent reply = {};
-		reply.type = SelectionNotify;
-		reply.display = request.display;
-		reply.requestor = request.requestor;
-		reply.selection = request.selection;
-		reply.target = request.target;
-		reply.time = request.time;
-		// An old client names no property: the target is the one.
-		Atom property = request.property != None ? request.property : request.target;
-		reply.property = None;
+		Atom property;
+		XSelectionEvent reply = selection_reply(request, &property);
 		std::string text;
 		bool owned;
 		{

@@ -5,6 +5,7 @@
 #include <Window.h>
 
 #include "interface/private/DragSession.h"
+#include "interface/private/X11Selection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -458,15 +459,8 @@ private:
 
 	void _AnswerRequest(const XSelectionRequestEvent& request)
 	{
-		XSelectionEvent reply = {};
-		reply.type = SelectionNotify;
-		reply.display = request.display;
-		reply.requestor = request.requestor;
-		reply.selection = request.selection;
-		reply.target = request.target;
-		reply.time = request.time;
-		reply.property = None;
-		Atom property = request.property != None ? request.property : request.target;
+		Atom property;
+		XSelectionEvent reply = selection_reply(request, &property);
 		std::string data;
 		bool found = false;
 		std::vector<Atom> offered;
@@ -633,18 +627,8 @@ private:
 
 	bool _ReadProperty(std::string* bytes)
 	{
-		Atom type = None;
-		int format = 0;
-		unsigned long count = 0, left = 0;
-		unsigned char* data = NULL;
-		int result = XGetWindowProperty(fDisplay, fWindow, fProperty, 0, kMaxData / 4, True,
-		                                AnyPropertyType, &type, &format, &count, &left, &data);
-		bool ok = result == Success && data != NULL && format == 8;
-		if (ok)
-			bytes->assign((const char*)data, count);
-		if (data != NULL)
-			XFree(data);
-		return ok;
+		Atom type;
+		return take_property_bytes(fDisplay, fWindow, fProperty, kMaxData, bytes, &type);
 	}
 
 	void _SelectionNotify(const XSelectionEvent& event)
