@@ -8,7 +8,10 @@
 // the client up to its answer budget for the reply, each yielding the CPU at
 // every turn, neither on one CPU); and a D-Bus method call with the same
 // payload, twice: through a private bus daemon (two hops) and peer to peer
-// (dbus_connection_open to the server, one hop).
+// (dbus_connection_open to the server, one hop). Apart, the first exchange
+// after a second in which neither side ran, through a messenger and with the
+// blocking raw server: what waking sleeping processes costs on this machine,
+// which a refresh tick's first request to each host pays.
 //
 // Each figure is the median of several repetitions, taken in random order
 // across the ways so that a change in the machine's load falls on all of
