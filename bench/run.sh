@@ -14,8 +14,10 @@
 #     CPU: the goal's reference) and against one that blocks at once; a
 #     D-Bus call of the same payload through a private bus daemon and peer
 #     to peer; each with the CPU time it costs its client and its server(s);
-#     twice: every process on one CPU (what each way costs), and placed by
-#     the scheduler;
+#     the first exchange after a second's sleep, through a messenger and
+#     raw (what waking sleeping processes costs here, as a tick's first
+#     request to each host finds them); twice: every process on one CPU
+#     (what each way costs), and placed by the scheduler;
 #   - one refresh tick / (the requests it makes x the warm round trip
 #     measured right after it, in the same run, from the same thread), N =
 #     10, 100 and 1000 replicants per shelf (bench_refresh), one tick a

@@ -8,7 +8,10 @@
 // the client up to its answer budget for the reply, each yielding the CPU at
 // every turn, neither on one CPU); and a D-Bus method call with the same
 // payload, twice: through a private bus daemon (two hops) and peer to peer
-// (dbus_connection_open to the server, one hop).
+// (dbus_connection_open to the server, one hop). Apart, the first exchange
+// after a second in which neither side ran, through a messenger and with the
+// blocking raw server: what waking sleeping processes costs on this machine,
+// which a refresh tick's first request to each host pays.
 //
 // Each figure is the median of several repetitions, taken in random order
 // across the ways so that a change in the machine's load falls on all of
@@ -503,6 +506,58 @@ void BM_RawSocketPingPongSpin(benchmark::State& state)
 	raw_ping_pong(state, "raw-spin.sock", true, gRawSpinServer);
 }
 
+// The first exchange after a second in which neither side ran, as a
+// refresh tick's first request to each host finds them: each iteration
+// sleeps a second, then times one exchange. The raw one, against the
+// blocking raw server, is what waking two sleeping processes costs here.
+void BM_MessengerAfterSleep(benchmark::State& state)
+{
+	BMessenger messenger(kSignature);
+	if (!messenger.IsValid()) {
+		state.SkipWithError("the server is not running");
+		return;
+	}
+	BMessage request = make_request();
+	BMessage reply;
+	for (auto _ : state) {
+		snooze(1000000);
+		bigtime_t start = system_time();
+		if (messenger.SendMessage(&request, &reply) != B_OK) {
+			state.SkipWithError("send failed");
+			return;
+		}
+		state.SetIterationTime((double)(system_time() - start) / 1e6);
+	}
+}
+
+void BM_RawSocketPingPongAfterSleep(benchmark::State& state)
+{
+	size_t requestSize, replySize;
+	wire_sizes(&requestSize, &replySize);
+	std::string path = gWorkDir + "/raw.sock";
+	int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+	struct sockaddr_un address;
+	memset(&address, 0, sizeof(address));
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+	if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
+		state.SkipWithError("cannot reach the raw server");
+		close(fd);
+		return;
+	}
+	std::vector<char> request(requestSize, 'q'), reply(replySize);
+	for (auto _ : state) {
+		snooze(1000000);
+		bigtime_t start = system_time();
+		if (!write_all(fd, request.data(), requestSize) || !read_all(fd, reply.data(), replySize)) {
+			state.SkipWithError("raw exchange failed");
+			break;
+		}
+		state.SetIterationTime((double)(system_time() - start) / 1e6);
+	}
+	close(fd);
+}
+
 std::string gBusAddress;
 std::string gPeerAddress;
 
@@ -613,6 +668,19 @@ BENCHMARK(BM_DBusPeerToPeer)
     ->Repetitions(kRepetitions)
     ->ReportAggregatesOnly(true);
 
+// A second's sleep before each timed exchange: few, and one at a time.
+const int kSleepRepetitions = 8;
+BENCHMARK(BM_MessengerAfterSleep)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kSleepRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSocketPingPongAfterSleep)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(kSleepRepetitions)
+    ->ReportAggregatesOnly(true);
+
 // Keeps the median real time of each benchmark as the runs are reported.
 std::map<std::string, double> gMedians;
 
@@ -654,6 +722,10 @@ void print_ratios(FILE* out)
 	     "BM_MessengerRoundTrip", "-"},
 	    {"D-Bus call peer to peer / messenger round trip", "BM_DBusPeerToPeer",
 	     "BM_MessengerRoundTrip", ">= 3.00"},
+	    {"after a second's sleep: messenger round trip / raw ping-pong", "BM_MessengerAfterSleep",
+	     "BM_RawSocketPingPongAfterSleep", "-"},
+	    {"raw ping-pong after a second's sleep / raw ping-pong, blocking",
+	     "BM_RawSocketPingPongAfterSleep", "BM_RawSocketPingPong", "-"},
 	};
 	fprintf(out, "\nratios of the medians (real time):\n");
 	for (const Row& row : rows) {

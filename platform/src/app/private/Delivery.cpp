@@ -782,11 +782,16 @@ Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& 
 	// is full refuses the frame, and its sender hears when to try again.
 	status_t written;
 	if (report) {
-		written = port->WriteIfRoom(message.get(), connection.get(),
-		                            [weak = std::weak_ptr<Connection>(connection)] {
-			                            if (std::shared_ptr<Connection> peer = weak.lock())
-				                            peer->QueueFrame(kStatusPort, BMessage(kRoomMade));
-		                            });
+		written = port->WriteIfRoom(message.get());
+		while (
+		    written == B_WOULD_BLOCK &&
+		    !port->NotifyWhenRoom(connection.get(), [weak = std::weak_ptr<Connection>(connection)] {
+			    if (std::shared_ptr<Connection> peer = weak.lock())
+				    peer->QueueFrame(kStatusPort, BMessage(kRoomMade));
+		    })) {
+			// Room was made meanwhile.
+			written = port->WriteIfRoom(message.get());
+		}
 	} else
 		written = port->Write(message.get());
 	if (written != B_OK) {

@@ -57,13 +57,15 @@ status_t Port::WriteUrgent(BMessage* message)
 	return _Write(message, true);
 }
 
-status_t Port::_Write(BMessage* message, bool front)
+status_t Port::_Write(BMessage* message, bool front, bool held)
 {
 	bool wake;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		if (fClosed.load(std::memory_order_relaxed))
 			return B_BAD_PORT_ID;
+		if (held && fCapacity > 0 && (int32)fQueue.size() >= fCapacity)
+			return B_WOULD_BLOCK;
 		if (front)
 			fQueue.push_front(message);
 		else
@@ -110,23 +112,26 @@ status_t Port::WriteWithin(BMessage* message, bigtime_t timeout)
 	return _Write(message, false);
 }
 
-status_t Port::WriteIfRoom(BMessage* message, const void* key, std::function<void()> whenRoom)
+status_t Port::WriteIfRoom(BMessage* message)
 {
-	{
-		std::lock_guard<std::mutex> guard(fLock);
-		if (!fClosed.load(std::memory_order_relaxed) && fCapacity > 0 &&
-		    (int32)fQueue.size() >= fCapacity) {
-			for (auto& watcher : fRoomWatchers) {
-				if (watcher.first == key) {
-					watcher.second = std::move(whenRoom);
-					return B_WOULD_BLOCK;
-				}
-			}
-			fRoomWatchers.emplace_back(key, std::move(whenRoom));
-			return B_WOULD_BLOCK;
+	return _Write(message, false, true);
+}
+
+bool Port::NotifyWhenRoom(const void* key, std::function<void()> whenRoom)
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	if (fClosed.load(std::memory_order_relaxed) || fCapacity == 0 ||
+	    (int32)fQueue.size() < fCapacity) {
+		return false;
+	}
+	for (auto& watcher : fRoomWatchers) {
+		if (watcher.first == key) {
+			watcher.second = std::move(whenRoom);
+			return true;
 		}
 	}
-	return _Write(message, false);
+	fRoomWatchers.emplace_back(key, std::move(whenRoom));
+	return true;
 }
 
 void Port::_Notify(std::vector<std::function<void()>>& watchers)

@@ -41,11 +41,14 @@ public:
 	// How many messages WriteWithin() lets wait in the queue; 0 for no bound.
 	void SetCapacity(int32 capacity);
 	// WriteWithin() with no wait, for a writer that must not block (a thread
-	// that reads other teams' frames): when the port is full, whenRoom is
-	// kept instead (one for each key; a later one replaces it) and called
+	// that reads other teams' frames): B_WOULD_BLOCK when the port is full,
+	// and the caller keeps the message.
+	status_t WriteIfRoom(BMessage* message);
+	// For a writer that WriteIfRoom() refused: while the port is still full,
+	// keeps whenRoom (one for each key; a later one replaces it) to call
 	// once, on the thread that makes room or closes the port, outside the
-	// port's lock. B_WOULD_BLOCK then, and the caller keeps the message.
-	status_t WriteIfRoom(BMessage* message, const void* key, std::function<void()> whenRoom);
+	// port's lock, and returns true; false when there is room already.
+	bool NotifyWhenRoom(const void* key, std::function<void()> whenRoom);
 
 	// The next message, waiting up to timeout. NULL with *status set when the
 	// port is closed (B_BAD_PORT_ID), the wait times out (B_TIMED_OUT), or,
@@ -82,7 +85,8 @@ private:
 	friend std::shared_ptr<Port> create_port(BLooper* owner);
 	Port(port_id id, BLooper* owner) : fId(id), fOwner(owner) {}
 
-	status_t _Write(BMessage* message, bool front);
+	// held: refused with B_WOULD_BLOCK when the port is full.
+	status_t _Write(BMessage* message, bool front, bool held = false);
 	void _Wake();
 	// Takes the front message; *watchers gets the room watchers to call
 	// once the lock is let go.
