@@ -10,6 +10,7 @@
 #include <Window.h>
 
 #include "XvfbSession.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/WindowPrivate.h"
 
 #include <benchmark/benchmark.h>

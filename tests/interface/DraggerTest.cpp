@@ -26,6 +26,7 @@
 #include "interface/private/WindowPrivate.h"
 
 #include "AppTestEnvironment.h"
+#include "interface/private/TestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // curves, shapes, regions, clipping and pictures, compared pixel for pixel
 // with what plainer calls draw.
 #include "HeadlessFixture.h"
+#include "interface/private/TestHooks.h"
 
 #include <DataIO.h>
 #include <InterfaceDefs.h>

@@ -1,5 +1,6 @@
 // Pixels drawn by BView into a headless window.
 #include "HeadlessFixture.h"
+#include "interface/private/TestHooks.h"
 
 #include <InterfaceDefs.h>
 

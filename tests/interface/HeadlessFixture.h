@@ -5,7 +5,7 @@
 #include <View.h>
 #include <Window.h>
 
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 

@@ -7,6 +7,7 @@
 #include <Messenger.h>
 #include <OS.h>
 
+#include "interface/private/TestHooks.h"
 #include "interface/private/ViewPrivate.h"
 
 #include <atomic>

@@ -18,6 +18,7 @@
 #include "XvfbSession.h"
 
 #include "X11Ping.h"
+#include "interface/private/TestHooks.h"
 
 #include <gtest/gtest.h>
 

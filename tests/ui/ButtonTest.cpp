@@ -14,7 +14,7 @@
 #include <Window.h>
 
 #include "UiTestEnvironment.h"
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/WindowPrivate.h"
 #include "xButton.h"
 

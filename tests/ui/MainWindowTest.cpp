@@ -23,7 +23,7 @@
 #include "Colors.h"
 #include "TestEnv.h"
 #include "UiTestEnvironment.h"
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/TestInput.h"
 #include "interface/private/WindowPrivate.h"
 #include "kestovarWindow.h"

@@ -13,7 +13,7 @@
 #include "Colors.h"
 #include "RowProbeView.h"
 #include "UiTestEnvironment.h"
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/WindowPrivate.h"
 #include "xHeaderListItem.h"
 #include "xListItem.h"

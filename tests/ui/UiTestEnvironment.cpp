@@ -8,6 +8,7 @@
 #include <Resources.h>
 #include <Window.h>
 
+#include "interface/private/TestHooks.h"
 #include "interface/private/WindowPrivate.h"
 
 rgb_color pixel_at(BWindow* window, int32 x, int32 y)

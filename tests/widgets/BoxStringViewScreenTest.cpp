@@ -21,6 +21,7 @@
 #include <string.h>
 
 #include "WidgetTestSupport.h"
+#include "interface/private/TestHooks.h"
 
 using namespace widget_test;
 

@@ -9,7 +9,7 @@
 #include <InterfaceDefs.h>
 #include <View.h>
 
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/TestInput.h"
 
 #include <gtest/gtest.h>

@@ -30,6 +30,7 @@
 
 #include "MenuTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "interface/private/TestHooks.h"
 
 using namespace widget_test;
 

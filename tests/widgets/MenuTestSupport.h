@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include "WidgetTestSupport.h"
+#include "interface/private/TestHooks.h"
 
 namespace widget_test {
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "WidgetTestSupport.h"
+#include "interface/private/TestHooks.h"
 
 using namespace widget_test;
 

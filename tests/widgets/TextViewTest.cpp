@@ -15,7 +15,7 @@
 #include <Window.h>
 
 #include "app/private/CursorState.h"
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/TestInput.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <Application.h>
 #include <Messenger.h>
 
+#include "interface/private/TestHooks.h"
 #include "interface/private/WindowPrivate.h"
 
 #include <stdio.h>

@@ -25,6 +25,7 @@
 
 #include "WidgetTestSupport.h"
 #include "XvfbSession.h"
+#include "interface/private/TestHooks.h"
 
 using namespace widget_test;
 using kesto::XvfbSession;

@@ -150,7 +150,7 @@ private:
 	uint16 fFace;
 	uint32 fFlags;
 
-	// Metrics set by tests (see FontPrivate.h); the face still draws.
+	// Metrics set by tests; the face still draws.
 	bool fHasMetricsOverride;
 	float fOverrideAscent;
 	float fOverrideDescent;

@@ -3,7 +3,7 @@
 #include <String.h>
 
 #include "interface/private/FontEngine.h"
-#include "interface/private/FontPrivate.h"
+#include "interface/private/TestHooks.h"
 
 #include <math.h>
 #include <stdio.h>

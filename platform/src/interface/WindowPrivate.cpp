@@ -7,6 +7,7 @@
 #include <OS.h>
 
 #include "interface/private/Display.h"
+#include "interface/private/TestHooks.h"
 #include "interface/private/WindowData.h"
 
 #include <math.h>

@@ -8,6 +8,7 @@
 
 #include "MenuPrivate.h"
 #include "MenuWindow.h"
+#include "interface/private/TestHooks.h"
 
 #include <ctype.h>
 #include <string.h>

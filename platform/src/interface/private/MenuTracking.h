@@ -83,9 +83,6 @@ bool menu_session_takes_mouse_down(BWindow* window, BMessage* message);
 // that shortcut and was invoked, or Command+Escape opened the bar.
 bool menu_bar_handles_shortcut(BWindow* window, BMessage* message);
 
-// For tests: the window the deepest open menu is shown in (NULL: none).
-BWindow* open_menu_window();
-
 } // namespace BPrivate
 
 #endif // _MENU_TRACKING_H

@@ -7,17 +7,6 @@ class BBitmap;
 
 namespace BPrivate {
 
-// Writes the window's current picture (its framebuffer after the last
-// update) as a PNG file. The window need not be shown.
-status_t write_window_png(BWindow* window, const char* path);
-
-// Draws whatever is pending in the window and waits until it is done; handy
-// for tests that read pixels.
-status_t update_window_now(BWindow* window);
-
-// Reads one pixel of the window's framebuffer, in window coordinates.
-status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
-
 // A B_RGB32 bitmap of what the window shows in rect (window coordinates,
 // cut to the window), or NULL; the caller's.
 BBitmap* window_picture(BWindow* window, BRect rect);
@@ -31,9 +20,6 @@ void set_modifiers_state(uint32 modifiers);
 // Starts the window's pulse (B_PULSE every PulseRate()) once it runs: a
 // view that needs Pulse() asks for it when it is attached.
 void start_window_pulse(BWindow* window);
-
-// Name of the display backend in use: "x11" or "headless".
-const char* display_backend_name();
 
 // Copies the part of a shown window's picture that lies in area (screen
 // coordinates) into pixels, whose first word is area's left top; a hidden

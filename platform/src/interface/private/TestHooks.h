@@ -1,9 +1,29 @@
-#ifndef _FONT_PRIVATE_H
-#define _FONT_PRIVATE_H
+#ifndef _INTERFACE_TEST_HOOKS_H
+#define _INTERFACE_TEST_HOOKS_H
 
 #include <Font.h>
+#include <Window.h>
 
+// For tests and benchmarks only: what they read of windows, menus and fonts
+// that programs never need. Input as a user gives it is in TestInput.h.
 namespace BPrivate {
+
+// Writes the window's current picture (its framebuffer after the last
+// update) as a PNG file. The window need not be shown.
+status_t write_window_png(BWindow* window, const char* path);
+
+// Draws whatever is pending in the window and waits until it is done, for
+// reading its pixels.
+status_t update_window_now(BWindow* window);
+
+// Reads one pixel of the window's framebuffer, in window coordinates.
+status_t window_pixel(BWindow* window, int32 x, int32 y, rgb_color* color);
+
+// Name of the display backend in use: "x11" or "headless".
+const char* display_backend_name();
+
+// The window the deepest open menu is shown in (NULL: none).
+BWindow* open_menu_window();
 
 // Gives a font fixed metrics: GetHeight() answers ascent, descent and leading,
 // and the width of a space is spaceWidth (-1 keeps the real one). The font
@@ -25,4 +45,4 @@ const char* font_file_path(const BFont* font);
 
 } // namespace BPrivate
 
-#endif // _FONT_PRIVATE_H
+#endif // _INTERFACE_TEST_HOOKS_H
