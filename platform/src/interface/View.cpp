@@ -950,6 +950,106 @@ void BView::PushState()
 	// still clip it.
 	fData->state.hasClip = false;
 	fData->state.clip.MakeEmpty();
+	// and draws in the coordinates the level below left.
+	fData->state.drawOrigin = B_ORIGIN;
+	fData->state.scale = 1;
+}
+
+void BView::SetOrigin(BPoint pt)
+{
+	fData->state.drawOrigin = pt;
+	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
+		fData->window->fWindowData->clipView = NULL;
+}
+
+void BView::SetOrigin(float x, float y)
+{
+	SetOrigin(BPoint(x, y));
+}
+
+BPoint BView::Origin() const
+{
+	return fData->state.drawOrigin;
+}
+
+void BView::SetScale(float scale) const
+{
+	// A scale that would fold or blow up the coordinates is ignored.
+	if (!(scale > 0) || !std::isfinite(scale))
+		return;
+	fData->state.scale = scale;
+}
+
+float BView::Scale() const
+{
+	return fData->state.scale;
+}
+
+void BView::SetLineMode(cap_mode lineCap, join_mode lineJoin, float miterLimit)
+{
+	fData->state.draw.lineCap = lineCap;
+	fData->state.draw.lineJoin = lineJoin;
+	fData->state.draw.miterLimit = miterLimit;
+}
+
+join_mode BView::LineJoinMode() const
+{
+	return fData->state.draw.lineJoin;
+}
+
+cap_mode BView::LineCapMode() const
+{
+	return fData->state.draw.lineCap;
+}
+
+float BView::LineMiterLimit() const
+{
+	return fData->state.draw.miterLimit;
+}
+
+// Window coordinates of the drawing origin and the size of a unit: every
+// state level's origin and scale, each in the coordinates of the one below.
+void BView::_DrawTransform(BPoint* offset, float* scale) const
+{
+	BPoint o = _WindowOrigin();
+	float s = 1;
+	auto compose = [&](const Data::State& state) {
+		o += BPoint(state.drawOrigin.x * s, state.drawOrigin.y * s);
+		s *= state.scale;
+	};
+	for (const Data::State& state : fData->savedStates)
+		compose(state);
+	compose(fData->state);
+	*offset = o;
+	*scale = s;
+}
+
+BPoint BView::_ToWindow(BPoint point) const
+{
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	return BPoint(o.x + point.x * s, o.y + point.y * s);
+}
+
+// A rectangle's pixels scale as a whole: at scale 2 each one becomes four.
+BRect BView::_ToWindow(BRect rect) const
+{
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	if (s == 1)
+		return rect.OffsetByCopy(o);
+	return BRect(o.x + rect.left * s, o.y + rect.top * s, o.x + (rect.right + 1) * s - 1,
+	             o.y + (rect.bottom + 1) * s - 1);
+}
+
+float BView::_PenWidth() const
+{
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	return fData->state.penSize * s;
 }
 
 void BView::PopState()
@@ -1137,14 +1237,13 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		op->numbers = {start.x, start.y, end.x, end.y};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f) {
+	if (_PenWidth() >= 1.5f) {
 		_DrawPath(Path({start, end}, false), false, p);
 		return;
 	}
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
-	BPoint a = start + o, b = end + o;
+	BPoint a = _ToWindow(start), b = _ToWindow(end);
 	fData->window->fWindowData->canvas.StrokeLine(device_coord(a.x), device_coord(a.y),
 	                                              device_coord(b.x), device_coord(b.y), p,
 	                                              fData->state.draw);
@@ -1181,9 +1280,8 @@ void BView::EndLineArray()
 	}
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
 	for (const Data::Line& line : lines) {
-		BPoint a = line.start + o, b = line.end + o;
+		BPoint a = _ToWindow(line.start), b = _ToWindow(line.end);
 		fData->window->fWindowData->canvas.LineColor(device_coord(a.x), device_coord(a.y),
 		                                             device_coord(b.x), device_coord(b.y),
 		                                             line.color, fData->state.draw);
@@ -1197,7 +1295,7 @@ void BView::StrokeRect(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+	if (_PenWidth() >= 1.5f && rect.IsValid()) {
 		_DrawPath(
 		    Path({rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()}, true),
 		    false, p);
@@ -1205,7 +1303,7 @@ void BView::StrokeRect(BRect rect, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.StrokeRect(pixel_rect(rect), p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1218,7 +1316,7 @@ void BView::FillRect(BRect rect, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.FillRect(pixel_rect(rect), p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1231,7 +1329,7 @@ void BView::InvertRect(BRect rect)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.InvertRect(pixel_rect(rect));
 	_Drawn(rect);
 }
@@ -1249,7 +1347,7 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 		StrokeRect(rect, p);
 		return;
 	}
-	if (fData->state.penSize >= 1.5f) {
+	if (_PenWidth() >= 1.5f) {
 		// The four corners' quarters, joined by the sides.
 		Path path({}, true);
 		BRect corners[4] = {
@@ -1269,7 +1367,6 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	StrokeLine(BPoint(rect.right, rect.top + ry), BPoint(rect.right, rect.bottom - ry), p);
 	// Corners as quarter ellipses, one pixel wide.
 	if (_PrepareDraw()) {
-		BPoint o = _WindowOrigin();
 		Canvas& canvas = fData->window->fWindowData->canvas;
 		for (int i = 0; i < 4; i++) {
 			bool left = i % 2 == 0, top = i < 2;
@@ -1278,10 +1375,10 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 			          top ? rect.top + 2 * ry : rect.bottom);
 			BRect quarter(left ? box.left : box.left + rx, top ? box.top : box.top + ry,
 			              left ? box.left + rx : box.right, top ? box.top + ry : box.bottom);
-			IntRect limit = pixel_rect(quarter.OffsetByCopy(o));
-			canvas.StrokeEllipse(box.OffsetByCopy(o), p, fData->state.draw, &limit);
+			IntRect limit = pixel_rect(_ToWindow(quarter));
+			canvas.StrokeEllipse(_ToWindow(box), p, fData->state.draw, &limit);
 		}
-		_Drawn(rect.OffsetByCopy(o));
+		_Drawn(_ToWindow(rect));
 	}
 	fData->state.pen = pen;
 }
@@ -1315,13 +1412,13 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+	if (_PenWidth() >= 1.5f && rect.IsValid()) {
 		_DrawPath(Path(arc_figure(rect, 0, 360), true), false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.StrokeEllipse(rect, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1339,7 +1436,7 @@ void BView::FillEllipse(BRect rect, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.FillEllipse(rect, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1350,7 +1447,7 @@ void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 		op->numbers = {pt1.x, pt1.y, pt2.x, pt2.y, pt3.x, pt3.y};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f) {
+	if (_PenWidth() >= 1.5f) {
 		_DrawPath(Path({pt1, pt2, pt3}, true), false, p);
 		return;
 	}
@@ -1369,12 +1466,11 @@ void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 	}
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
-	fData->window->fWindowData->canvas.FillTriangle(pt1 + o, pt2 + o, pt3 + o, p,
-	                                                fData->state.draw);
+	fData->window->fWindowData->canvas.FillTriangle(_ToWindow(pt1), _ToWindow(pt2), _ToWindow(pt3),
+	                                                p, fData->state.draw);
 	BRect bounds(std::min({pt1.x, pt2.x, pt3.x}), std::min({pt1.y, pt2.y, pt3.y}),
 	             std::max({pt1.x, pt2.x, pt3.x}), std::max({pt1.y, pt2.y, pt3.y}));
-	_Drawn(bounds.OffsetByCopy(o));
+	_Drawn(_ToWindow(bounds));
 }
 
 void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect, pattern p)
@@ -1399,14 +1495,14 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, startAngle, arcAngle};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f && rect.IsValid() && arcAngle != 0) {
+	if (_PenWidth() >= 1.5f && rect.IsValid() && arcAngle != 0) {
 		bool whole = arcAngle >= 360 || arcAngle <= -360;
 		_DrawPath(Path(arc_figure(rect, startAngle, arcAngle), whole), false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.StrokeArc(rect, startAngle, arcAngle, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1425,7 +1521,7 @@ void BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.FillArc(rect, startAngle, arcAngle, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1435,13 +1531,15 @@ void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
 {
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
 	std::vector<std::vector<BPoint>> figures = path.figures;
 	BRect bounds;
 	bool any = false;
 	for (std::vector<BPoint>& figure : figures) {
 		for (BPoint& point : figure) {
-			point += o;
+			point = BPoint(o.x + point.x * s, o.y + point.y * s);
 			if (!any)
 				bounds = BRect(point, point);
 			bounds.left = std::min(bounds.left, point.x);
@@ -1456,9 +1554,12 @@ void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
 	Canvas& canvas = fData->window->fWindowData->canvas;
 	if (fill) {
 		canvas.FillContours(figures, p, fData->state.draw);
-	} else if (fData->state.penSize >= 1.5f) {
-		canvas.StrokeWide(figures, path.closed, fData->state.penSize, p, fData->state.draw);
-		bounds.InsetBy(-ceilf(fData->state.penSize / 2), -ceilf(fData->state.penSize / 2));
+	} else if (_PenWidth() >= 1.5f) {
+		float width = fData->state.penSize * s;
+		canvas.StrokeWide(figures, path.closed, width, p, fData->state.draw);
+		// A miter reaches up to its limit times the half width out.
+		float reach = ceilf(width / 2 * std::max(1.5f, fData->state.draw.miterLimit));
+		bounds.InsetBy(-reach, -reach);
 	} else {
 		for (size_t i = 0; i < figures.size(); i++) {
 			canvas.StrokePolyline(figures[i].data(), (int32)figures[i].size(),
@@ -1679,10 +1780,26 @@ void BView::ConstrainClippingRegion(BRegion* region)
 		return;
 	}
 	fData->state.hasClip = region != NULL;
-	if (region != NULL)
-		fData->state.clip = *region;
-	else
-		fData->state.clip.MakeEmpty();
+	fData->state.clip.MakeEmpty();
+	if (region != NULL) {
+		// Kept in the view's own coordinates: the origin and scale in force
+		// now place it, as they place drawing.
+		BPoint o;
+		float s;
+		_DrawTransform(&o, &s);
+		BPoint base = o - _WindowOrigin();
+		if (s == 1 && base == B_ORIGIN) {
+			fData->state.clip = *region;
+		} else {
+			for (int32 i = 0; i < region->CountRects(); i++) {
+				clipping_rect r = region->RectAtInt(i);
+				BRect b(base.x + r.left * s, base.y + r.top * s, base.x + (r.right + 1) * s - 1,
+				        base.y + (r.bottom + 1) * s - 1);
+				fData->state.clip.Include(
+				    BRect(roundf(b.left), roundf(b.top), roundf(b.right), roundf(b.bottom)));
+			}
+		}
+	}
 	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
 		fData->window->fWindowData->clipView = NULL;
 }
@@ -1808,8 +1925,22 @@ void BView::GetClippingRegion(BRegion* region) const
 		region->Set(visible);
 	}
 	_ConstrainClip(region);
-	BPoint o = _WindowOrigin();
-	region->OffsetBy(-(int32)floorf(o.x + 0.5f), -(int32)floorf(o.y + 0.5f));
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	if (s == 1) {
+		region->OffsetBy(-(int32)floorf(o.x + 0.5f), -(int32)floorf(o.y + 0.5f));
+		return;
+	}
+	// In the drawing coordinates: each unit that has a pixel inside.
+	BRegion inWindow(*region);
+	region->MakeEmpty();
+	for (int32 i = 0; i < inWindow.CountRects(); i++) {
+		clipping_rect r = inWindow.RectAtInt(i);
+		region->Include(BRect(floorf((r.left - o.x) / s), floorf((r.top - o.y) / s),
+		                      ceilf((r.right + 1 - o.x) / s) - 1,
+		                      ceilf((r.bottom + 1 - o.y) / s) - 1));
+	}
 }
 
 // #pragma mark - pictures
@@ -2158,7 +2289,7 @@ void BView::DrawBitmapAsync(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
 	}
 	if (!_PrepareDraw())
 		return;
-	dstRect.OffsetBy(_WindowOrigin());
+	dstRect = _ToWindow(dstRect);
 	fData->window->fWindowData->canvas.DrawBitmap(bitmap, srcRect, dstRect, fData->state.draw);
 	_Drawn(dstRect);
 }
@@ -2249,18 +2380,21 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
 		return;
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	BPoint at(o.x + location.x * s, o.y + location.y * s);
 	font_family family;
 	font_style style;
 	font.GetFamilyAndStyle(&family, &style);
-	bool antialiased = (font.Flags() & B_DISABLE_ANTIALIASING) == 0;
-	FontEngine::Default().DrawString(fData->window->fWindowData->canvas, family, style, font.Size(),
-	                                 antialiased, string, length, location.x + o.x,
-	                                 location.y + o.y, fData->state.draw);
+	bool antialiased = (font.Flags() & B_DISABLE_ANTIALIASING) == 0 && !fData->forceAliasing;
+	FontEngine::Default().DrawString(fData->window->fWindowData->canvas, family, style,
+	                                 font.Size() * s, antialiased, string, length, at.x, at.y,
+	                                 fData->state.draw);
 	font_height height;
 	font.GetHeight(&height);
-	_Drawn(BRect(location.x + o.x - 2, location.y + o.y - height.ascent - 2,
-	             location.x + o.x + width + 2, location.y + o.y + height.descent + 2));
+	_Drawn(BRect(at.x - 2, at.y - height.ascent * s - 2, at.x + width * s + 2,
+	             at.y + height.descent * s + 2));
 }
 
 void BView::_InvalidateInWindow(BRect windowRect)
@@ -2277,6 +2411,17 @@ void BView::Invalidate(BRect invalRect)
 	r = r & _VisibleInWindow();
 	if (r.IsValid())
 		_InvalidateInWindow(r);
+}
+
+bool BView::IsPrinting() const
+{
+	// The layer has no printing; a view draws to its window or bitmap only.
+	return false;
+}
+
+void BView::ForceFontAliasing(bool enable)
+{
+	fData->forceAliasing = enable;
 }
 
 void BView::Invalidate()

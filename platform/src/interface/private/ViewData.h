@@ -23,6 +23,10 @@ struct BView::Data {
 		// the view's coordinates.
 		bool hasClip = false;
 		BRegion clip;
+		// SetOrigin() and SetScale() at this level, relative to the level
+		// below (the view's own coordinates at the bottom).
+		BPoint drawOrigin;
+		float scale = 1;
 	};
 
 	struct Line {
@@ -48,6 +52,8 @@ struct BView::Data {
 
 	// Pictures being recorded, innermost last.
 	std::vector<BPicture*> recording;
+
+	bool forceAliasing = false;
 
 	int32 hideLevel = 0;
 	uint32 eventMask = 0;
