@@ -2,9 +2,12 @@
 // other view members drawn for real in a headless window.
 #include "HeadlessFixture.h"
 
+#include <OS.h>
 #include <Region.h>
 
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -266,6 +269,235 @@ TEST_F(ViewStateTest, LineModeIsStateAndWideRectsHaveMiteredCorners)
 	EXPECT_PIXEL(8, 8, kWhite);
 	EXPECT_PIXEL(11, 11, kRed);
 	EXPECT_PIXEL(12, 12, kWhite);
+}
+
+TEST_F(ViewStateTest, CopyBitsMovesAndScalesTheViewsPixels)
+{
+	const DrawCase cases[] = {
+	    {"moved",
+	     [](BView* v) {
+		     v->FillRect(BRect(10, 10, 19, 19));
+		     v->CopyBits(BRect(10, 10, 19, 19), BRect(40, 10, 49, 19));
+	     },
+	     {{40, 10, kRed}, {49, 19, kRed}, {50, 10, kWhite}, {39, 10, kWhite}, {10, 10, kRed}}},
+	    {"scaled up",
+	     [](BView* v) {
+		     v->FillRect(BRect(10, 10, 11, 11));
+		     v->FillRect(BRect(12, 10, 13, 11), B_SOLID_LOW);
+		     v->CopyBits(BRect(10, 10, 13, 11), BRect(40, 40, 47, 43));
+	     },
+	     {{40, 40, kRed},
+	      {43, 43, kRed},
+	      {44, 40, kBlue},
+	      {47, 43, kBlue},
+	      {48, 40, kWhite},
+	      {40, 44, kWhite}}},
+	    {"scaled down",
+	     [](BView* v) {
+		     v->FillRect(BRect(10, 10, 13, 13));
+		     v->CopyBits(BRect(10, 10, 13, 13), BRect(40, 40, 41, 41));
+	     },
+	     {{40, 40, kRed}, {41, 41, kRed}, {42, 40, kWhite}, {40, 42, kWhite}}},
+	    {"overlapping copies what was there",
+	     [](BView* v) {
+		     v->FillRect(BRect(10, 10, 19, 10));
+		     v->CopyBits(BRect(10, 10, 19, 10), BRect(15, 10, 24, 10));
+	     },
+	     {{24, 10, kRed}, {25, 10, kWhite}}},
+	    {"clipped by the view's clip",
+	     [](BView* v) {
+		     v->FillRect(BRect(10, 10, 19, 19));
+		     BRegion clip(BRect(0, 0, 44, 79));
+		     v->ConstrainClippingRegion(&clip);
+		     v->CopyBits(BRect(10, 10, 19, 19), BRect(40, 10, 49, 19));
+	     },
+	     {{44, 10, kRed}, {45, 10, kWhite}}},
+	    {"a source outside the view copies nothing",
+	     [](BView* v) {
+		     v->FillRect(BRect(90, 0, 99, 9));
+		     v->CopyBits(BRect(95, 0, 104, 9), BRect(10, 10, 19, 19));
+	     },
+	     {{10, 10, kRed}, {14, 19, kRed}, {15, 10, kWhite}}},
+	    {"placed by the origin",
+	     [](BView* v) {
+		     v->SetOrigin(5, 0);
+		     v->FillRect(BRect(5, 10, 14, 19));
+		     v->CopyBits(BRect(5, 10, 14, 19), BRect(35, 10, 44, 19));
+	     },
+	     {{40, 10, kRed}, {49, 19, kRed}, {50, 10, kWhite}}},
+	};
+	for (const DrawCase& c : cases)
+		Check(c);
+}
+
+// A 2 x 2 bitmap, red on the diagonal and blue off it.
+BBitmap* checker()
+{
+	BBitmap* bitmap = new BBitmap(BRect(0, 0, 1, 1), B_RGB32);
+	uint8* bits = (uint8*)bitmap->Bits();
+	for (int32 y = 0; y < 2; y++) {
+		for (int32 x = 0; x < 2; x++) {
+			uint8* px = bits + y * bitmap->BytesPerRow() + x * 4;
+			bool red = x == y;
+			px[0] = red ? 0 : 255; // blue
+			px[1] = 0;
+			px[2] = red ? 255 : 0;
+			px[3] = 255;
+		}
+	}
+	return bitmap;
+}
+
+TEST_F(ViewStateTest, ViewBitmapIsPlacedTiledAndFollowsAsAsked)
+{
+	struct BitmapCase {
+		const char* name;
+		std::function<void(BView*, const BBitmap*)> set;
+		std::vector<Expected> pixels;
+	};
+	const uint32 topLeft = B_FOLLOW_TOP | B_FOLLOW_LEFT;
+	const BitmapCase cases[] = {
+	    {"once at the origin",
+	     [&](BView* v, const BBitmap* b) { v->SetViewBitmap(b, topLeft, 0); },
+	     {{0, 0, kRed}, {1, 0, kBlue}, {1, 1, kRed}, {2, 0, kWhite}, {0, 2, kWhite}}},
+	    {"tiled by default",
+	     [&](BView* v, const BBitmap* b) { v->SetViewBitmap(b); },
+	     {{2, 0, kRed}, {3, 0, kBlue}, {98, 78, kRed}, {99, 78, kBlue}}},
+	    {"tiled across only",
+	     [&](BView* v, const BBitmap* b) { v->SetViewBitmap(b, topLeft, B_TILE_BITMAP_X); },
+	     {{2, 0, kRed}, {99, 1, kRed}, {0, 2, kWhite}}},
+	    {"scaled onto a rectangle",
+	     [&](BView* v, const BBitmap* b) {
+		     v->SetViewBitmap(b, b->Bounds(), BRect(10, 10, 13, 13), topLeft, 0);
+	     },
+	     {{10, 10, kRed},
+	      {11, 11, kRed},
+	      {12, 10, kBlue},
+	      {13, 13, kRed},
+	      {14, 10, kWhite},
+	      {9, 10, kWhite}}},
+	    {"following the right side as the view narrows",
+	     [&](BView* v, const BBitmap* b) {
+		     v->SetViewBitmap(b, b->Bounds(), BRect(90, 0, 91, 1), B_FOLLOW_RIGHT | B_FOLLOW_TOP,
+		                      0);
+		     v->ResizeBy(-20, 0);
+	     },
+	     {{70, 0, kRed}, {71, 0, kBlue}, {72, 0, kWhite}, {69, 0, kWhite}}},
+	    {"under what the view draws",
+	     [&](BView* v, const BBitmap* b) { v->SetViewBitmap(b); },
+	     {{20, 20, make_color(0, 255, 0)}, {19, 20, kBlue}}},
+	    {"cleared again",
+	     [&](BView* v, const BBitmap* b) {
+		     v->SetViewBitmap(b);
+		     v->ClearViewBitmap();
+	     },
+	     {{0, 0, kWhite}, {1, 0, kWhite}}},
+	};
+	for (const BitmapCase& c : cases) {
+		SCOPED_TRACE(c.name);
+		BBitmap* bitmap = checker();
+		bool content = strcmp(c.name, "under what the view draws") == 0;
+		BView* view = new LambdaView(fWindow->Bounds(), "bitmap", [&](BView* v, BRect) {
+			if (content) {
+				v->SetHighColor(0, 255, 0);
+				v->FillRect(BRect(20, 20, 29, 29));
+			}
+		});
+		fWindow->AddChild(view);
+		c.set(view, bitmap);
+		// The view keeps its own copy.
+		delete bitmap;
+		Update();
+		for (const Expected& e : c.pixels)
+			EXPECT_PIXEL(e.x, e.y, e.color);
+		fWindow->RemoveChild(view);
+		delete view;
+	}
+}
+
+// Polls until the condition holds or a generous deadline passes.
+bool wait_for(const std::function<bool()>& condition)
+{
+	bigtime_t end = system_time() + 20000000;
+	while (!condition()) {
+		if (system_time() > end)
+			return false;
+		snooze(5000);
+	}
+	return true;
+}
+
+TEST_F(ViewStateTest, RectTrackingInvertsAnOutlineThatFollowsThePointerAndGoesAway)
+{
+	for (uint32 style : {(uint32)B_TRACK_WHOLE_RECT, (uint32)B_TRACK_RECT_CORNER}) {
+		SCOPED_TRACE(style == B_TRACK_WHOLE_RECT ? "whole rect" : "rect corner");
+		BWindow* window = new BWindow(BRect(100, 100, 199, 179), "tracking", B_TITLED_WINDOW, 0);
+		BView* view = new BView(window->Bounds(), "tracker", B_FOLLOW_ALL, B_WILL_DRAW);
+		view->SetViewColor(255, 255, 255);
+		window->AddChild(view);
+		window->Show();
+		auto pixel = [&](int32 x, int32 y) {
+			rgb_color c = {0, 0, 0, 0};
+			EXPECT_EQ(B_OK, BPrivate::window_pixel(window, x, y, &c));
+			return color_text(c);
+		};
+		const std::string black = color_text(make_color(0, 0, 0));
+		const std::string white = color_text(kWhite);
+		ASSERT_EQ(B_OK, BPrivate::update_window_now(window));
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, BPoint(20, 20), 0));
+		ASSERT_TRUE(window->Lock());
+		BPrivate::set_pointer_state(window, BPoint(20, 20), 0);
+		view->BeginRectTracking(BRect(10, 10, 30, 20), style);
+		window->Unlock();
+		EXPECT_EQ(black, pixel(10, 10));
+		EXPECT_EQ(black, pixel(30, 20));
+		EXPECT_EQ(black, pixel(10, 15));
+		EXPECT_EQ(white, pixel(20, 15));
+
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, BPoint(40, 50), 0));
+		if (style == B_TRACK_WHOLE_RECT) {
+			// Moved with the pointer by (20, 30): now (30, 40)-(50, 50).
+			EXPECT_TRUE(wait_for([&] { return pixel(50, 50) == black; }));
+			EXPECT_EQ(black, pixel(30, 40));
+			EXPECT_EQ(white, pixel(10, 10));
+		} else {
+			// The corner follows the pointer: (10, 10)-(40, 50).
+			EXPECT_TRUE(wait_for([&] { return pixel(40, 50) == black; }));
+			EXPECT_EQ(black, pixel(10, 10));
+			EXPECT_EQ(black, pixel(10, 45));
+			EXPECT_EQ(white, pixel(30, 20));
+		}
+		ASSERT_TRUE(window->Lock());
+		view->EndRectTracking();
+		window->Unlock();
+		for (int32 x : {10, 30, 40, 50})
+			EXPECT_EQ(white, pixel(x, 50)) << x;
+		EXPECT_EQ(white, pixel(10, 10));
+		ASSERT_TRUE(window->Lock());
+		window->Quit();
+	}
+}
+
+TEST_F(ViewStateTest, IsPrintingIsFalseAndForcedAliasingDrawsTextInWholePixels)
+{
+	std::set<std::string> smooth, forced;
+	for (bool force : {false, true}) {
+		BView* view = Draw([&](BView* v, BRect) {
+			EXPECT_FALSE(v->IsPrinting());
+			v->ForceFontAliasing(force);
+			v->SetHighColor(0, 0, 0);
+			v->SetLowColor(255, 255, 255);
+			v->DrawString("Oslo", BPoint(10, 30));
+		});
+		for (int32 y = 10; y < 40; y++) {
+			for (int32 x = 5; x < 60; x++)
+				(force ? forced : smooth).insert(color_text(Pixel(x, y)));
+		}
+		fWindow->RemoveChild(view);
+		delete view;
+	}
+	EXPECT_GT(smooth.size(), 2u);
+	EXPECT_EQ((std::set<std::string>{"(0,0,0)", "(255,255,255)"}), forced);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 using BPrivate::Canvas;
 using BPrivate::FontEngine;
@@ -160,6 +161,7 @@ BView::~BView()
 		RemoveChild(child);
 		delete child;
 	}
+	delete fData->viewBitmap;
 	delete fData;
 }
 
@@ -378,6 +380,7 @@ void BView::_Detach()
 	BWindow* window = fData->window;
 	if (window == NULL)
 		return;
+	EndRectTracking();
 	DetachedFromWindow();
 	std::vector<BView*> children = fData->children;
 	for (BView* child : children)
@@ -2411,6 +2414,199 @@ void BView::Invalidate(BRect invalRect)
 	r = r & _VisibleInWindow();
 	if (r.IsValid())
 		_InvalidateInWindow(r);
+}
+
+// #pragma mark - copying, view bitmaps, rect tracking
+
+void BView::CopyBits(BRect src, BRect dst)
+{
+	if (!src.IsValid() || !dst.IsValid() || !fData->recording.empty() || !_PrepareDraw())
+		return;
+	BRect from = _ToWindow(src), to = _ToWindow(dst);
+	// Only what this view shows is copied; the rest of dst is left as it was.
+	fData->window->fWindowData->canvas.CopyPixels(pixel_rect(from), pixel_rect(to),
+	                                              pixel_rect(_VisibleInWindow()));
+	_Drawn(to);
+}
+
+void BView::SetViewBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect, uint32 followFlags,
+                          uint32 options)
+{
+	ClearViewBitmap();
+	if (bitmap == NULL || bitmap->Bits() == NULL || !srcRect.IsValid() || !dstRect.IsValid())
+		return;
+	// The view keeps its own copy: the caller may delete the bitmap.
+	BBitmap* copy = new BBitmap(bitmap->Bounds(), bitmap->ColorSpace());
+	if (copy->InitCheck() != B_OK || copy->BitsLength() != bitmap->BitsLength()) {
+		delete copy;
+		return;
+	}
+	memcpy(copy->Bits(), bitmap->Bits(), bitmap->BitsLength());
+	fData->viewBitmap = copy;
+	fData->viewBitmapSource = srcRect;
+	fData->viewBitmapPlace = dstRect;
+	fData->viewBitmapWidth = fData->frame.Width();
+	fData->viewBitmapHeight = fData->frame.Height();
+	fData->viewBitmapFollow = followFlags;
+	fData->viewBitmapOptions = options;
+	if (fData->window != NULL)
+		Invalidate();
+}
+
+void BView::SetViewBitmap(const BBitmap* bitmap, uint32 followFlags, uint32 options)
+{
+	if (bitmap == NULL) {
+		ClearViewBitmap();
+		return;
+	}
+	BRect bounds = bitmap->Bounds();
+	SetViewBitmap(bitmap, bounds, bounds.OffsetToCopy(B_ORIGIN), followFlags, options);
+}
+
+void BView::ClearViewBitmap()
+{
+	if (fData->viewBitmap == NULL)
+		return;
+	delete fData->viewBitmap;
+	fData->viewBitmap = NULL;
+	if (fData->window != NULL)
+		Invalidate();
+}
+
+// Where a side of the view bitmap goes once the view grew by delta: a
+// B_FOLLOW_* code of the side it is tied to.
+static float followed(float side, uint32 code, float delta)
+{
+	switch (code) {
+	case _VIEW_RIGHT_:
+	case _VIEW_BOTTOM_:
+		return side + delta;
+	case _VIEW_CENTER_:
+		return side + delta / 2;
+	default:
+		return side;
+	}
+}
+
+void BView::Private::DrawViewBitmap()
+{
+	Data* data = fView->fData;
+	if (data->viewBitmap == NULL || data->window == NULL)
+		return;
+	uint32 follow = data->viewBitmapFollow;
+	float dw = data->frame.Width() - data->viewBitmapWidth;
+	float dh = data->frame.Height() - data->viewBitmapHeight;
+	BRect place = data->viewBitmapPlace;
+	place = BRect(followed(place.left, (follow >> 8) & 0xf, dw),
+	              followed(place.top, (follow >> 12) & 0xf, dh),
+	              followed(place.right, follow & 0xf, dw),
+	              followed(place.bottom, (follow >> 4) & 0xf, dh));
+	if (!place.IsValid())
+		return;
+	BRect bounds = fView->Bounds();
+	float stepX = place.Width() + 1, stepY = place.Height() + 1;
+	// Tiles repeat the placed rectangle across the bounds in their direction.
+	float firstX = place.left, lastX = place.left, firstY = place.top, lastY = place.top;
+	if (data->viewBitmapOptions & B_TILE_BITMAP_X) {
+		firstX = place.left - ceilf((place.left - bounds.left) / stepX) * stepX;
+		lastX = bounds.right;
+	}
+	if (data->viewBitmapOptions & B_TILE_BITMAP_Y) {
+		firstY = place.top - ceilf((place.top - bounds.top) / stepY) * stepY;
+		lastY = bounds.bottom;
+	}
+	BPrivate::DrawState state;
+	BPoint o = fView->_WindowOrigin();
+	Canvas& canvas = data->window->fWindowData->canvas;
+	for (float y = firstY; y <= lastY; y += stepY) {
+		for (float x = firstX; x <= lastX; x += stepX) {
+			BRect tile = place.OffsetToCopy(x, y);
+			if (tile.Intersects(bounds))
+				canvas.DrawBitmap(data->viewBitmap, data->viewBitmapSource, tile.OffsetByCopy(o),
+				                  state);
+		}
+	}
+}
+
+// Inverts the outline of a rectangle in window coordinates over the whole
+// window, as the pointer's feedback does on the platform.
+static void invert_outline(Canvas& canvas, IntRect* presentArea, BRect rect)
+{
+	IntRect r = pixel_rect(normalized(rect));
+	if (!r.IsValid())
+		return;
+	canvas.SetClip(IntRect(0, 0, canvas.Width() - 1, canvas.Height() - 1));
+	canvas.InvertRect(IntRect(r.left, r.top, r.right, r.top));
+	if (r.bottom > r.top)
+		canvas.InvertRect(IntRect(r.left, r.bottom, r.right, r.bottom));
+	if (r.bottom - r.top > 1) {
+		canvas.InvertRect(IntRect(r.left, r.top + 1, r.left, r.bottom - 1));
+		if (r.right > r.left)
+			canvas.InvertRect(IntRect(r.right, r.top + 1, r.right, r.bottom - 1));
+	}
+	*presentArea = *presentArea | r;
+}
+
+// The window's canvas clip is taken over for the outline; the next drawing
+// view sets its own again.
+#define INVERT_OUTLINE(w, rect)                                                                    \
+	do {                                                                                           \
+		invert_outline((w)->canvas, &(w)->presentArea, rect);                                      \
+		(w)->clipView = NULL;                                                                      \
+	} while (0)
+
+void BView::BeginRectTracking(BRect startRect, uint32 style)
+{
+	BWindow* window = fData->window;
+	if (window == NULL || !startRect.IsValid())
+		return;
+	EndRectTracking();
+	BWindow::Data* w = window->fWindowData;
+	fData->tracking = true;
+	fData->trackingStyle = style;
+	fData->trackingStart = startRect.OffsetByCopy(_WindowOrigin());
+	{
+		std::lock_guard<std::mutex> guard(w->pointerLock);
+		fData->trackingAnchor = w->pointer;
+	}
+	fData->trackingDrawn = fData->trackingStart;
+	w->rectTracker = this;
+	INVERT_OUTLINE(w, fData->trackingDrawn);
+	window->Flush();
+}
+
+void BView::EndRectTracking()
+{
+	if (!fData->tracking)
+		return;
+	fData->tracking = false;
+	if (fData->window == NULL)
+		return;
+	if (fData->window->fWindowData->rectTracker == this)
+		fData->window->fWindowData->rectTracker = NULL;
+	INVERT_OUTLINE(fData->window->fWindowData, fData->trackingDrawn);
+	fData->window->Flush();
+}
+
+void BView::Private::FollowRectTracking(BPoint where)
+{
+	Data* data = fView->fData;
+	if (!data->tracking || data->window == NULL)
+		return;
+	BRect next = data->trackingStart;
+	if (data->trackingStyle == B_TRACK_RECT_CORNER) {
+		next.right = where.x;
+		next.bottom = where.y;
+	} else {
+		next.OffsetBy(where - data->trackingAnchor);
+	}
+	if (next == data->trackingDrawn)
+		return;
+	BWindow::Data* w = data->window->fWindowData;
+	INVERT_OUTLINE(w, data->trackingDrawn);
+	data->trackingDrawn = next;
+	INVERT_OUTLINE(w, next);
+	data->window->Flush();
 }
 
 bool BView::IsPrinting() const

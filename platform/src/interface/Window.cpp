@@ -20,6 +20,7 @@
 #include "interface/private/MenuTracking.h"
 #include "interface/private/TextViewPrivate.h"
 #include "interface/private/ViewData.h"
+#include "interface/private/ViewPrivate.h"
 #include "interface/private/WindowData.h"
 #include "interface/private/WindowPrivate.h"
 
@@ -600,6 +601,7 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 			for (const IntRect& r : mine)
 				d->canvas.FillRect(r, B_SOLID_HIGH, state);
 		}
+		BView::Private(view).DrawViewBitmap();
 		if ((view->fData->flags & B_WILL_DRAW) != 0) {
 			BPoint o = view->_WindowOrigin();
 			BRect update(bounding.left - o.x, bounding.top - o.y, bounding.right - o.x,
@@ -988,6 +990,8 @@ void BWindow::_DispatchMouse(BMessage* message)
 		return;
 	int32 buttons = 0;
 	message->FindInt32("buttons", &buttons);
+	if (message->what == B_MOUSE_MOVED && d->rectTracker != NULL)
+		BView::Private(d->rectTracker).FollowRectTracking(where);
 
 	BView* target;
 	if (d->mouseGrab != NULL && message->what != B_MOUSE_DOWN)

@@ -2,6 +2,8 @@
 
 #include <Bitmap.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -862,6 +864,33 @@ static inline rgb_color bitmap_pixel(const uint8* row, int32 x, color_space spac
 		break;
 	}
 	return c;
+}
+
+void Canvas::CopyPixels(const IntRect& src, const IntRect& dst, const IntRect& from)
+{
+	IntRect source = src & IntRect(0, 0, fWidth - 1, fHeight - 1);
+	if (!src.IsValid() || !dst.IsValid() || !source.IsValid())
+		return;
+	// A snapshot, so that overlapping rectangles copy what was there.
+	std::vector<uint32> copy(size_t(source.Width()) * source.Height());
+	for (int32 y = source.top; y <= source.bottom; y++) {
+		memcpy(&copy[size_t(y - source.top) * source.Width()],
+		       &fPixels[size_t(y) * fWidth + source.left], size_t(source.Width()) * 4);
+	}
+	IntRect target = dst & IntRect(0, 0, fWidth - 1, fHeight - 1);
+	for (int32 y = target.top; y <= target.bottom; y++) {
+		int32 sy = src.top + int32(int64(y - dst.top) * src.Height() / dst.Height());
+		for (int32 x = target.left; x <= target.right; x++) {
+			int32 sx = src.left + int32(int64(x - dst.left) * src.Width() / dst.Width());
+			bool inside = sx >= from.left && sx <= from.right && sy >= from.top &&
+			              sy <= from.bottom && sx >= source.left && sx <= source.right &&
+			              sy >= source.top && sy <= source.bottom;
+			if (inside && _Visible(x, y)) {
+				fPixels[size_t(y) * fWidth + x] =
+				    copy[size_t(sy - source.top) * source.Width() + (sx - source.left)];
+			}
+		}
+	}
 }
 
 void Canvas::DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawState& state)

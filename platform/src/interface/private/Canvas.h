@@ -103,6 +103,10 @@ public:
 	                const DrawState& state);
 	void FillArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
 
+	// Copies the pixels of src that lie within from onto dst, each
+	// destination pixel from the source pixel it scales back to; clipped.
+	void CopyPixels(const IntRect& src, const IntRect& dst, const IntRect& from);
+
 	// Draws src (in the bitmap's coordinates) scaled onto dst (device pixels).
 	void DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawState& state);
 

@@ -55,6 +55,25 @@ struct BView::Data {
 
 	bool forceAliasing = false;
 
+	// SetViewBitmap(): the view's own copy, the part of it shown, where (in
+	// the view's coordinates, for the bounds' size then) and how it follows
+	// resizing and repeats.
+	BBitmap* viewBitmap = NULL;
+	BRect viewBitmapSource;
+	BRect viewBitmapPlace;
+	float viewBitmapWidth = 0;
+	float viewBitmapHeight = 0;
+	uint32 viewBitmapFollow = 0;
+	uint32 viewBitmapOptions = 0;
+
+	// BeginRectTracking(): the outline inverted on the window now (window
+	// coordinates), where it started and the pointer then.
+	bool tracking = false;
+	uint32 trackingStyle = 0;
+	BRect trackingStart;
+	BPoint trackingAnchor;
+	BRect trackingDrawn;
+
 	int32 hideLevel = 0;
 	uint32 eventMask = 0;
 	uint32 eventOptions = 0;

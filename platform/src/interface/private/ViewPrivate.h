@@ -25,6 +25,14 @@ public:
 	// view since a press whose release the window will not see.
 	void ReleaseMouseGrab();
 
+	// Paints the view bitmap, if any, over the view colour in the area being
+	// updated (the canvas' clip is the view's already).
+	void DrawViewBitmap();
+
+	// Moves a rect-tracking outline to follow the pointer at where (window
+	// coordinates), when the view tracks one.
+	void FollowRectTracking(BPoint where);
+
 private:
 	BView* fView;
 };
