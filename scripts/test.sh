@@ -97,12 +97,12 @@ run_suite debug -DKESTO_SANITIZE=OFF
 LSAN_OPTIONS=suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0 \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	run_suite sanitize -DKESTO_SANITIZE=ON -DKESTO_BENCH=OFF
-# The concurrency tests (loopers, ports, delivery, the wire, X11 windows and
-# the shelf hosts as processes) under ThreadSanitizer: any report fails them.
+# The concurrency tests (loopers, ports, delivery, the wire, X11 windows,
+# drag and drop and the shelf hosts as processes) under ThreadSanitizer: any report fails them.
 TSAN_TESTS="app_looper_test app_messenger_test app_message_queue_test app_port_test
 	app_connection_test app_runner_test app_handler_test app_ipc_test app_hostile_peer_test
 	message_delivery_state_test interface_window_test interface_x11_test host_scripting_test
-	host_lifecycle_test host_deskbar_test"
+	host_lifecycle_test host_deskbar_test interface_dragger_test"
 TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1 \
 	SUITE_TARGETS="$(echo $TSAN_TESTS)" SUITE_TESTS="^($(echo $TSAN_TESTS | tr ' ' '|'))\$" \
 	run_suite tsan -DKESTO_TSAN=ON -DKESTO_BENCH=OFF

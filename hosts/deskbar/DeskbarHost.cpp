@@ -4,12 +4,14 @@
 #include <Entry.h>
 #include <Message.h>
 #include <Path.h>
+#include <Screen.h>
 #include <Shelf.h>
 #include <View.h>
 
 #include "DeskbarAddOn.h"
 #include "HostPaths.h"
 #include "ShelfHostWindow.h"
+#include "TrayShelf.h"
 #include "interface/private/DeskbarMessages.h"
 #include "interface/private/ShelfPrivate.h"
 
@@ -46,7 +48,8 @@ int32 item_index(BShelf* shelf, BMessage* message, bool* named)
 
 } // namespace
 
-DeskbarHost::DeskbarHost() : BApplication(B_DESKBAR_SIGNATURE), fDeskbar(NULL)
+DeskbarHost::DeskbarHost()
+    : BApplication(B_DESKBAR_SIGNATURE), fDeskbar(NULL), fKeepsPlacement(false)
 {
 	if (InitCheck() != B_OK)
 		return;
@@ -54,7 +57,12 @@ DeskbarHost::DeskbarHost() : BApplication(B_DESKBAR_SIGNATURE), fDeskbar(NULL)
 	std::string shelfFile = shelf_file_path("Deskbar");
 	if (!hold_shelf_file(&shelfFile))
 		return;
-	fDeskbar = new ShelfHostWindow(BRect(700, 40, 899, 159), "Deskbar", "Status",
+	// The shelf file's lock makes this the one Deskbar of these settings,
+	// so the one writer of its place too.
+	fKeepsPlacement = !shelfFile.empty();
+	if (fKeepsPlacement)
+		fPlacement.Load();
+	fDeskbar = new ShelfHostWindow(fPlacement.FrameOn(BScreen().Frame()), "Deskbar", "Status",
 	                               ShelfHostView::kTrayStyle, shelfFile.c_str());
 	printf("kesto-deskbar: window \"Deskbar\", view \"Status\", shelf file %s, %d replicant(s)\n",
 	       shelfFile.empty() ? "(none)" : shelfFile.c_str(),
@@ -68,6 +76,15 @@ DeskbarHost::~DeskbarHost() {}
 void DeskbarHost::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
+	case BPrivate::kDeskbarGetLocation:
+		GetLocation(message);
+		return;
+	case BPrivate::kDeskbarSetLocation:
+		SetLocation(message);
+		return;
+	case BPrivate::kDeskbarGetFrame:
+		GetFrame(message);
+		return;
 	case BPrivate::kDeskbarRemoveItem:
 	case BPrivate::kDeskbarCountItems:
 	case BPrivate::kDeskbarItemExists:
@@ -227,4 +244,72 @@ void DeskbarHost::AddAddOnItem(BShelf* shelf, BMessage* message)
 		fprintf(stderr, "kesto-deskbar: the tray item is refused: %s\n", why.c_str());
 	reply.AddInt32("error", status);
 	message->SendReply(&reply);
+}
+
+void DeskbarHost::GetLocation(BMessage* message)
+{
+	BMessage reply(B_REPLY);
+	reply.AddInt32("location", fPlacement.Location());
+	reply.AddBool("expanded", fPlacement.IsExpanded());
+	message->SendReply(&reply);
+}
+
+void DeskbarHost::SetLocation(BMessage* message)
+{
+	// Either field may be left out (Expand() sends only the form); one of
+	// another type is a bad value.
+	int32 location = fPlacement.Location();
+	bool expanded = fPlacement.IsExpanded();
+	int32 sentLocation = 0;
+	bool sentExpanded = false;
+	status_t status = B_OK;
+	status_t found = message->FindInt32("location", &sentLocation);
+	if (found == B_OK)
+		location = sentLocation;
+	else if (found != B_NAME_NOT_FOUND)
+		status = B_BAD_VALUE;
+	found = message->FindBool("expanded", &sentExpanded);
+	if (found == B_OK)
+		expanded = sentExpanded;
+	else if (found != B_NAME_NOT_FOUND)
+		status = B_BAD_VALUE;
+	if (status == B_OK)
+		status = fPlacement.Set(location, expanded);
+	if (status == B_OK) {
+		Place();
+		// Kept before the answer, so that a crash after it loses nothing.
+		status_t saved = fKeepsPlacement ? fPlacement.Save() : B_OK;
+		if (saved != B_OK)
+			fprintf(stderr, "kesto-deskbar: cannot keep the Deskbar's place (error 0x%08x)\n",
+			        (unsigned)saved);
+	}
+	BMessage reply(B_REPLY);
+	reply.AddInt32("error", status);
+	message->SendReply(&reply);
+}
+
+void DeskbarHost::GetFrame(BMessage* message)
+{
+	BMessage reply(B_REPLY);
+	if (fDeskbar != NULL && fDeskbar->Lock()) {
+		reply.AddRect("frame", fDeskbar->Frame());
+		fDeskbar->Unlock();
+		reply.AddInt32("error", B_OK);
+	} else
+		reply.AddInt32("error", B_ERROR);
+	message->SendReply(&reply);
+}
+
+void DeskbarHost::Place()
+{
+	if (fDeskbar == NULL || !fDeskbar->Lock())
+		return;
+	BRect frame = fPlacement.FrameOn(BScreen(fDeskbar).Frame());
+	fDeskbar->MoveTo(frame.LeftTop());
+	fDeskbar->ResizeTo(frame.Width(), frame.Height());
+	// The tray's rows follow its new width.
+	TrayShelf* tray = dynamic_cast<TrayShelf*>(fDeskbar->Shelf());
+	if (tray != NULL)
+		tray->Arrange();
+	fDeskbar->Unlock();
 }

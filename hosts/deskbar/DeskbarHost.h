@@ -4,6 +4,8 @@
 #include <Application.h>
 #include <Deskbar.h>
 
+#include "DeskbarPlacement.h"
+
 class BShelf;
 class ShelfHostWindow;
 
@@ -27,8 +29,16 @@ private:
 	void ItemInfo(BShelf* shelf, BMessage* message);
 	void AddItem(BShelf* shelf, BMessage* message);
 	void AddAddOnItem(BShelf* shelf, BMessage* message);
+	void GetLocation(BMessage* message);
+	void SetLocation(BMessage* message);
+	void GetFrame(BMessage* message);
+	// Puts the window where the placement says, its tray items in order.
+	void Place();
 
 	ShelfHostWindow* fDeskbar;
+	DeskbarPlacement fPlacement;
+	// False when there is no settings folder: the place is not kept either.
+	bool fKeepsPlacement;
 };
 
 #endif // KESTO_DESKBAR_HOST_H

@@ -16,7 +16,8 @@ void usage(FILE* out)
 	        "replicants on a shelf, answers the shelf's scripting requests and the\n"
 	        "Deskbar's item requests, for kestovar and other programs that use them.\n"
 	        "  Runs the Deskbar shelf host (%s): window \"Deskbar\", view\n"
-	        "  \"Status\", its shelf kept in $BEAPI_SETTINGS_DIR/shelves/Deskbar.\n"
+	        "  \"Status\", its shelf kept in $BEAPI_SETTINGS_DIR/shelves/Deskbar, its\n"
+	        "  place on the screen in $BEAPI_SETTINGS_DIR/Deskbar_settings.\n"
 	        "  --help     print this and exit\n"
 	        "  --version  print the version and exit\n",
 	        B_DESKBAR_SIGNATURE);

@@ -145,6 +145,17 @@ TEST_F(DeskbarTest, WithoutADeskbarEveryCallFails)
 	EXPECT_NE(B_OK, deskbar.GetItemInfo("clock", &id));
 	BView view(BRect(0, 0, 15, 15), "x", B_FOLLOW_NONE, B_WILL_DRAW);
 	EXPECT_NE(B_OK, deskbar.AddItem(&view, &id));
+
+	// Moving it fails as the others do; asking tells the default place.
+	const status_t unreachable = deskbar.RemoveItem((int32)1);
+	EXPECT_EQ(unreachable, deskbar.SetLocation(B_DESKBAR_BOTTOM, true));
+	EXPECT_EQ(unreachable, deskbar.Expand(false));
+	EXPECT_EQ(B_BAD_VALUE, deskbar.SetLocation((deskbar_location)6));
+	EXPECT_FALSE(deskbar.Frame().IsValid());
+	bool expanded = true;
+	EXPECT_EQ(B_DESKBAR_RIGHT_TOP, deskbar.Location(&expanded));
+	EXPECT_FALSE(expanded);
+	EXPECT_FALSE(deskbar.IsExpanded());
 }
 
 TEST_F(DeskbarTest, ADeskbarStartedAgainIsFoundByTheSameObject)
@@ -156,6 +167,148 @@ TEST_F(DeskbarTest, ADeskbarStartedAgainIsFoundByTheSameObject)
 	EXPECT_EQ(3u, deskbar.CountItems());
 	EXPECT_EQ(B_OK, deskbar.RemoveItem((int32)3));
 	EXPECT_EQ(2u, deskbar.CountItems());
+}
+
+// Where the Deskbar sits. The hosts' headless screen is 1024 x 768.
+
+namespace {
+
+struct Placement {
+	deskbar_location location;
+	bool expanded;
+	BRect frame;
+};
+
+const Placement kPlacements[] = {
+    {B_DESKBAR_TOP, true, BRect(0, 0, 1023, 23)},
+    {B_DESKBAR_TOP, false, BRect(0, 0, 199, 23)},
+    {B_DESKBAR_BOTTOM, true, BRect(0, 744, 1023, 767)},
+    {B_DESKBAR_BOTTOM, false, BRect(0, 744, 199, 767)},
+    {B_DESKBAR_LEFT_TOP, true, BRect(0, 0, 199, 319)},
+    {B_DESKBAR_LEFT_TOP, false, BRect(0, 0, 199, 119)},
+    {B_DESKBAR_RIGHT_TOP, true, BRect(824, 0, 1023, 319)},
+    {B_DESKBAR_RIGHT_TOP, false, BRect(824, 0, 1023, 119)},
+    {B_DESKBAR_LEFT_BOTTOM, true, BRect(0, 448, 199, 767)},
+    {B_DESKBAR_LEFT_BOTTOM, false, BRect(0, 648, 199, 767)},
+    {B_DESKBAR_RIGHT_BOTTOM, true, BRect(824, 448, 1023, 767)},
+    {B_DESKBAR_RIGHT_BOTTOM, false, BRect(824, 648, 1023, 767)},
+};
+
+// The window's frame as its own scripting tells it.
+BRect window_frame()
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Frame");
+	request.AddSpecifier("Window", "Deskbar");
+	BMessage reply;
+	BRect frame;
+	if (send(BMessenger(kDeskbar.signature), &request, &reply) != B_OK ||
+	    reply.FindRect("result", &frame) != B_OK)
+		return BRect();
+	return frame;
+}
+
+::testing::AssertionResult is_at(const BDeskbar& deskbar, const Placement& placement)
+{
+	bool expanded = !placement.expanded;
+	deskbar_location location = deskbar.Location(&expanded);
+	BRect frame = deskbar.Frame();
+	if (location != placement.location || expanded != placement.expanded ||
+	    deskbar.IsExpanded() != placement.expanded || frame != placement.frame ||
+	    window_frame() != placement.frame)
+		return ::testing::AssertionFailure()
+		       << "at " << location << (expanded ? " expanded" : " collapsed") << ", frame ("
+		       << frame.left << ", " << frame.top << ", " << frame.right << ", " << frame.bottom
+		       << ")";
+	return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(DeskbarTest, EveryLocationAndFormIsSetReadBackAndShownAtItsEdge)
+{
+	BDeskbar deskbar;
+	// Where the Deskbar starts: the top right corner, expanded.
+	EXPECT_TRUE(is_at(deskbar, kPlacements[6]));
+	for (const Placement& placement : kPlacements) {
+		SCOPED_TRACE(::testing::Message() << placement.location << " " << placement.expanded);
+		ASSERT_EQ(B_OK, deskbar.SetLocation(placement.location, placement.expanded));
+		EXPECT_TRUE(is_at(deskbar, placement));
+	}
+	// The shelf kestovar lists is where it was, with the same items.
+	EXPECT_EQ(std::vector<int32>({1, 2, 3}), replicant_ids(shelf_messenger(kDeskbar)));
+	EXPECT_EQ(3u, deskbar.CountItems());
+}
+
+TEST_F(DeskbarTest, ExpandChangesTheFormWhereTheDeskbarIs)
+{
+	BDeskbar deskbar;
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_LEFT_BOTTOM));
+	EXPECT_TRUE(is_at(deskbar, kPlacements[9]));
+	ASSERT_EQ(B_OK, deskbar.Expand(true));
+	EXPECT_TRUE(is_at(deskbar, kPlacements[8]));
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_BOTTOM, true));
+	ASSERT_EQ(B_OK, deskbar.Expand(false));
+	EXPECT_TRUE(is_at(deskbar, kPlacements[3]));
+}
+
+TEST_F(DeskbarTest, ABadLocationIsRefusedAndMovesNothing)
+{
+	BDeskbar deskbar;
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_LEFT_TOP, false));
+	for (int32 bad : {-1, 6, 1000})
+		EXPECT_EQ(B_BAD_VALUE, deskbar.SetLocation((deskbar_location)bad, true)) << bad;
+
+	// The same from a sender that skips BDeskbar's own check.
+	BMessenger app(kDeskbar.signature);
+	BMessage outOfRange('sloc');
+	outOfRange.AddInt32("location", 99);
+	BMessage wrongType('sloc');
+	wrongType.AddString("location", "top");
+	BMessage wrongForm('sloc');
+	wrongForm.AddInt32("expanded", 1);
+	for (BMessage* request : {&outOfRange, &wrongType, &wrongForm}) {
+		BMessage reply;
+		ASSERT_EQ(B_OK, send(app, request, &reply));
+		EXPECT_EQ(B_BAD_VALUE, reply.FindInt32("error"));
+	}
+	EXPECT_TRUE(is_at(deskbar, kPlacements[5]));
+}
+
+TEST_F(DeskbarTest, ThePlaceIsKeptAcrossRestartsAndACrash)
+{
+	BDeskbar deskbar;
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_BOTTOM, true));
+	// Killed at once: what was answered was already on disk.
+	fHost.Kill();
+	ASSERT_TRUE(fHost.Start({}, fSettings));
+	EXPECT_TRUE(is_at(deskbar, kPlacements[2])) << fHost.Output();
+
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_RIGHT_BOTTOM, false));
+	ASSERT_TRUE(fHost.Stop());
+	ASSERT_TRUE(fHost.Start({}, fSettings));
+	EXPECT_TRUE(is_at(deskbar, kPlacements[11])) << fHost.Output();
+	EXPECT_EQ(std::vector<int32>({1, 2, 3}), replicant_ids(shelf_messenger(kDeskbar)));
+}
+
+TEST_F(DeskbarTest, ASettingsFileThatIsNotSoundGivesTheDefaultPlace)
+{
+	const std::string file = fSettings + "/Deskbar_settings";
+	BMessage badLocation('dbst');
+	badLocation.AddInt32("location", 42);
+	badLocation.AddBool("expanded", false);
+	std::string flattened(badLocation.FlattenedSize(), '\0');
+	ASSERT_EQ(B_OK, badLocation.Flatten(&flattened[0], flattened.size()));
+	for (const std::string& contents :
+	     {std::string("not a message"), flattened.substr(0, flattened.size() / 2), flattened}) {
+		ASSERT_TRUE(fHost.Stop());
+		{
+			std::ofstream out(file, std::ios::binary | std::ios::trunc);
+			out << contents;
+		}
+		ASSERT_TRUE(fHost.Start({}, fSettings)) << fHost.Output();
+		EXPECT_TRUE(is_at(BDeskbar(), kPlacements[6]));
+	}
 }
 
 // The tray's live items: views sent by BDeskbar::AddItem(BView*) and made by
@@ -462,6 +615,29 @@ TEST_F(DeskbarTrayTest, AHandleBesideItsViewMovesWithItWhenTheTrayCloseUp)
 	ASSERT_TRUE(kesto::WaitFor([&] { return ItemFrame(id).left < view.left; }, kStartDeadline));
 	float moved = ItemFrame(id).left - view.left;
 	EXPECT_EQ(before.OffsetByCopy(moved, 0), handleFrame());
+}
+
+TEST_F(DeskbarTrayTest, TheTrayLinesItsItemsUpAgainWhenTheDeskbarChangesForm)
+{
+	BDeskbar deskbar;
+	std::vector<int32> ids;
+	for (int i = 0; i < 12; i++) {
+		BView view(BRect(0, 0, 29, 15), "item", B_FOLLOW_NONE, B_WILL_DRAW);
+		int32 id = -1;
+		ASSERT_EQ(B_OK, deskbar.AddItem(&view, &id)) << fHost.Output();
+		ids.push_back(id);
+	}
+	// The column wraps them into rows; the full bar holds them in one.
+	EXPECT_GT(ItemFrame(ids.back()).top, ItemFrame(ids.front()).top);
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_TOP, true));
+	for (size_t i = 1; i < ids.size(); i++) {
+		EXPECT_EQ(ItemFrame(ids[0]).top, ItemFrame(ids[i]).top) << i;
+		EXPECT_GT(ItemFrame(ids[i]).left, ItemFrame(ids[i - 1]).right) << i;
+	}
+	EXPECT_LE(ItemFrame(ids.back()).right, deskbar.Frame().Width());
+	ASSERT_EQ(B_OK, deskbar.SetLocation(B_DESKBAR_RIGHT_TOP, true));
+	EXPECT_GT(ItemFrame(ids.back()).top, ItemFrame(ids.front()).top);
+	EXPECT_LE(ItemFrame(ids.back()).right, deskbar.Frame().Width());
 }
 
 } // namespace

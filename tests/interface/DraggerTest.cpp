@@ -11,6 +11,7 @@
 #include <Entry.h>
 #include <MenuItem.h>
 #include <Message.h>
+#include <MessageFilter.h>
 #include <Messenger.h>
 #include <OS.h>
 #include <Path.h>
@@ -30,6 +31,7 @@
 
 #include <math.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -104,6 +106,7 @@ public:
 		}
 		std::lock_guard<std::mutex> guard(fLock);
 		fDropped.push_back(*message);
+		fWasCurrent.push_back(Window()->CurrentMessage() == message);
 		BPoint offset;
 		fPoints.push_back(message->DropPoint(&offset));
 		fOffsets.push_back(offset);
@@ -136,6 +139,9 @@ private:
 	std::vector<BMessage> fDropped;
 	std::vector<BPoint> fPoints;
 	std::vector<BPoint> fOffsets;
+
+public:
+	std::vector<bool> fWasCurrent;
 };
 
 // A view that starts a drag, in the form the test picks, when pressed, and
@@ -286,6 +292,38 @@ TEST_F(DragTest, EachFormDropsTheMessageAtThePointWithItsOffsetAndTheReplyReache
 		delete source;
 		fSource->Unlock();
 	}
+}
+
+// A drop is a message of the window like any: its filters for dropped
+// messages see it, and it is the window's current message.
+TEST_F(DragTest, DropGoesThroughTheWindowsDroppedDeliveryFilters)
+{
+	std::atomic<int32> filtered{0};
+	struct DropFilter : BMessageFilter {
+		explicit DropFilter(std::atomic<int32>* count)
+		    : BMessageFilter(B_DROPPED_DELIVERY, B_ANY_SOURCE), fCount(count)
+		{
+		}
+		filter_result Filter(BMessage*, BHandler**) override
+		{
+			(*fCount)++;
+			return B_DISPATCH_MESSAGE;
+		}
+		std::atomic<int32>* fCount;
+	};
+	fTarget->Lock();
+	fTarget->AddCommonFilter(new DropFilter(&filtered));
+	fTarget->Unlock();
+	fSource->AddChild(new SourceView(BRect(0, 0, 99, 99), SourceView::kRect));
+	fSource->Show();
+	Press(BPoint(20, 20));
+	MoveTo(BPoint(350, 40));
+	Release(BPoint(350, 40));
+	ASSERT_TRUE(wait_until([&] { return fCatcher->CountDropped() == 1; }));
+	EXPECT_EQ(1, filtered.load());
+	fTarget->Lock();
+	EXPECT_TRUE(fCatcher->fWasCurrent[0]);
+	fTarget->Unlock();
 }
 
 TEST_F(DragTest, RepliesGoToTheReplyTargetGiven)
@@ -634,17 +672,65 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 	EXPECT_EQ(0, corner.red);
 }
 
+// "About" in a dragger's menu reaches the target; one that does not answer
+// it gets the kit's own alert.
+TEST_F(DraggerTest, AboutForATargetThatDoesNotAnswerItShowsAnAlert)
+{
+	DragProbeView* probe = NULL;
+	fSource->Lock();
+	add_with_dragger(Content(), kTargetIsParent, &probe);
+	fSource->Unlock();
+	fSource->Show();
+	BMessage about(B_ABOUT_REQUESTED);
+	about.AddBool("be:dragger", true);
+	ASSERT_EQ(B_OK, BMessenger(probe).SendMessage(&about));
+	BWindow* alert = NULL;
+	ASSERT_TRUE(wait_until([&] {
+		for (int32 i = 0; BWindow* window = be_app->WindowAt(i); i++) {
+			if (window != fSource && window != fTarget) {
+				alert = window;
+				return true;
+			}
+		}
+		return false;
+	}));
+	// Drawn first: Show() is then done with the window on the thread that
+	// showed it.
+	ASSERT_EQ(B_OK, BPrivate::update_window_now(alert));
+	alert->Lock();
+	EXPECT_STREQ("About probe", alert->Title());
+	alert->Unlock();
+	// It goes on its own thread, as a click on its button would end it.
+	alert->PostMessage(B_QUIT_REQUESTED);
+}
+
 // A shelf that keeps its replicants' left-tops on a grid of 10 pixels.
 class SnappingShelf : public BShelf {
 public:
 	explicit SnappingShelf(BView* view) : BShelf(view) {}
 
+	std::atomic<bool> refuses{false};
+
 protected:
+	bool CanAcceptReplicantMessage(BMessage*) const override { return !refuses.load(); }
 	BPoint AdjustReplicantBy(BRect frame, BMessage*) const override
 	{
 		return BPoint(roundf(frame.left / 10) * 10 - frame.left,
 		              roundf(frame.top / 10) * 10 - frame.top);
 	}
+};
+
+// A shelf's container that counts what is dropped on it.
+class ContainerView : public BView {
+public:
+	ContainerView(BRect frame) : BView(frame, "container", B_FOLLOW_ALL, B_WILL_DRAW) {}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->WasDropped())
+			drops++;
+		BView::MessageReceived(message);
+	}
+	std::atomic<int32> drops{0};
 };
 
 // A shelf in the target window, over the catcher.
@@ -654,7 +740,7 @@ protected:
 	{
 		DraggerTest::SetUp();
 		fTarget->Lock();
-		fContainer = new BView(BRect(0, 0, 199, 199), "container", B_FOLLOW_ALL, B_WILL_DRAW);
+		fContainer = new ContainerView(BRect(0, 0, 199, 199));
 		fCatcher->AddChild(fContainer);
 		fShelf = new SnappingShelf(fContainer);
 		fTarget->Unlock();
@@ -683,7 +769,7 @@ protected:
 		return view;
 	}
 
-	BView* fContainer = NULL;
+	ContainerView* fContainer = NULL;
 	BShelf* fShelf = NULL;
 };
 
@@ -714,6 +800,22 @@ TEST_F(ShelfDragTest, HandleDroppedOnAShelfAddsTheReplicantWhereItWasLetGo)
 	fSource->Lock();
 	EXPECT_EQ(fSource, probe->Window());
 	fSource->Unlock();
+}
+
+TEST_F(ShelfDragTest, ShelfThatRefusesTheMessageTakesNoDrop)
+{
+	static_cast<SnappingShelf*>(fShelf)->refuses = true;
+	DragProbeView* probe = NULL;
+	fSource->Lock();
+	add_with_dragger(Content(), kTargetIsParent, &probe);
+	fSource->Unlock();
+	fSource->Show();
+	Press(BPoint(75, 45));
+	MoveTo(BPoint(380, 80));
+	Release(BPoint(385, 85));
+	ASSERT_TRUE(wait_until([&] { return fContainer->drops.load() == 1; }));
+	// Handled by the shelf once the window is free again.
+	EXPECT_EQ(0, Count());
 }
 
 // Drives the target window's pointer, where the replicant now lives.
@@ -755,34 +857,56 @@ TEST_F(ShelfHandleTest, HandleMovesTheReplicantOnItsShelfWhichHasItsSay)
 	EXPECT_EQ(1, Count());
 }
 
+// The handle's menu, opened by a right click or by a press held still:
+// "About probe", a separator, "Remove Replicant", which takes the replicant
+// off the shelf.
 TEST_F(ShelfHandleTest, RemoveReplicantInTheHandlesMenuTakesItOffTheShelf)
 {
-	BPoint handle(95, 75);
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, B_SECONDARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, 0, false));
-	BWindow* menu = NULL;
-	ASSERT_TRUE(wait_until([&] {
-		menu = BPrivate::open_menu_window();
-		return menu != NULL;
-	}));
-	BPrivate::update_window_now(menu);
-	// "About probe", a separator, "Remove Replicant": the last item.
-	menu->Lock();
-	BMenu* items = dynamic_cast<BMenu*>(menu->ChildAt(0));
-	ASSERT_NE(nullptr, items);
-	ASSERT_EQ(3, items->CountItems());
-	EXPECT_STREQ("About probe", items->ItemAt(0)->Label());
-	EXPECT_STREQ("Remove Replicant", items->ItemAt(2)->Label());
-	BRect frame = items->ItemAt(2)->Frame();
-	menu->Unlock();
-	BPoint where((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(menu, where, 0));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, B_PRIMARY_MOUSE_BUTTON, true));
-	ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, 0, false));
-	ASSERT_TRUE(wait_until([&] { return Count() == 0; }));
-	fTarget->Lock();
-	EXPECT_EQ(0, fContainer->CountChildren());
-	fTarget->Unlock();
+	for (bool held : {false, true}) {
+		SCOPED_TRACE(held ? "held" : "right click");
+		if (held) {
+			fTarget->Lock();
+			DragProbeView probe(BRect(0, 0, 59, 29));
+			probe.AddChild(new BDragger(BRect(52, 22, 59, 29), &probe));
+			BMessage* archive = new BMessage(B_ARCHIVED_OBJECT);
+			probe.Archive(archive);
+			ASSERT_EQ(B_OK, fShelf->AddReplicant(archive, BPoint(40, 50)));
+			fTarget->Unlock();
+			ASSERT_EQ(B_OK, BPrivate::update_window_now(fTarget));
+		}
+		BPoint handle(95, 75);
+		uint32 button = held ? B_PRIMARY_MOUSE_BUTTON : B_SECONDARY_MOUSE_BUTTON;
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, button, true));
+		if (!held) {
+			ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, 0, false));
+		}
+		BWindow* menu = NULL;
+		ASSERT_TRUE(wait_until([&] {
+			menu = BPrivate::open_menu_window();
+			return menu != NULL;
+		}));
+		if (held) {
+			ASSERT_EQ(B_OK, BPrivate::inject_mouse(fTarget, handle, 0, false));
+		}
+		BPrivate::update_window_now(menu);
+		menu->Lock();
+		BMenu* items = dynamic_cast<BMenu*>(menu->ChildAt(0));
+		ASSERT_NE(nullptr, items);
+		ASSERT_EQ(3, items->CountItems());
+		EXPECT_STREQ("About probe", items->ItemAt(0)->Label());
+		EXPECT_STREQ("Remove Replicant", items->ItemAt(2)->Label());
+		BRect frame = items->ItemAt(2)->Frame();
+		menu->Unlock();
+		BPoint where((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(menu, where, 0));
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, B_PRIMARY_MOUSE_BUTTON, true));
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse(menu, where, 0, false));
+		ASSERT_TRUE(wait_until([&] { return Count() == 0; }));
+		fTarget->Lock();
+		EXPECT_EQ(0, fContainer->CountChildren());
+		fTarget->Unlock();
+		ASSERT_TRUE(wait_until([&] { return BPrivate::open_menu_window() == NULL; }));
+	}
 }
 
 } // namespace

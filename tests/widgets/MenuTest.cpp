@@ -393,6 +393,7 @@ TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
 	RecordingLooper* target = new RecordingLooper;
 	target->Run();
 	for (bool autoDestruct : {false, true}) {
+		SCOPED_TRACE(autoDestruct ? "destructs itself" : "kept");
 		sDeleted = 0;
 		CountedMenu* menu = new CountedMenu;
 		menu->AddItem(new BMenuItem("About", new BMessage(kOpen)));
@@ -419,6 +420,51 @@ TEST(AsyncPopUpMenu, ReturnsAtOnceDeliversTheChoiceAndDeletesItselfWhenAsked)
 	}
 	target->Lock();
 	target->Quit();
+}
+
+// Whoever handles an asynchronous menu's choice may open the next menu at
+// once: the session that delivered it is over (it was not, now and then,
+// and the next menu silently never opened).
+class ReopeningLooper : public BLooper {
+public:
+	explicit ReopeningLooper(BPopUpMenu* next) : BLooper("reopening"), fNext(next) {}
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == kQuit) {
+			fNext->Go(BPoint(60, 60), false, false, true);
+			return;
+		}
+		BLooper::MessageReceived(message);
+	}
+
+private:
+	BPopUpMenu* fNext;
+};
+
+TEST(AsyncPopUpMenu, TheChoicesHandlerCanOpenTheNextMenuAtOnce)
+{
+	BPopUpMenu* next = new BPopUpMenu("next");
+	next->AddItem(new BMenuItem("Again", new BMessage(kOpen)));
+	ReopeningLooper* target = new ReopeningLooper(next);
+	target->Run();
+	for (int round = 0; round < 20; round++) {
+		SCOPED_TRACE(round);
+		BPopUpMenu* first = new BPopUpMenu("first");
+		first->AddItem(new BMenuItem("Remove", new BMessage(kQuit)));
+		first->SetTargetForItems(target);
+		first->SetAsyncAutoDestruct(true);
+		first->Go(BPoint(40, 40), false, false, true);
+		BWindow* window = wait_for_menu_window_titled("first");
+		ASSERT_NE(nullptr, window);
+		click(window, center_of(first->ItemAt(0)->Frame()));
+		BWindow* nextWindow = wait_for_menu_window_titled("next");
+		ASSERT_NE(nullptr, nextWindow);
+		closing_key(nextWindow, B_ESCAPE);
+		ASSERT_TRUE(wait_until_no_menu());
+	}
+	target->Lock();
+	target->Quit();
+	delete next;
 }
 
 // A menu that fills itself each time it opens, as a menu of the files in a

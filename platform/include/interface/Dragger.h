@@ -91,7 +91,6 @@ private:
 	relation fRelation;
 	BShelf* fShelf;
 	bool fTransition;
-	bool fIsZombie;
 	bool fShown;
 	bool fPressed;
 	bool fDragging;
@@ -100,7 +99,6 @@ private:
 	BPoint fLastScreen;
 	BMessageRunner* fHoldRunner;
 	BPopUpMenu* fPopUp;
-	BPopUpMenu* fOwnPopUp;
 	uint32 _reserved[4];
 };
 

@@ -19,6 +19,71 @@ BDeskbar::~BDeskbar()
 	delete fMessenger;
 }
 
+BRect BDeskbar::Frame() const
+{
+	BMessage request(BPrivate::kDeskbarGetFrame);
+	BMessage reply;
+	BRect frame;
+	if (_Send(&request, &reply) != B_OK || reply.FindRect("frame", &frame) != B_OK)
+		return BRect();
+	return frame;
+}
+
+deskbar_location BDeskbar::Location(bool* isExpanded) const
+{
+	BMessage request(BPrivate::kDeskbarGetLocation);
+	BMessage reply;
+	int32 location = B_DESKBAR_RIGHT_TOP;
+	bool expanded = false;
+	if (_Send(&request, &reply) != B_OK || reply.FindInt32("location", &location) != B_OK ||
+	    location < B_DESKBAR_TOP || location > B_DESKBAR_RIGHT_BOTTOM ||
+	    reply.FindBool("expanded", &expanded) != B_OK) {
+		location = B_DESKBAR_RIGHT_TOP;
+		expanded = false;
+	}
+	if (isExpanded != NULL)
+		*isExpanded = expanded;
+	return (deskbar_location)location;
+}
+
+status_t BDeskbar::SetLocation(deskbar_location location, bool expanded)
+{
+	// The enum's value may come from anywhere: it is checked before it goes.
+	const int32 value = (int32)location;
+	if (value < B_DESKBAR_TOP || value > B_DESKBAR_RIGHT_BOTTOM)
+		return B_BAD_VALUE;
+	BMessage request(BPrivate::kDeskbarSetLocation);
+	request.AddInt32("location", value);
+	request.AddBool("expanded", expanded);
+	return _SetLocation(&request);
+}
+
+bool BDeskbar::IsExpanded() const
+{
+	bool expanded = false;
+	Location(&expanded);
+	return expanded;
+}
+
+status_t BDeskbar::Expand(bool expand)
+{
+	BMessage request(BPrivate::kDeskbarSetLocation);
+	request.AddBool("expanded", expand);
+	return _SetLocation(&request);
+}
+
+// Waits for the Deskbar to be in its new place, so that Frame() tells it.
+status_t BDeskbar::_SetLocation(BMessage* request)
+{
+	BMessage reply;
+	status_t status = _Send(request, &reply);
+	if (status != B_OK)
+		return status;
+	int32 error = B_OK;
+	status = reply.FindInt32("error", &error);
+	return status != B_OK ? status : error;
+}
+
 status_t BDeskbar::GetItemInfo(int32 id, const char** name) const
 {
 	if (name == NULL)

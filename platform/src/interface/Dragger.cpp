@@ -91,8 +91,8 @@ void draw_handle(BView* view, BRect handle)
 
 BDragger::BDragger(BRect bounds, BView* target, uint32 resizingMode, uint32 flags)
     : BView(bounds, "_dragger_", resizingMode, flags), fTarget(target), fRelation(TARGET_UNKNOWN),
-      fShelf(NULL), fTransition(false), fIsZombie(false), fShown(true), fPressed(false),
-      fDragging(false), fMoving(false), fHoldRunner(NULL), fPopUp(NULL), fOwnPopUp(NULL)
+      fShelf(NULL), fTransition(false), fShown(true), fPressed(false), fDragging(false),
+      fMoving(false), fHoldRunner(NULL), fPopUp(NULL)
 {
 	// Only the handle is drawn: what lies under the rest shows through.
 	SetViewColor(B_TRANSPARENT_COLOR);
@@ -100,8 +100,8 @@ BDragger::BDragger(BRect bounds, BView* target, uint32 resizingMode, uint32 flag
 
 BDragger::BDragger(BMessage* data)
     : BView(data), fTarget(NULL), fRelation(TARGET_UNKNOWN), fShelf(NULL), fTransition(false),
-      fIsZombie(false), fShown(true), fPressed(false), fDragging(false), fMoving(false),
-      fHoldRunner(NULL), fPopUp(NULL), fOwnPopUp(NULL)
+      fShown(true), fPressed(false), fDragging(false), fMoving(false), fHoldRunner(NULL),
+      fPopUp(NULL)
 {
 	SetViewColor(B_TRANSPARENT_COLOR);
 	BMessage menu;

@@ -398,6 +398,9 @@ void BWindow::Close()
 thread_id BWindow::Run()
 {
 	fWindowData->running = true;
+	// Its pulse starts before its thread does, which may end the window.
+	if (fWindowData->wantsPulse)
+		BPrivate::start_window_pulse(this);
 	return BLooper::Run();
 }
 
@@ -859,10 +862,9 @@ void BWindow::Show()
 			d->display->Show();
 		_AddDirty(Bounds());
 	}
+	// Nothing of the window may be touched once it runs: it may be gone.
 	if (!d->running)
 		Run();
-	if (d->wantsPulse)
-		BPrivate::start_window_pulse(this);
 }
 
 void BWindow::Hide()

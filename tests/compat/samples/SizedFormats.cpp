@@ -1,6 +1,7 @@
 // Written as code since the platform's R5 release is: sized values printed
 // with the B_PRI* formats, an address held as addr_t, and the Deskbar's
-// class found with the Interface Kit.
+// class found with the Interface Kit, asked where the Deskbar is when none
+// runs.
 #include <Message.h>
 #include <SupportDefs.h>
 #include <interface/Deskbar.h>
@@ -28,6 +29,20 @@ int main()
 	         (unsigned long)address);
 	if (strcmp(line, expected) != 0)
 		return 1;
-	BDeskbar* deskbar = NULL;
-	return deskbar == NULL ? 0 : 1;
+
+	// With no Deskbar: the default place, no frame, and a move that fails;
+	// a location outside the enum is refused before anything is sent.
+	BDeskbar deskbar;
+	bool expanded = true;
+	if (deskbar.Location(&expanded) != B_DESKBAR_RIGHT_TOP || expanded || deskbar.IsExpanded())
+		return 1;
+	BRect frame = deskbar.Frame();
+	if (frame.IsValid())
+		return 1;
+	status_t moved = deskbar.SetLocation(B_DESKBAR_BOTTOM, true);
+	status_t grown = deskbar.Expand(true);
+	if (moved == B_OK || grown != moved)
+		return 1;
+	return deskbar.SetLocation((deskbar_location)(B_DESKBAR_RIGHT_BOTTOM + 1)) == B_BAD_VALUE ? 0
+	                                                                                          : 1;
 }

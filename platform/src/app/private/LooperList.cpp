@@ -89,7 +89,8 @@ void LooperLock::Release()
 		return;
 	if (--fCount == 0) {
 		fOwner = -1;
-		guard.unlock();
+		// Told before the lock goes: once it has, the looper's thread may
+		// take it, quit, and delete this.
 		fCondition.notify_all();
 	}
 }
@@ -102,7 +103,6 @@ int32 LooperLock::ReleaseAll()
 	int32 count = fCount;
 	fCount = 0;
 	fOwner = -1;
-	guard.unlock();
 	fCondition.notify_all();
 	return count;
 }

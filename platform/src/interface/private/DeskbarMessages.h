@@ -13,7 +13,14 @@ enum {
 	kDeskbarAddItem = 'icon',
 	// entry_ref "addon": the add-on whose instantiate_deskbar_item() makes
 	// the item's view.
-	kDeskbarAddAddOnItem = 'adon'
+	kDeskbarAddAddOnItem = 'adon',
+	// Where the Deskbar is: answered with int32 "location" and bool
+	// "expanded"; set from the same fields (either may be left out), answered
+	// with int32 "error".
+	kDeskbarGetLocation = 'gloc',
+	kDeskbarSetLocation = 'sloc',
+	// Answered with BRect "frame", the window's frame on the screen.
+	kDeskbarGetFrame = 'gtfr'
 };
 
 } // namespace BPrivate

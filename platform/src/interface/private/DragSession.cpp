@@ -3,12 +3,14 @@
 #include <AppDefs.h>
 #include <DataIO.h>
 #include <Entry.h>
+#include <MessageQueue.h>
 #include <Path.h>
 #include <TypeConstants.h>
 #include <View.h>
 #include <Window.h>
 
 #include "app/private/Delivery.h"
+#include "app/private/HandlerPrivate.h"
 #include "app/private/LooperList.h"
 #include "app/private/MessagePrivate.h"
 #include "interface/private/MenuTracking.h"
@@ -262,18 +264,24 @@ void deliver_drag_transit(BWindow* window, BMessage* transit)
 	// The drop: the message itself goes to the view under the pointer, as
 	// one the user dropped, answerable to the drag's reply target.
 	BMessage dropped(drag);
-	BMessage::Private message(dropped);
-	message.SetDropped(screen.x, screen.y, offset.x, offset.y);
 	BMessenger replyTo;
-	if (transit->FindMessenger("be:reply", &replyTo) == B_OK && replyTo.IsValid()) {
-		MessageAddress address = address_of(replyTo);
-		message.SetReply(address.port, address.token, address.team, address.preferred);
-	}
-	message.SetWasDelivered(true);
+	if (transit->FindMessenger("be:reply", &replyTo) != B_OK)
+		replyTo = BMessenger();
 	BHandler* target = view;
 	if (target == NULL)
 		target = window;
-	window->BLooper::DispatchMessage(&dropped, target);
+	// Through the window's queue, as every message of its own: its filters
+	// see it, and CurrentMessage() and DetachCurrentMessage() are it.
+	BMessage* delivered = new BMessage(dropped);
+	BMessage::Private(delivered).SetDropped(screen.x, screen.y, offset.x, offset.y);
+	if (replyTo.IsValid()) {
+		MessageAddress address = address_of(replyTo);
+		BMessage::Private(delivered).SetReply(address.port, address.token, address.team,
+		                                      address.preferred);
+	}
+	BMessage::Private(delivered).SetTarget(BHandler::Private(target).Token(), false);
+	BMessage::Private(delivered).SetWasDelivered(true);
+	window->MessageQueue()->AddMessage(delivered);
 }
 
 BMessenger window_at_screen_point(BPoint screen)

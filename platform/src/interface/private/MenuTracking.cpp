@@ -198,6 +198,11 @@ MenuSessionOptions finish(BMenuItem** chosenOut)
 		chosen = sSession.chosen;
 		options = sSession.options;
 		sSession.open.clear();
+		// Nobody collects an asynchronous session: it is over before its
+		// choice is delivered, so that whoever handles the choice may open
+		// the next menu at once.
+		if (!options.waits)
+			sSession = Session();
 	}
 	if (chosen != NULL) {
 		BMenu* menu = chosen->Menu();
@@ -208,12 +213,10 @@ MenuSessionOptions finish(BMenuItem** chosenOut)
 	}
 	if (chosenOut != NULL)
 		*chosenOut = chosen;
-	std::lock_guard<std::mutex> guard(sLock);
 	if (options.waits) {
+		std::lock_guard<std::mutex> guard(sLock);
 		sSession.finished = true;
 		sFinished.notify_all();
-	} else {
-		sSession = Session();
 	}
 	return options;
 }
