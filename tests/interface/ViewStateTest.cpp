@@ -2,6 +2,9 @@
 // other view members drawn for real in a headless window.
 #include "HeadlessFixture.h"
 
+#include "app/private/CursorState.h"
+
+#include <Cursor.h>
 #include <OS.h>
 #include <Region.h>
 
@@ -476,6 +479,50 @@ TEST_F(ViewStateTest, RectTrackingInvertsAnOutlineThatFollowsThePointerAndGoesAw
 		ASSERT_TRUE(window->Lock());
 		window->Quit();
 	}
+}
+
+TEST_F(ViewStateTest, ViewCursorIsShownWhileThePointerIsOverTheViewOrItsChildren)
+{
+	uint8 data[68] = {16, 1, 2, 3};
+	for (int i = 4; i < 68; i++)
+		data[i] = uint8(i * 7);
+	BCursor cursor(data);
+	BWindow* window = new BWindow(BRect(100, 100, 199, 179), "cursors", B_TITLED_WINDOW, 0);
+	BView* owner = new BView(BRect(0, 0, 49, 79), "owner", B_FOLLOW_NONE, 0);
+	BView* child = new BView(BRect(10, 10, 29, 29), "child", B_FOLLOW_NONE, 0);
+	BView* plain = new BView(BRect(50, 0, 99, 79), "plain", B_FOLLOW_NONE, 0);
+	owner->AddChild(child);
+	window->AddChild(owner);
+	window->AddChild(plain);
+	owner->SetViewCursor(&cursor);
+	window->Show();
+	auto showing = [](const uint8* expected) {
+		BPrivate::CursorState state = BPrivate::current_cursor();
+		if (expected == NULL)
+			return state.isDefault;
+		return !state.isDefault && memcmp(state.data, expected, sizeof(state.data)) == 0;
+	};
+	struct Step {
+		const char* name;
+		BPoint where;
+		const uint8* cursor;
+	};
+	const Step steps[] = {
+	    {"over the view", BPoint(5, 5), data},
+	    {"over its child", BPoint(15, 15), data},
+	    {"over a view without one", BPoint(70, 10), NULL},
+	    {"back over the view", BPoint(40, 70), data},
+	};
+	for (const Step& step : steps) {
+		SCOPED_TRACE(step.name);
+		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, step.where, 0));
+		EXPECT_TRUE(wait_for([&] { return showing(step.cursor); }));
+	}
+	// Taken away while the pointer is over it: the default at once.
+	ASSERT_TRUE(window->Lock());
+	owner->SetViewCursor(NULL);
+	EXPECT_TRUE(showing(NULL));
+	window->Quit();
 }
 
 TEST_F(ViewStateTest, IsPrintingIsFalseAndForcedAliasingDrawsTextInWholePixels)

@@ -274,6 +274,10 @@ public:
 	void BeginRectTracking(BRect startRect, uint32 style = B_TRACK_WHOLE_RECT);
 	void EndRectTracking();
 
+	// The cursor shown while the pointer is over this view (or a child
+	// without one of its own); NULL takes it away.
+	void SetViewCursor(const BCursor* cursor, bool sync = true);
+
 	bool IsPrinting() const;
 	void ForceFontAliasing(bool enable);
 

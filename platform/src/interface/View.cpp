@@ -2,6 +2,7 @@
 
 #include <Alert.h>
 #include <Bitmap.h>
+#include <Cursor.h>
 #include <File.h>
 #include <Looper.h>
 #include <Message.h>
@@ -14,6 +15,7 @@
 #include <String.h>
 #include <Window.h>
 
+#include "app/private/CursorState.h"
 #include "app/private/HandlerPrivate.h"
 #include "app/private/SuiteInfo.h"
 #include "interface/private/DragSession.h"
@@ -2607,6 +2609,43 @@ void BView::Private::FollowRectTracking(BPoint where)
 	data->trackingDrawn = next;
 	INVERT_OUTLINE(w, next);
 	data->window->Flush();
+}
+
+void BView::SetViewCursor(const BCursor* cursor, bool /*sync*/)
+{
+	// The display is told at once, so sync has nothing to wait for.
+	fData->hasCursor = cursor != NULL;
+	if (cursor != NULL) {
+		static_assert(sizeof(fData->cursorData) == sizeof(cursor->fData), "cursor data");
+		fData->cursorDefault = cursor->fDefault;
+		memcpy(fData->cursorData, cursor->fData, sizeof(fData->cursorData));
+	}
+	// The pointer may be over this view already.
+	BWindow* window = fData->window;
+	if (window != NULL)
+		Private::ShowCursorFor(window, window->fWindowData->lastMouseMoved);
+}
+
+void BView::Private::ShowCursorFor(BWindow* window, BView* under)
+{
+	const BView* owner = under;
+	while (owner != NULL && !owner->fData->hasCursor)
+		owner = owner->fData->parent;
+	BWindow::Data* w = window->fWindowData;
+	if (owner == NULL) {
+		if (w->viewCursorShown)
+			BPrivate::set_cursor(NULL);
+		w->viewCursorShown = false;
+		return;
+	}
+	w->viewCursorShown = true;
+	const Data* data = owner->fData;
+	BPrivate::CursorState shown = BPrivate::current_cursor();
+	if (data->cursorDefault
+	        ? shown.isDefault
+	        : !shown.isDefault && memcmp(shown.data, data->cursorData, sizeof(shown.data)) == 0)
+		return;
+	BPrivate::set_cursor(data->cursorDefault ? NULL : data->cursorData);
 }
 
 bool BView::IsPrinting() const

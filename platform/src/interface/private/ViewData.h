@@ -55,6 +55,11 @@ struct BView::Data {
 
 	bool forceAliasing = false;
 
+	// SetViewCursor(): a copy of the cursor's data.
+	bool hasCursor = false;
+	bool cursorDefault = false;
+	uint8 cursorData[68];
+
 	// SetViewBitmap(): the view's own copy, the part of it shown, where (in
 	// the view's coordinates, for the bounds' size then) and how it follows
 	// resizing and repeats.

@@ -33,6 +33,11 @@ public:
 	// coordinates), when the view tracks one.
 	void FollowRectTracking(BPoint where);
 
+	// Shows the cursor of the view the pointer is now over in window (or
+	// of its nearest ancestor with one); the application's default when
+	// none has one and a view's cursor was shown.
+	static void ShowCursorFor(BWindow* window, BView* under);
+
 private:
 	BView* fView;
 };
