@@ -487,6 +487,11 @@ TEST_F(ViewStateTest, ViewCursorIsShownWhileThePointerIsOverTheViewOrItsChildren
 	for (int i = 4; i < 68; i++)
 		data[i] = uint8(i * 7);
 	BCursor cursor(data);
+	// The application's own cursor, which comes back past the view.
+	uint8 own[68] = {16, 1, 0, 0};
+	for (int i = 4; i < 68; i++)
+		own[i] = uint8(i * 3);
+	BPrivate::set_cursor(own);
 	BWindow* window = new BWindow(BRect(100, 100, 199, 179), "cursors", B_TITLED_WINDOW, 0);
 	BView* owner = new BView(BRect(0, 0, 49, 79), "owner", B_FOLLOW_NONE, 0);
 	BView* child = new BView(BRect(10, 10, 29, 29), "child", B_FOLLOW_NONE, 0);
@@ -510,7 +515,7 @@ TEST_F(ViewStateTest, ViewCursorIsShownWhileThePointerIsOverTheViewOrItsChildren
 	const Step steps[] = {
 	    {"over the view", BPoint(5, 5), data},
 	    {"over its child", BPoint(15, 15), data},
-	    {"over a view without one", BPoint(70, 10), NULL},
+	    {"over a view without one", BPoint(70, 10), own},
 	    {"back over the view", BPoint(40, 70), data},
 	};
 	for (const Step& step : steps) {
@@ -518,11 +523,12 @@ TEST_F(ViewStateTest, ViewCursorIsShownWhileThePointerIsOverTheViewOrItsChildren
 		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, step.where, 0));
 		EXPECT_TRUE(wait_for([&] { return showing(step.cursor); }));
 	}
-	// Taken away while the pointer is over it: the default at once.
+	// Taken away while the pointer is over it: the application's at once.
 	ASSERT_TRUE(window->Lock());
 	owner->SetViewCursor(NULL);
-	EXPECT_TRUE(showing(NULL));
+	EXPECT_TRUE(showing(own));
 	window->Quit();
+	BPrivate::set_cursor(NULL);
 }
 
 TEST_F(ViewStateTest, IsPrintingIsFalseAndForcedAliasingDrawsTextInWholePixels)

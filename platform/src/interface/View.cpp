@@ -2623,24 +2623,38 @@ void BView::SetViewCursor(const BCursor* cursor, bool /*sync*/)
 	// The pointer may be over this view already.
 	BWindow* window = fData->window;
 	if (window != NULL)
-		Private::ShowCursorFor(window, window->fWindowData->lastMouseMoved);
+		Private::ShowCursorFor(window->fWindowData->lastMouseMoved);
 }
 
-void BView::Private::ShowCursorFor(BWindow* window, BView* under)
+namespace {
+
+// Whether a view's cursor replaced the application's, which one that was,
+// for every window of the team: the pointer goes from one to another.
+std::mutex sViewCursorLock;
+bool sViewCursorShown = false;
+BPrivate::CursorState sApplicationCursor;
+
+} // namespace
+
+void BView::Private::ShowCursorFor(BView* under)
 {
 	const BView* owner = under;
 	while (owner != NULL && !owner->fData->hasCursor)
 		owner = owner->fData->parent;
-	BWindow::Data* w = window->fWindowData;
+	std::lock_guard<std::mutex> guard(sViewCursorLock);
 	if (owner == NULL) {
-		if (w->viewCursorShown)
-			BPrivate::set_cursor(NULL);
-		w->viewCursorShown = false;
+		if (sViewCursorShown) {
+			sViewCursorShown = false;
+			BPrivate::set_cursor(sApplicationCursor.isDefault ? NULL : sApplicationCursor.data);
+		}
 		return;
 	}
-	w->viewCursorShown = true;
-	const Data* data = owner->fData;
 	BPrivate::CursorState shown = BPrivate::current_cursor();
+	if (!sViewCursorShown) {
+		sApplicationCursor = shown;
+		sViewCursorShown = true;
+	}
+	const Data* data = owner->fData;
 	if (data->cursorDefault
 	        ? shown.isDefault
 	        : !shown.isDefault && memcmp(shown.data, data->cursorData, sizeof(shown.data)) == 0)

@@ -1004,7 +1004,7 @@ void BWindow::_DispatchMouse(BMessage* message)
 		d->mouseGrab = NULL;
 
 	if (message->what == B_MOUSE_MOVED && target != d->lastMouseMoved) {
-		BView::Private::ShowCursorFor(this, target);
+		BView::Private::ShowCursorFor(target);
 		BView* old = d->lastMouseMoved;
 		d->lastMouseMoved = target;
 		if (old != NULL && old->Window() == this)

@@ -33,10 +33,10 @@ public:
 	// coordinates), when the view tracks one.
 	void FollowRectTracking(BPoint where);
 
-	// Shows the cursor of the view the pointer is now over in window (or
-	// of its nearest ancestor with one); the application's default when
-	// none has one and a view's cursor was shown.
-	static void ShowCursorFor(BWindow* window, BView* under);
+	// Shows the cursor of the view the pointer is now over (or
+	// of its nearest ancestor with one); the application's own again when
+	// none has one and a view's cursor had replaced it.
+	static void ShowCursorFor(BView* under);
 
 private:
 	BView* fView;

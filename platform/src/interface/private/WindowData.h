@@ -48,8 +48,6 @@ struct BWindow::Data {
 	BView* mouseGrab = NULL;
 	// The view whose BeginRectTracking() outline follows the pointer.
 	BView* rectTracker = NULL;
-	// A view's cursor is on the display for this window.
-	bool viewCursorShown = false;
 
 	std::mutex pointerLock;
 	BPoint pointer;
