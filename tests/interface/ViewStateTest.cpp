@@ -447,8 +447,8 @@ TEST_F(ViewStateTest, RectTrackingInvertsAnOutlineThatFollowsThePointerAndGoesAw
 		const std::string black = color_text(make_color(0, 0, 0));
 		const std::string white = color_text(kWhite);
 		ASSERT_EQ(B_OK, BPrivate::update_window_now(window));
-		ASSERT_EQ(B_OK, BPrivate::inject_mouse_moved(window, BPoint(20, 20), 0));
 		ASSERT_TRUE(window->Lock());
+		// The pointer's place when tracking starts, as the display last told.
 		BPrivate::set_pointer_state(window, BPoint(20, 20), 0);
 		view->BeginRectTracking(BRect(10, 10, 30, 20), style);
 		window->Unlock();
