@@ -6,6 +6,7 @@
 
 #include <Cursor.h>
 #include <OS.h>
+#include <Picture.h>
 #include <Region.h>
 
 #include <functional>
@@ -115,6 +116,35 @@ TEST_F(ViewStateTest, OriginAndScalePlaceEveryDrawingCall)
 	};
 	for (const DrawCase& c : cases)
 		Check(c);
+}
+
+TEST_F(ViewStateTest, PicturesKeepOriginScaleAndLineMode)
+{
+	Check({"recorded, then drawn in a plain state",
+	       [](BView* v) {
+		       BPicture picture;
+		       v->BeginPicture(&picture);
+		       v->SetOrigin(10, 10);
+		       v->SetScale(2);
+		       v->FillRect(BRect(0, 0, 1, 1));
+		       v->SetScale(1);
+		       v->SetPenSize(5);
+		       v->SetLineMode(B_SQUARE_CAP, B_MITER_JOIN);
+		       v->StrokeLine(BPoint(20, 40), BPoint(30, 40));
+		       v->EndPicture();
+		       v->SetOrigin(0, 0);
+		       v->SetLineMode(B_BUTT_CAP, B_MITER_JOIN);
+		       v->SetPenSize(1);
+		       v->DrawPicture(&picture, B_ORIGIN);
+	       },
+	       {{10, 10, kRed},
+	        {13, 13, kRed},
+	        {14, 14, kWhite},
+	        {9, 10, kWhite},
+	        // The square cap reaches two pixels past the line's ends.
+	        {28, 50, kRed},
+	        {42, 50, kRed},
+	        {43, 50, kWhite}}});
 }
 
 TEST_F(ViewStateTest, OriginAndScaleAreStateLevelsAndLeaveConversionsAlone)

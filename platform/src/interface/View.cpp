@@ -962,6 +962,8 @@ void BView::PushState()
 
 void BView::SetOrigin(BPoint pt)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicSetOrigin))
+		op->numbers = {pt.x, pt.y};
 	fData->state.drawOrigin = pt;
 	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
 		fData->window->fWindowData->clipView = NULL;
@@ -982,6 +984,8 @@ void BView::SetScale(float scale) const
 	// A scale that would fold or blow up the coordinates is ignored.
 	if (!(scale > 0) || !std::isfinite(scale))
 		return;
+	if (PictureOp* op = const_cast<BView*>(this)->_Record(BPrivate::kPicSetScale))
+		op->numbers = {scale};
 	fData->state.scale = scale;
 }
 
@@ -992,6 +996,8 @@ float BView::Scale() const
 
 void BView::SetLineMode(cap_mode lineCap, join_mode lineJoin, float miterLimit)
 {
+	if (PictureOp* op = _Record(BPrivate::kPicSetLineMode))
+		op->numbers = {(float)lineCap, (float)lineJoin, miterLimit};
 	fData->state.draw.lineCap = lineCap;
 	fData->state.draw.lineJoin = lineJoin;
 	fData->state.draw.miterLimit = miterLimit;
@@ -2129,6 +2135,20 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			font.SetFace((uint16)n.Int(3));
 			font.SetFlags((uint32)n.Int(4));
 			SetFont(&font);
+			break;
+		}
+		case BPrivate::kPicSetOrigin:
+			// The picture's origin is relative to where it is drawn.
+			SetOrigin(n.Point(0, B_ORIGIN));
+			break;
+		case BPrivate::kPicSetScale:
+			SetScale(n[0]);
+			break;
+		case BPrivate::kPicSetLineMode: {
+			int32 cap = n.Int(0), join = n.Int(1);
+			if (cap >= B_ROUND_JOIN && cap <= B_SQUARE_JOIN && join >= B_ROUND_JOIN &&
+			    join <= B_SQUARE_JOIN)
+				SetLineMode((cap_mode)cap, (join_mode)join, n[2]);
 			break;
 		}
 		case BPrivate::kPicPushState:
