@@ -113,6 +113,17 @@ TEST_F(ViewStateTest, OriginAndScalePlaceEveryDrawingCall)
 		     v->FillRect(BRect(0, 0, 50, 50));
 	     },
 	     {{10, 10, kRed}, {14, 14, kRed}, {9, 10, kWhite}, {15, 14, kWhite}, {0, 0, kWhite}}},
+	    {"a picture clips where the origin puts it",
+	     [](BView* v) {
+		     v->SetOrigin(20, 20);
+		     BPicture picture;
+		     v->BeginPicture(&picture);
+		     v->FillRect(BRect(0, 0, 4, 4));
+		     v->EndPicture();
+		     v->ClipToPicture(&picture, B_ORIGIN);
+		     v->FillRect(BRect(-20, -20, 79, 59), B_SOLID_LOW);
+	     },
+	     {{20, 20, kBlue}, {24, 24, kBlue}, {25, 24, kWhite}, {19, 20, kWhite}}},
 	};
 	for (const DrawCase& c : cases)
 		Check(c);
@@ -145,6 +156,37 @@ TEST_F(ViewStateTest, PicturesKeepOriginScaleAndLineMode)
 	        {28, 50, kRed},
 	        {42, 50, kRed},
 	        {43, 50, kWhite}}});
+}
+
+TEST_F(ViewStateTest, ScaledTextIsDrawnLargerFromTheScaledBaseline)
+{
+	BRect ink[2];
+	for (int scaled = 0; scaled < 2; scaled++) {
+		BView* view = Draw([&](BView* v, BRect) {
+			v->SetHighColor(0, 0, 0);
+			v->SetScale(scaled ? 2 : 1);
+			v->DrawString("H", BPoint(5, scaled ? 30 : 60));
+		});
+		bool any = false;
+		for (int32 y = 0; y < 80; y++) {
+			for (int32 x = 0; x < 100; x++) {
+				if (Pixel(x, y).red == 255)
+					continue;
+				BRect dot(x, y, x, y);
+				ink[scaled] = any ? ink[scaled] | dot : dot;
+				any = true;
+			}
+		}
+		ASSERT_TRUE(any);
+		fWindow->RemoveChild(view);
+		delete view;
+	}
+	// Both on the window's row 60 (2 x 30), the scaled letter twice as tall
+	// and wide.
+	EXPECT_EQ(ink[0].bottom, ink[1].bottom);
+	EXPECT_NEAR(2 * (ink[0].Height() + 1), ink[1].Height() + 1, 2);
+	EXPECT_NEAR(2 * (ink[0].Width() + 1), ink[1].Width() + 1, 2);
+	EXPECT_NEAR(10, ink[1].left, 2);
 }
 
 TEST_F(ViewStateTest, OriginAndScaleAreStateLevelsAndLeaveConversionsAlone)

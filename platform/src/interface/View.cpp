@@ -1841,6 +1841,10 @@ void BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
 	if (overWhite.InitCheck() != B_OK || overBlack.InitCheck() != B_OK)
 		return;
 	BBitmap* bitmaps[2] = {&overWhite, &overBlack};
+	BPoint drawOrigin;
+	float scale;
+	_DrawTransform(&drawOrigin, &scale);
+	drawOrigin -= _WindowOrigin();
 	for (int i = 0; i < 2; i++) {
 		BView* canvas = new BView(area, "clip", 0, 0);
 		bitmaps[i]->AddChild(canvas);
@@ -1848,7 +1852,10 @@ void BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
 		canvas->SetHighColor(i == 0 ? 255 : 0, i == 0 ? 255 : 0, i == 0 ? 255 : 0);
 		canvas->FillRect(area);
 		canvas->SetHighColor(0, 0, 0);
-		canvas->DrawPicture(picture, where - bounds.LeftTop());
+		// Drawn in this view's drawing coordinates, as the picture would be.
+		canvas->SetOrigin(drawOrigin - bounds.LeftTop());
+		canvas->SetScale(scale);
+		canvas->DrawPicture(picture, where);
 		canvas->Sync();
 		bitmaps[i]->RemoveChild(canvas);
 		bitmaps[i]->Unlock();
