@@ -345,6 +345,7 @@ private:
 	BPoint _ToWindow(BPoint point) const;
 	BRect _ToWindow(BRect rect) const;
 	float _PenWidth() const;
+	void _InvertOutline(BRect windowRect);
 	void _ApplyPicture(const BPicture* picture, BPoint where);
 	void _Drawn(BRect windowRect);
 	BPoint _WindowOrigin() const;

@@ -2576,13 +2576,14 @@ static void invert_outline(Canvas& canvas, IntRect* presentArea, BRect rect)
 	*presentArea = *presentArea | r;
 }
 
-// The window's canvas clip is taken over for the outline; the next drawing
-// view sets its own again.
-#define INVERT_OUTLINE(w, rect)                                                                    \
-	do {                                                                                           \
-		invert_outline((w)->canvas, &(w)->presentArea, rect);                                      \
-		(w)->clipView = NULL;                                                                      \
-	} while (0)
+// The outline goes over the whole window; the next view to draw sets the
+// canvas' clip for itself again.
+void BView::_InvertOutline(BRect windowRect)
+{
+	BWindow::Data* w = fData->window->fWindowData;
+	invert_outline(w->canvas, &w->presentArea, windowRect);
+	w->clipView = NULL;
+}
 
 void BView::BeginRectTracking(BRect startRect, uint32 style)
 {
@@ -2600,7 +2601,7 @@ void BView::BeginRectTracking(BRect startRect, uint32 style)
 	}
 	fData->trackingDrawn = fData->trackingStart;
 	w->rectTracker = this;
-	INVERT_OUTLINE(w, fData->trackingDrawn);
+	_InvertOutline(fData->trackingDrawn);
 	window->Flush();
 }
 
@@ -2613,7 +2614,7 @@ void BView::EndRectTracking()
 		return;
 	if (fData->window->fWindowData->rectTracker == this)
 		fData->window->fWindowData->rectTracker = NULL;
-	INVERT_OUTLINE(fData->window->fWindowData, fData->trackingDrawn);
+	_InvertOutline(fData->trackingDrawn);
 	fData->window->Flush();
 }
 
@@ -2631,10 +2632,9 @@ void BView::Private::FollowRectTracking(BPoint where)
 	}
 	if (next == data->trackingDrawn)
 		return;
-	BWindow::Data* w = data->window->fWindowData;
-	INVERT_OUTLINE(w, data->trackingDrawn);
+	fView->_InvertOutline(data->trackingDrawn);
 	data->trackingDrawn = next;
-	INVERT_OUTLINE(w, next);
+	fView->_InvertOutline(next);
 	data->window->Flush();
 }
 
