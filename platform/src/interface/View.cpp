@@ -962,6 +962,9 @@ void BView::PushState()
 
 void BView::SetOrigin(BPoint pt)
 {
+	// An origin that is no number would put every drawing nowhere.
+	if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
+		return;
 	if (PictureOp* op = _Record(BPrivate::kPicSetOrigin))
 		op->numbers = {pt.x, pt.y};
 	fData->state.drawOrigin = pt;
@@ -2416,6 +2419,8 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
 	float s;
 	_DrawTransform(&o, &s);
 	BPoint at(o.x + location.x * s, o.y + location.y * s);
+	if (!(fabsf(at.x) < 1e6f && fabsf(at.y) < 1e6f) || !std::isfinite(font.Size() * s))
+		return;
 	font_family family;
 	font_style style;
 	font.GetFamilyAndStyle(&family, &style);
