@@ -47,6 +47,9 @@ void record_everything(BView* v, BPicture* picture)
 	v->SetDrawingMode(B_OP_INVERT);
 	v->SetPenSize(2);
 	v->MovePenTo(3, 4);
+	v->SetOrigin(2, 1);
+	v->SetScale(1.5f);
+	v->SetLineMode(B_ROUND_CAP, B_BEVEL_JOIN, 4);
 	v->PushState();
 	v->StrokeLine(BPoint(0, 0), BPoint(20, 30), B_MIXED_COLORS);
 	v->FillRect(BRect(1, 1, 9, 9));

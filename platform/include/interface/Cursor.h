@@ -18,6 +18,7 @@ public:
 
 private:
 	friend class BApplication;
+	friend class BView;
 
 	BCursor(const BCursor&);
 	BCursor& operator=(const BCursor&);

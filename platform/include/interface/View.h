@@ -39,6 +39,9 @@ enum {
 
 enum { B_TRACK_WHOLE_RECT, B_TRACK_RECT_CORNER };
 
+// SetViewBitmap() options
+enum { B_TILE_BITMAP_X = 0x00000001, B_TILE_BITMAP_Y = 0x00000002, B_TILE_BITMAP = 0x00000003 };
+
 class BView : public BHandler {
 public:
 	BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
@@ -142,6 +145,22 @@ public:
 	void PushState();
 	void PopState();
 
+	// The drawing coordinate system: where (0, 0) is and how large a unit,
+	// both relative to the state below once a state is pushed. Bounds(),
+	// Frame(), the Convert functions and mouse locations do not use them.
+	void SetOrigin(BPoint pt);
+	void SetOrigin(float x, float y);
+	BPoint Origin() const;
+	void SetScale(float scale) const;
+	float Scale() const;
+
+	// How strokes wider than one pixel end and turn.
+	void SetLineMode(cap_mode lineCap, join_mode lineJoin,
+	                 float miterLimit = B_DEFAULT_MITER_LIMIT);
+	join_mode LineJoinMode() const;
+	cap_mode LineCapMode() const;
+	float LineMiterLimit() const;
+
 	virtual void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 	void GetFont(BFont* font) const;
 	void SetFontSize(float size);
@@ -240,6 +259,28 @@ public:
 	void Invalidate(BRect invalRect);
 	void Invalidate();
 
+	// Copies the view's pixels in src onto dst (scaled when they differ).
+	void CopyBits(BRect src, BRect dst);
+
+	// A bitmap drawn in place of the view colour under the view's content.
+	void SetViewBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect,
+	                   uint32 followFlags = B_FOLLOW_TOP | B_FOLLOW_LEFT,
+	                   uint32 options = B_TILE_BITMAP);
+	void SetViewBitmap(const BBitmap* bitmap, uint32 followFlags = B_FOLLOW_TOP | B_FOLLOW_LEFT,
+	                   uint32 options = B_TILE_BITMAP);
+	void ClearViewBitmap();
+
+	// An inverted outline drawn over the window while the mouse moves it.
+	void BeginRectTracking(BRect startRect, uint32 style = B_TRACK_WHOLE_RECT);
+	void EndRectTracking();
+
+	// The cursor shown while the pointer is over this view (or a child
+	// without one of its own); NULL takes it away.
+	void SetViewCursor(const BCursor* cursor, bool sync = true);
+
+	bool IsPrinting() const;
+	void ForceFontAliasing(bool enable);
+
 	// Flags and geometry
 	virtual void SetFlags(uint32 flags);
 	uint32 Flags() const;
@@ -300,6 +341,11 @@ private:
 	void _ClipToPicture(BPicture* picture, BPoint where, bool inverse);
 	struct Path;
 	void _DrawPath(const Path& path, bool fill, const pattern& p);
+	void _DrawTransform(BPoint* offset, float* scale) const;
+	BPoint _ToWindow(BPoint point) const;
+	BRect _ToWindow(BRect rect) const;
+	float _PenWidth() const;
+	void _InvertOutline(BRect windowRect);
 	void _ApplyPicture(const BPicture* picture, BPoint where);
 	void _Drawn(BRect windowRect);
 	BPoint _WindowOrigin() const;

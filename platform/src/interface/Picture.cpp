@@ -382,6 +382,22 @@ status_t BPicture::Play(void** callBackTable, int32 tableEntries, void* userData
 			player.Call(kPlayExitStateChange);
 			break;
 		}
+		case BPrivate::kPicSetOrigin:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetOrigin, point(op, 0));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetScale:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetScale, number(op, 0));
+			player.Call(kPlayExitStateChange);
+			break;
+		case BPrivate::kPicSetLineMode:
+			player.Call(kPlayEnterStateChange);
+			player.Call(kPlaySetLineMode, (cap_mode)(int32)number(op, 0),
+			            (join_mode)(int32)number(op, 1), number(op, 2));
+			player.Call(kPlayExitStateChange);
+			break;
 		case BPrivate::kPicPushState:
 			player.Call(kPlayPushState);
 			break;

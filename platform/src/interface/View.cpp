@@ -2,6 +2,7 @@
 
 #include <Alert.h>
 #include <Bitmap.h>
+#include <Cursor.h>
 #include <File.h>
 #include <Looper.h>
 #include <Message.h>
@@ -14,6 +15,7 @@
 #include <String.h>
 #include <Window.h>
 
+#include "app/private/CursorState.h"
 #include "app/private/HandlerPrivate.h"
 #include "app/private/SuiteInfo.h"
 #include "interface/private/DragSession.h"
@@ -29,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 using BPrivate::Canvas;
 using BPrivate::FontEngine;
@@ -160,6 +163,7 @@ BView::~BView()
 		RemoveChild(child);
 		delete child;
 	}
+	delete fData->viewBitmap;
 	delete fData;
 }
 
@@ -378,6 +382,7 @@ void BView::_Detach()
 	BWindow* window = fData->window;
 	if (window == NULL)
 		return;
+	EndRectTracking();
 	DetachedFromWindow();
 	std::vector<BView*> children = fData->children;
 	for (BView* child : children)
@@ -950,6 +955,115 @@ void BView::PushState()
 	// still clip it.
 	fData->state.hasClip = false;
 	fData->state.clip.MakeEmpty();
+	// and draws in the coordinates the level below left.
+	fData->state.drawOrigin = B_ORIGIN;
+	fData->state.scale = 1;
+}
+
+void BView::SetOrigin(BPoint pt)
+{
+	// An origin that is no number would put every drawing nowhere.
+	if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
+		return;
+	if (PictureOp* op = _Record(BPrivate::kPicSetOrigin))
+		op->numbers = {pt.x, pt.y};
+	fData->state.drawOrigin = pt;
+	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
+		fData->window->fWindowData->clipView = NULL;
+}
+
+void BView::SetOrigin(float x, float y)
+{
+	SetOrigin(BPoint(x, y));
+}
+
+BPoint BView::Origin() const
+{
+	return fData->state.drawOrigin;
+}
+
+void BView::SetScale(float scale) const
+{
+	// A scale that would fold or blow up the coordinates is ignored.
+	if (!(scale > 0) || !std::isfinite(scale))
+		return;
+	if (PictureOp* op = const_cast<BView*>(this)->_Record(BPrivate::kPicSetScale))
+		op->numbers = {scale};
+	fData->state.scale = scale;
+}
+
+float BView::Scale() const
+{
+	return fData->state.scale;
+}
+
+void BView::SetLineMode(cap_mode lineCap, join_mode lineJoin, float miterLimit)
+{
+	if (PictureOp* op = _Record(BPrivate::kPicSetLineMode))
+		op->numbers = {(float)lineCap, (float)lineJoin, miterLimit};
+	fData->state.draw.lineCap = lineCap;
+	fData->state.draw.lineJoin = lineJoin;
+	fData->state.draw.miterLimit = miterLimit;
+}
+
+join_mode BView::LineJoinMode() const
+{
+	return fData->state.draw.lineJoin;
+}
+
+cap_mode BView::LineCapMode() const
+{
+	return fData->state.draw.lineCap;
+}
+
+float BView::LineMiterLimit() const
+{
+	return fData->state.draw.miterLimit;
+}
+
+// Window coordinates of the drawing origin and the size of a unit: every
+// state level's origin and scale, each in the coordinates of the one below.
+void BView::_DrawTransform(BPoint* offset, float* scale) const
+{
+	BPoint o = _WindowOrigin();
+	float s = 1;
+	auto compose = [&](const Data::State& state) {
+		o += BPoint(state.drawOrigin.x * s, state.drawOrigin.y * s);
+		s *= state.scale;
+	};
+	for (const Data::State& state : fData->savedStates)
+		compose(state);
+	compose(fData->state);
+	*offset = o;
+	*scale = s;
+}
+
+BPoint BView::_ToWindow(BPoint point) const
+{
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	return BPoint(o.x + point.x * s, o.y + point.y * s);
+}
+
+// A rectangle's pixels scale as a whole: at scale 2 each one becomes four.
+BRect BView::_ToWindow(BRect rect) const
+{
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	if (s == 1)
+		return rect.OffsetByCopy(o);
+	return BRect(o.x + rect.left * s, o.y + rect.top * s, o.x + (rect.right + 1) * s - 1,
+	             o.y + (rect.bottom + 1) * s - 1);
+}
+
+float BView::_PenWidth() const
+{
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	return fData->state.penSize * s;
 }
 
 void BView::PopState()
@@ -1137,14 +1251,13 @@ void BView::StrokeLine(BPoint start, BPoint end, pattern p)
 		op->numbers = {start.x, start.y, end.x, end.y};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f) {
+	if (_PenWidth() >= 1.5f) {
 		_DrawPath(Path({start, end}, false), false, p);
 		return;
 	}
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
-	BPoint a = start + o, b = end + o;
+	BPoint a = _ToWindow(start), b = _ToWindow(end);
 	fData->window->fWindowData->canvas.StrokeLine(device_coord(a.x), device_coord(a.y),
 	                                              device_coord(b.x), device_coord(b.y), p,
 	                                              fData->state.draw);
@@ -1181,9 +1294,8 @@ void BView::EndLineArray()
 	}
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
 	for (const Data::Line& line : lines) {
-		BPoint a = line.start + o, b = line.end + o;
+		BPoint a = _ToWindow(line.start), b = _ToWindow(line.end);
 		fData->window->fWindowData->canvas.LineColor(device_coord(a.x), device_coord(a.y),
 		                                             device_coord(b.x), device_coord(b.y),
 		                                             line.color, fData->state.draw);
@@ -1197,7 +1309,7 @@ void BView::StrokeRect(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+	if (_PenWidth() >= 1.5f && rect.IsValid()) {
 		_DrawPath(
 		    Path({rect.LeftTop(), rect.RightTop(), rect.RightBottom(), rect.LeftBottom()}, true),
 		    false, p);
@@ -1205,7 +1317,7 @@ void BView::StrokeRect(BRect rect, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.StrokeRect(pixel_rect(rect), p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1218,7 +1330,7 @@ void BView::FillRect(BRect rect, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.FillRect(pixel_rect(rect), p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1231,7 +1343,7 @@ void BView::InvertRect(BRect rect)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.InvertRect(pixel_rect(rect));
 	_Drawn(rect);
 }
@@ -1249,7 +1361,7 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 		StrokeRect(rect, p);
 		return;
 	}
-	if (fData->state.penSize >= 1.5f) {
+	if (_PenWidth() >= 1.5f) {
 		// The four corners' quarters, joined by the sides.
 		Path path({}, true);
 		BRect corners[4] = {
@@ -1269,7 +1381,6 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 	StrokeLine(BPoint(rect.right, rect.top + ry), BPoint(rect.right, rect.bottom - ry), p);
 	// Corners as quarter ellipses, one pixel wide.
 	if (_PrepareDraw()) {
-		BPoint o = _WindowOrigin();
 		Canvas& canvas = fData->window->fWindowData->canvas;
 		for (int i = 0; i < 4; i++) {
 			bool left = i % 2 == 0, top = i < 2;
@@ -1278,10 +1389,10 @@ void BView::StrokeRoundRect(BRect rect, float xRadius, float yRadius, pattern p)
 			          top ? rect.top + 2 * ry : rect.bottom);
 			BRect quarter(left ? box.left : box.left + rx, top ? box.top : box.top + ry,
 			              left ? box.left + rx : box.right, top ? box.top + ry : box.bottom);
-			IntRect limit = pixel_rect(quarter.OffsetByCopy(o));
-			canvas.StrokeEllipse(box.OffsetByCopy(o), p, fData->state.draw, &limit);
+			IntRect limit = pixel_rect(_ToWindow(quarter));
+			canvas.StrokeEllipse(_ToWindow(box), p, fData->state.draw, &limit);
 		}
-		_Drawn(rect.OffsetByCopy(o));
+		_Drawn(_ToWindow(rect));
 	}
 	fData->state.pen = pen;
 }
@@ -1315,13 +1426,13 @@ void BView::StrokeEllipse(BRect rect, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f && rect.IsValid()) {
+	if (_PenWidth() >= 1.5f && rect.IsValid()) {
 		_DrawPath(Path(arc_figure(rect, 0, 360), true), false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.StrokeEllipse(rect, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1339,7 +1450,7 @@ void BView::FillEllipse(BRect rect, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.FillEllipse(rect, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1350,7 +1461,7 @@ void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 		op->numbers = {pt1.x, pt1.y, pt2.x, pt2.y, pt3.x, pt3.y};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f) {
+	if (_PenWidth() >= 1.5f) {
 		_DrawPath(Path({pt1, pt2, pt3}, true), false, p);
 		return;
 	}
@@ -1369,12 +1480,11 @@ void BView::FillTriangle(BPoint pt1, BPoint pt2, BPoint pt3, pattern p)
 	}
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
-	fData->window->fWindowData->canvas.FillTriangle(pt1 + o, pt2 + o, pt3 + o, p,
-	                                                fData->state.draw);
+	fData->window->fWindowData->canvas.FillTriangle(_ToWindow(pt1), _ToWindow(pt2), _ToWindow(pt3),
+	                                                p, fData->state.draw);
 	BRect bounds(std::min({pt1.x, pt2.x, pt3.x}), std::min({pt1.y, pt2.y, pt3.y}),
 	             std::max({pt1.x, pt2.x, pt3.x}), std::max({pt1.y, pt2.y, pt3.y}));
-	_Drawn(bounds.OffsetByCopy(o));
+	_Drawn(_ToWindow(bounds));
 }
 
 void BView::StrokeTriangle(BPoint pt1, BPoint pt2, BPoint pt3, BRect, pattern p)
@@ -1399,14 +1509,14 @@ void BView::StrokeArc(BRect rect, float startAngle, float arcAngle, pattern p)
 		op->numbers = {rect.left, rect.top, rect.right, rect.bottom, startAngle, arcAngle};
 		return;
 	}
-	if (fData->state.penSize >= 1.5f && rect.IsValid() && arcAngle != 0) {
+	if (_PenWidth() >= 1.5f && rect.IsValid() && arcAngle != 0) {
 		bool whole = arcAngle >= 360 || arcAngle <= -360;
 		_DrawPath(Path(arc_figure(rect, startAngle, arcAngle), whole), false, p);
 		return;
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.StrokeArc(rect, startAngle, arcAngle, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1425,7 +1535,7 @@ void BView::FillArc(BRect rect, float startAngle, float arcAngle, pattern p)
 	}
 	if (!rect.IsValid() || !_PrepareDraw())
 		return;
-	rect.OffsetBy(_WindowOrigin());
+	rect = _ToWindow(rect);
 	fData->window->fWindowData->canvas.FillArc(rect, startAngle, arcAngle, p, fData->state.draw);
 	_Drawn(rect);
 }
@@ -1435,13 +1545,15 @@ void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
 {
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
 	std::vector<std::vector<BPoint>> figures = path.figures;
 	BRect bounds;
 	bool any = false;
 	for (std::vector<BPoint>& figure : figures) {
 		for (BPoint& point : figure) {
-			point += o;
+			point = BPoint(o.x + point.x * s, o.y + point.y * s);
 			if (!any)
 				bounds = BRect(point, point);
 			bounds.left = std::min(bounds.left, point.x);
@@ -1456,9 +1568,12 @@ void BView::_DrawPath(const Path& path, bool fill, const pattern& p)
 	Canvas& canvas = fData->window->fWindowData->canvas;
 	if (fill) {
 		canvas.FillContours(figures, p, fData->state.draw);
-	} else if (fData->state.penSize >= 1.5f) {
-		canvas.StrokeWide(figures, path.closed, fData->state.penSize, p, fData->state.draw);
-		bounds.InsetBy(-ceilf(fData->state.penSize / 2), -ceilf(fData->state.penSize / 2));
+	} else if (_PenWidth() >= 1.5f) {
+		float width = fData->state.penSize * s;
+		canvas.StrokeWide(figures, path.closed, width, p, fData->state.draw);
+		// A miter reaches up to its limit times the half width out.
+		float reach = ceilf(width / 2 * std::max(1.5f, fData->state.draw.miterLimit));
+		bounds.InsetBy(-reach, -reach);
 	} else {
 		for (size_t i = 0; i < figures.size(); i++) {
 			canvas.StrokePolyline(figures[i].data(), (int32)figures[i].size(),
@@ -1679,10 +1794,26 @@ void BView::ConstrainClippingRegion(BRegion* region)
 		return;
 	}
 	fData->state.hasClip = region != NULL;
-	if (region != NULL)
-		fData->state.clip = *region;
-	else
-		fData->state.clip.MakeEmpty();
+	fData->state.clip.MakeEmpty();
+	if (region != NULL) {
+		// Kept in the view's own coordinates: the origin and scale in force
+		// now place it, as they place drawing.
+		BPoint o;
+		float s;
+		_DrawTransform(&o, &s);
+		BPoint base = o - _WindowOrigin();
+		if (s == 1 && base == B_ORIGIN) {
+			fData->state.clip = *region;
+		} else {
+			for (int32 i = 0; i < region->CountRects(); i++) {
+				clipping_rect r = region->RectAtInt(i);
+				BRect b(base.x + r.left * s, base.y + r.top * s, base.x + (r.right + 1) * s - 1,
+				        base.y + (r.bottom + 1) * s - 1);
+				fData->state.clip.Include(
+				    BRect(roundf(b.left), roundf(b.top), roundf(b.right), roundf(b.bottom)));
+			}
+		}
+	}
 	if (fData->window != NULL && fData->window->fWindowData->clipView == this)
 		fData->window->fWindowData->clipView = NULL;
 }
@@ -1713,6 +1844,10 @@ void BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
 	if (overWhite.InitCheck() != B_OK || overBlack.InitCheck() != B_OK)
 		return;
 	BBitmap* bitmaps[2] = {&overWhite, &overBlack};
+	BPoint drawOrigin;
+	float scale;
+	_DrawTransform(&drawOrigin, &scale);
+	drawOrigin -= _WindowOrigin();
 	for (int i = 0; i < 2; i++) {
 		BView* canvas = new BView(area, "clip", 0, 0);
 		bitmaps[i]->AddChild(canvas);
@@ -1720,7 +1855,10 @@ void BView::_ClipToPicture(BPicture* picture, BPoint where, bool inverse)
 		canvas->SetHighColor(i == 0 ? 255 : 0, i == 0 ? 255 : 0, i == 0 ? 255 : 0);
 		canvas->FillRect(area);
 		canvas->SetHighColor(0, 0, 0);
-		canvas->DrawPicture(picture, where - bounds.LeftTop());
+		// Drawn in this view's drawing coordinates, as the picture would be.
+		canvas->SetOrigin(drawOrigin - bounds.LeftTop());
+		canvas->SetScale(scale);
+		canvas->DrawPicture(picture, where);
 		canvas->Sync();
 		bitmaps[i]->RemoveChild(canvas);
 		bitmaps[i]->Unlock();
@@ -1808,8 +1946,22 @@ void BView::GetClippingRegion(BRegion* region) const
 		region->Set(visible);
 	}
 	_ConstrainClip(region);
-	BPoint o = _WindowOrigin();
-	region->OffsetBy(-(int32)floorf(o.x + 0.5f), -(int32)floorf(o.y + 0.5f));
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	if (s == 1) {
+		region->OffsetBy(-(int32)floorf(o.x + 0.5f), -(int32)floorf(o.y + 0.5f));
+		return;
+	}
+	// In the drawing coordinates: each unit that has a pixel inside.
+	BRegion inWindow(*region);
+	region->MakeEmpty();
+	for (int32 i = 0; i < inWindow.CountRects(); i++) {
+		clipping_rect r = inWindow.RectAtInt(i);
+		region->Include(BRect(floorf((r.left - o.x) / s), floorf((r.top - o.y) / s),
+		                      ceilf((r.right + 1 - o.x) / s) - 1,
+		                      ceilf((r.bottom + 1 - o.y) / s) - 1));
+	}
 }
 
 // #pragma mark - pictures
@@ -1995,6 +2147,20 @@ void BView::_ApplyPicture(const BPicture* picture, BPoint where)
 			SetFont(&font);
 			break;
 		}
+		case BPrivate::kPicSetOrigin:
+			// The picture's origin is relative to where it is drawn.
+			SetOrigin(n.Point(0, B_ORIGIN));
+			break;
+		case BPrivate::kPicSetScale:
+			SetScale(n[0]);
+			break;
+		case BPrivate::kPicSetLineMode: {
+			int32 cap = n.Int(0), join = n.Int(1);
+			if (cap >= B_ROUND_JOIN && cap <= B_SQUARE_JOIN && join >= B_ROUND_JOIN &&
+			    join <= B_SQUARE_JOIN)
+				SetLineMode((cap_mode)cap, (join_mode)join, n[2]);
+			break;
+		}
 		case BPrivate::kPicPushState:
 			PushState();
 			break;
@@ -2158,7 +2324,7 @@ void BView::DrawBitmapAsync(const BBitmap* bitmap, BRect srcRect, BRect dstRect)
 	}
 	if (!_PrepareDraw())
 		return;
-	dstRect.OffsetBy(_WindowOrigin());
+	dstRect = _ToWindow(dstRect);
 	fData->window->fWindowData->canvas.DrawBitmap(bitmap, srcRect, dstRect, fData->state.draw);
 	_Drawn(dstRect);
 }
@@ -2249,18 +2415,23 @@ void BView::DrawString(const char* string, int32 length, BPoint location, escape
 		return;
 	if (!_PrepareDraw())
 		return;
-	BPoint o = _WindowOrigin();
+	BPoint o;
+	float s;
+	_DrawTransform(&o, &s);
+	BPoint at(o.x + location.x * s, o.y + location.y * s);
+	if (!(fabsf(at.x) < 1e6f && fabsf(at.y) < 1e6f) || !std::isfinite(font.Size() * s))
+		return;
 	font_family family;
 	font_style style;
 	font.GetFamilyAndStyle(&family, &style);
-	bool antialiased = (font.Flags() & B_DISABLE_ANTIALIASING) == 0;
-	FontEngine::Default().DrawString(fData->window->fWindowData->canvas, family, style, font.Size(),
-	                                 antialiased, string, length, location.x + o.x,
-	                                 location.y + o.y, fData->state.draw);
+	bool antialiased = (font.Flags() & B_DISABLE_ANTIALIASING) == 0 && !fData->forceAliasing;
+	FontEngine::Default().DrawString(fData->window->fWindowData->canvas, family, style,
+	                                 font.Size() * s, antialiased, string, length, at.x, at.y,
+	                                 fData->state.draw);
 	font_height height;
 	font.GetHeight(&height);
-	_Drawn(BRect(location.x + o.x - 2, location.y + o.y - height.ascent - 2,
-	             location.x + o.x + width + 2, location.y + o.y + height.descent + 2));
+	_Drawn(BRect(at.x - 2, at.y - height.ascent * s - 2, at.x + width * s + 2,
+	             at.y + height.descent * s + 2));
 }
 
 void BView::_InvalidateInWindow(BRect windowRect)
@@ -2277,6 +2448,261 @@ void BView::Invalidate(BRect invalRect)
 	r = r & _VisibleInWindow();
 	if (r.IsValid())
 		_InvalidateInWindow(r);
+}
+
+// #pragma mark - copying, view bitmaps, rect tracking
+
+void BView::CopyBits(BRect src, BRect dst)
+{
+	if (!src.IsValid() || !dst.IsValid() || !fData->recording.empty() || !_PrepareDraw())
+		return;
+	BRect from = _ToWindow(src), to = _ToWindow(dst);
+	// Only what this view shows is copied; the rest of dst is left as it was.
+	fData->window->fWindowData->canvas.CopyPixels(pixel_rect(from), pixel_rect(to),
+	                                              pixel_rect(_VisibleInWindow()));
+	_Drawn(to);
+}
+
+void BView::SetViewBitmap(const BBitmap* bitmap, BRect srcRect, BRect dstRect, uint32 followFlags,
+                          uint32 options)
+{
+	ClearViewBitmap();
+	if (bitmap == NULL || bitmap->Bits() == NULL || !srcRect.IsValid() || !dstRect.IsValid())
+		return;
+	// The view keeps its own copy: the caller may delete the bitmap.
+	BBitmap* copy = new BBitmap(bitmap->Bounds(), bitmap->ColorSpace());
+	if (copy->InitCheck() != B_OK || copy->BitsLength() != bitmap->BitsLength()) {
+		delete copy;
+		return;
+	}
+	memcpy(copy->Bits(), bitmap->Bits(), bitmap->BitsLength());
+	fData->viewBitmap = copy;
+	fData->viewBitmapSource = srcRect;
+	fData->viewBitmapPlace = dstRect;
+	fData->viewBitmapWidth = fData->frame.Width();
+	fData->viewBitmapHeight = fData->frame.Height();
+	fData->viewBitmapFollow = followFlags;
+	fData->viewBitmapOptions = options;
+	if (fData->window != NULL)
+		Invalidate();
+}
+
+void BView::SetViewBitmap(const BBitmap* bitmap, uint32 followFlags, uint32 options)
+{
+	if (bitmap == NULL) {
+		ClearViewBitmap();
+		return;
+	}
+	BRect bounds = bitmap->Bounds();
+	SetViewBitmap(bitmap, bounds, bounds.OffsetToCopy(B_ORIGIN), followFlags, options);
+}
+
+void BView::ClearViewBitmap()
+{
+	if (fData->viewBitmap == NULL)
+		return;
+	delete fData->viewBitmap;
+	fData->viewBitmap = NULL;
+	if (fData->window != NULL)
+		Invalidate();
+}
+
+// Where a side of the view bitmap goes once the view grew by delta: a
+// B_FOLLOW_* code of the side it is tied to.
+static float followed(float side, uint32 code, float delta)
+{
+	switch (code) {
+	case _VIEW_RIGHT_:
+	case _VIEW_BOTTOM_:
+		return side + delta;
+	case _VIEW_CENTER_:
+		return side + delta / 2;
+	default:
+		return side;
+	}
+}
+
+void BView::Private::DrawViewBitmap()
+{
+	Data* data = fView->fData;
+	if (data->viewBitmap == NULL || data->window == NULL)
+		return;
+	uint32 follow = data->viewBitmapFollow;
+	float dw = data->frame.Width() - data->viewBitmapWidth;
+	float dh = data->frame.Height() - data->viewBitmapHeight;
+	BRect place = data->viewBitmapPlace;
+	place = BRect(followed(place.left, (follow >> 8) & 0xf, dw),
+	              followed(place.top, (follow >> 12) & 0xf, dh),
+	              followed(place.right, follow & 0xf, dw),
+	              followed(place.bottom, (follow >> 4) & 0xf, dh));
+	if (!place.IsValid())
+		return;
+	BRect bounds = fView->Bounds();
+	float stepX = place.Width() + 1, stepY = place.Height() + 1;
+	// Tiles repeat the placed rectangle across the bounds in their direction.
+	float firstX = place.left, lastX = place.left, firstY = place.top, lastY = place.top;
+	if (data->viewBitmapOptions & B_TILE_BITMAP_X) {
+		firstX = place.left - ceilf((place.left - bounds.left) / stepX) * stepX;
+		lastX = bounds.right;
+	}
+	if (data->viewBitmapOptions & B_TILE_BITMAP_Y) {
+		firstY = place.top - ceilf((place.top - bounds.top) / stepY) * stepY;
+		lastY = bounds.bottom;
+	}
+	BPrivate::DrawState state;
+	BPoint o = fView->_WindowOrigin();
+	Canvas& canvas = data->window->fWindowData->canvas;
+	for (float y = firstY; y <= lastY; y += stepY) {
+		for (float x = firstX; x <= lastX; x += stepX) {
+			BRect tile = place.OffsetToCopy(x, y);
+			if (tile.Intersects(bounds))
+				canvas.DrawBitmap(data->viewBitmap, data->viewBitmapSource, tile.OffsetByCopy(o),
+				                  state);
+		}
+	}
+}
+
+// Inverts the outline of a rectangle in window coordinates over the whole
+// window, as the pointer's feedback does on the platform.
+static void invert_outline(Canvas& canvas, IntRect* presentArea, BRect rect)
+{
+	IntRect r = pixel_rect(normalized(rect));
+	if (!r.IsValid())
+		return;
+	canvas.SetClip(IntRect(0, 0, canvas.Width() - 1, canvas.Height() - 1));
+	canvas.InvertRect(IntRect(r.left, r.top, r.right, r.top));
+	if (r.bottom > r.top)
+		canvas.InvertRect(IntRect(r.left, r.bottom, r.right, r.bottom));
+	if (r.bottom - r.top > 1) {
+		canvas.InvertRect(IntRect(r.left, r.top + 1, r.left, r.bottom - 1));
+		if (r.right > r.left)
+			canvas.InvertRect(IntRect(r.right, r.top + 1, r.right, r.bottom - 1));
+	}
+	*presentArea = *presentArea | r;
+}
+
+// The outline goes over the whole window; the next view to draw sets the
+// canvas' clip for itself again.
+void BView::_InvertOutline(BRect windowRect)
+{
+	BWindow::Data* w = fData->window->fWindowData;
+	invert_outline(w->canvas, &w->presentArea, windowRect);
+	w->clipView = NULL;
+}
+
+void BView::BeginRectTracking(BRect startRect, uint32 style)
+{
+	BWindow* window = fData->window;
+	if (window == NULL || !startRect.IsValid())
+		return;
+	EndRectTracking();
+	BWindow::Data* w = window->fWindowData;
+	fData->tracking = true;
+	fData->trackingStyle = style;
+	fData->trackingStart = startRect.OffsetByCopy(_WindowOrigin());
+	{
+		std::lock_guard<std::mutex> guard(w->pointerLock);
+		fData->trackingAnchor = w->pointer;
+	}
+	fData->trackingDrawn = fData->trackingStart;
+	w->rectTracker = this;
+	_InvertOutline(fData->trackingDrawn);
+	window->Flush();
+}
+
+void BView::EndRectTracking()
+{
+	if (!fData->tracking)
+		return;
+	fData->tracking = false;
+	if (fData->window == NULL)
+		return;
+	if (fData->window->fWindowData->rectTracker == this)
+		fData->window->fWindowData->rectTracker = NULL;
+	_InvertOutline(fData->trackingDrawn);
+	fData->window->Flush();
+}
+
+void BView::Private::FollowRectTracking(BPoint where)
+{
+	Data* data = fView->fData;
+	if (!data->tracking || data->window == NULL)
+		return;
+	BRect next = data->trackingStart;
+	if (data->trackingStyle == B_TRACK_RECT_CORNER) {
+		next.right = where.x;
+		next.bottom = where.y;
+	} else {
+		next.OffsetBy(where - data->trackingAnchor);
+	}
+	if (next == data->trackingDrawn)
+		return;
+	fView->_InvertOutline(data->trackingDrawn);
+	data->trackingDrawn = next;
+	fView->_InvertOutline(next);
+	data->window->Flush();
+}
+
+void BView::SetViewCursor(const BCursor* cursor, bool /*sync*/)
+{
+	// The display is told at once, so sync has nothing to wait for.
+	fData->hasCursor = cursor != NULL;
+	if (cursor != NULL) {
+		static_assert(sizeof(fData->cursorData) == sizeof(cursor->fData), "cursor data");
+		fData->cursorDefault = cursor->fDefault;
+		memcpy(fData->cursorData, cursor->fData, sizeof(fData->cursorData));
+	}
+	// The pointer may be over this view already.
+	BWindow* window = fData->window;
+	if (window != NULL)
+		Private::ShowCursorFor(window->fWindowData->lastMouseMoved);
+}
+
+namespace {
+
+// Whether a view's cursor replaced the application's, which one that was,
+// for every window of the team: the pointer goes from one to another.
+std::mutex sViewCursorLock;
+bool sViewCursorShown = false;
+BPrivate::CursorState sApplicationCursor;
+
+} // namespace
+
+void BView::Private::ShowCursorFor(BView* under)
+{
+	const BView* owner = under;
+	while (owner != NULL && !owner->fData->hasCursor)
+		owner = owner->fData->parent;
+	std::lock_guard<std::mutex> guard(sViewCursorLock);
+	if (owner == NULL) {
+		if (sViewCursorShown) {
+			sViewCursorShown = false;
+			BPrivate::set_cursor(sApplicationCursor.isDefault ? NULL : sApplicationCursor.data);
+		}
+		return;
+	}
+	BPrivate::CursorState shown = BPrivate::current_cursor();
+	if (!sViewCursorShown) {
+		sApplicationCursor = shown;
+		sViewCursorShown = true;
+	}
+	const Data* data = owner->fData;
+	if (data->cursorDefault
+	        ? shown.isDefault
+	        : !shown.isDefault && memcmp(shown.data, data->cursorData, sizeof(shown.data)) == 0)
+		return;
+	BPrivate::set_cursor(data->cursorDefault ? NULL : data->cursorData);
+}
+
+bool BView::IsPrinting() const
+{
+	// The layer has no printing; a view draws to its window or bitmap only.
+	return false;
+}
+
+void BView::ForceFontAliasing(bool enable)
+{
+	fData->forceAliasing = enable;
 }
 
 void BView::Invalidate()

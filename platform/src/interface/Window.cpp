@@ -20,6 +20,7 @@
 #include "interface/private/MenuTracking.h"
 #include "interface/private/TextViewPrivate.h"
 #include "interface/private/ViewData.h"
+#include "interface/private/ViewPrivate.h"
 #include "interface/private/WindowData.h"
 #include "interface/private/WindowPrivate.h"
 
@@ -603,6 +604,7 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 			for (const IntRect& r : mine)
 				d->canvas.FillRect(r, B_SOLID_HIGH, state);
 		}
+		BView::Private(view).DrawViewBitmap();
 		if ((view->fData->flags & B_WILL_DRAW) != 0) {
 			BPoint o = view->_WindowOrigin();
 			BRect update(bounding.left - o.x, bounding.top - o.y, bounding.right - o.x,
@@ -990,6 +992,8 @@ void BWindow::_DispatchMouse(BMessage* message)
 		return;
 	int32 buttons = 0;
 	message->FindInt32("buttons", &buttons);
+	if (message->what == B_MOUSE_MOVED && d->rectTracker != NULL)
+		BView::Private(d->rectTracker).FollowRectTracking(where);
 
 	BView* target;
 	if (d->mouseGrab != NULL && message->what != B_MOUSE_DOWN)
@@ -1000,6 +1004,7 @@ void BWindow::_DispatchMouse(BMessage* message)
 		d->mouseGrab = NULL;
 
 	if (message->what == B_MOUSE_MOVED && target != d->lastMouseMoved) {
+		BView::Private::ShowCursorFor(target);
 		BView* old = d->lastMouseMoved;
 		d->lastMouseMoved = target;
 		if (old != NULL && old->Window() == this)

@@ -1,6 +1,8 @@
 // Every public member of the drawing pieces (BPicture, BRegion, BPolygon,
 // BShape and BShapeIterator, BScreen, BCursor) and the drawing calls of BView
-// they go with, named as a program names them, each called once.
+// they go with, and the view's coordinate system, line modes, copying, view
+// bitmap, rect tracking and cursor, named as a program names them, each
+// called once.
 #include <Application.h>
 #include <Bitmap.h>
 #include <Cursor.h>
@@ -212,7 +214,39 @@ void use_cursors(BView* view)
 	be_app->ShowCursor();
 	be_app->ObscureCursor();
 	printf("%d\n", be_app->IsCursorHidden());
-	(void)view;
+	view->SetViewCursor(&hand);
+	view->SetViewCursor(B_CURSOR_SYSTEM_DEFAULT, false);
+}
+
+void use_view_state(BView* view)
+{
+	view->PushState();
+	view->SetOrigin(BPoint(10, 10));
+	view->SetOrigin(5, 5);
+	view->SetScale(2);
+	BPoint origin = view->Origin();
+	float scale = view->Scale();
+	view->SetLineMode(B_ROUND_CAP, B_BEVEL_JOIN);
+	view->SetLineMode(B_SQUARE_CAP, B_MITER_JOIN, B_DEFAULT_MITER_LIMIT);
+	cap_mode cap = view->LineCapMode();
+	join_mode join = view->LineJoinMode();
+	float limit = view->LineMiterLimit();
+	view->SetPenSize(4);
+	view->StrokeLine(BPoint(0, 0), BPoint(20, 0));
+	view->PopState();
+	view->CopyBits(BRect(0, 0, 9, 9), BRect(20, 20, 39, 39));
+	BBitmap tile(BRect(0, 0, 7, 7), B_RGB32);
+	view->SetViewBitmap(&tile);
+	view->SetViewBitmap(&tile, B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, B_TILE_BITMAP_X);
+	view->SetViewBitmap(&tile, tile.Bounds(), BRect(0, 0, 15, 15), B_FOLLOW_ALL, 0);
+	view->SetViewBitmap(&tile, tile.Bounds(), BRect(0, 0, 15, 15));
+	view->ClearViewBitmap();
+	view->BeginRectTracking(BRect(10, 10, 40, 30));
+	view->EndRectTracking();
+	view->BeginRectTracking(BRect(10, 10, 40, 30), B_TRACK_RECT_CORNER);
+	view->EndRectTracking();
+	view->ForceFontAliasing(true);
+	printf("%g %g %d %d %g %d\n", origin.x, scale, (int)cap, (int)join, limit, view->IsPrinting());
 }
 
 void use_drawing(BView* view)
@@ -300,6 +334,8 @@ int main()
 	use_shapes();
 	use_screen(window);
 	use_cursors(view);
+	// Before use_drawing, which leaves a picture being recorded.
+	use_view_state(view);
 	use_drawing(view);
 	window->Quit();
 	return 0;

@@ -2,6 +2,8 @@
 
 #include <Bitmap.h>
 
+#include <string.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -652,35 +654,108 @@ void Canvas::StrokeWide(const std::vector<std::vector<BPoint>>& figures,
 			mask.MarkSpan(y, first, last);
 		}
 	};
+	auto fill = [&](std::vector<BPoint> polygon) {
+		for (const BPoint& pt : polygon) {
+			if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
+				return;
+		}
+		mark_interior({std::move(polygon)}, fHeight, &mask, true);
+	};
+	// A round cap or join is the pen's circle about the point; a square one
+	// (or a lone point's) the pen's square.
+	auto square = [&](BPoint c) {
+		fill({BPoint(c.x - half, c.y - half), BPoint(c.x + half, c.y - half),
+		      BPoint(c.x + half, c.y + half), BPoint(c.x - half, c.y + half)});
+	};
 	for (size_t f = 0; f < figures.size(); f++) {
-		const std::vector<BPoint>& points = figures[f];
+		// Repeated points make no segment and turn nothing.
+		std::vector<BPoint> points;
+		for (const BPoint& pt : figures[f]) {
+			if (points.empty() || !(pt == points.back()))
+				points.push_back(pt);
+		}
 		bool isClosed = f < closed.size() && closed[f];
+		if (isClosed && points.size() > 1 && points.front() == points.back())
+			points.pop_back();
 		size_t count = points.size();
 		if (count == 0)
 			continue;
 		if (count == 1) {
-			disc(points[0]);
+			if (state.lineCap == B_ROUND_CAP)
+				disc(points[0]);
+			else
+				square(points[0]);
 			continue;
 		}
 		size_t segments = isClosed ? count : count - 1;
-		for (size_t i = 0; i < segments; i++) {
-			BPoint a = points[i], b = points[(i + 1) % count];
+		auto direction = [&](size_t i) {
+			BPoint a = points[i % count], b = points[(i + 1) % count];
 			float dx = b.x - a.x, dy = b.y - a.y;
 			float length = std::sqrt(dx * dx + dy * dy);
 			if (!(length > 0) || !std::isfinite(length))
+				return BPoint(0, 0);
+			return BPoint(dx / length, dy / length);
+		};
+		for (size_t i = 0; i < segments; i++) {
+			BPoint a = points[i], b = points[(i + 1) % count];
+			BPoint u = direction(i);
+			if (u == BPoint(0, 0))
 				continue;
-			BPoint normal(-dy / length * half, dx / length * half);
-			// An open figure's bands reach half a pixel past its two ends,
-			// so that they cover the end pixels as a thin line does.
-			BPoint along(dx / length * 0.5f, dy / length * 0.5f);
-			BPoint from = !isClosed && i == 0 ? a - along : a;
-			BPoint to = !isClosed && i + 1 == segments ? b + along : b;
-			std::vector<std::vector<BPoint>> band = {
-			    {from + normal, to + normal, to - normal, from - normal}};
-			mark_interior(band, fHeight, &mask, true);
-			// Joints are rounded; the two ends of an open figure are not.
-			if (isClosed || i > 0)
+			BPoint normal(-u.y * half, u.x * half);
+			// A butt end reaches half a pixel past the end point, so that it
+			// covers the end pixel as a thin line does; a square one half
+			// the pen further.
+			bool firstEnd = !isClosed && i == 0, lastEnd = !isClosed && i + 1 == segments;
+			auto reach = [&](bool isEnd) {
+				if (isEnd)
+					return state.lineCap == B_SQUARE_CAP ? half : 0.5f;
+				return state.lineJoin == B_SQUARE_JOIN ? half : 0.0f;
+			};
+			BPoint from = a - BPoint(u.x * reach(firstEnd), u.y * reach(firstEnd));
+			BPoint to = b + BPoint(u.x * reach(lastEnd), u.y * reach(lastEnd));
+			fill({from + normal, to + normal, to - normal, from - normal});
+			if (state.lineCap == B_ROUND_CAP) {
+				if (firstEnd)
+					disc(a);
+				if (lastEnd)
+					disc(b);
+			}
+			// The joint at a, with the segment before it.
+			if (!isClosed && i == 0)
+				continue;
+			BPoint before = direction(i + count - 1);
+			if (before == BPoint(0, 0))
+				continue;
+			switch (state.lineJoin) {
+			case B_ROUND_JOIN:
 				disc(a);
+				break;
+			case B_MITER_JOIN:
+			case B_BEVEL_JOIN: {
+				BPoint n1(-before.y * half, before.x * half);
+				// The outer side of the turn, away from where it goes on.
+				float side = n1.x * u.x + n1.y * u.y > 0 ? -1.0f : 1.0f;
+				BPoint p1 = a + BPoint(n1.x * side, n1.y * side);
+				BPoint p2 = a + BPoint(normal.x * side, normal.y * side);
+				// The miter's tip lies along the two normals' mean; its
+				// length over the pen width is 1 / cos of half their angle.
+				BPoint mean(before.y * -1 + u.y * -1, before.x + u.x);
+				float meanLength = std::sqrt(mean.x * mean.x + mean.y * mean.y);
+				float cosHalf = meanLength / 2;
+				if (state.lineJoin == B_MITER_JOIN && cosHalf > 1e-4f &&
+				    1 / cosHalf <= state.miterLimit) {
+					float tip = half / cosHalf / meanLength * side;
+					fill({a, p1, a + BPoint(mean.x * tip, mean.y * tip), p2});
+				} else {
+					fill({a, p1, p2});
+				}
+				break;
+			}
+			default:
+				// A butt joint is the bands alone; a square one the bands
+				// reaching half the pen past it.
+				break;
+			}
 		}
 	}
 	_PaintMarks(mask.Box(), mask.Bits(), p, state);
@@ -789,6 +864,33 @@ static inline rgb_color bitmap_pixel(const uint8* row, int32 x, color_space spac
 		break;
 	}
 	return c;
+}
+
+void Canvas::CopyPixels(const IntRect& src, const IntRect& dst, const IntRect& from)
+{
+	IntRect source = src & IntRect(0, 0, fWidth - 1, fHeight - 1);
+	if (!src.IsValid() || !dst.IsValid() || !source.IsValid())
+		return;
+	// A snapshot, so that overlapping rectangles copy what was there.
+	std::vector<uint32> copy(size_t(source.Width()) * source.Height());
+	for (int32 y = source.top; y <= source.bottom; y++) {
+		memcpy(&copy[size_t(y - source.top) * source.Width()],
+		       &fPixels[size_t(y) * fWidth + source.left], size_t(source.Width()) * 4);
+	}
+	IntRect target = dst & IntRect(0, 0, fWidth - 1, fHeight - 1);
+	for (int32 y = target.top; y <= target.bottom; y++) {
+		int32 sy = src.top + int32(int64(y - dst.top) * src.Height() / dst.Height());
+		for (int32 x = target.left; x <= target.right; x++) {
+			int32 sx = src.left + int32(int64(x - dst.left) * src.Width() / dst.Width());
+			bool inside = sx >= from.left && sx <= from.right && sy >= from.top &&
+			              sy <= from.bottom && sx >= source.left && sx <= source.right &&
+			              sy >= source.top && sy <= source.bottom;
+			if (inside && _Visible(x, y)) {
+				fPixels[size_t(y) * fWidth + x] =
+				    copy[size_t(sy - source.top) * source.Width() + (sx - source.left)];
+			}
+		}
+	}
 }
 
 void Canvas::DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawState& state)

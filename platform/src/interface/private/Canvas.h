@@ -2,6 +2,7 @@
 #define _CANVAS_H
 
 #include <GraphicsDefs.h>
+#include <InterfaceDefs.h>
 #include <Rect.h>
 
 #include <vector>
@@ -40,6 +41,10 @@ struct DrawState {
 	// relative to it).
 	int32 originX = 0;
 	int32 originY = 0;
+	// How strokes wider than a pixel end and turn.
+	cap_mode lineCap = B_BUTT_CAP;
+	join_mode lineJoin = B_MITER_JOIN;
+	float miterLimit = B_DEFAULT_MITER_LIMIT;
 };
 
 // A 32-bit framebuffer (0xAARRGGBB words, B_RGB32 in memory) and the
@@ -92,11 +97,15 @@ public:
 	// degrees; FillArc fills the pie slice.
 	void StrokeArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
 	// Figures stroked with a pen width pixels wide, centred on them: each
-	// side a band with square ends, the joints rounded.
+	// side a band, the ends and joints as the state's cap and join modes.
 	void StrokeWide(const std::vector<std::vector<BPoint>>& figures,
 	                const std::vector<bool>& closed, float width, const pattern& p,
 	                const DrawState& state);
 	void FillArc(BRect rect, float start, float arc, const pattern& p, const DrawState& state);
+
+	// Copies the pixels of src that lie within from onto dst, each
+	// destination pixel from the source pixel it scales back to; clipped.
+	void CopyPixels(const IntRect& src, const IntRect& dst, const IntRect& from);
 
 	// Draws src (in the bitmap's coordinates) scaled onto dst (device pixels).
 	void DrawBitmap(const BBitmap* bitmap, BRect src, BRect dst, const DrawState& state);

@@ -57,7 +57,10 @@ enum picture_op_code : uint32 {
 	kPicLineArray,       // per line x0 y0 x1 y1; bytes: r g b a per line
 	kPicDrawBitmap,      // src l t r b, dst l t r b, width height bytesPerRow space; bytes
 	kPicFillRegion,      // left top right bottom per rect
-	kPicLastCode = kPicFillRegion
+	kPicSetOrigin,       // x y
+	kPicSetScale,        // scale
+	kPicSetLineMode,     // cap join miter limit
+	kPicLastCode = kPicSetLineMode
 };
 
 // The flattened form: "PICT", a version, the count of instructions, then

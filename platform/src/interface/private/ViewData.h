@@ -23,6 +23,10 @@ struct BView::Data {
 		// the view's coordinates.
 		bool hasClip = false;
 		BRegion clip;
+		// SetOrigin() and SetScale() at this level, relative to the level
+		// below (the view's own coordinates at the bottom).
+		BPoint drawOrigin;
+		float scale = 1;
 	};
 
 	struct Line {
@@ -48,6 +52,32 @@ struct BView::Data {
 
 	// Pictures being recorded, innermost last.
 	std::vector<BPicture*> recording;
+
+	bool forceAliasing = false;
+
+	// SetViewCursor(): a copy of the cursor's data.
+	bool hasCursor = false;
+	bool cursorDefault = false;
+	uint8 cursorData[68];
+
+	// SetViewBitmap(): the view's own copy, the part of it shown, where (in
+	// the view's coordinates, for the bounds' size then) and how it follows
+	// resizing and repeats.
+	BBitmap* viewBitmap = NULL;
+	BRect viewBitmapSource;
+	BRect viewBitmapPlace;
+	float viewBitmapWidth = 0;
+	float viewBitmapHeight = 0;
+	uint32 viewBitmapFollow = 0;
+	uint32 viewBitmapOptions = 0;
+
+	// BeginRectTracking(): the outline inverted on the window now (window
+	// coordinates), where it started and the pointer then.
+	bool tracking = false;
+	uint32 trackingStyle = 0;
+	BRect trackingStart;
+	BPoint trackingAnchor;
+	BRect trackingDrawn;
 
 	int32 hideLevel = 0;
 	uint32 eventMask = 0;

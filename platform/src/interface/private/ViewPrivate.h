@@ -25,6 +25,19 @@ public:
 	// view since a press whose release the window will not see.
 	void ReleaseMouseGrab();
 
+	// Paints the view bitmap, if any, over the view colour in the area being
+	// updated (the canvas' clip is the view's already).
+	void DrawViewBitmap();
+
+	// Moves a rect-tracking outline to follow the pointer at where (window
+	// coordinates), when the view tracks one.
+	void FollowRectTracking(BPoint where);
+
+	// Shows the cursor of the view the pointer is now over (or
+	// of its nearest ancestor with one); the application's own again when
+	// none has one and a view's cursor had replaced it.
+	static void ShowCursorFor(BView* under);
+
 private:
 	BView* fView;
 };

@@ -46,6 +46,8 @@ struct BWindow::Data {
 	BView* focus = NULL;
 	BView* lastMouseMoved = NULL;
 	BView* mouseGrab = NULL;
+	// The view whose BeginRectTracking() outline follows the pointer.
+	BView* rectTracker = NULL;
 
 	std::mutex pointerLock;
 	BPoint pointer;
