@@ -296,9 +296,10 @@ void use_drawing(BView* view)
 	Recording* picture = new Recording;
 	view->BeginPicture(picture);
 	view->FillRect(box);
-	view->AppendToPicture(picture);
-	view->StrokeLine(a, b);
 	BPicture* recorded = view->EndPicture();
+	view->AppendToPicture(recorded);
+	view->StrokeLine(a, b);
+	recorded = view->EndPicture();
 	view->DrawPicture(recorded);
 	view->DrawPicture(recorded, BPoint(5, 5));
 	view->DrawPictureAsync(recorded);
@@ -334,9 +335,8 @@ int main()
 	use_shapes();
 	use_screen(window);
 	use_cursors(view);
-	// Before use_drawing, which leaves a picture being recorded.
-	use_view_state(view);
 	use_drawing(view);
+	use_view_state(view);
 	window->Quit();
 	return 0;
 }
