@@ -52,10 +52,10 @@ BShelf* ShelfHostView::Shelf() const
 	return fShelf;
 }
 
-void ShelfHostView::Draw(BRect updateRect)
+void ShelfHostView::Draw(BRect)
 {
+	// The window has filled the view colour in already.
 	SetLowColor(ViewColor());
-	FillRect(updateRect, B_SOLID_LOW);
 	if (fShelf == NULL)
 		return;
 

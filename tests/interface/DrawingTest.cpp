@@ -112,6 +112,45 @@ TEST_F(DrawingTest, DrawingIsClippedToTheView)
 	EXPECT_PIXEL(30, 30, kWhite);
 }
 
+// Siblings on one spot: the one below is left undrawn while an opaque one
+// above covers all it would show, and drawn again once it is in sight; one
+// above it with no view colour hides nothing.
+TEST_F(DrawingTest, AViewCoveredByAnOpaqueSiblingAboveIsNotDrawn)
+{
+	int lowerDraws = 0;
+	BView* lower = new LambdaView(BRect(10, 10, 29, 29), "lower", [&](BView* v, BRect) {
+		lowerDraws++;
+		v->SetHighColor(kRed);
+		v->FillRect(v->Bounds());
+	});
+	BView* upper = new LambdaView(BRect(5, 5, 34, 34), "upper", [](BView*, BRect) {});
+	upper->SetViewColor(kBlue);
+	fWindow->AddChild(lower);
+	fWindow->AddChild(upper);
+	Update();
+	EXPECT_EQ(0, lowerDraws);
+	EXPECT_PIXEL(10, 10, kBlue);
+	EXPECT_PIXEL(4, 4, kWhite);
+
+	// A part of it in sight: it is drawn, clipped to what is seen.
+	fWindow->Lock();
+	upper->MoveBy(10, 0);
+	fWindow->Unlock();
+	Update();
+	EXPECT_EQ(1, lowerDraws);
+	EXPECT_PIXEL(10, 10, kRed);
+	EXPECT_PIXEL(20, 10, kBlue);
+
+	fWindow->Lock();
+	upper->MoveBy(-10, 0);
+	upper->SetViewColor(B_TRANSPARENT_COLOR);
+	upper->Invalidate();
+	fWindow->Unlock();
+	Update();
+	EXPECT_EQ(2, lowerDraws);
+	EXPECT_PIXEL(10, 10, kRed);
+}
+
 // A 3x1 B_CMAP8 bitmap: red (42), the transparent index (255), black (0).
 BBitmap* cmap_bitmap()
 {

@@ -297,6 +297,58 @@ TEST_F(RunningWindowTest, ShownWindowDrawsWithoutBeingAsked)
 	}));
 }
 
+// Invalidates itself at each 'tick', as a clock does, and counts its draws.
+class TickingView : public BView {
+public:
+	explicit TickingView(BRect frame) : BView(frame, "ticking", B_FOLLOW_NONE, B_WILL_DRAW) {}
+	void Draw(BRect) override { draws++; }
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == 'tick')
+			Invalidate();
+		else
+			BView::MessageReceived(message);
+	}
+	std::atomic<int> draws{0};
+};
+
+// Returns once the window has handled everything queued before the call.
+void round_trip(BWindow* window)
+{
+	BMessage request(B_GET_PROPERTY);
+	request.AddSpecifier("Title");
+	BMessage reply;
+	EXPECT_EQ(B_OK, BMessenger(window).SendMessage(&request, &reply));
+}
+
+// Ticks that reach a window together, as those of timers due at once do,
+// are drawn in one update.
+TEST_F(RunningWindowTest, TicksQueuedTogetherAreDrawnInOneUpdate)
+{
+	std::vector<TickingView*> views;
+	ASSERT_TRUE(fWindow->Lock());
+	for (int i = 0; i < 10; i++) {
+		views.push_back(new TickingView(BRect(120, 10 + i * 20, 219, 29 + i * 20)));
+		fWindow->AddChild(views.back());
+	}
+	fWindow->Unlock();
+	// The update a tick asks for is queued behind the first round trip, so
+	// it is done by the end of the second.
+	round_trip(fWindow);
+	round_trip(fWindow);
+	for (TickingView* view : views)
+		view->draws = 0;
+
+	ASSERT_TRUE(fWindow->Lock());
+	for (TickingView* view : views)
+		fWindow->PostMessage('tick', view);
+	fWindow->Unlock();
+	round_trip(fWindow);
+	round_trip(fWindow);
+	for (TickingView* view : views)
+		EXPECT_EQ(1, view->draws.load());
+}
+
 // Sends a scripting request and returns the reply.
 BMessage script(BWindow* window, uint32 what,
                 const std::vector<std::pair<std::string, std::string>>& specifiers,

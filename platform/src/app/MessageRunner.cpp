@@ -6,12 +6,15 @@
 #include "app/private/Delivery.h"
 #include "support/private/Timeout.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using BPrivate::MessageAddress;
 
@@ -35,10 +38,20 @@ bigtime_t time_after(bigtime_t from, bigtime_t interval)
 	return from + interval;
 }
 
+// How late a runner's message may go so that it goes with others: a
+// sixteenth of its interval, at most 100 ms. Late only, never early, and the
+// schedule is kept, so runners do not drift.
+bigtime_t slack_for(bigtime_t interval)
+{
+	return std::min<bigtime_t>(interval / 16, 100000);
+}
+
 // One thread sends for every runner of the team, each at its own times.
 // Sends happen outside the lock, so a slow target delays only the ticks due
 // behind it, and deleting a runner never waits for more than the send in
-// progress.
+// progress. Runners due within each other's slack are sent together, at the
+// last of their times: ten clocks started a few milliseconds apart wake the
+// thread, and their window, once a second rather than ten times.
 class RunnerThread {
 public:
 	struct Entry {
@@ -111,11 +124,43 @@ public:
 	}
 
 private:
+	// When to send next: the time of the soonest runner, or, when others
+	// fall due before it must go, the last of those that every one of them
+	// can wait for. B_INFINITE_TIMEOUT when nothing is due ever.
+	bigtime_t _SendTime()
+	{
+		std::vector<std::pair<bigtime_t, bigtime_t>> times;
+		for (auto& item : fEntries) {
+			const Entry& entry = *item.second;
+			if (entry.next < B_INFINITE_TIMEOUT)
+				times.emplace_back(entry.next, entry.next + slack_for(entry.interval));
+		}
+		if (times.empty())
+			return B_INFINITE_TIMEOUT;
+		std::sort(times.begin(), times.end());
+		bigtime_t when = times[0].first;
+		bigtime_t latest = times[0].second;
+		for (size_t i = 1; i < times.size() && times[i].first <= latest; i++) {
+			when = times[i].first;
+			latest = std::min(latest, times[i].second);
+		}
+		return when;
+	}
+
 	void _Run()
 	{
 		std::unique_lock<std::mutex> guard(fLock);
 		for (;;) {
 			bigtime_t now = system_time();
+			bigtime_t when = _SendTime();
+			if (when > now) {
+				if (BPrivate::is_infinite_timeout(when - now))
+					fCondition.wait(guard);
+				else
+					fCondition.wait_for(guard, std::chrono::microseconds(when - now));
+				continue;
+			}
+			// Everything due by now goes, the soonest first.
 			int32 due = -1;
 			bigtime_t soonest = B_INFINITE_TIMEOUT;
 			for (auto& item : fEntries) {
@@ -123,17 +168,6 @@ private:
 					soonest = item.second->next;
 					due = item.first;
 				}
-			}
-			if (due < 0) {
-				fCondition.wait(guard);
-				continue;
-			}
-			if (soonest > now) {
-				if (BPrivate::is_infinite_timeout(soonest - now))
-					fCondition.wait(guard);
-				else
-					fCondition.wait_for(guard, std::chrono::microseconds(soonest - now));
-				continue;
 			}
 
 			Entry& entry = *fEntries[due];

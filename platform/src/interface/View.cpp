@@ -1152,11 +1152,15 @@ bool BView::_PrepareDraw()
 	if (window == NULL || fData->hideLevel > 0)
 		return false;
 	BWindow::Data* w = window->fWindowData;
+	// Drawing calls come many to one clip: the geometry is walked once.
+	if (w->clipView == this && w->clipGeneration == w->generation) {
+		fData->state.draw.originX = w->clipOriginX;
+		fData->state.draw.originY = w->clipOriginY;
+		return true;
+	}
 	BPoint o = _WindowOrigin();
 	fData->state.draw.originX = (int32)floorf(o.x + 0.5f);
 	fData->state.draw.originY = (int32)floorf(o.y + 0.5f);
-	if (w->clipView == this && w->clipGeneration == w->generation)
-		return true;
 	IntRect visible = pixel_rect(_VisibleInWindow());
 	std::vector<IntRect> clip;
 	if (w->inUpdate) {
@@ -1182,6 +1186,9 @@ bool BView::_PrepareDraw()
 	w->canvas.SetClip(clip);
 	w->clipView = this;
 	w->clipGeneration = w->generation;
+	w->clipVisible = visible;
+	w->clipOriginX = fData->state.draw.originX;
+	w->clipOriginY = fData->state.draw.originY;
 	return true;
 }
 
@@ -1189,7 +1196,9 @@ bool BView::_PrepareDraw()
 void BView::_Drawn(BRect windowRect)
 {
 	BWindow::Data* w = fData->window->fWindowData;
-	IntRect area = pixel_rect(windowRect) & pixel_rect(_VisibleInWindow());
+	bool current = w->clipView == this && w->clipGeneration == w->generation;
+	IntRect area =
+	    pixel_rect(windowRect) & (current ? w->clipVisible : pixel_rect(_VisibleInWindow()));
 	if (area.IsValid())
 		w->presentArea = w->presentArea | area;
 }

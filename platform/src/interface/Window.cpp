@@ -37,6 +37,10 @@ using BPrivate::pixel_rect;
 
 namespace {
 
+// Above this many children a view's update draws them all, rather than
+// spend more on finding which are covered than drawing them costs.
+const size_t kMaxCoverChildren = 64;
+
 // The root of a window's view tree; its frame is the window's bounds.
 class TopView : public BView {
 public:
@@ -588,21 +592,54 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 	}
 	if (mine.empty())
 		return;
+
+	// What each child paints over completely once it is drawn: its visible
+	// rectangle, when it fills its view colour there and no clipping region
+	// of its own holds the fill back. Pixels under such a child are covered
+	// whatever is drawn there before it, so that work is left out.
+	std::vector<BView*> children = view->fData->children;
+	std::vector<IntRect> covers(children.size());
+	bool anyCover = false;
+	if (children.size() <= kMaxCoverChildren) {
+		for (size_t i = 0; i < children.size(); i++) {
+			BView::Data* c = children[i]->fData;
+			if (c->parent != view || c->hideLevel > 0 ||
+			    BPrivate::same_color(c->viewColor, B_TRANSPARENT_COLOR) || c->state.hasClip ||
+			    !c->savedStates.empty())
+				continue;
+			covers[i] = pixel_rect(children[i]->_VisibleInWindow());
+			anyCover = anyCover || covers[i].IsValid();
+		}
+	}
+	// Whether every rectangle of area lies within one cover from first on.
+	auto covered = [&](const IntRect* area, size_t count, size_t first) {
+		for (const IntRect* r = area; r < area + count; r++) {
+			bool inside = false;
+			for (size_t i = first; i < covers.size() && !inside; i++) {
+				const IntRect& c = covers[i];
+				inside = c.IsValid() && r->left >= c.left && r->right <= c.right &&
+				         r->top >= c.top && r->bottom <= c.bottom;
+			}
+			if (!inside)
+				return false;
+		}
+		return true;
+	};
+
 	d->updateRegion = mine;
 	d->clipView = NULL;
 	if (view->_PrepareDraw()) {
 		rgb_color color = view->fData->viewColor;
-		if (!BPrivate::same_color(color, B_TRANSPARENT_COLOR) && view != d->topView) {
+		bool fills = view == d->topView || !BPrivate::same_color(color, B_TRANSPARENT_COLOR);
+		if (fills) {
 			BPrivate::DrawState state;
 			state.high = color;
-			state.high.alpha = 255;
-			for (const IntRect& r : mine)
-				d->canvas.FillRect(r, B_SOLID_HIGH, state);
-		} else if (view == d->topView) {
-			BPrivate::DrawState state;
-			state.high = view->fData->viewColor;
-			for (const IntRect& r : mine)
-				d->canvas.FillRect(r, B_SOLID_HIGH, state);
+			if (view != d->topView)
+				state.high.alpha = 255;
+			for (const IntRect& r : mine) {
+				if (!anyCover || !covered(&r, 1, 0))
+					d->canvas.FillRect(r, B_SOLID_HIGH, state);
+			}
 		}
 		BView::Private(view).DrawViewBitmap();
 		if ((view->fData->flags & B_WILL_DRAW) != 0) {
@@ -612,10 +649,24 @@ void BWindow::_DrawView(BView* view, const void* regionPointer)
 			view->Draw(update);
 		}
 	}
-	std::vector<BView*> children = view->fData->children;
-	for (BView* child : children) {
-		if (child->fData->parent == view)
-			_DrawView(child, &mine);
+	for (size_t i = 0; i < children.size(); i++) {
+		BView* child = children[i];
+		if (child->fData->parent != view)
+			continue;
+		// A child wholly under later siblings that cover it is not seen:
+		// it is drawn again when it comes to light, as that invalidates it.
+		if (anyCover && i + 1 < children.size()) {
+			IntRect visible = pixel_rect(child->_VisibleInWindow());
+			std::vector<IntRect> part;
+			for (const IntRect& r : mine) {
+				IntRect c = r & visible;
+				if (c.IsValid())
+					part.push_back(c);
+			}
+			if (!part.empty() && covered(part.data(), part.size(), i + 1))
+				continue;
+		}
+		_DrawView(child, &mine);
 	}
 }
 

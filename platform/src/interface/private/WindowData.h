@@ -41,6 +41,10 @@ struct BWindow::Data {
 	// The clip of the canvas belongs to this view, as of this geometry generation.
 	BView* clipView = NULL;
 	uint32 clipGeneration = 0;
+	// That view's visible pixels and device origin, found with the clip.
+	BPrivate::IntRect clipVisible;
+	int32 clipOriginX = 0;
+	int32 clipOriginY = 0;
 	uint32 generation = 1;
 
 	BView* focus = NULL;
