@@ -780,26 +780,26 @@ Port* deliver_frame(const std::shared_ptr<Connection>& connection, const Frame& 
 	// What a peer sends a looper is held to the port's capacity, as a send
 	// in this team is; the reading thread never waits for room: a port that
 	// is full refuses the frame, and its sender hears when to try again.
-	status_t written;
-	if (report) {
-		written = port->WriteIfRoom(message.get());
-		while (
-		    written == B_WOULD_BLOCK &&
-		    !port->NotifyWhenRoom(connection.get(), [weak = std::weak_ptr<Connection>(connection)] {
-			    if (std::shared_ptr<Connection> peer = weak.lock())
-				    peer->QueueFrame(kStatusPort, BMessage(kRoomMade));
-		    })) {
-			// Room was made meanwhile.
-			written = port->WriteIfRoom(message.get());
-		}
-	} else
-		written = port->Write(message.get());
+	status_t written = report ? port->WriteIfRoom(message.get()) : port->Write(message.get());
 	if (written != B_OK) {
 		discard_reply_context(message.get());
 		message.reset();
-		if (report)
+		if (report) {
 			connection->WriteStatus(written == B_WOULD_BLOCK ? (status_t)B_WOULD_BLOCK
 			                                                 : (status_t)B_BAD_PORT_ID);
+			// The word that there is room follows the refusal on the
+			// connection, never comes before it: a sender that read it
+			// first would take it for an old one and wait for another.
+			if (written == B_WOULD_BLOCK) {
+				auto roomMade = [weak = std::weak_ptr<Connection>(connection)] {
+					if (std::shared_ptr<Connection> peer = weak.lock())
+						peer->QueueFrame(kStatusPort, BMessage(kRoomMade));
+				};
+				// Room made since, or the port gone: said at once.
+				if (!port->NotifyWhenRoom(connection.get(), roomMade))
+					roomMade();
+			}
+		}
 		return NULL;
 	}
 	message.release();
