@@ -11,7 +11,6 @@
 
 #include "interface/private/DragSession.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -27,13 +26,7 @@ const size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
 bool write_seed(const char* folder, const char* name, char type, const std::string& data)
 {
-	std::string path = std::string(folder) + "/" + name;
-	FILE* file = fopen(path.c_str(), "wb");
-	if (file == NULL)
-		return false;
-	fputc(type, file);
-	fwrite(data.data(), 1, data.size(), file);
-	return fclose(file) == 0;
+	return write_seed_file(folder, name, std::string(1, type) + data);
 }
 
 int write_seeds(const char* folder)
@@ -53,8 +46,7 @@ int write_seeds(const char* folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

@@ -11,7 +11,6 @@
 
 #include <Message.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -130,12 +129,8 @@ int write_seeds(const char* dir)
 	append_frame(&seeds[2], 0, status);
 	append_frame(&seeds[2], 1234, reply);
 	for (size_t i = 0; i < seeds.size(); i++) {
-		std::string path = std::string(dir) + "/frames-" + std::to_string(i);
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
+		if (!write_seed_file(dir, "frames-" + std::to_string(i), seeds[i].data(), seeds[i].size()))
 			return 1;
-		fwrite(seeds[i].data(), 1, seeds[i].size(), file);
-		fclose(file);
 	}
 	return 0;
 }
@@ -144,8 +139,7 @@ int write_seeds(const char* dir)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

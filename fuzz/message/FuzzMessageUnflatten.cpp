@@ -154,11 +154,7 @@ void write_seed(const std::string& dir, const char* name, const BMessage& messag
 	ssize_t size = access.FlattenedSize(wire);
 	std::vector<char> flat((size_t)size);
 	access.Flatten(flat.data(), size, wire);
-	FILE* file = fopen((dir + "/" + name).c_str(), "wb");
-	if (file == NULL)
-		return;
-	fwrite(flat.data(), 1, flat.size(), file);
-	fclose(file);
+	write_seed_file(dir, name, flat.data(), flat.size());
 }
 
 int write_seeds(const char* dir)
@@ -204,8 +200,7 @@ int write_seeds(const char* dir)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	sNull = fopen("/dev/null", "w");
 	return 0;
 }

@@ -101,20 +101,14 @@ int write_seeds(const char* folder)
 	const size_t size = fread(bytes.data(), 1, bytes.size(), in);
 	fclose(in);
 	mkdir(folder, 0700);
-	FILE* out = fopen((std::string(folder) + "/entry").c_str(), "wb");
-	if (out == NULL)
-		return 1;
-	fwrite(bytes.data(), 1, size, out);
-	fclose(out);
-	return 0;
+	return write_seed_file(folder, "entry", bytes.data(), size) ? 0 : 1;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	if (!set_up()) {
 		fprintf(stderr, "fuzz_mime_entry: cannot set up a MIME database\n");
 		exit(1);

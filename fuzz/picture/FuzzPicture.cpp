@@ -8,7 +8,6 @@
 #include <Shape.h>
 #include <View.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -88,13 +87,7 @@ int write_seeds(const char* directory)
 	BMallocIO io;
 	if (picture.Flatten(&io) != B_OK)
 		return 1;
-	std::string path = std::string(directory) + "/everything";
-	FILE* file = fopen(path.c_str(), "wb");
-	if (file == NULL)
-		return 1;
-	fwrite(io.Buffer(), 1, io.BufferLength(), file);
-	fclose(file);
-	return 0;
+	return write_seed_file(directory, "everything", io.Buffer(), io.BufferLength()) ? 0 : 1;
 }
 
 } // namespace
@@ -102,8 +95,7 @@ int write_seeds(const char* directory)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
 	setenv("BEAPI_BACKEND", "headless", 1);
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

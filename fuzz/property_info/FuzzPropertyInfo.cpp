@@ -4,7 +4,6 @@
 #include <Message.h>
 #include <PropertyInfo.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -52,13 +51,9 @@ int write_seeds(const char* folder)
 	BPropertyInfo both(sSeedProperties, sSeedValues);
 	const BPropertyInfo* infos[] = {&none, &properties, &both};
 	for (size_t i = 0; i < sizeof(infos) / sizeof(infos[0]); i++) {
-		std::string path = std::string(folder) + "/seed" + std::to_string(i);
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return 1;
 		std::vector<char> flat = flatten(*infos[i]);
-		fwrite(flat.data(), 1, flat.size(), file);
-		fclose(file);
+		if (!write_seed_file(folder, "seed" + std::to_string(i), flat.data(), flat.size()))
+			return 1;
 	}
 	return 0;
 }
@@ -67,8 +62,7 @@ int write_seeds(const char* folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

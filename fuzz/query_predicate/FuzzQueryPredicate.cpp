@@ -5,13 +5,10 @@
 
 #include "storage/private/QueryPredicate.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-
 #include <string>
 
 #include "SeedOption.h"
+#include "TextThenData.h"
 
 namespace QP = BPrivate::QueryPredicate;
 
@@ -29,36 +26,24 @@ const char* const kSeeds[] = {
 
 int write_seeds(const char* folder)
 {
-	for (size_t i = 0; i < sizeof(kSeeds) / sizeof(kSeeds[0]); i++) {
-		const std::string path = std::string(folder) + "/predicate" + std::to_string(i);
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return 1;
-		fwrite(kSeeds[i], 1, strlen(kSeeds[i]) + 1, file);
-		fwrite("a.txt", 1, 5, file);
-		fclose(file);
-	}
-	return 0;
+	return write_text_seeds(folder, "predicate", kSeeds, "a.txt");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	const uint8_t* end = (const uint8_t*)memchr(data, 0, size);
-	const size_t predicateLength = end != NULL ? (size_t)(end - data) : size;
-	const uint8_t* rest = end != NULL ? end + 1 : data + size;
-	const std::string subject((const char*)rest, (size_t)(data + size - rest));
+	const TextThenData input(data, size);
+	const std::string subject((const char*)input.data, input.dataLength);
 
 	QP::Predicate predicate;
-	if (predicate.Parse((const char*)data, predicateLength) == B_OK) {
+	if (predicate.Parse(input.text, input.textLength) == B_OK) {
 		if (predicate.Attributes().empty())
 			__builtin_trap(); // every predicate compares something
 		predicate.Matches([&](const std::string& attribute) {
@@ -75,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 			return value;
 		});
 	}
-	const std::string pattern((const char*)data, predicateLength);
+	const std::string pattern(input.text, input.textLength);
 	QP::match_pattern(pattern, subject);
 	int64 seconds;
 	QP::parse_date(pattern, &seconds);

@@ -10,7 +10,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -45,12 +44,8 @@ int write_seeds(const char* folder)
 		if (RF::build_block(items, &block, variant != 1) != B_OK)
 			return 1;
 		file.insert(file.end(), block.begin(), block.end());
-		const std::string path = std::string(folder) + "/pef" + std::to_string(variant);
-		FILE* out = fopen(path.c_str(), "wb");
-		if (out == NULL)
+		if (!write_seed_file(folder, "pef" + std::to_string(variant), file.data(), file.size()))
 			return 1;
-		fwrite(file.data(), 1, file.size(), out);
-		fclose(out);
 	}
 	return 0;
 }
@@ -59,8 +54,7 @@ int write_seeds(const char* folder)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

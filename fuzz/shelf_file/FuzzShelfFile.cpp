@@ -7,7 +7,6 @@
 #include <DataIO.h>
 #include <Message.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -73,12 +72,7 @@ bool require_round_trip(const ShelfStore& store)
 int write_seeds(const char* directory)
 {
 	auto save = [&](const char* name, const std::string& bytes) {
-		std::string path = std::string(directory) + "/" + name;
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return false;
-		fwrite(bytes.data(), 1, bytes.size(), file);
-		return fclose(file) == 0;
+		return write_seed_file(directory, name, bytes);
 	};
 	auto bytes_of = [](const ShelfStore& store) {
 		BMallocIO file;
@@ -107,8 +101,7 @@ int write_seeds(const char* directory)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

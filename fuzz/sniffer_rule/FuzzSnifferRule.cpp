@@ -4,13 +4,10 @@
 
 #include "storage/private/SnifferRule.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-
 #include <string>
 
 #include "SeedOption.h"
+#include "TextThenData.h"
 
 namespace {
 
@@ -23,34 +20,21 @@ const char* const kSeeds[] = {
 
 int write_seeds(const char* folder)
 {
-	for (size_t i = 0; i < sizeof(kSeeds) / sizeof(kSeeds[0]); i++) {
-		const std::string path = std::string(folder) + "/rule" + std::to_string(i);
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return 1;
-		fwrite(kSeeds[i], 1, strlen(kSeeds[i]) + 1, file);
-		fwrite("GIF89a abc <HTML> PK", 1, 20, file);
-		fclose(file);
-	}
-	return 0;
+	return write_text_seeds(folder, "rule", kSeeds, "GIF89a abc <HTML> PK");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-	const uint8_t* end = (const uint8_t*)memchr(data, 0, size);
-	const size_t ruleLength = end != NULL ? (size_t)(end - data) : size;
-	const std::string rule((const char*)data, ruleLength);
-	const uint8_t* rest = end != NULL ? end + 1 : data + size;
-	const size_t restLength = (size_t)(data + size - rest);
+	const TextThenData input(data, size);
+	const std::string rule(input.text, input.textLength);
 
 	BPrivate::SnifferRule parsed;
 	std::string why;
@@ -61,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	}
 	if (parsed.Priority() < 0 || parsed.Priority() > 1)
 		__builtin_trap();
-	parsed.Matches(rest, restLength);
+	parsed.Matches(input.data, input.dataLength);
 	parsed.BytesNeeded();
 	return 0;
 }

@@ -6,7 +6,6 @@
 #include <Message.h>
 #include <TextView.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -41,14 +40,9 @@ int write_seeds(const char* directory)
 	free(runs);
 	if (flat == NULL)
 		return 1;
-	std::string path = std::string(directory) + "/three_runs";
-	FILE* file = fopen(path.c_str(), "wb");
-	if (file == NULL)
-		return 1;
-	fwrite(flat, 1, size, file);
-	fclose(file);
+	const bool written = write_seed_file(directory, "three_runs", flat, (size_t)size);
 	free(flat);
-	return 0;
+	return written ? 0 : 1;
 }
 
 } // namespace
@@ -56,8 +50,7 @@ int write_seeds(const char* directory)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
 	setenv("BEAPI_BACKEND", "headless", 1);
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

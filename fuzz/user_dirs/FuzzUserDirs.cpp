@@ -3,10 +3,6 @@
 
 #include "storage/private/UserDirs.h"
 
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-
 #include <string>
 
 #include "SeedOption.h"
@@ -20,23 +16,14 @@ const char* const kSeeds[] = {
 
 int write_seeds(const char* folder)
 {
-	for (size_t i = 0; i < sizeof(kSeeds) / sizeof(kSeeds[0]); i++) {
-		const std::string path = std::string(folder) + "/dirs" + std::to_string(i);
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return 1;
-		fwrite(kSeeds[i], 1, strlen(kSeeds[i]), file);
-		fclose(file);
-	}
-	return 0;
+	return write_text_seeds(folder, "dirs", kSeeds);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

@@ -11,7 +11,6 @@
 #include <PopUpMenu.h>
 #include <StringView.h>
 
-#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -67,12 +66,7 @@ int write_seeds(const char* directory)
 		std::vector<char> bytes(message.FlattenedSize());
 		if (message.Flatten(bytes.data(), bytes.size()) != B_OK)
 			return false;
-		std::string path = std::string(directory) + "/" + name;
-		FILE* file = fopen(path.c_str(), "wb");
-		if (file == NULL)
-			return false;
-		fwrite(bytes.data(), 1, bytes.size(), file);
-		return fclose(file) == 0;
+		return write_seed_file(directory, name, bytes.data(), bytes.size());
 	};
 	BMenuBar bar(BRect(0, 0, 100, 20), "bar");
 	BMenu* file = new BMenu("File");
@@ -102,8 +96,7 @@ int write_seeds(const char* directory)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-	if (const char* folder = seed_folder_option(*argc, *argv))
-		exit(write_seeds(folder));
+	write_seeds_if_asked(*argc, *argv, write_seeds);
 	return 0;
 }
 

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -26,16 +25,6 @@
 using namespace storage_test;
 
 namespace {
-
-std::string own_path()
-{
-	char path[PATH_MAX];
-	const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	return path;
-}
 
 // A copy of this program, executable, in a folder of its own.
 class ProgramCopy : public ::testing::Test {

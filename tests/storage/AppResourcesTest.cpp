@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -47,16 +46,6 @@ const std::vector<Row> kTable = {
     {"MSGG", 1, "BEOS:FILE_TYPES", 18},     {"BBMP", 100, "Delete", 403},
     {"BBMP", 101, "Zombie", 403},
 };
-
-std::string own_path()
-{
-	char path[PATH_MAX];
-	const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return std::string();
-	path[length] = '\0';
-	return path;
-}
 
 std::string type_text(type_code type)
 {

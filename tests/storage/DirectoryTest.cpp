@@ -227,6 +227,22 @@ TEST_F(DirectoryTest, SetToFormsAndTheirErrors)
 	    {"relative to nothing",
 	     [](BDirectory* d, DirectoryTest*) { return d->SetTo((const BDirectory*)NULL, "sub"); },
 	     B_BAD_VALUE},
+	    {"NULL ref", [](BDirectory* d, DirectoryTest*) { return d->SetTo((const entry_ref*)NULL); },
+	     B_BAD_VALUE},
+	    {"NULL entry", [](BDirectory* d, DirectoryTest*) { return d->SetTo((const BEntry*)NULL); },
+	     B_BAD_VALUE},
+	    {"ref in a folder never met",
+	     [](BDirectory* d, DirectoryTest*) {
+		     entry_ref unknown(1, 1, "sub");
+		     return d->SetTo(&unknown);
+	     },
+	     B_ENTRY_NOT_FOUND},
+	    {"entry not set",
+	     [](BDirectory* d, DirectoryTest*) {
+		     BEntry none;
+		     return d->SetTo(&none);
+	     },
+	     B_NO_INIT},
 	};
 	for (const Case& c : cases) {
 		BDirectory dir;
@@ -242,6 +258,11 @@ TEST_F(DirectoryTest, SetToFormsAndTheirErrors)
 	BDirectory byRef(&subRef), byEntry(&subEntry);
 	EXPECT_EQ(B_OK, byRef.InitCheck());
 	EXPECT_EQ(B_OK, byEntry.InitCheck());
+	// A form that does not resolve leaves no directory behind.
+	EXPECT_EQ(B_BAD_VALUE, byRef.SetTo((const entry_ref*)NULL));
+	EXPECT_EQ(B_BAD_VALUE, byRef.InitCheck());
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, byEntry.SetTo(&byEntry, "missing"));
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, byEntry.InitCheck());
 }
 
 TEST_F(DirectoryTest, NodeRefFindsAFolderMetBefore)

@@ -222,6 +222,12 @@ TEST_F(EntryMoveTest, SymLinksAbsoluteAndRelative)
 	EXPECT_EQ(B_BAD_VALUE, BSymLink(fDir.File("to/taken").c_str()).InitCheck());
 	EXPECT_EQ(B_BAD_VALUE, BSymLink(fDir.File("to").c_str()).InitCheck());
 	EXPECT_EQ(B_ENTRY_NOT_FOUND, BSymLink(&from, "missing").InitCheck());
+	EXPECT_EQ(B_BAD_VALUE, BSymLink((const entry_ref*)NULL).InitCheck());
+	EXPECT_EQ(B_BAD_VALUE, BSymLink((const BEntry*)NULL).InitCheck());
+	BSymLink unset(fDir.File("from/relative").c_str());
+	ASSERT_EQ(B_OK, unset.InitCheck());
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, unset.SetTo(&from, "missing"));
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, unset.InitCheck());
 	BSymLink none;
 	char buffer[16];
 	BPath path;

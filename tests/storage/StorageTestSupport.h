@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -31,6 +32,17 @@ inline type_code code(const char* text)
 inline std::string sample_path(const std::string& name)
 {
 	return std::string(KESTO_SAMPLES_DIR) + "/rsrc/" + name;
+}
+
+// This test program's own path, or empty.
+inline std::string own_path()
+{
+	char path[PATH_MAX];
+	const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return std::string();
+	path[length] = '\0';
+	return path;
 }
 
 inline bool file_exists(const std::string& path)

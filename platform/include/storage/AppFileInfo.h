@@ -92,6 +92,8 @@ private:
 	status_t _Read(type_code type, int32 id, const char* name, void** data, size_t* length) const;
 	status_t _Write(type_code type, int32 id, const char* name, const void* data, size_t length);
 	status_t _Remove(type_code type, const char* name);
+	status_t _ReadMimeString(int32 id, const char* name, char* text) const;
+	status_t _WriteMimeString(int32 id, const char* name, const char* text);
 
 	BResources* fResources;
 	info_location fWhere;

@@ -69,6 +69,7 @@ public:
 private:
 	status_t _OpenListing();
 	struct dirent* _ReadNext(bool skipDots);
+	status_t _SetToPath(status_t resolved, const char* path);
 
 	DIR* fListing;
 };

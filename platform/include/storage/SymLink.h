@@ -39,6 +39,7 @@ public:
 private:
 	virtual status_t _StatTarget(int* fd, const char** path) const;
 	status_t _Open(const char* path);
+	status_t _SetToPath(status_t resolved, const char* path);
 };
 
 #endif // _SYM_LINK_H

@@ -101,53 +101,22 @@ status_t BAppFileInfo::SetTo(BFile* file)
 
 status_t BAppFileInfo::GetType(char* type) const
 {
-	if (type == NULL)
-		return B_BAD_VALUE;
-	void* data = NULL;
-	size_t length = 0;
-	status_t status = _Read(B_MIME_STRING_TYPE, kTypeId, kTypeName, &data, &length);
-	if (status != B_OK)
-		return status;
-	status = copy_mime_string(data, length, type);
-	free(data);
-	return status;
+	return _ReadMimeString(kTypeId, kTypeName, type);
 }
 
 status_t BAppFileInfo::SetType(const char* type)
 {
-	if (fCStatus != B_OK)
-		return fCStatus;
-	if (type == NULL)
-		return _Remove(B_MIME_STRING_TYPE, kTypeName);
-	if (!BMimeType::IsValid(type))
-		return B_BAD_VALUE;
-	return _Write(B_MIME_STRING_TYPE, kTypeId, kTypeName, type, strlen(type) + 1);
+	return _WriteMimeString(kTypeId, kTypeName, type);
 }
 
 status_t BAppFileInfo::GetSignature(char* signature) const
 {
-	if (signature == NULL)
-		return B_BAD_VALUE;
-	void* data = NULL;
-	size_t length = 0;
-	status_t status = _Read(B_MIME_STRING_TYPE, kSignatureId, kSignatureName, &data, &length);
-	if (status != B_OK)
-		return status;
-	status = copy_mime_string(data, length, signature);
-	free(data);
-	return status;
+	return _ReadMimeString(kSignatureId, kSignatureName, signature);
 }
 
 status_t BAppFileInfo::SetSignature(const char* signature)
 {
-	if (fCStatus != B_OK)
-		return fCStatus;
-	if (signature == NULL)
-		return _Remove(B_MIME_STRING_TYPE, kSignatureName);
-	if (!BMimeType::IsValid(signature))
-		return B_BAD_VALUE;
-	return _Write(B_MIME_STRING_TYPE, kSignatureId, kSignatureName, signature,
-	              strlen(signature) + 1);
+	return _WriteMimeString(kSignatureId, kSignatureName, signature);
 }
 
 status_t BAppFileInfo::GetAppFlags(uint32* flags) const
@@ -557,4 +526,32 @@ status_t BAppFileInfo::_Remove(type_code type, const char* name)
 	if (IsUsingAttributes() && fNode->RemoveAttr(name) == B_OK)
 		removed = true;
 	return removed ? (status_t)B_OK : (status_t)B_ENTRY_NOT_FOUND;
+}
+
+// The type and the signature: each a MIME string record, written with its
+// NUL.
+status_t BAppFileInfo::_ReadMimeString(int32 id, const char* name, char* text) const
+{
+	if (text == NULL)
+		return B_BAD_VALUE;
+	void* data = NULL;
+	size_t length = 0;
+	status_t status = _Read(B_MIME_STRING_TYPE, id, name, &data, &length);
+	if (status != B_OK)
+		return status;
+	status = copy_mime_string(data, length, text);
+	free(data);
+	return status;
+}
+
+// NULL removes the record.
+status_t BAppFileInfo::_WriteMimeString(int32 id, const char* name, const char* text)
+{
+	if (fCStatus != B_OK)
+		return fCStatus;
+	if (text == NULL)
+		return _Remove(B_MIME_STRING_TYPE, name);
+	if (!BMimeType::IsValid(text))
+		return B_BAD_VALUE;
+	return _Write(B_MIME_STRING_TYPE, id, name, text, strlen(text) + 1);
 }

@@ -83,14 +83,9 @@ BDirectory::~BDirectory()
 
 status_t BDirectory::SetTo(const entry_ref* ref)
 {
-	Unset();
-	if (ref == NULL)
-		return fCStatus = B_BAD_VALUE;
 	std::string path;
-	status_t status = BPrivate::path_for_ref(*ref, &path);
-	if (status != B_OK)
-		return fCStatus = status;
-	return SetTo(path.c_str());
+	const status_t status = BPrivate::path_for(ref, &path);
+	return _SetToPath(status, path.c_str());
 }
 
 status_t BDirectory::SetTo(const node_ref* nref)
@@ -104,14 +99,9 @@ status_t BDirectory::SetTo(const node_ref* nref)
 
 status_t BDirectory::SetTo(const BEntry* entry)
 {
-	Unset();
-	if (entry == NULL)
-		return fCStatus = B_BAD_VALUE;
-	BPath path;
-	status_t status = entry->GetPath(&path);
-	if (status != B_OK)
-		return fCStatus = status;
-	return SetTo(path.Path());
+	std::string path;
+	const status_t status = BPrivate::path_for(entry, &path);
+	return _SetToPath(status, path.c_str());
 }
 
 status_t BDirectory::SetTo(const char* path)
@@ -124,12 +114,10 @@ status_t BDirectory::SetTo(const char* path)
 
 status_t BDirectory::SetTo(const BDirectory* dir, const char* path)
 {
+	// Resolved before anything is unset: dir may be this directory.
 	std::string full;
-	status_t status = BPrivate::path_in_directory(dir, path, &full);
-	Unset();
-	if (status != B_OK)
-		return fCStatus = status;
-	return SetTo(full.c_str());
+	const status_t status = BPrivate::path_in_directory(dir, path, &full);
+	return _SetToPath(status, full.c_str());
 }
 
 void BDirectory::Unset()
@@ -398,6 +386,17 @@ struct dirent* BDirectory::_ReadNext(bool skipDots)
 		if (found == NULL || !skipDots || !is_dot_or_dot_dot(found->d_name))
 			return found;
 	}
+}
+
+// A SetTo() of an entry named other than by path, once that is resolved to
+// a path: the directory there, or none with why it could not be resolved.
+status_t BDirectory::_SetToPath(status_t resolved, const char* path)
+{
+	if (resolved != B_OK) {
+		Unset();
+		return fCStatus = resolved;
+	}
+	return SetTo(path);
 }
 
 status_t create_directory(const char* path, mode_t mode)

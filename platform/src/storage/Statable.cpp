@@ -10,6 +10,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The bits of a mode that are permissions, as GetPermissions() gives them.
+const mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX;
+
+// One field of the node's stat, for the getters: B_BAD_VALUE for NULL, else
+// what GetStat() says.
+template <typename T, typename Field>
+status_t stat_field(const BStatable& node, T* value, Field field)
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	struct stat st;
+	status_t status = node.GetStat(&st);
+	if (status == B_OK)
+		*value = field(st);
+	return status;
+}
+
+} // namespace
+
 BStatable::~BStatable() {}
 
 bool BStatable::IsFile() const
@@ -45,13 +66,7 @@ status_t BStatable::GetNodeRef(node_ref* ref) const
 
 status_t BStatable::GetOwner(uid_t* owner) const
 {
-	if (owner == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*owner = st.st_uid;
-	return status;
+	return stat_field(*this, owner, [](const struct stat& st) { return st.st_uid; });
 }
 
 status_t BStatable::SetOwner(uid_t owner)
@@ -61,13 +76,7 @@ status_t BStatable::SetOwner(uid_t owner)
 
 status_t BStatable::GetGroup(gid_t* group) const
 {
-	if (group == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*group = st.st_gid;
-	return status;
+	return stat_field(*this, group, [](const struct stat& st) { return st.st_gid; });
 }
 
 status_t BStatable::SetGroup(gid_t group)
@@ -77,13 +86,8 @@ status_t BStatable::SetGroup(gid_t group)
 
 status_t BStatable::GetPermissions(mode_t* permissions) const
 {
-	if (permissions == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*permissions = st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX);
-	return status;
+	return stat_field(*this, permissions,
+	                  [](const struct stat& st) { return (mode_t)(st.st_mode & kPermissionBits); });
 }
 
 status_t BStatable::SetPermissions(mode_t permissions)
@@ -93,7 +97,7 @@ status_t BStatable::SetPermissions(mode_t permissions)
 	status_t status = _StatTarget(&fd, &path);
 	if (status != B_OK)
 		return status;
-	permissions &= S_IRWXU | S_IRWXG | S_IRWXO | S_ISUID | S_ISGID | S_ISVTX;
+	permissions &= kPermissionBits;
 	int result;
 	if (path == NULL)
 		result = fchmod(fd, permissions);
@@ -112,24 +116,12 @@ status_t BStatable::SetPermissions(mode_t permissions)
 
 status_t BStatable::GetSize(off_t* size) const
 {
-	if (size == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*size = st.st_size;
-	return status;
+	return stat_field(*this, size, [](const struct stat& st) { return st.st_size; });
 }
 
 status_t BStatable::GetModificationTime(time_t* mtime) const
 {
-	if (mtime == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*mtime = st.st_mtime;
-	return status;
+	return stat_field(*this, mtime, [](const struct stat& st) { return st.st_mtime; });
 }
 
 status_t BStatable::SetModificationTime(time_t mtime)
@@ -167,13 +159,7 @@ status_t BStatable::SetCreationTime(time_t)
 
 status_t BStatable::GetAccessTime(time_t* atime) const
 {
-	if (atime == NULL)
-		return B_BAD_VALUE;
-	struct stat st;
-	status_t status = GetStat(&st);
-	if (status == B_OK)
-		*atime = st.st_atime;
-	return status;
+	return stat_field(*this, atime, [](const struct stat& st) { return st.st_atime; });
 }
 
 status_t BStatable::SetAccessTime(time_t atime)

@@ -45,26 +45,16 @@ BSymLink::~BSymLink() {}
 
 status_t BSymLink::SetTo(const entry_ref* ref)
 {
-	Unset();
-	if (ref == NULL)
-		return fCStatus = B_BAD_VALUE;
 	std::string path;
-	status_t status = BPrivate::path_for_ref(*ref, &path);
-	if (status != B_OK)
-		return fCStatus = status;
-	return _Open(path.c_str());
+	const status_t status = BPrivate::path_for(ref, &path);
+	return _SetToPath(status, path.c_str());
 }
 
 status_t BSymLink::SetTo(const BEntry* entry)
 {
-	Unset();
-	if (entry == NULL)
-		return fCStatus = B_BAD_VALUE;
-	BPath path;
-	status_t status = entry->GetPath(&path);
-	if (status != B_OK)
-		return fCStatus = status;
-	return _Open(path.Path());
+	std::string path;
+	const status_t status = BPrivate::path_for(entry, &path);
+	return _SetToPath(status, path.c_str());
 }
 
 status_t BSymLink::SetTo(const char* path)
@@ -77,12 +67,9 @@ status_t BSymLink::SetTo(const char* path)
 
 status_t BSymLink::SetTo(const BDirectory* dir, const char* path)
 {
-	Unset();
 	std::string full;
-	status_t status = BPrivate::path_in_directory(dir, path, &full);
-	if (status != B_OK)
-		return fCStatus = status;
-	return _Open(full.c_str());
+	const status_t status = BPrivate::path_in_directory(dir, path, &full);
+	return _SetToPath(status, full.c_str());
 }
 
 ssize_t BSymLink::ReadLink(char* buffer, size_t length)
@@ -160,4 +147,15 @@ status_t BSymLink::_Open(const char* path)
 		return fCStatus = B_BAD_VALUE;
 	}
 	return B_OK;
+}
+
+// A SetTo() of an entry named other than by path, once that is resolved to
+// a path: the link there, or none with why it could not be resolved.
+status_t BSymLink::_SetToPath(status_t resolved, const char* path)
+{
+	if (resolved != B_OK) {
+		Unset();
+		return fCStatus = resolved;
+	}
+	return _Open(path);
 }

@@ -48,6 +48,26 @@ bool mount_of(dev_t device, status_t status, BPrivate::MountInfo* mount)
 	return status == B_OK && BPrivate::find_mount(device, mount) == B_OK;
 }
 
+// The mount of a volume whose own status is status, for the members that
+// answer with an error: B_NO_INIT for a volume not set, B_ENTRY_NOT_FOUND
+// for one no longer mounted.
+status_t find_volume_mount(dev_t device, status_t status, BPrivate::MountInfo* mount)
+{
+	if (status != B_OK)
+		return B_NO_INIT;
+	return mount_of(device, status, mount) ? (status_t)B_OK : (status_t)B_ENTRY_NOT_FOUND;
+}
+
+// The figures of a volume's file system, for its capacity and free space.
+status_t space_of(dev_t device, status_t status, struct statvfs* st)
+{
+	BPrivate::MountInfo mount;
+	const status_t found = find_volume_mount(device, status, &mount);
+	if (found != B_OK)
+		return found;
+	return statvfs(mount.mountPoint.c_str(), st) == 0 ? B_OK : BPrivate::status_for_errno(errno);
+}
+
 // The label /dev/disk/by-label gives the device source, if any; the names
 // there write unusual bytes as \xHH.
 std::string label_of(const std::string& source)
@@ -139,37 +159,28 @@ status_t BVolume::GetRootDirectory(BDirectory* directory) const
 {
 	if (directory == NULL)
 		return B_BAD_VALUE;
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
 	BPrivate::MountInfo mount;
-	if (!mount_of(fDevice, fCStatus, &mount))
-		return B_ENTRY_NOT_FOUND;
+	const status_t status = find_volume_mount(fDevice, fCStatus, &mount);
+	if (status != B_OK)
+		return status;
 	return directory->SetTo(mount.mountPoint.c_str());
 }
 
 off_t BVolume::Capacity() const
 {
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	BPrivate::MountInfo mount;
-	if (!mount_of(fDevice, fCStatus, &mount))
-		return B_ENTRY_NOT_FOUND;
 	struct statvfs st;
-	if (statvfs(mount.mountPoint.c_str(), &st) != 0)
-		return BPrivate::status_for_errno(errno);
+	const status_t status = space_of(fDevice, fCStatus, &st);
+	if (status != B_OK)
+		return status;
 	return (off_t)st.f_blocks * (off_t)st.f_frsize;
 }
 
 off_t BVolume::FreeBytes() const
 {
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
-	BPrivate::MountInfo mount;
-	if (!mount_of(fDevice, fCStatus, &mount))
-		return B_ENTRY_NOT_FOUND;
 	struct statvfs st;
-	if (statvfs(mount.mountPoint.c_str(), &st) != 0)
-		return BPrivate::status_for_errno(errno);
+	const status_t status = space_of(fDevice, fCStatus, &st);
+	if (status != B_OK)
+		return status;
 	return (off_t)st.f_bavail * (off_t)st.f_frsize;
 }
 
@@ -177,11 +188,10 @@ status_t BVolume::GetName(char* name) const
 {
 	if (name == NULL)
 		return B_BAD_VALUE;
-	if (fCStatus != B_OK)
-		return B_NO_INIT;
 	BPrivate::MountInfo mount;
-	if (!mount_of(fDevice, fCStatus, &mount))
-		return B_ENTRY_NOT_FOUND;
+	const status_t status = find_volume_mount(fDevice, fCStatus, &mount);
+	if (status != B_OK)
+		return status;
 	std::string found = label_of(mount.source);
 	if (found.empty() && mount.mountPoint != "/")
 		found = mount.mountPoint.substr(mount.mountPoint.rfind('/') + 1);

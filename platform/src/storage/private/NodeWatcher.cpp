@@ -603,10 +603,13 @@ void Monitor::_Process(const std::vector<inotify_event*>& events, std::vector<De
 		if (event->len > 0 && event->name[0] != '\0') {
 			const std::string name = event->name;
 			const std::string entryPath = join(node->path, name);
-			if ((event->mask & IN_CREATE) != 0) {
+			// An entry made in the folder, or moved in from one this team does
+			// not watch. One gone already: neither its coming nor its going is
+			// told.
+			auto cameIn = [&]() {
 				struct stat st;
 				if (lstat(entryPath.c_str(), &st) != 0)
-					continue; // gone already: neither its creation nor its removal is told
+					return;
 				node->entries[name] = st.st_ino;
 				remember_directory(device, node->ref.node, node->path);
 				BMessage message = monitor_message(B_ENTRY_CREATED, device, st.st_ino);
@@ -615,6 +618,9 @@ void Monitor::_Process(const std::vector<inotify_event*>& events, std::vector<De
 				std::vector<Listener> to;
 				add_listeners(node, B_WATCH_DIRECTORY | kWatchEntries, &to);
 				_Send(deliveries, to, message);
+			};
+			if ((event->mask & IN_CREATE) != 0) {
+				cameIn();
 			} else if ((event->mask & IN_DELETE) != 0) {
 				auto found = node->entries.find(name);
 				if (found == node->entries.end())
@@ -692,17 +698,7 @@ void Monitor::_Process(const std::vector<inotify_event*>& events, std::vector<De
 				_Send(deliveries, to, message);
 			} else if ((event->mask & IN_MOVED_TO) != 0) {
 				// From a folder this team does not watch: it came in.
-				struct stat st;
-				if (lstat(entryPath.c_str(), &st) != 0)
-					continue;
-				node->entries[name] = st.st_ino;
-				remember_directory(device, node->ref.node, node->path);
-				BMessage message = monitor_message(B_ENTRY_CREATED, device, st.st_ino);
-				message.AddInt64("directory", (int64)node->ref.node);
-				message.AddString("name", name.c_str());
-				std::vector<Listener> to;
-				add_listeners(node, B_WATCH_DIRECTORY | kWatchEntries, &to);
-				_Send(deliveries, to, message);
+				cameIn();
 			} else if ((event->mask & (IN_ATTRIB | IN_MODIFY)) != 0) {
 				// An entry's own change, for the layer's watchers of entries.
 				auto found = node->entries.find(name);
@@ -720,6 +716,17 @@ void Monitor::_Process(const std::vector<inotify_event*>& events, std::vector<De
 
 		// The node's own events.
 		const ino_t ino = node->ref.node;
+		// Its last name gone: its watchers of the name hear it once.
+		auto removed = [&]() {
+			if (node->gone)
+				return;
+			node->gone = true;
+			BMessage message = monitor_message(B_ENTRY_REMOVED, device, ino);
+			message.AddInt64("directory", (int64)node->parent.node);
+			std::vector<Listener> to;
+			add_listeners(node, B_WATCH_NAME, &to);
+			_Send(deliveries, to, message);
+		};
 		if ((event->mask & IN_MOVE_SELF) != 0) {
 			const node_ref from = node->parent;
 			if (moved.count(ino) != 0 || !_Refresh(node))
@@ -733,28 +740,14 @@ void Monitor::_Process(const std::vector<inotify_event*>& events, std::vector<De
 			add_listeners(node, B_WATCH_NAME, &to);
 			_Send(deliveries, to, message);
 		} else if ((event->mask & IN_DELETE_SELF) != 0) {
-			if (!node->gone) {
-				node->gone = true;
-				BMessage message = monitor_message(B_ENTRY_REMOVED, device, ino);
-				message.AddInt64("directory", (int64)node->parent.node);
-				std::vector<Listener> to;
-				add_listeners(node, B_WATCH_NAME, &to);
-				_Send(deliveries, to, message);
-			}
+			removed();
 		} else if ((event->mask & (IN_ATTRIB | IN_MODIFY)) != 0) {
 			struct stat st;
 			const bool present =
 			    node->fd >= 0 ? fstat(node->fd, &st) == 0 : lstat(node->path.c_str(), &st) == 0;
 			if (!present || st.st_nlink == 0) {
 				// A file that lost its last name: it is removed.
-				if (!node->gone) {
-					node->gone = true;
-					BMessage message = monitor_message(B_ENTRY_REMOVED, device, ino);
-					message.AddInt64("directory", (int64)node->parent.node);
-					std::vector<Listener> to;
-					add_listeners(node, B_WATCH_NAME, &to);
-					_Send(deliveries, to, message);
-				}
+				removed();
 				// Let go of it, so that the kernel can drop it and its watch.
 				if (node->fd >= 0) {
 					close(node->fd);

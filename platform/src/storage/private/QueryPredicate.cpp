@@ -137,38 +137,29 @@ private:
 	{
 		if (depth > kMaxDepth)
 			return B_BAD_VALUE;
-		std::unique_ptr<Term> left;
-		status_t status = _And(&left, depth + 1);
-		if (status != B_OK)
-			return status;
-		while (_Take("||")) {
-			std::unique_ptr<Term> right;
-			status = _And(&right, depth + 1);
-			if (status != B_OK)
-				return status;
-			std::unique_ptr<Term> both(_Make(Term::kOr));
-			if (both == NULL)
-				return B_BAD_VALUE;
-			both->left = std::move(left);
-			both->right = std::move(right);
-			left = std::move(both);
-		}
-		*result = std::move(left);
-		return B_OK;
+		return _Chain(result, depth, "||", Term::kOr, &Parser::_And);
 	}
 
 	status_t _And(std::unique_ptr<Term>* result, int depth)
 	{
+		return _Chain(result, depth, "&&", Term::kAnd, &Parser::_Unary);
+	}
+
+	// Operands read by operand and joined by the operator, from the left:
+	// "a || b || c" is "(a || b) || c".
+	status_t _Chain(std::unique_ptr<Term>* result, int depth, const char* token, Term::Kind kind,
+	                status_t (Parser::*operand)(std::unique_ptr<Term>*, int))
+	{
 		std::unique_ptr<Term> left;
-		status_t status = _Unary(&left, depth + 1);
+		status_t status = (this->*operand)(&left, depth + 1);
 		if (status != B_OK)
 			return status;
-		while (_Take("&&")) {
+		while (_Take(token)) {
 			std::unique_ptr<Term> right;
-			status = _Unary(&right, depth + 1);
+			status = (this->*operand)(&right, depth + 1);
 			if (status != B_OK)
 				return status;
-			std::unique_ptr<Term> both(_Make(Term::kAnd));
+			std::unique_ptr<Term> both(_Make(kind));
 			if (both == NULL)
 				return B_BAD_VALUE;
 			both->left = std::move(left);

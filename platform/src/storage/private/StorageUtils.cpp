@@ -112,6 +112,22 @@ status_t path_for_ref(const entry_ref& ref, std::string* path)
 	return B_OK;
 }
 
+status_t path_for(const entry_ref* ref, std::string* path)
+{
+	return ref != NULL ? path_for_ref(*ref, path) : (status_t)B_BAD_VALUE;
+}
+
+status_t path_for(const BEntry* entry, std::string* path)
+{
+	if (entry == NULL)
+		return B_BAD_VALUE;
+	BPath found;
+	status_t status = entry->GetPath(&found);
+	if (status == B_OK)
+		*path = found.Path();
+	return status;
+}
+
 status_t ref_for_path(const char* path, entry_ref* ref, std::string* normalizedPath)
 {
 	if (path == NULL || path[0] == '\0' || ref == NULL)

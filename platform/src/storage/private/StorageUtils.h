@@ -11,6 +11,7 @@
 
 struct entry_ref;
 class BDirectory;
+class BEntry;
 
 namespace BPrivate {
 
@@ -27,6 +28,11 @@ void remember_directory(dev_t device, ino_t inode, const std::string& path);
 // with a slash in it, B_ENTRY_NOT_FOUND for a directory this process does
 // not know (or that has moved).
 status_t path_for_ref(const entry_ref& ref, std::string* path);
+
+// The path a node's SetTo() of an entry_ref or of a BEntry opens:
+// B_BAD_VALUE for NULL, else what resolving it says (a BEntry by its path).
+status_t path_for(const entry_ref* ref, std::string* path);
+status_t path_for(const BEntry* entry, std::string* path);
 
 // The paths of every directory remembered on device (as they were when
 // remembered: they may have moved since).
