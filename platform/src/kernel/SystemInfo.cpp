@@ -16,6 +16,14 @@ using namespace BPrivate;
 
 namespace {
 
+// As much of text as fits in size bytes, with its terminating NUL.
+void copy_cut(char* to, size_t size, const char* text)
+{
+	size_t length = strnlen(text, size - 1);
+	memcpy(to, text, length);
+	to[length] = '\0';
+}
+
 int64 read_number(const char* path)
 {
 	FILE* file = fopen(path, "re");
@@ -158,8 +166,8 @@ status_t get_system_info(system_info* info)
 	if (uname(&name) == 0) {
 		snprintf(info->kernel_name, sizeof(info->kernel_name), "%s %s", name.sysname, name.machine);
 		// The release and the build line, cut to the fields' length.
-		strncpy(info->kernel_build_date, name.release, sizeof(info->kernel_build_date) - 1);
-		strncpy(info->kernel_build_time, name.version, sizeof(info->kernel_build_time) - 1);
+		copy_cut(info->kernel_build_date, sizeof(info->kernel_build_date), name.release);
+		copy_cut(info->kernel_build_time, sizeof(info->kernel_build_time), name.version);
 		int major = 0, minor = 0, patch = 0;
 		sscanf(name.release, "%d.%d.%d", &major, &minor, &patch);
 		info->kernel_version = (int64)major * 1000000 + minor * 1000 + patch;

@@ -344,8 +344,9 @@ status_t BAppFileInfo::SetVersionInfo(const version_info* info, version_kind kin
 	write_le(record + 12, info->variety);
 	write_le(record + 16, info->internal);
 	memset(record + 20, 0, 64 + 256);
-	strncpy((char*)record + 20, info->short_info, 63);
-	strncpy((char*)record + 84, info->long_info, 255);
+	// Each text keeps its terminating NUL (the rest is already zero).
+	memcpy(record + 20, info->short_info, strnlen(info->short_info, 63));
+	memcpy(record + 84, info->long_info, strnlen(info->long_info, 255));
 	return _Write('APPV', kVersionId, kVersionName, bytes.data(), bytes.size());
 }
 

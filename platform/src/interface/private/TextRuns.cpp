@@ -254,8 +254,9 @@ void* flatten_run_array(const text_run_array* runs, int32* size)
 		font_family family;
 		font_style style;
 		run.font.GetFamilyAndStyle(&family, &style);
-		strncpy((char*)p + 4, family, 63);
-		strncpy((char*)p + 68, style, 63);
+		// Each name keeps its terminating NUL in its 64 bytes.
+		memcpy(p + 4, family, strnlen(family, 63));
+		memcpy(p + 68, style, strnlen(style, 63));
 		float size = run.font.Size(), shear = run.font.Shear();
 		uint32 bits;
 		memcpy(&bits, &size, 4);

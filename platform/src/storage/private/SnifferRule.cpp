@@ -275,7 +275,7 @@ status_t SnifferRule::Parse(const char* rule, std::string* why)
 	}
 	Parser parser(rule, why);
 	std::vector<Conjunct> conjuncts;
-	double priority;
+	double priority = 0;
 	if (!parser.Priority(&priority))
 		return B_BAD_MIME_SNIFFER_RULE;
 	do {
