@@ -41,45 +41,16 @@
 #include <string>
 #include <vector>
 
+#include "XProbe.h"
+
 namespace {
 
 const char* const kTracker = "application/x-vnd.Be-TRAK";
 const char* const kDesktopTitle = "/boot/home/Desktop";
 
-double now_ms()
-{
-	struct timespec t;
-	clock_gettime(CLOCK_MONOTONIC, &t);
-	return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-
-int ignore_errors(Display*, XErrorEvent*)
-{
-	return 0;
-}
-
-Window find_titled(Display* display, Window window, const char* title, int depth)
-{
-	char* name = NULL;
-	if (XFetchName(display, window, &name) && name != NULL) {
-		bool same = strcmp(name, title) == 0;
-		XFree(name);
-		if (same)
-			return window;
-	}
-	if (depth > 3)
-		return 0;
-	Window root, parent, *children = NULL;
-	unsigned int count = 0;
-	if (!XQueryTree(display, window, &root, &parent, &children, &count))
-		return 0;
-	Window found = 0;
-	for (unsigned int i = 0; i < count && found == 0; i++)
-		found = find_titled(display, children[i], title, depth + 1);
-	if (children != NULL)
-		XFree(children);
-	return found;
-}
+using xprobe::find_titled;
+using xprobe::ignore_errors;
+using xprobe::now_ms;
 
 struct Area {
 	int x, y, width, height;
