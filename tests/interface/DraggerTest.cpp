@@ -677,6 +677,16 @@ TEST_F(DraggerTest, HandlesOffForEveryApplicationHideTheHandlesAndAreRemembered)
 	// The handle's dark edge is drawn again.
 	ASSERT_EQ(B_OK, BPrivate::window_pixel(fSource, 100 + 87, 100 + 57, &corner));
 	EXPECT_EQ(0, corner.red);
+	// The whole handle, pixel by pixel: light, striped down to the left,
+	// edged in black on the right and at the bottom.
+	for (int32 y = 0; y < 8; y++) {
+		for (int32 x = 0; x < 8; x++) {
+			rgb_color pixel;
+			ASSERT_EQ(B_OK, BPrivate::window_pixel(fSource, 100 + 80 + x, 100 + 50 + y, &pixel));
+			const int expected = x == 7 || y == 7 ? 0 : (x + y) % 3 == 0 ? 96 : 255;
+			EXPECT_EQ(expected, pixel.red) << "at " << x << ", " << y;
+		}
+	}
 }
 
 // "About" in a dragger's menu reaches the target; one that does not answer

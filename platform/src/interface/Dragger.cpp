@@ -20,6 +20,8 @@
 
 #include <fcntl.h>
 #include <math.h>
+
+#include <algorithm>
 #include <string.h>
 #include <unistd.h>
 
@@ -71,19 +73,22 @@ void draw_handle(BView* view, BRect handle)
 	const rgb_color edge = {0, 0, 0, 255};
 	view->PushState();
 	view->SetDrawingMode(B_OP_COPY);
-	int32 left = (int32)handle.left, top = (int32)handle.top;
-	int32 size = (int32)BPrivate::kDraggerSize + 1;
-	for (int32 y = 0; y < size; y++) {
-		for (int32 x = 0; x < size; x++) {
-			rgb_color color = light;
-			if (x == size - 1 || y == size - 1)
-				color = edge;
-			else if ((x + y) % 3 == 0)
-				color = stripe;
-			view->SetHighColor(color);
-			view->FillRect(BRect(left + x, top + y, left + x, top + y));
-		}
+	float left = floorf(handle.left), top = floorf(handle.top);
+	// The inside light, striped down to the left where (x + y) % 3 == 0,
+	// edged in black on the right and at the bottom; a few calls, not one
+	// a pixel (a shelf redraws its handles with their replicants).
+	const int32 last = (int32)BPrivate::kDraggerSize - 1;
+	view->SetHighColor(light);
+	view->FillRect(BRect(left, top, left + last, top + last));
+	view->SetHighColor(stripe);
+	for (int32 sum = 0; sum <= 2 * last; sum += 3) {
+		int32 fromX = std::min(sum, last), toX = std::max(0, sum - last);
+		view->StrokeLine(BPoint(left + fromX, top + sum - fromX),
+		                 BPoint(left + toX, top + sum - toX));
 	}
+	view->SetHighColor(edge);
+	view->FillRect(BRect(left + last + 1, top, left + last + 1, top + last + 1));
+	view->FillRect(BRect(left, top + last + 1, left + last, top + last + 1));
 	view->PopState();
 }
 
