@@ -38,8 +38,9 @@ std::string home_dir()
 	return user != NULL && user->pw_dir != NULL ? user->pw_dir : "/";
 }
 
-// An XDG base directory: the variable when it holds an absolute path (the
-// specification says to ignore a relative one), else its default.
+// An XDG base directory: the variable when it holds an absolute path (a
+// relative one is ignored, as the XDG base directory rules ask), else its
+// default.
 std::string xdg_dir(const char* variable, const char* underHome)
 {
 	const char* value = non_empty_env(variable);
@@ -102,8 +103,8 @@ void install_dirs(std::string* library, std::string* prefix)
 		*prefix = "/";
 }
 
-// The trash of another volume than the home folder's, as the freedesktop.org
-// trash specification keeps it: .Trash-<uid>/files at the volume's top.
+// The trash of another volume than the home folder's, where freedesktop.org
+// desktops keep it: .Trash-<uid>/files at the volume's top.
 bool volume_trash(dev_t volume, std::string* path)
 {
 	struct stat home;
