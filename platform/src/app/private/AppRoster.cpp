@@ -1,4 +1,4 @@
-#include "AppRoster.h"
+#include "app/private/AppRoster.h"
 
 #include "support/private/ErrnoStatus.h"
 #include "support/private/RuntimeDirs.h"

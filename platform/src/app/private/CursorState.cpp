@@ -1,4 +1,4 @@
-#include "CursorState.h"
+#include "app/private/CursorState.h"
 
 #include <AppDefs.h>
 

@@ -1,11 +1,11 @@
-#include "Delivery.h"
+#include "app/private/Delivery.h"
 
-#include "LooperList.h"
-#include "MessagePrivate.h"
-#include "MessengerPrivate.h"
-#include "Port.h"
-#include "TeamLink.h"
-#include "TestHooks.h"
+#include "app/private/LooperList.h"
+#include "app/private/MessagePrivate.h"
+#include "app/private/MessengerPrivate.h"
+#include "app/private/Port.h"
+#include "app/private/TeamLink.h"
+#include "app/private/TestHooks.h"
 #include "support/private/Timeout.h"
 
 #include <Application.h>

@@ -1,6 +1,6 @@
-#include "DisplayConnection.h"
+#include "app/private/DisplayConnection.h"
 
-#include "QuitRequests.h"
+#include "app/private/QuitRequests.h"
 
 #include <stdio.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "FrameReader.h"
+#include "app/private/FrameReader.h"
 
-#include "TeamBudget.h"
+#include "app/private/TeamBudget.h"
 
 #include <Errors.h>
 

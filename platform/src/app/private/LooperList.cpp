@@ -1,4 +1,4 @@
-#include "LooperList.h"
+#include "app/private/LooperList.h"
 
 #include "support/private/Timeout.h"
 

@@ -4,8 +4,8 @@
 #include <Looper.h>
 #include <MessageQueue.h>
 
-#include "LooperList.h"
-#include "Port.h"
+#include "app/private/LooperList.h"
+#include "app/private/Port.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "MessageFormat.h"
+#include "app/private/MessageFormat.h"
 
 #include <endian.h>
 #include <stdint.h>

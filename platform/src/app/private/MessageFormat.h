@@ -1,7 +1,7 @@
 #ifndef _MESSAGE_FORMAT_H
 #define _MESSAGE_FORMAT_H
 
-#include "MessagePrivate.h"
+#include "app/private/MessagePrivate.h"
 
 // The platform's flattened message format ('FOB1'), written in our byte
 // order and read in either. This is the one place that knows the layout; the

@@ -1,6 +1,6 @@
-#include "MessagePrinter.h"
+#include "app/private/MessagePrinter.h"
 
-#include "MessagePrivate.h"
+#include "app/private/MessagePrivate.h"
 
 namespace BPrivate {
 

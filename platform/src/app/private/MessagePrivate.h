@@ -4,7 +4,7 @@
 #include <Message.h>
 #include <Messenger.h>
 
-#include "MessengerPrivate.h"
+#include "app/private/MessengerPrivate.h"
 
 #include <stdio.h>
 

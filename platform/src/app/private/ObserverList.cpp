@@ -1,11 +1,11 @@
-#include "ObserverList.h"
+#include "app/private/ObserverList.h"
 
 #include <Handler.h>
 #include <Looper.h>
 #include <Message.h>
 
-#include "HandlerPrivate.h"
-#include "TokenSpace.h"
+#include "app/private/HandlerPrivate.h"
+#include "app/private/TokenSpace.h"
 
 #include <algorithm>
 

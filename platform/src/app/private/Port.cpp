@@ -1,4 +1,4 @@
-#include "Port.h"
+#include "app/private/Port.h"
 
 #include "support/private/Timeout.h"
 

@@ -1,7 +1,7 @@
-#include "QuitRequests.h"
+#include "app/private/QuitRequests.h"
 
-#include "AppRoster.h"
-#include "TeamLink.h"
+#include "app/private/AppRoster.h"
+#include "app/private/TeamLink.h"
 
 #include <AppDefs.h>
 #include <Application.h>

@@ -1,4 +1,4 @@
-#include "TeamBudget.h"
+#include "app/private/TeamBudget.h"
 
 #include <malloc.h>
 #include <stdio.h>

@@ -1,6 +1,6 @@
-#include "TeamLink.h"
+#include "app/private/TeamLink.h"
 
-#include "MessagePrivate.h"
+#include "app/private/MessagePrivate.h"
 #include "support/private/RuntimeDirs.h"
 #include "support/private/Timeout.h"
 

@@ -5,8 +5,8 @@
 
 #include <poll.h>
 
-#include "FrameReader.h"
-#include "TeamBudget.h"
+#include "app/private/FrameReader.h"
+#include "app/private/TeamBudget.h"
 
 #include <atomic>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "TestHooks.h"
+#include "app/private/TestHooks.h"
 
-#include "LooperList.h"
+#include "app/private/LooperList.h"
 
 #include <Message.h>
 

@@ -3,7 +3,7 @@
 
 #include <SupportDefs.h>
 
-#include "Delivery.h"
+#include "app/private/Delivery.h"
 
 class BMessage;
 

@@ -1,4 +1,4 @@
-#include "TokenSpace.h"
+#include "app/private/TokenSpace.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "interface/private/Canvas.h"
 
 #include <Bitmap.h>
 

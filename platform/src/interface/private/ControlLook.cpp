@@ -1,4 +1,4 @@
-#include "ControlLook.h"
+#include "interface/private/ControlLook.h"
 
 #include <InterfaceDefs.h>
 #include <Window.h>

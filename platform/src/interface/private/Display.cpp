@@ -1,4 +1,4 @@
-#include "Display.h"
+#include "interface/private/Display.h"
 
 #include <Font.h>
 

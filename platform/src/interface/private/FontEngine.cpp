@@ -1,7 +1,7 @@
-#include "FontEngine.h"
+#include "interface/private/FontEngine.h"
 
-#include "Canvas.h"
-#include "FontFileCache.h"
+#include "interface/private/Canvas.h"
+#include "interface/private/FontFileCache.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

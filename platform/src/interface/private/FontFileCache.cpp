@@ -1,4 +1,4 @@
-#include "FontFileCache.h"
+#include "interface/private/FontFileCache.h"
 
 #include "support/private/RuntimeDirs.h"
 

@@ -1,5 +1,5 @@
-#include "Canvas.h"
-#include "Display.h"
+#include "interface/private/Canvas.h"
+#include "interface/private/Display.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,4 +1,4 @@
-#include "MenuTracking.h"
+#include "interface/private/MenuTracking.h"
 
 #include <Application.h>
 #include <MenuBar.h>
@@ -6,8 +6,8 @@
 #include <Message.h>
 #include <Window.h>
 
-#include "MenuPrivate.h"
-#include "MenuWindow.h"
+#include "interface/private/MenuPrivate.h"
+#include "interface/private/MenuWindow.h"
 #include "interface/private/TestHooks.h"
 
 #include <ctype.h>

@@ -1,11 +1,11 @@
-#include "MenuWindow.h"
+#include "interface/private/MenuWindow.h"
 
 #include <Menu.h>
 #include <Message.h>
 
-#include "Display.h"
-#include "MenuPrivate.h"
-#include "MenuTracking.h"
+#include "interface/private/Display.h"
+#include "interface/private/MenuPrivate.h"
+#include "interface/private/MenuTracking.h"
 
 #include <math.h>
 #include <string.h>

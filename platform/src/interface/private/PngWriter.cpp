@@ -1,4 +1,4 @@
-#include "Display.h"
+#include "interface/private/Display.h"
 
 #include <png.h>
 #include <stdio.h>

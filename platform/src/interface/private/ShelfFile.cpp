@@ -1,10 +1,10 @@
-#include "ShelfFile.h"
+#include "interface/private/ShelfFile.h"
 
 #include <DataIO.h>
 #include <Message.h>
 
-#include "ShelfStore.h"
 #include "app/private/MessageFormat.h"
+#include "interface/private/ShelfStore.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/ErrnoStatus.h"
 #include "support/private/FileDescriptor.h"

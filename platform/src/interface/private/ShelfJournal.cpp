@@ -1,4 +1,4 @@
-#include "ShelfJournal.h"
+#include "interface/private/ShelfJournal.h"
 
 #include <Message.h>
 

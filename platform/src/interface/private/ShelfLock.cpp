@@ -1,4 +1,4 @@
-#include "ShelfLock.h"
+#include "interface/private/ShelfLock.h"
 
 #include <OS.h>
 

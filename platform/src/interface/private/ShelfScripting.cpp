@@ -1,4 +1,4 @@
-#include "ShelfScripting.h"
+#include "interface/private/ShelfScripting.h"
 
 #include <AppDefs.h>
 #include <Handler.h>
@@ -6,8 +6,8 @@
 #include <PropertyInfo.h>
 #include <Rect.h>
 
-#include "ShelfStore.h"
 #include "app/private/SuiteInfo.h"
+#include "interface/private/ShelfStore.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "ShelfStore.h"
+#include "interface/private/ShelfStore.h"
 
 #include <AppDefs.h>
 

@@ -1,4 +1,4 @@
-#include "ShelfTrash.h"
+#include "interface/private/ShelfTrash.h"
 
 #include "support/private/AtomicFile.h"
 #include "support/private/ErrnoStatus.h"

@@ -4,7 +4,7 @@
 #include <Region.h>
 #include <View.h>
 
-#include "Canvas.h"
+#include "interface/private/Canvas.h"
 
 #include <string>
 #include <utility>

@@ -5,8 +5,8 @@
 #include <MessageRunner.h>
 #include <Window.h>
 
-#include "Canvas.h"
-#include "Display.h"
+#include "interface/private/Canvas.h"
+#include "interface/private/Display.h"
 
 #include <atomic>
 #include <functional>

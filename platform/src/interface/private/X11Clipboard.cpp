@@ -1,4 +1,4 @@
-#include "X11Clipboard.h"
+#include "interface/private/X11Clipboard.h"
 
 #include <OS.h>
 

@@ -1,4 +1,4 @@
-#include "X11Desktop.h"
+#include "interface/private/X11Desktop.h"
 
 #include "app/private/DesktopBridge.h"
 

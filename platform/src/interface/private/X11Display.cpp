@@ -1,4 +1,4 @@
-#include "Display.h"
+#include "interface/private/Display.h"
 
 #include <AppDefs.h>
 #include <Application.h>
@@ -7,15 +7,16 @@
 #include <OS.h>
 #include <Resources.h>
 
-#include "Canvas.h"
-#include "InputTranslator.h"
-#include "MenuTracking.h"
-#include "WindowPrivate.h"
-#include "X11Clipboard.h"
-#include "X11Desktop.h"
-#include "X11DragAndDrop.h"
 #include "app/private/CursorState.h"
 #include "app/private/QuitRequests.h"
+#include "interface/private/Canvas.h"
+#include "interface/private/InputTranslator.h"
+#include "interface/private/MenuTracking.h"
+#include "interface/private/WindowPrivate.h"
+#include "interface/private/X11Clipboard.h"
+#include "interface/private/X11Desktop.h"
+#include "interface/private/X11DragAndDrop.h"
+#include "interface/private/X11HangUp.h"
 #include "support/private/BeepHook.h"
 
 #include <X11/XKBlib.h>
@@ -117,7 +118,6 @@ public:
 private:
 	void _EventLoop();
 	void _Handle(XEvent& event);
-	bool _ServerHungUp(const struct pollfd& server);
 	void _Lost();
 	static int _IOError(::Display* display);
 	static void _IOErrorExit(::Display* display, void* data);
@@ -642,22 +642,6 @@ void X11Display::PopGrab(::Window id)
 	WakeEventThread();
 }
 
-// Whether the server closed the connection, told without a call into Xlib,
-// which would take it for a fatal error.
-bool X11Display::_ServerHungUp(const struct pollfd& server)
-{
-	if (server.revents & (POLLHUP | POLLERR | POLLNVAL))
-		return true;
-	if ((server.revents & POLLIN) == 0)
-		return false;
-	char byte;
-	ssize_t got;
-	do {
-		got = recv(server.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-	} while (got < 0 && errno == EINTR);
-	return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-}
-
 void X11Display::_EventLoop()
 {
 	fEventThread.store(std::this_thread::get_id());
@@ -687,7 +671,7 @@ void X11Display::_EventLoop()
 			ssize_t ignored = read(fWake, &value, sizeof(value));
 			(void)ignored;
 		}
-		if (_ServerHungUp(fds[0])) {
+		if (x11_server_hung_up(fds[0])) {
 			_Lost();
 			return;
 		}

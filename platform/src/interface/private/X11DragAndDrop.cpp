@@ -5,6 +5,7 @@
 #include <Window.h>
 
 #include "interface/private/DragSession.h"
+#include "interface/private/X11HangUp.h"
 #include "interface/private/X11Selection.h"
 
 #include <X11/Xatom.h>
@@ -702,22 +703,6 @@ private:
 		static_cast<X11DragAndDrop*>(data)->fLost.store(true);
 	}
 
-	// Whether the server closed the connection, told without a call into
-	// Xlib, which would take it for a fatal error.
-	static bool _HungUp(const struct pollfd& server)
-	{
-		if (server.revents & (POLLHUP | POLLERR | POLLNVAL))
-			return true;
-		if ((server.revents & POLLIN) == 0)
-			return false;
-		char byte;
-		ssize_t got;
-		do {
-			got = recv(server.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-		} while (got < 0 && errno == EINTR);
-		return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-	}
-
 	void _Run()
 	{
 		fThread.store(std::this_thread::get_id());
@@ -738,7 +723,7 @@ private:
 					ssize_t ignored = read(fWake, &value, sizeof(value));
 					(void)ignored;
 				}
-				if (_HungUp(fds[0]))
+				if (x11_server_hung_up(fds[0]))
 					break;
 				continue;
 			}

@@ -5,7 +5,7 @@
 //
 //   make_system_color_map OUTPUT
 
-#include "SystemColorList.h"
+#include "interface/private/SystemColorList.h"
 
 #include <stdio.h>
 

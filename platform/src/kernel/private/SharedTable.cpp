@@ -1,10 +1,10 @@
-#include "SharedTable.h"
+#include "kernel/private/SharedTable.h"
 
 #include "support/private/ErrnoStatus.h"
 #include "support/private/RuntimeDirs.h"
 #include "support/private/SafeOpen.h"
 
-#include "ThreadControl.h"
+#include "kernel/private/ThreadControl.h"
 
 #include <errno.h>
 #include <fcntl.h>

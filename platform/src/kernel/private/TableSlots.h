@@ -1,7 +1,7 @@
 #ifndef _KERNEL_TABLE_SLOTS_H
 #define _KERNEL_TABLE_SLOTS_H
 
-#include "SharedTable.h"
+#include "kernel/private/SharedTable.h"
 
 #include <string.h>
 

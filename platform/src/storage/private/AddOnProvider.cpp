@@ -1,11 +1,11 @@
-#include "AddOnProvider.h"
+#include "storage/private/AddOnProvider.h"
 
 #include <Entry.h>
 #include <MimeType.h>
 #include <Path.h>
 #include <Roster.h>
 
-#include "ResourceFormat.h"
+#include "storage/private/ResourceFormat.h"
 
 #include <fcntl.h>
 #include <limits.h>

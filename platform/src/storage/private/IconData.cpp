@@ -1,10 +1,10 @@
-#include "IconData.h"
+#include "storage/private/IconData.h"
 
 #include <Bitmap.h>
 #include <Node.h>
 
-#include "ResourceFormat.h"
-#include "WatchedFileCache.h"
+#include "storage/private/ResourceFormat.h"
+#include "storage/private/WatchedFileCache.h"
 
 #include <string.h>
 #include <sys/stat.h>

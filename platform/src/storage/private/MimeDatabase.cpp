@@ -1,10 +1,10 @@
-#include "MimeDatabase.h"
+#include "storage/private/MimeDatabase.h"
 
 #include <Mime.h>
 #include <TypeConstants.h>
 
-#include "StorageUtils.h"
-#include "WatchedFileCache.h"
+#include "storage/private/StorageUtils.h"
+#include "storage/private/WatchedFileCache.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/FileDescriptor.h"
 #include "support/private/RuntimeDirs.h"

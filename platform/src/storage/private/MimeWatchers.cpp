@@ -1,4 +1,4 @@
-#include "MimeWatchers.h"
+#include "storage/private/MimeWatchers.h"
 
 #include <AppDefs.h>
 #include <Message.h>

@@ -1,4 +1,4 @@
-#include "MountTable.h"
+#include "storage/private/MountTable.h"
 
 #include "support/private/ErrnoStatus.h"
 

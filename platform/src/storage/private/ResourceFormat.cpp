@@ -1,4 +1,4 @@
-#include "ResourceFormat.h"
+#include "storage/private/ResourceFormat.h"
 
 #include "support/private/ByteReader.h"
 #include "support/private/TypeCodeText.h"

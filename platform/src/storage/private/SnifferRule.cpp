@@ -1,4 +1,4 @@
-#include "SnifferRule.h"
+#include "storage/private/SnifferRule.h"
 
 #include <Errors.h>
 

@@ -1,4 +1,4 @@
-#include "StorageUtils.h"
+#include "storage/private/StorageUtils.h"
 
 #include "support/private/AtomicFile.h"
 

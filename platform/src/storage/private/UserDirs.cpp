@@ -1,4 +1,4 @@
-#include "UserDirs.h"
+#include "storage/private/UserDirs.h"
 
 namespace BPrivate {
 

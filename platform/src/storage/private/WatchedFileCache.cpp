@@ -1,4 +1,4 @@
-#include "WatchedFileCache.h"
+#include "storage/private/WatchedFileCache.h"
 
 #include <errno.h>
 #include <fcntl.h>

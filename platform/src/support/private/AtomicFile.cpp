@@ -1,6 +1,6 @@
-#include "AtomicFile.h"
+#include "support/private/AtomicFile.h"
 
-#include "PathNames.h"
+#include "support/private/PathNames.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "BufferRegistry.h"
+#include "support/private/BufferRegistry.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "ErrnoStatus.h"
+#include "support/private/ErrnoStatus.h"
 
 #include <errno.h>
 

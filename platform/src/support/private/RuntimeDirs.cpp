@@ -1,8 +1,8 @@
-#include "RuntimeDirs.h"
+#include "support/private/RuntimeDirs.h"
 
-#include "ErrnoStatus.h"
+#include "support/private/ErrnoStatus.h"
 
-#include "SafeOpen.h"
+#include "support/private/SafeOpen.h"
 
 #include <errno.h>
 #include <fcntl.h>

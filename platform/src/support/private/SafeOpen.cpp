@@ -1,7 +1,7 @@
-#include "SafeOpen.h"
+#include "support/private/SafeOpen.h"
 
-#include "ErrnoStatus.h"
-#include "RuntimeDirs.h"
+#include "support/private/ErrnoStatus.h"
+#include "support/private/RuntimeDirs.h"
 
 #include <errno.h>
 #include <fcntl.h>

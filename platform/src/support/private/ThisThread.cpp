@@ -1,4 +1,4 @@
-#include "ThisThread.h"
+#include "support/private/ThisThread.h"
 
 #include <pthread.h>
 #include <sys/syscall.h>

@@ -1,4 +1,4 @@
-#include "TypeCodeText.h"
+#include "support/private/TypeCodeText.h"
 
 #include <stdio.h>
 
