@@ -521,6 +521,22 @@ status_t write_shelf_file(const char* path, const ShelfStore& store)
 	return write_shelf_file_checked(path, store, nullptr);
 }
 
+status_t read_message_beside_shelf(const std::string& path, off_t maxSize, BMessage* message)
+{
+	FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+	if (!fd.IsValid())
+		return errno == ENOENT ? B_ENTRY_NOT_FOUND : status_for_errno(errno);
+	struct stat st;
+	if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxSize)
+		return B_BAD_DATA;
+	std::vector<char> bytes(st.st_size);
+	if (!bytes.empty() && pread(fd.Get(), bytes.data(), bytes.size(), 0) != st.st_size)
+		return B_IO_ERROR;
+	if (bytes.empty() || message->Unflatten(bytes.data(), bytes.size()) != B_OK)
+		return B_BAD_DATA;
+	return B_OK;
+}
+
 std::string shelf_backup_temporary(const std::string& path)
 {
 	return path + kBackupTempMarker + std::to_string((long)getpid());

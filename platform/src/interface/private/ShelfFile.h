@@ -3,12 +3,16 @@
 
 #include <SupportDefs.h>
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
 
 class BDataIO;
 class BPositionIO;
+
+class BMessage;
 
 namespace BPrivate {
 
@@ -86,6 +90,12 @@ status_t write_shelf_file_checked(const char* path, const ShelfStore& store,
 // The temporary name a writer of this process uses for a backup of the shelf
 // file at path; remove_stale_shelf_temporaries() knows it.
 std::string shelf_backup_temporary(const std::string& path);
+
+// Reads the one flattened message in a file kept beside a shelf file (its
+// journal, its trash) into *message: B_ENTRY_NOT_FOUND when there is none,
+// B_BAD_DATA when it is no regular file of at most maxSize bytes holding a
+// message, never following a symbolic link or waiting on a special file.
+status_t read_message_beside_shelf(const std::string& path, off_t maxSize, BMessage* message);
 
 // Removes the temporary files (of saves and of backups) that writers killed
 // mid-write left beside the shelf file at path.

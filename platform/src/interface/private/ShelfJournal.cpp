@@ -2,6 +2,7 @@
 
 #include <Message.h>
 
+#include "interface/private/ShelfFile.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/ErrnoStatus.h"
 #include "support/private/FileDescriptor.h"
@@ -44,19 +45,11 @@ std::string shelf_journal_path(const std::string& shelfFile)
 status_t read_shelf_journal(const std::string& shelfFile, ShelfJournal* journal)
 {
 	*journal = ShelfJournal();
-	FileDescriptor fd(open(shelf_journal_path(shelfFile).c_str(),
-	                       O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-	if (!fd.IsValid())
-		return errno == ENOENT ? B_OK : status_for_errno(errno);
-	struct stat st;
-	if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalSize)
-		return B_BAD_DATA;
-	std::vector<char> bytes(st.st_size);
-	if (!bytes.empty() && pread(fd.Get(), bytes.data(), bytes.size(), 0) != st.st_size)
-		return B_IO_ERROR;
 	BMessage message;
-	if (bytes.empty() || message.Unflatten(bytes.data(), bytes.size()) != B_OK)
-		return B_BAD_DATA;
+	status_t status =
+	    read_message_beside_shelf(shelf_journal_path(shelfFile), kMaxJournalSize, &message);
+	if (status != B_OK)
+		return status == B_ENTRY_NOT_FOUND ? B_OK : status;
 	read_ids(message, "pending", &journal->pending);
 	read_ids(message, "marked", &journal->marked);
 	return B_OK;

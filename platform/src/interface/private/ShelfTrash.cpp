@@ -1,5 +1,6 @@
 #include "interface/private/ShelfTrash.h"
 
+#include "interface/private/ShelfFile.h"
 #include "support/private/AtomicFile.h"
 #include "support/private/ErrnoStatus.h"
 #include "support/private/FileDescriptor.h"
@@ -29,19 +30,12 @@ std::string shelf_trash_path(const std::string& shelfFile)
 status_t read_shelf_trash(const std::string& shelfFile, std::vector<TrashEntry>* entries)
 {
 	entries->clear();
-	FileDescriptor fd(
-	    open(shelf_trash_path(shelfFile).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-	if (!fd.IsValid())
-		return errno == ENOENT ? B_OK : status_for_errno(errno);
-	struct stat st;
-	if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTrashSize)
-		return B_BAD_DATA;
-	std::vector<char> bytes(st.st_size);
-	if (!bytes.empty() && pread(fd.Get(), bytes.data(), bytes.size(), 0) != st.st_size)
-		return B_IO_ERROR;
 	BMessage message;
-	if (bytes.empty() || message.Unflatten(bytes.data(), bytes.size()) != B_OK ||
-	    message.what != kTrashWhat)
+	status_t status =
+	    read_message_beside_shelf(shelf_trash_path(shelfFile), kMaxTrashSize, &message);
+	if (status != B_OK)
+		return status == B_ENTRY_NOT_FOUND ? B_OK : status;
+	if (message.what != kTrashWhat)
 		return B_BAD_DATA;
 	BMessage item;
 	for (int32 i = 0; message.FindMessage("entry", i, &item) == B_OK; i++) {
